@@ -1,0 +1,8 @@
+#pragma once
+
+namespace dispatch {
+
+// Work of default priority is taken before work of low priority.
+enum class Priority { Default, Low };
+
+}

@@ -1,0 +1,120 @@
+#include "platform/dispatch/worker_pool.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace dispatch {
+
+WorkerPool::WorkerPool(std::chrono::milliseconds idleRetirement)
+    : m_idleRetirement(idleRetirement)
+{
+}
+
+WorkerPool::~WorkerPool()
+{
+    drain();
+}
+
+WorkerPool& WorkerPool::shared()
+{
+    static WorkerPool pool;
+    return pool;
+}
+
+std::size_t WorkerPool::maximumWorkers()
+{
+    return std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency());
+}
+
+void WorkerPool::submit(Priority priority, Task task)
+{
+    std::vector<std::thread> retired;
+    {
+        std::lock_guard guard(m_mutex);
+        m_work[priority == Priority::Default ? 0 : 1].push_back(std::move(task));
+        // Workers blocked inside a task are busy, not idle, so blocking never starves the queue.
+        if (m_idle < m_work[0].size() + m_work[1].size() && m_workers.size() < maximumWorkers()) {
+            auto self = m_workers.emplace(m_workers.end());
+            try {
+                *self = std::thread([this, self] { work(self); });
+            } catch (std::system_error const&) {
+                // Out of threads: the work waits for a running worker.
+                m_workers.erase(self);
+            }
+        }
+        retired.swap(m_retired);
+    }
+    m_workAvailable.notify_one();
+    for (auto& thread : retired)
+        thread.join();
+}
+
+void WorkerPool::drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_quiet.wait(lock, [&] { return m_busy == 0 && !hasWork(); });
+    m_stopping = true;
+    Workers workers;
+    workers.swap(m_workers);
+    std::vector<std::thread> retired;
+    retired.swap(m_retired);
+    lock.unlock();
+    m_workAvailable.notify_all();
+    for (auto& thread : workers)
+        thread.join();
+    for (auto& thread : retired)
+        thread.join();
+    lock.lock();
+    m_stopping = false;
+}
+
+std::size_t WorkerPool::workerCount() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_workers.size();
+}
+
+bool WorkerPool::hasWork() const
+{
+    return !m_work[0].empty() || !m_work[1].empty();
+}
+
+Task WorkerPool::takeWork()
+{
+    auto& queue = m_work[0].empty() ? m_work[1] : m_work[0];
+    Task task = std::move(queue.front());
+    queue.pop_front();
+    return task;
+}
+
+void WorkerPool::work(Workers::iterator self)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (hasWork()) {
+            Task task = takeWork();
+            ++m_busy;
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+            --m_busy;
+            if (m_busy == 0 && !hasWork())
+                m_quiet.notify_all();
+            continue;
+        }
+        // drain() has taken this thread over and joins it.
+        if (m_stopping)
+            return;
+        ++m_idle;
+        bool const woken = m_workAvailable.wait_for(lock, m_idleRetirement, [&] { return hasWork() || m_stopping; });
+        --m_idle;
+        if (!woken)
+            break;
+    }
+    // A thread cannot join itself; the next submit or drain joins it.
+    m_retired.push_back(std::move(*self));
+    m_workers.erase(self);
+}
+
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The threads behind every background queue. Tasks never starve when workers block: when none
+// is idle a new worker starts, up to a cap; workers idle for a while retire. Thread-safe.
+
+#include "platform/dispatch/priority.h"
+#include "platform/dispatch/task.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dispatch {
+
+class WorkerPool {
+public:
+    explicit WorkerPool(std::chrono::milliseconds idleRetirement = std::chrono::seconds(10));
+    // Drains.
+    ~WorkerPool();
+    WorkerPool(WorkerPool const&) = delete;
+    WorkerPool& operator=(WorkerPool const&) = delete;
+
+    // The pool of the global queues.
+    static WorkerPool& shared();
+
+    void submit(Priority, Task);
+    // Waits until every submitted task, and every task those submit, has run, then joins all
+    // workers; later submits start new ones. Must not be called from a worker, nor while a task
+    // waits for the calling thread.
+    void drain();
+
+    std::size_t workerCount() const;
+    static std::size_t maximumWorkers();
+
+private:
+    using Workers = std::list<std::thread>;
+
+    void work(Workers::iterator self);
+    bool hasWork() const;
+    Task takeWork();
+
+    std::chrono::milliseconds const m_idleRetirement;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workAvailable;
+    std::condition_variable m_quiet;
+    std::deque<Task> m_work[2];
+    std::size_t m_idle { 0 };
+    std::size_t m_busy { 0 };
+    bool m_stopping { false };
+    Workers m_workers;
+    std::vector<std::thread> m_retired;
+};
+
+}
