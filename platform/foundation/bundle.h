@@ -1,0 +1,77 @@
+#pragma once
+
+// A bundle: a folder with an Info.plist (XML or binary), resources, and localized resources
+// and strings tables in "<language>.lproj" folders.
+//
+// Threading: a bundle may be used from any thread at once. Its Info.plist is read when the
+// bundle is made; strings tables are read on first use and kept. Bundles are shared: the
+// main bundle stays alive for anyone holding it after the host replaces it.
+
+#include "platform/foundation/strings_table.h"
+#include "platform/foundation/value.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+class NSBundle {
+    struct Token { };
+
+public:
+    using Path = std::filesystem::path;
+
+    // Until the host or a test sets one: the folder of the running program.
+    static std::shared_ptr<NSBundle const> mainBundle();
+    static void setMainBundlePath(Path const&);
+    // Null when the path is not a folder.
+    static std::shared_ptr<NSBundle const> bundleWithPath(Path const&);
+
+    // Process-wide, as the user's first language: "en" until set ("zh-Hans", "pt-BR", ...).
+    static std::string preferredLanguage();
+    static void setPreferredLanguage(std::string);
+
+    NSBundle(Token, Path);
+
+    Path const& bundlePath() const { return m_path; }
+    // "CFBundleIdentifier" of the Info.plist; empty when it has none.
+    std::string const& bundleIdentifier() const;
+    // Empty when the Info.plist is missing or unreadable.
+    Value::Dictionary const& infoDictionary() const { return m_info; }
+    // The localized value from the "InfoPlist" table first, as on the device; null when absent.
+    Value objectForInfoDictionaryKey(std::string_view key) const;
+
+    // `type` is the extension with or without its dot; empty when `name` carries its own.
+    // Looks in the subdirectory first, then in it inside each localization folder (see
+    // localizedString for their order).
+    std::optional<Path> pathForResource(std::string_view name, std::string_view type,
+                                        std::string_view subdirectory = {}) const;
+
+    // From "<language>.lproj/<table>.strings" ("Localizable" when `table` is empty). The
+    // tables are searched for the preferred language, its language without region, the
+    // development region of the Info.plist and "Base", in that order. A missing key answers
+    // `value`, or the key itself when `value` is empty.
+    std::string localizedString(std::string_view key, std::string_view value = {},
+                                std::string_view table = {}) const;
+
+private:
+    std::vector<std::string> localizationOrder() const;
+    // Null when the table is missing or unreadable (the reason goes to the system log).
+    std::shared_ptr<StringsTable const> table(std::string const& localization, std::string_view name) const;
+    std::optional<std::string> lookUp(std::string_view key, std::string_view table) const;
+
+    Path m_path;
+    Value::Dictionary m_info;
+
+    mutable std::mutex m_mutex;
+    // Keyed by "<localization>/<table>".
+    mutable std::map<std::string, std::shared_ptr<StringsTable const>, std::less<>> m_tables;
+};
+
+}

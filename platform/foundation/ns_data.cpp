@@ -1,0 +1,115 @@
+#include "platform/foundation/ns_data.h"
+
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+
+#include <cstdio>
+
+namespace foundation {
+
+namespace {
+
+class ZeroData final : public NSData {
+    OBJC_CLASS_NAMED(ZeroData, NSData, "_NSZeroData")
+public:
+    ZeroData() = default;
+};
+
+class ConcreteData final : public NSData {
+    OBJC_CLASS_NAMED(ConcreteData, NSData, "NSConcreteData")
+public:
+    ConcreteData() = default;
+    explicit ConcreteData(Bytes bytes) : NSData(std::move(bytes)) { }
+};
+
+class ConcreteMutableData final : public NSMutableData {
+    OBJC_CLASS_NAMED(ConcreteMutableData, NSMutableData, "NSConcreteMutableData")
+public:
+    ConcreteMutableData() = default;
+    explicit ConcreteMutableData(Bytes bytes) : NSMutableData(std::move(bytes)) { }
+};
+
+OBJC_DEFINE_CLASS(ZeroData)
+OBJC_DEFINE_CLASS(ConcreteData)
+OBJC_DEFINE_CLASS(ConcreteMutableData)
+
+NSObject* allocateZeroData() { return new ZeroData(); }
+NSObject* allocateMutableData() { return new ConcreteMutableData(); }
+
+}
+
+objc::Class* NSData::staticClass()
+{
+    static objc::Class* const cls = objc::detail::defineClass<NSData>(&allocateZeroData);
+    return cls;
+}
+
+objc::Class* NSMutableData::staticClass()
+{
+    static objc::Class* const cls = objc::detail::defineClass<NSMutableData>(&allocateMutableData);
+    return cls;
+}
+
+void NSData::defineMethods(objc::ClassBuilder<NSData>& b)
+{
+    b.method("length", &NSData::length);
+    b.method("isEqualToData:", &NSData::isEqualToData);
+    b.classMethod("data", &NSData::data);
+}
+
+void NSMutableData::defineMethods(objc::ClassBuilder<NSMutableData>& b)
+{
+    b.method("appendData:", &NSMutableData::appendData);
+    b.method("setLength:", &NSMutableData::setLength);
+    b.classMethod("data", &NSMutableData::data);
+}
+
+Ref<NSData> NSData::create(Bytes bytes)
+{
+    if (bytes.empty())
+        return objc::make<ZeroData>();
+    return objc::make<ConcreteData>(std::move(bytes));
+}
+
+Ref<NSMutableData> NSMutableData::create(Bytes bytes)
+{
+    return objc::make<ConcreteMutableData>(std::move(bytes));
+}
+
+std::string NSData::description() const
+{
+    std::string text = "<";
+    char hex[3];
+    for (std::size_t i = 0; i < m_bytes.size(); ++i) {
+        if (i && i % 4 == 0)
+            text += ' ';
+        std::snprintf(hex, sizeof hex, "%02x", m_bytes[i]);
+        text += hex;
+    }
+    return text + ">";
+}
+
+bool NSData::isEqual(NSObject const* other) const
+{
+    auto const* data = dynamic_cast<NSData const*>(other);
+    return data && data->m_bytes == m_bytes;
+}
+
+void NSMutableData::appendData(NSData* other)
+{
+    if (!other)
+        return;
+    Bytes copy = other->bytes(); // `other` may be this very buffer
+    m_bytes.insert(m_bytes.end(), copy.begin(), copy.end());
+}
+
+void registerDataClasses()
+{
+    objc::registerClass<NSData>();
+    objc::registerClass<NSMutableData>();
+    objc::registerClass<ZeroData>();
+    objc::registerClass<ConcreteData>();
+    objc::registerClass<ConcreteMutableData>();
+}
+
+}

@@ -1,0 +1,109 @@
+#include "platform/foundation/ns_uuid.h"
+
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+namespace foundation {
+
+namespace {
+
+class ConcreteUUID final : public NSUUID {
+    OBJC_CLASS_NAMED(ConcreteUUID, NSUUID, "__NSConcreteUUID")
+public:
+    ConcreteUUID() = default;
+    using NSUUID::m_bytes;
+};
+
+OBJC_DEFINE_CLASS(ConcreteUUID)
+
+NSObject* allocateUUID() { return new ConcreteUUID(); }
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+}
+
+objc::Class* NSUUID::staticClass()
+{
+    static objc::Class* const cls = objc::detail::defineClass<NSUUID>(&allocateUUID);
+    return cls;
+}
+
+void NSUUID::defineMethods(objc::ClassBuilder<NSUUID>& b)
+{
+    b.classMethod("UUID", &NSUUID::UUID);
+    b.method("UUIDString", &NSUUID::UUIDString);
+}
+
+// A fresh random identifier, so that alloc/init gives one too.
+NSUUID::NSUUID()
+{
+    std::random_device random;
+    for (auto& b : m_bytes)
+        b = static_cast<std::uint8_t>(random());
+    m_bytes[6] = static_cast<std::uint8_t>((m_bytes[6] & 0x0F) | 0x40);
+    m_bytes[8] = static_cast<std::uint8_t>((m_bytes[8] & 0x3F) | 0x80);
+}
+
+Ref<NSUUID> NSUUID::UUID()
+{
+    return objc::make<ConcreteUUID>();
+}
+
+Ref<NSUUID> NSUUID::fromString(std::string_view text)
+{
+    if (text.size() != 36)
+        return nullptr;
+    auto uuid = objc::make<ConcreteUUID>();
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return nullptr;
+            ++i;
+            continue;
+        }
+        int high = hexDigit(text[i]);
+        int low = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+        if (high < 0 || low < 0)
+            return nullptr;
+        uuid->m_bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);
+        i += 2;
+    }
+    return uuid;
+}
+
+std::string NSUUID::UUIDString() const
+{
+    char text[37];
+    auto const& b = m_bytes;
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+        b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return text;
+}
+
+bool NSUUID::isEqual(NSObject const* other) const
+{
+    auto const* uuid = dynamic_cast<NSUUID const*>(other);
+    return uuid && uuid->m_bytes == m_bytes;
+}
+
+void registerUUIDClasses()
+{
+    objc::registerClass<NSUUID>();
+    objc::registerClass<ConcreteUUID>();
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Values to and from property lists, in the XML or the binary form. Pure functions, safe from
+// any thread.
+//
+// Reading: dictionaries keep the file's key order, dates become a double of seconds since
+// 1970, data becomes bytes, UIDs become integers. Writing: null has no property-list form, so
+// a null anywhere in the value fails the write.
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+
+#include <cstdint>
+#include <span>
+
+namespace foundation {
+
+enum class PlistFormat { xml, binary };
+
+inline constexpr std::int64_t NSPropertyListReadCorruptError = 3840;
+inline constexpr std::int64_t NSPropertyListWriteInvalidError = 3851;
+
+// The form is told from the content.
+ErrorOr<Value> valueFromPlist(std::span<std::uint8_t const> bytes);
+ErrorOr<Value::Bytes> plistFromValue(Value const&, PlistFormat);
+// False when a null appears anywhere in the value.
+bool hasPlistForm(Value const&);
+
+}

@@ -1,0 +1,28 @@
+#include "platform/foundation/register_foundation_classes.h"
+
+#include "platform/foundation/ns_array.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_error.h"
+#include "platform/foundation/ns_null.h"
+#include "platform/foundation/ns_number.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/foundation/ns_uuid.h"
+#include "platform/objc/registry.h"
+
+namespace foundation {
+
+void registerFoundationClasses()
+{
+    objc::registerObjcClasses();
+    objc::registerClass<NSString>();
+    objc::registerClass<NSNumber>();
+    objc::registerClass<NSNull>();
+    objc::registerClass<NSError>();
+    registerArrayClasses();
+    registerDictionaryClasses();
+    registerDataClasses();
+    registerUUIDClasses();
+}
+
+}

@@ -1,0 +1,97 @@
+#include "platform/foundation/plist.h"
+
+#include "tests/platform/foundation/value_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <plist/plist.h>
+#include <string>
+#include <vector>
+
+namespace foundation {
+namespace {
+
+std::vector<std::string> keysOf(Value const& value)
+{
+    std::vector<std::string> keys;
+    for (auto const& entry : value.asDictionary())
+        keys.push_back(entry.first);
+    return keys;
+}
+
+Value::Bytes bytesOf(std::string_view text) { return { text.begin(), text.end() }; }
+
+class PlistFormats : public ::testing::TestWithParam<PlistFormat> { };
+
+TEST_P(PlistFormats, RoundTripKeepsTypesAndKeyOrder)
+{
+    auto value = Value::dictionary({
+        { "zeta", 1 },
+        { "negative", -5 },
+        { "largest", std::numeric_limits<std::int64_t>::max() },
+        { "half", 2.5 },
+        { "whole double", 3.0 },
+        { "yes", true },
+        { "no", false },
+        { "text", "h\u00e9llo <&>" },
+        { "list", Value::array({ 1, "two", Value::array({ 3.5 }) }) },
+        { "nested", Value::dictionary({ { "k", "v" } }) },
+        { "empty", Value::dictionary({}) },
+        { "data", Value::Bytes { 0, 255, 10 } },
+    });
+    auto encoded = plistFromValue(value, GetParam());
+    ASSERT_TRUE(encoded);
+    auto decoded = valueFromPlist(*encoded);
+    ASSERT_TRUE(decoded) << decoded.error().description();
+    EXPECT_EQ(*decoded, value);
+    EXPECT_EQ(keysOf(*decoded), keysOf(value));
+}
+
+TEST_P(PlistFormats, NullHasNoForm)
+{
+    for (auto const& value : { Value(), Value::array({ 1, Value() }), Value::dictionary({ { "k", Value() } }) }) {
+        SCOPED_TRACE(::testing::PrintToString(value));
+        EXPECT_FALSE(hasPlistForm(value));
+        auto encoded = plistFromValue(value, GetParam());
+        ASSERT_FALSE(encoded);
+        EXPECT_EQ(encoded.error().code, NSPropertyListWriteInvalidError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plist, PlistFormats, ::testing::Values(PlistFormat::xml, PlistFormat::binary),
+                         [](auto const& info) { return info.param == PlistFormat::xml ? "Xml" : "Binary"; });
+
+TEST(Plist, DatesBecomeSecondsSince1970AndUidsIntegers)
+{
+    plist_t root = plist_new_array();
+    plist_array_append_item(root, plist_new_date(0, 500000));
+    plist_array_append_item(root, plist_new_uid(7));
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    Value::Bytes bytes(bin, bin + length);
+    plist_to_bin_free(bin);
+
+    auto decoded = valueFromPlist(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, Value::array({ 978307200.5, 7 }));
+}
+
+TEST(Plist, CorruptInputFails)
+{
+    for (auto const& text : { std::string(), std::string("not a plist"), std::string("bplist00\x01\x02", 10),
+                              std::string("<?xml version=\"1.0\"?><plist><dict><key>a</key>") }) {
+        SCOPED_TRACE(text);
+        auto decoded = valueFromPlist(bytesOf(text));
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().domain, "NSCocoaErrorDomain");
+        EXPECT_EQ(decoded.error().code, NSPropertyListReadCorruptError);
+    }
+}
+
+}
+}
