@@ -52,17 +52,9 @@ void checkObject(NSObject* object)
 }
 
 // Allocating the public classes gives their concrete classes, as the platform's clusters do.
-objc::Class* NSArray::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSArray>(&allocateEmptyArray);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSArray, &allocateEmptyArray)
 
-objc::Class* NSMutableArray::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSMutableArray>(&allocateMutableArray);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSMutableArray, &allocateMutableArray)
 
 void NSArray::defineMethods(objc::ClassBuilder<NSArray>& b)
 {

@@ -38,17 +38,9 @@ NSObject* allocateMutableData() { return new ConcreteMutableData(); }
 
 }
 
-objc::Class* NSData::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSData>(&allocateZeroData);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSData, &allocateZeroData)
 
-objc::Class* NSMutableData::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSMutableData>(&allocateMutableData);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSMutableData, &allocateMutableData)
 
 void NSData::defineMethods(objc::ClassBuilder<NSData>& b)
 {

@@ -41,17 +41,9 @@ NSObject* allocateMutableDictionary() { return new MutableDictionary(); }
 
 }
 
-objc::Class* NSDictionary::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSDictionary>(&allocateEmptyDictionary);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSDictionary, &allocateEmptyDictionary)
 
-objc::Class* NSMutableDictionary::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSMutableDictionary>(&allocateMutableDictionary);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSMutableDictionary, &allocateMutableDictionary)
 
 void NSDictionary::defineMethods(objc::ClassBuilder<NSDictionary>& b)
 {

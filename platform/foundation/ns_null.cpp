@@ -10,11 +10,7 @@ NSObject* allocateNull()
     return NSNull::null().leakRef();
 }
 
-objc::Class* NSNull::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSNull>(&allocateNull);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSNull, &allocateNull)
 
 void NSNull::defineMethods(objc::ClassBuilder<NSNull>& b)
 {

@@ -35,11 +35,7 @@ int hexDigit(char c)
 
 }
 
-objc::Class* NSUUID::staticClass()
-{
-    static objc::Class* const cls = objc::detail::defineClass<NSUUID>(&allocateUUID);
-    return cls;
-}
+OBJC_DEFINE_CLASS_WITH_ALLOCATOR(NSUUID, &allocateUUID)
 
 void NSUUID::defineMethods(objc::ClassBuilder<NSUUID>& b)
 {

@@ -14,4 +14,7 @@ bool isValidUtf8(std::string_view text) noexcept;
 // (the replacement practice Unicode recommends and script engines follow).
 std::string toValidUtf8(std::string_view text);
 
+// Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 }

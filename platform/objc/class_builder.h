@@ -241,3 +241,12 @@ Class* defineClass(Class::Allocator allocator = defaultAllocator<T>())
         static objc::Class* const cls = objc::detail::defineClass<Self>();     \
         return cls;                                                            \
     }
+
+// The same, for a class whose allocation answers another object (a cluster's concrete class,
+// a shared instance).
+#define OBJC_DEFINE_CLASS_WITH_ALLOCATOR(Self, allocator)                              \
+    objc::Class* Self::staticClass()                                                   \
+    {                                                                                  \
+        static objc::Class* const cls = objc::detail::defineClass<Self>(allocator);    \
+        return cls;                                                                    \
+    }

@@ -1,0 +1,28 @@
+#pragma once
+
+// Internal: moving pixels between UIImage (straight RGBA) and cairo image surfaces
+// (premultiplied native-endian ARGB).
+
+#include "platform/uikit/ui_image.h"
+
+#include <cairo.h>
+
+#include <memory>
+
+namespace uikit::detail {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// Null when cairo cannot make the surface.
+Surface surfaceFromImage(UIImage const& image);
+// Null unless the surface is a readable ARGB32 image surface.
+Ref<UIImage> imageFromSurface(cairo_surface_t* surface, CGFloat scale);
+
+}

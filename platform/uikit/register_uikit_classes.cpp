@@ -1,0 +1,49 @@
+#include "platform/uikit/register_uikit_classes.h"
+
+#include "platform/foundation/register_foundation_classes.h"
+#include "platform/objc/registry.h"
+#include "platform/uikit/as_identifier_manager.h"
+#include "platform/uikit/at_tracking_manager.h"
+#include "platform/uikit/ns_url.h"
+#include "platform/uikit/ns_user_activity.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_application_shortcut_item.h"
+#include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_font.h"
+#include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_label.h"
+#include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_responder.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_view_controller.h"
+#include "platform/uikit/ui_window.h"
+
+namespace uikit {
+
+void registerUIKitClasses()
+{
+    foundation::registerFoundationClasses();
+    objc::registerClass<NSURL>();
+    objc::registerClass<NSUserActivity>();
+    objc::registerClass<UIResponder>();
+    objc::registerClass<UIApplication>();
+    objc::registerClass<UIApplicationShortcutItem>();
+    objc::registerClass<UIScreen>();
+    objc::registerClass<UIDevice>();
+    objc::registerClass<UIColor>();
+    objc::registerClass<UIFont>();
+    objc::registerClass<UIImage>();
+    objc::registerClass<UIView>();
+    objc::registerClass<UIImageView>();
+    objc::registerClass<UILabel>();
+    objc::registerClass<UIWindow>();
+    objc::registerClass<UIViewController>();
+    objc::registerClass<UINavigationController>();
+    objc::registerClass<ATTrackingManager>();
+    objc::registerClass<ASIdentifierManager>();
+}
+
+}

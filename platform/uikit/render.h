@@ -1,0 +1,23 @@
+#pragma once
+
+// Draws a view tree into an image, as the screen would show it: the view at the origin in its
+// own bounds coordinates, subviews back to front with their transforms, each with its
+// background, "drawRect:" content, and border and rounded corners on top; hidden and fully
+// transparent views are skipped, alpha applies to a view with its subviews, and
+// clipsToBounds clips the subviews (content drawn in drawRect: is always clipped to the
+// bounds). Image size: the view's bounds size times the scale, rounded up.
+// For a PNG: UIImagePNGRepresentation(renderViewToImage(view, scale)).
+//
+// Threading: main thread only.
+
+#include "platform/objc/geometry.h"
+#include "platform/uikit/ui_image.h"
+
+namespace uikit {
+
+class UIView;
+
+// Null for a null view or one with an empty size.
+Ref<UIImage> renderViewToImage(UIView* view, CGFloat scale = 1);
+
+}

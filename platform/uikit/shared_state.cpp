@@ -1,0 +1,22 @@
+#include "platform/uikit/shared_state.h"
+
+#include "platform/uikit/as_identifier_manager.h"
+#include "platform/uikit/at_tracking_manager.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_screen.h"
+
+namespace uikit {
+
+void resetUIKitSharedState()
+{
+    if (auto responder = UIResponder::currentFirstResponder())
+        responder->resignFirstResponder();
+    resetSharedApplication();
+    UIScreen::resetMainScreen();
+    UIDevice::resetCurrentDevice();
+    ATTrackingManager::resetTracking();
+    ASIdentifierManager::resetIdentifierManager();
+}
+
+}

@@ -1,0 +1,93 @@
+#include "platform/uikit/ui_color.h"
+
+#include "platform/objc/class_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace uikit {
+
+namespace {
+
+CGFloat clamp01(CGFloat v)
+{
+    return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0);
+}
+
+std::uint32_t byte(CGFloat v)
+{
+    return static_cast<std::uint32_t>(std::lround(v * 255));
+}
+
+}
+
+OBJC_DEFINE_CLASS(UIColor)
+
+void UIColor::defineMethods(objc::ClassBuilder<UIColor>& b)
+{
+    b.classMethod("colorWithRed:green:blue:alpha:", &UIColor::colorWithRed);
+    b.classMethod("colorWithWhite:alpha:", &UIColor::colorWithWhite);
+    b.classMethod("whiteColor", &UIColor::whiteColor);
+    b.classMethod("blackColor", &UIColor::blackColor);
+    b.classMethod("clearColor", &UIColor::clearColor);
+    b.classMethod("redColor", &UIColor::redColor);
+    b.classMethod("greenColor", &UIColor::greenColor);
+    b.classMethod("blueColor", &UIColor::blueColor);
+    b.classMethod("grayColor", &UIColor::grayColor);
+    b.method("colorWithAlphaComponent:", &UIColor::colorWithAlphaComponent);
+}
+
+UIColor::UIColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
+    : m_red(clamp01(red))
+    , m_green(clamp01(green))
+    , m_blue(clamp01(blue))
+    , m_alpha(clamp01(alpha))
+{
+}
+
+Ref<UIColor> UIColor::colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
+{
+    return objc::make<UIColor>(red, green, blue, alpha);
+}
+
+Ref<UIColor> UIColor::colorWithWhite(CGFloat white, CGFloat alpha) { return colorWithRed(white, white, white, alpha); }
+Ref<UIColor> UIColor::whiteColor() { return colorWithWhite(1, 1); }
+Ref<UIColor> UIColor::blackColor() { return colorWithWhite(0, 1); }
+Ref<UIColor> UIColor::clearColor() { return colorWithWhite(0, 0); }
+Ref<UIColor> UIColor::redColor() { return colorWithRed(1, 0, 0, 1); }
+Ref<UIColor> UIColor::greenColor() { return colorWithRed(0, 1, 0, 1); }
+Ref<UIColor> UIColor::blueColor() { return colorWithRed(0, 0, 1, 1); }
+Ref<UIColor> UIColor::grayColor() { return colorWithWhite(0.5, 1); }
+
+Ref<UIColor> UIColor::colorWithAlphaComponent(CGFloat alpha) const
+{
+    return colorWithRed(m_red, m_green, m_blue, alpha);
+}
+
+std::uint32_t UIColor::rgba8() const
+{
+    return byte(m_red) << 24 | byte(m_green) << 16 | byte(m_blue) << 8 | byte(m_alpha);
+}
+
+std::string UIColor::description() const
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "UIColor RGBA %g %g %g %g", m_red, m_green, m_blue, m_alpha);
+    return text;
+}
+
+bool UIColor::isEqual(NSObject const* other) const
+{
+    auto const* color = dynamic_cast<UIColor const*>(other);
+    return color && color->m_red == m_red && color->m_green == m_green && color->m_blue == m_blue
+        && color->m_alpha == m_alpha;
+}
+
+std::size_t UIColor::hash() const
+{
+    return std::hash<std::uint32_t>()(rgba8());
+}
+
+}

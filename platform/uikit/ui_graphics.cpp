@@ -1,0 +1,77 @@
+#include "platform/uikit/ui_graphics.h"
+
+#include "platform/uikit/cairo_pixels.h"
+#include "platform/uikit/ui_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace uikit {
+
+namespace {
+
+struct ContextEntry {
+    CGContextRef context;
+    // Owned bitmap contexts only.
+    detail::Surface surface;
+    CGFloat scale { 1 };
+};
+
+std::vector<ContextEntry>& contexts()
+{
+    static std::vector<ContextEntry> stack;
+    return stack;
+}
+
+}
+
+CGContextRef UIGraphicsGetCurrentContext()
+{
+    return contexts().empty() ? nullptr : contexts().back().context;
+}
+
+void UIGraphicsPushContext(CGContextRef context)
+{
+    contexts().push_back({ context, nullptr });
+}
+
+void UIGraphicsPopContext()
+{
+    if (!contexts().empty() && !contexts().back().surface)
+        contexts().pop_back();
+}
+
+void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale)
+{
+    if (!(scale > 0))
+        scale = UIScreen::mainScreen()->scale();
+    int const width = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.width) * scale));
+    int const height = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.height) * scale));
+    detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale, scale);
+    if (opaque) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    contexts().push_back({ cr, std::move(surface), scale });
+}
+
+Ref<UIImage> UIGraphicsGetImageFromCurrentImageContext()
+{
+    if (contexts().empty() || !contexts().back().surface)
+        return nullptr;
+    auto const& entry = contexts().back();
+    return detail::imageFromSurface(entry.surface.get(), entry.scale);
+}
+
+void UIGraphicsEndImageContext()
+{
+    if (contexts().empty() || !contexts().back().surface)
+        return;
+    cairo_destroy(contexts().back().context);
+    contexts().pop_back();
+}
+
+}

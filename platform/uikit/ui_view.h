@@ -1,0 +1,183 @@
+#pragma once
+
+// A rectangle in a tree of views. Geometry is kept as the platform keeps it: bounds (own
+// coordinates), center (in the superview's) and a transform about the center; frame is
+// derived from them. Subviews are ordered back to front. A view is strongly held by its
+// superview and holds its superview weakly.
+//
+// Layout: setNeedsLayout marks the view and queues one layout pass on the next main-loop
+// turn, however often it is called; layoutIfNeeded runs the pending layout at once. A pass
+// sends "layoutSubviews" to the marked views, parents before their subviews. A change of the
+// bounds size marks the view and moves its autoresizing subviews.
+//
+// Subclasses override the virtual members; the registered selectors call them, and the
+// hooks the stand-in itself calls (layoutSubviews, didMoveToWindow, ...) go through dynamic
+// send, so methods replaced at run time are reached too.
+//
+// Threading: main thread only, with a main loop installed (dispatch::MainLoop::main()).
+
+#include "platform/objc/geometry.h"
+#include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_responder.h"
+#include "platform/uikit/ui_types.h"
+
+#include <functional>
+#include <vector>
+
+namespace uikit {
+
+class UIViewController;
+class UIWindow;
+
+class UIView : public UIResponder {
+    OBJC_CLASS(UIView, UIResponder)
+public:
+    static void defineMethods(objc::ClassBuilder<UIView>&);
+    UIView();
+    explicit UIView(CGRect frame);
+    ~UIView() override;
+
+    // Answers this view with the frame set, for alloc / initWithFrame:.
+    Ref<UIView> initWithFrame(CGRect frame);
+
+    // Geometry.
+    CGRect frame() const;
+    // Sets center and bounds size; the transform is kept.
+    virtual void setFrame(CGRect frame);
+    CGRect bounds() const { return m_bounds; }
+    virtual void setBounds(CGRect bounds);
+    CGPoint center() const { return m_center; }
+    virtual void setCenter(CGPoint center);
+    CGAffineTransform transform() const { return m_transform; }
+    virtual void setTransform(CGAffineTransform transform);
+    NSUInteger autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(NSUInteger mask) { m_autoresizingMask = mask; }
+
+    // Appearance.
+    bool isHidden() const { return m_hidden; }
+    virtual void setHidden(bool hidden);
+    CGFloat alpha() const { return m_alpha; }
+    void setAlpha(CGFloat alpha);
+    Ref<UIColor> backgroundColor() const { return m_backgroundColor; }
+    virtual void setBackgroundColor(Ref<UIColor> color);
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
+    NSInteger contentMode() const { return m_contentMode; }
+    void setContentMode(NSInteger mode);
+    // Layer-drawn decoration: a border inside the bounds and rounded corners.
+    CGFloat borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(CGFloat width);
+    Ref<UIColor> borderColor() const;
+    void setBorderColor(Ref<UIColor> color);
+    CGFloat cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(CGFloat radius);
+
+    NSInteger tag() const { return m_tag; }
+    void setTag(NSInteger tag) { m_tag = tag; }
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+
+    // Hierarchy. Adding a view takes it out of its old superview first; an index past the
+    // end appends. Moving a view to its own subtree, or a sibling call with a view that is not
+    // a subview, does nothing.
+    Ref<UIView> superview() const { return m_superview.lock(); }
+    std::vector<Ref<UIView>> const& subviews() const { return m_subviews; }
+    // The window at the root of this view's tree; null when the root is not a window.
+    virtual Ref<UIWindow> window() const;
+    void addSubview(Ref<UIView> view);
+    void insertSubviewAtIndex(Ref<UIView> view, NSInteger index);
+    void insertSubviewAboveSubview(Ref<UIView> view, Ref<UIView> sibling);
+    void insertSubviewBelowSubview(Ref<UIView> view, Ref<UIView> sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(Ref<UIView> view);
+    void sendSubviewToBack(Ref<UIView> view);
+    bool isDescendantOfView(Ref<UIView> view) const;
+    // Depth first, this view included.
+    Ref<UIView> viewWithTag(NSInteger tag) const;
+
+    // Hooks, sent while the tree changes.
+    virtual void willMoveToSuperview(Ref<UIView>) { }
+    virtual void didMoveToSuperview() { }
+    virtual void willMoveToWindow(Ref<UIWindow>) { }
+    virtual void didMoveToWindow() { }
+    virtual void didAddSubview(Ref<UIView>) { }
+    virtual void willRemoveSubview(Ref<UIView>) { }
+
+    // Coordinates. A null view stands for the window's coordinates.
+    CGPoint convertPointToView(CGPoint point, Ref<UIView> view) const;
+    CGPoint convertPointFromView(CGPoint point, Ref<UIView> view) const;
+    CGRect convertRectToView(CGRect rect, Ref<UIView> view) const;
+    CGRect convertRectFromView(CGRect rect, Ref<UIView> view) const;
+
+    // The part of the window's safe-area insets that this view overlaps.
+    virtual UIEdgeInsets safeAreaInsets() const;
+
+    // Layout.
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews() { }
+    // The size that suits the content; a plain view answers its current size.
+    virtual CGSize sizeThatFits(CGSize size) const;
+    void sizeToFit();
+
+    // Drawing. The renderer sends "drawRect:" with a current graphics context
+    // (ui_graphics.h); setNeedsDisplay marks the view until it is next drawn.
+    void setNeedsDisplay() { m_needsDisplay = true; }
+    bool needsDisplay() const { return m_needsDisplay; }
+    void markDisplayed() { m_needsDisplay = false; }
+    virtual void drawRect(CGRect) { }
+
+    // The controller whose view this is, if any (held weakly).
+    Ref<UIViewController> viewController() const;
+    Ref<UIResponder> nextResponder() const override;
+
+    // Animations run on the main loop's clock: the animations block sets the final values at
+    // once and the completion gets true after delay + duration (duration 0: on the next turn).
+    using Animations = std::function<void()>;
+    using Completion = std::function<void(bool)>;
+    static void animateWithDuration(NSTimeInterval duration, Animations animations);
+    static void animateWithDurationCompletion(NSTimeInterval duration, Animations animations, Completion completion);
+    static void animateWithDurationDelayOptions(NSTimeInterval duration, NSTimeInterval delay, NSUInteger options,
+        Animations animations, Completion completion);
+    static void performWithoutAnimation(Animations animations);
+    // True while an animations block runs.
+    static bool isInsideAnimationBlock();
+
+private:
+    friend class UIViewController;
+
+    void setViewController(UIViewController* controller);
+    void insertSubviewAt(Ref<UIView> view, std::size_t index);
+    void detachFromSuperview();
+    void sendWindowChange(Ref<UIWindow> oldWindow, Ref<UIWindow> newWindow);
+    void boundsSizeChanged(CGSize oldSize);
+    void autoresize(CGSize oldSuperSize, CGSize newSuperSize);
+    // This view's position in its superview's coordinates as an affine map.
+    CGAffineTransform toSuperview() const;
+    CGAffineTransform toAncestor(UIView const* ancestor) const;
+
+    CGRect m_bounds;
+    CGPoint m_center;
+    CGAffineTransform m_transform;
+    NSUInteger m_autoresizingMask { UIViewAutoresizingNone };
+    bool m_hidden { false };
+    CGFloat m_alpha { 1 };
+    Ref<UIColor> m_backgroundColor;
+    bool m_clipsToBounds { false };
+    NSInteger m_contentMode { UIViewContentModeScaleToFill };
+    CGFloat m_borderWidth { 0 };
+    Ref<UIColor> m_borderColor;
+    CGFloat m_cornerRadius { 0 };
+    NSInteger m_tag { 0 };
+    bool m_userInteractionEnabled { true };
+    bool m_needsLayout { false };
+    bool m_layoutQueued { false };
+    bool m_needsDisplay { true };
+
+    Weak<UIView> m_superview;
+    std::vector<Ref<UIView>> m_subviews;
+    Weak<UIViewController> m_viewController;
+};
+
+}

@@ -1,0 +1,198 @@
+#include "platform/objc/class_builder.h"
+#include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/render.h"
+#include "platform/uikit/ui_graphics.h"
+#include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_label.h"
+#include "platform/uikit/ui_view.h"
+#include "tests/platform/uikit/uikit_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace uikit;
+
+namespace {
+
+constexpr std::uint32_t white = 0xFFFFFFFF;
+constexpr std::uint32_t red = 0xFF0000FF;
+constexpr std::uint32_t green = 0x00FF00FF;
+constexpr std::uint32_t blue = 0x0000FFFF;
+constexpr std::uint32_t black = 0x000000FF;
+constexpr std::uint32_t yellow = 0xFFFF00FF;
+
+std::string hex(std::uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", v);
+    return text;
+}
+
+Ref<UIImage> solidImage(int width, int height, std::uint32_t rgba)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        for (int shift : { 24, 16, 8, 0 })
+            pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
+    return UIImage::imageWithRGBA(width, height, std::move(pixels));
+}
+
+Ref<UIView> box(CGRect frame, Ref<UIColor> color)
+{
+    auto view = objc::make<UIView>(frame);
+    view->setBackgroundColor(std::move(color));
+    return view;
+}
+
+// Remembers what the renderer handed to drawRect:.
+class ProbeView : public UIView {
+    OBJC_CLASS(ProbeView, UIView)
+public:
+    void drawRect(CGRect rect) override
+    {
+        drawnRect = rect;
+        hadContext = UIGraphicsGetCurrentContext() != nullptr;
+    }
+    CGRect drawnRect;
+    bool hadContext { false };
+};
+
+OBJC_DEFINE_CLASS(ProbeView)
+
+class RenderTest : public uikittest::UIKitFixture {
+protected:
+    std::uint32_t at(Ref<UIImage> const& image, int x, int y) { return image->pixelAt(x, y); }
+};
+
+// An 80 x 40 tree on white:
+//   (0,0) red box; (20,0) hidden blue box; (0,20) green box with a 2-point black border;
+//   (20,20) clipping box whose yellow child overflows it; (40,0) blue image scaled to fill;
+//   (60,0) a 4 x 2 red image fitted into 20 x 20; (40,20) a black label.
+TEST_F(RenderTest, PixelsOfASmallTree)
+{
+    auto root = box(CGRectMake(0, 0, 80, 40), UIColor::whiteColor());
+    root->addSubview(box(CGRectMake(0, 0, 20, 20), UIColor::redColor()));
+    auto hidden = box(CGRectMake(20, 0, 20, 20), UIColor::blueColor());
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    auto bordered = box(CGRectMake(0, 20, 20, 20), UIColor::greenColor());
+    bordered->setBorderWidth(2);
+    bordered->setBorderColor(UIColor::blackColor());
+    root->addSubview(bordered);
+    auto clipping = box(CGRectMake(20, 20, 10, 10), nullptr);
+    clipping->setClipsToBounds(true);
+    clipping->addSubview(box(CGRectMake(0, 0, 20, 20), UIColor::colorWithRed(1, 1, 0, 1)));
+    root->addSubview(clipping);
+    auto filled = objc::make<UIImageView>(solidImage(2, 2, blue));
+    filled->setFrame(CGRectMake(40, 0, 20, 20));
+    root->addSubview(filled);
+    auto fitted = objc::make<UIImageView>(solidImage(4, 2, red));
+    fitted->setFrame(CGRectMake(60, 0, 20, 20));
+    fitted->setContentMode(UIViewContentModeScaleAspectFit);
+    root->addSubview(fitted);
+    auto label = objc::make<UILabel>(CGRectMake(40, 20, 40, 20));
+    label->setText("WW");
+    label->setFont(UIFont::boldSystemFontOfSize(16));
+    root->addSubview(label);
+
+    auto image = renderViewToImage(root.get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), CGSizeMake(80, 40));
+
+    struct Point {
+        int x, y;
+        std::uint32_t expected;
+        char const* what;
+    };
+    Point const points[] = {
+        { 10, 10, red, "background" },
+        { 30, 10, white, "a hidden view is skipped" },
+        { 10, 30, green, "inside the border" },
+        { 0, 30, black, "the border" },
+        { 19, 39, black, "the border's far corner" },
+        { 25, 25, yellow, "a child inside its clipping parent" },
+        { 35, 35, white, "the clipped-off part of the child" },
+        { 50, 10, blue, "an image scaled to fill" },
+        { 70, 2, white, "above an aspect-fitted image" },
+        { 70, 10, red, "an aspect-fitted image" },
+    };
+    for (auto const& p : points)
+        EXPECT_EQ(hex(at(image, p.x, p.y)), hex(p.expected)) << p.what << " at " << p.x << "," << p.y;
+
+    int dark = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 40; x < 80; ++x)
+            dark += (at(image, x, y) >> 24) < 0x80;
+    EXPECT_GT(dark, 20) << "the label's text is drawn";
+}
+
+TEST_F(RenderTest, AlphaCornersAndScale)
+{
+    auto root = box(CGRectMake(0, 0, 20, 20), UIColor::whiteColor());
+    auto faded = box(CGRectMake(0, 0, 10, 10), UIColor::redColor());
+    faded->setAlpha(0.5);
+    root->addSubview(faded);
+    auto rounded = box(CGRectMake(10, 10, 10, 10), UIColor::blueColor());
+    rounded->setCornerRadius(5);
+    root->addSubview(rounded);
+
+    auto image = renderViewToImage(root.get(), 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), CGSizeMake(20, 20));
+    std::uint32_t const half = at(image, 10, 10);
+    EXPECT_EQ(half >> 24, 0xFFu);
+    EXPECT_NEAR(double((half >> 16) & 0xFF), 128, 2) << hex(half);
+    EXPECT_EQ(hex(at(image, 21, 21)), hex(white)) << "outside the rounded corner";
+    EXPECT_EQ(hex(at(image, 30, 30)), hex(blue));
+}
+
+TEST_F(RenderTest, DrawRectGetsTheBoundsAndACurrentContext)
+{
+    auto probe = objc::make<ProbeView>();
+    probe->setFrame(CGRectMake(0, 0, 8, 6));
+    EXPECT_TRUE(probe->needsDisplay());
+    ASSERT_TRUE(renderViewToImage(probe.get()));
+    EXPECT_EQ(probe->drawnRect, CGRectMake(0, 0, 8, 6));
+    EXPECT_TRUE(probe->hadContext);
+    EXPECT_FALSE(probe->needsDisplay());
+    EXPECT_FALSE(UIGraphicsGetCurrentContext());
+    EXPECT_FALSE(renderViewToImage(objc::make<UIView>().get())) << "an empty view gives no image";
+}
+
+TEST_F(RenderTest, PNGRoundTripKeepsPixelsAndTheRawConstructorChecksItsInput)
+{
+    std::vector<std::uint8_t> pixels { 255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255 };
+    auto image = UIImage::imageWithRGBA(2, 2, pixels);
+    ASSERT_TRUE(image);
+    auto png = UIImagePNGRepresentation(image.get());
+    ASSERT_TRUE(png);
+    auto decoded = UIImage::imageWithData(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 2);
+    EXPECT_EQ(hex(decoded->pixelAt(0, 0)), "FF0000FF");
+    EXPECT_EQ(hex(decoded->pixelAt(1, 0)), "00FF0080");
+    EXPECT_EQ(decoded->pixelAt(0, 1) & 0xFF, 0u) << "fully transparent";
+    EXPECT_EQ(hex(decoded->pixelAt(1, 1)), "0A141EFF");
+
+    EXPECT_FALSE(UIImage::imageWithRGBA(2, 2, { 1, 2, 3 }));
+    EXPECT_FALSE(UIImage::imageWithData(foundation::NSData::create({ 'n', 'o', 't' })));
+}
+
+TEST_F(RenderTest, ABitmapContextMakesAnImage)
+{
+    UIGraphicsBeginImageContextWithOptions({ 3, 2 }, true, 2);
+    EXPECT_TRUE(UIGraphicsGetCurrentContext());
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 6);
+    EXPECT_EQ(image->size(), CGSizeMake(3, 2));
+    EXPECT_EQ(hex(image->pixelAt(5, 3)), hex(black));
+    EXPECT_FALSE(UIGraphicsGetCurrentContext());
+}
+
+}
