@@ -1,0 +1,46 @@
+#pragma once
+
+// An app's manifest.json:
+//   {"id": "...", "name": "...", "launch": "index.js",
+//    "plugins": {"<script-side name>": "<plugin class name>", ...},
+//    "features": {"<feature>": {"extends": {"<key>": "<class name>"}, "argument": ...}, ...},
+//    "settings": {"statusBarStyle": 0, "fullScreen": false, "orientations": 2, "syncDebug": false,
+//                 "delayRegisterPush": false}}
+// `id` and `launch` are required; `launch` is a path inside www/ that may not leave it. Plain
+// values; safe to share across threads.
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+inline constexpr char kManifestErrorDomain[] = "TMBManifestErrorDomain";
+enum ManifestErrorCode : std::int64_t {
+    kManifestUnreadable = 1,
+    kManifestInvalid = 2,
+};
+
+struct AppManifest {
+    std::string id;
+    std::string name;
+    // Relative to www/, normalised.
+    std::string launch;
+    // Script-side plugin name to class name.
+    foundation::Value::Dictionary plugins;
+    foundation::Value features;
+    foundation::Value settings;
+
+    static foundation::ErrorOr<AppManifest> parse(std::string_view json);
+    // Reads <appFolder>/manifest.json.
+    static foundation::ErrorOr<AppManifest> read(std::filesystem::path const& appFolder);
+
+    // The class name for a script-side plugin name; nullopt when the manifest has none.
+    std::optional<std::string> pluginClassName(std::string_view scriptName) const;
+};
+
+}

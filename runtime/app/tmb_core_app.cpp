@@ -1,0 +1,91 @@
+#include "runtime/app/tmb_core_app.h"
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/plugin/plugin_hooks.h"
+#include "runtime/plugin/tg_plugin.h"
+#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+OBJC_DEFINE_CLASS(TMBCoreApp)
+
+void TMBCoreApp::defineMethods(objc::ClassBuilder<TMBCoreApp>& b)
+{
+    b.property("appInfo", &TMBCoreApp::appInfo);
+    b.property("featureList", &TMBCoreApp::featureList);
+    b.property("appWindow", &TMBCoreApp::appWindow);
+    b.property("workRootPath", &TMBCoreApp::workRootPath);
+    b.property("isDrovel", &TMBCoreApp::isDrovel);
+    b.property("mainFrame", &TMBCoreApp::mainFrame);
+}
+
+TMBCoreApp::TMBCoreApp() = default;
+TMBCoreApp::~TMBCoreApp() = default;
+
+foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::path const& folder)
+{
+    auto manifest = runtime::AppManifest::read(folder);
+    if (!manifest)
+        return manifest.error();
+    auto app = objc::make<TMBCoreApp>();
+    app->m_info = TMBCoreAppInfo::create(manifest->id, manifest->name, std::filesystem::absolute(folder).lexically_normal());
+    app->m_features = TMBFeatureList::create(manifest->features);
+    app->m_manifest = std::move(manifest).value();
+    auto& files = foundation::NSFileManager::defaultManager();
+    for (auto const& path : { app->m_info->dataPath(), app->m_info->logPath(), app->m_info->documentPath(),
+             app->m_info->downloadPath(), app->m_info->tmpPath() }) {
+        if (auto made = files.createDirectoryAtPath(path, true); !made)
+            return made.error();
+    }
+    app->m_window = TMBAppWindowStack::create(app);
+    return app;
+}
+
+Ref<TMBAppWindowStack> TMBCoreApp::appWindow() const { return m_window; }
+
+Ref<TMBCoreAppFrame> TMBCoreApp::mainFrame() const { return m_mainFrame.lock(); }
+
+Ref<TMBCoreAppFrame> TMBCoreApp::start(foundation::Value::Dictionary options)
+{
+    if (m_started)
+        return mainFrame();
+    auto frame = m_window->createFrame(m_info->appID(), TMBCoreAppFrameKindLaunch);
+    if (!frame)
+        return nullptr;
+    m_started = true;
+    m_startOptions = std::move(options);
+    m_mainFrame = frame;
+    frame->loadPage(m_manifest.launch);
+    m_window->showFrame(frame);
+    return frame;
+}
+
+void TMBCoreApp::close()
+{
+    if (!m_started)
+        return;
+    sendToPlugins("onAppClose");
+    m_window->closeAllFrames();
+    m_started = false;
+}
+
+void TMBCoreApp::upgradeWithoutClosing() { sendToPlugins("onAppUpgradesNoClose"); }
+
+std::vector<Ref<TGPlugin>> TMBCoreApp::livePlugins() const
+{
+    std::vector<Ref<TGPlugin>> plugins;
+    for (auto const& frame : m_window->framesIncludingClosing()) {
+        auto own = frame->pluginHost().plugins();
+        plugins.insert(plugins.end(), own.begin(), own.end());
+    }
+    return plugins;
+}
+
+void TMBCoreApp::sendToPlugins(objc::Sel hook) const { runtime::sendHook(livePlugins(), hook); }
+
+void TMBCoreApp::sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const
+{
+    runtime::sendHook(livePlugins(), hook, argument);
+}

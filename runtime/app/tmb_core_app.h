@@ -1,0 +1,75 @@
+#pragma once
+
+// One app: its manifest, folders (appInfo), features, window stack and the storage it writes.
+// Made by the app manager from an app folder; `start` opens the launch page in the app's first
+// frame (kind 0). Closing an app sends onAppClose to its plugins and closes its frames.
+//
+// Threading: main thread only, except appInfo(), featureList() and the manifest, which are
+// immutable and may be read from any thread. Lifetime: the app manager owns its apps; the app
+// owns its window stack, which owns the frames.
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+#include "platform/objc/object.h"
+#include "runtime/app/app_manifest.h"
+#include "runtime/app/tmb_core_app_info.h"
+#include "runtime/app/tmb_feature_list.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class TGPlugin;
+class TMBAppWindowStack;
+class TMBCoreAppFrame;
+
+class TMBCoreApp : public NSObject {
+    OBJC_CLASS(TMBCoreApp, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<TMBCoreApp>&);
+    // Reads the manifest of the folder and makes the app's writable folders.
+    static foundation::ErrorOr<Ref<TMBCoreApp>> appWithFolder(std::filesystem::path const& folder);
+
+    TMBCoreApp();
+    ~TMBCoreApp() override;
+
+    Ref<TMBCoreAppInfo> appInfo() const { return m_info; }
+    Ref<TMBFeatureList> featureList() const { return m_features; }
+    runtime::AppManifest const& manifest() const { return m_manifest; }
+    // "appWindow": the app's window stack.
+    Ref<TMBAppWindowStack> appWindow() const;
+    // The app's folder.
+    std::string workRootPath() const { return m_info->appPath(); }
+    // Streamed-app mode: some plugins then serve only pages loaded from files.
+    bool isDrovel() const { return m_drovel; }
+    void setDrovel(bool drovel) { m_drovel = drovel; }
+
+    // The frame of the launch page; null before start and after close.
+    Ref<TMBCoreAppFrame> mainFrame() const;
+    bool isStarted() const { return m_started; }
+    // Opens www/<launch> in a new frame of kind 0 and shows it. The options reach each plugin's
+    // onAppStarted:. Answers the frame; an app already started answers its main frame.
+    Ref<TMBCoreAppFrame> start(foundation::Value::Dictionary options = {});
+    // onAppClose to every live plugin, then every frame closes at once.
+    void close();
+    // onAppUpgradesNoClose to every live plugin.
+    void upgradeWithoutClosing();
+    foundation::Value::Dictionary const& startOptions() const { return m_startOptions; }
+
+    // Every live plugin of the app, in hook order (frames in allFrames order, then plugins in
+    // the order they were made). Closing frames are included until their plugins are released.
+    std::vector<Ref<TGPlugin>> livePlugins() const;
+    // Sends a hook selector without arguments, or with one object, to every live plugin.
+    void sendToPlugins(objc::Sel hook) const;
+    void sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const;
+
+private:
+    runtime::AppManifest m_manifest;
+    Ref<TMBCoreAppInfo> m_info;
+    Ref<TMBFeatureList> m_features;
+    Ref<TMBAppWindowStack> m_window;
+    Weak<TMBCoreAppFrame> m_mainFrame;
+    foundation::Value::Dictionary m_startOptions;
+    bool m_drovel { false };
+    bool m_started { false };
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+// The engine: one per process (Instance). The shell initialises it at launch, starts it on the
+// next main-loop turn, forwards system events to it and destroys it at termination:
+//
+//   TMBCore::initEngineWihtOptions(launchOptions, 0, appDelegate);
+//   dispatch::mainQueue().async([] { TMBCore::Instance()->start(); });
+//   ...
+//   TMBCore::handleSysEvent(TMBCoreSysEventEnterBackground, nullptr);
+//   TMBCore::destoryEngine();
+//
+// System events become the runtime's notifications (tmb_core_notifications.h) and plugin hooks:
+//   2  TMBCoreAppDidEnterBackgroundNotification, then onAppEnterBackground
+//   3  TMBCoreAppWillEnterForegroundNotification, then onAppEnterForeground
+//   5  TMBCoreOpenUrlNotification (object: the URL, userInfo: the options)
+//   6  TMBCoreAppDidRevLocalNotificationKey     7  TMBCoreAppDidRevApnsKey
+//   8  TMBCoreRevDeviceToken                    9  TMBCoreRegRemoteNotificationsError
+//   10 TMBCoreDidReceiveMemoryWarningNotification
+//   11 statusBarOrientation takes the code, TMBCoreOrientationDidChangeNotification, onNeedLayout
+//   13 TMBCoreFullScreenDidChangeNotification, then onNeedLayout
+//   14 TMBCoreShortcutItemNotification
+//   15 TMBCoreAppWillResignActiveNotification   16 TMBCoreAppDidBecomeActiveNotification
+//   21 TMBCoreOpenUniversalLinksNotification (object: the user activity)
+// Hooks go to every live plugin of every app (TMBCoreApp::livePlugins order). handleSysEvent
+// answers false for an unknown code, which changes nothing.
+//
+// Threading: the runners may be called from any thread; getItemForKey / setItem:forKey: too.
+// Everything else runs on the main thread. A block given to a runner is a std::function.
+
+#include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/value.h"
+#include "platform/objc/geometry.h"
+#include "platform/objc/object.h"
+#include "runtime/app/tmb_app_manager.h"
+#include "runtime/engine/tmb_core_settings.h"
+#include "runtime/engine/tmb_core_sys_event.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace uikit {
+class UIView;
+class UIViewController;
+}
+
+class TMBCore : public NSObject {
+    OBJC_CLASS(TMBCore, NSObject)
+public:
+    using Block = std::function<void()>;
+
+    static void defineMethods(objc::ClassBuilder<TMBCore>&);
+
+    // The engine; null before initEngineWihtOptions and after destoryEngine.
+    static Ref<TMBCore> Instance();
+
+    // Makes the engine, its settings and its apps (apps under <main bundle>/apps), registering
+    // the runtime's classes first. The delegate (held weakly) may answer TMBCoreDelegate
+    // methods. Answers false when an engine exists already. By dynamic send the run mode is an
+    // int and the options an NSDictionary (or nil).
+    static bool initEngineWihtOptions(Ref<foundation::NSDictionary> launchOptions, int runMode, Ref<NSObject> delegate);
+    // Closes every app and drops the engine.
+    static void destoryEngine();
+
+    // Starts the first app: its launch page opens in a frame. False when there is no app.
+    bool start();
+
+    Ref<TMBCoreSettings> settings() const { return m_settings; }
+    Ref<TMBAppManager> appManager() const { return m_appManager; }
+    Ref<foundation::NSDictionary> launchOptions() const { return m_launchOptions; }
+    int runMode() const { return m_runMode; }
+    Ref<NSObject> delegate() const { return m_delegate.lock(); }
+
+    // Class form (sent by the application delegate) and instance form (by the root view
+    // controller and the navigator) behave alike; without an engine the class form answers false.
+    // By dynamic send the code is an int.
+    static bool handleSysEvent(int event, Ref<NSObject> object);
+    bool handleSysEventOnInstance(int event, Ref<NSObject> object);
+
+    // Runners. runInBackgroud: one block at a time, in order, off the main thread;
+    // runInBackgroudConcurrent: several at once; runInMainThread: on a later main-loop turn;
+    // syncRunInMainThread: inline on the main thread, else on the main loop while the caller
+    // waits.
+    static void runInBackgroud(Block);
+    static void runInBackgroudConcurrent(Block);
+    static void runInMainThread(Block);
+    static void syncRunInMainThread(Block);
+
+    // The rotation lock (video full screen): while locked the shell does not rotate.
+    static void lockScreen();
+    static void unlockScreen();
+    bool isScreenLocked() const { return m_screenLocked; }
+
+    // Full screen: the engine's state, told to the delegate (wantsFullScreen:) when it changes.
+    static bool isFullScreen();
+    static void setFullScreen(bool);
+
+    // Status bar and home indicator through the delegate (TMBCoreDelegate defaults otherwise).
+    bool statusBarHidden() const;
+    void setStatusBarHidden(bool);
+    long statusBarStyle() const;
+    void setStatusBarStyle(long);
+    void setHomeIndicatorAutoHidden(bool);
+
+    // The current interface orientation code (1 until event 11 says otherwise).
+    long statusBarOrientation() const { return m_statusBarOrientation; }
+    // The window's safe-area insets as of the last updateSafeArea.
+    UIEdgeInsets windowSafeAreaInsets() const { return m_safeArea; }
+    void updateSafeArea();
+    // Test face and hosts without a window.
+    void setWindowSafeAreaInsets(UIEdgeInsets insets) { m_safeArea = insets; }
+
+    // The shell's container view and presenting controller.
+    void setContainerView(Ref<uikit::UIView>);
+    Ref<uikit::UIView> containerView() const;
+    void setPersentViewController(Ref<uikit::UIViewController>);
+    Ref<uikit::UIViewController> persentViewController() const;
+    void showLoadingPage();
+    bool isLoadingPageShown() const { return m_loadingPageShown; }
+
+    // A process-wide object store for plugins and the shell; a null object removes the key.
+    Ref<NSObject> getItemForKey(std::string const& key) const;
+    void setItem(Ref<NSObject> item, std::string const& key);
+
+    // What vexa.host.exit(code) hands over; without a handler the code goes to the system log.
+    using ExitHandler = std::function<void(int code)>;
+    static void setExitHandler(ExitHandler);
+    static void requestExit(int code);
+
+    TMBCore();
+    ~TMBCore() override;
+
+private:
+    void postSysEventNotification(int event, Ref<NSObject> const& object);
+
+    Ref<TMBCoreSettings> m_settings;
+    Ref<TMBAppManager> m_appManager;
+    Ref<foundation::NSDictionary> m_launchOptions;
+    Weak<NSObject> m_delegate;
+    int m_runMode { 0 };
+    bool m_screenLocked { false };
+    bool m_fullScreen { false };
+    long m_statusBarOrientation { 1 };
+    UIEdgeInsets m_safeArea {};
+    Ref<uikit::UIView> m_containerView;
+    Weak<uikit::UIViewController> m_presentingController;
+    bool m_loadingPageShown { false };
+
+    mutable std::mutex m_itemsMutex;
+    std::map<std::string, Ref<NSObject>, std::less<>> m_items;
+};

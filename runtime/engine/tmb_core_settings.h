@@ -1,0 +1,48 @@
+#pragma once
+
+// The engine's settings: status bar, full screen, orientations and debug switches. The engine
+// makes them from the first app's manifest "settings" (app_manifest.h); the shell and plugins
+// read them and may change them at run time.
+//
+// Orientations and masks are the platform's (uikit::UIInterfaceOrientation, ...Mask).
+//
+// Threading: main thread only.
+
+#include "platform/foundation/value.h"
+#include "platform/objc/object.h"
+#include "platform/uikit/ui_types.h"
+
+class TMBCoreSettings : public NSObject {
+    OBJC_CLASS(TMBCoreSettings, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<TMBCoreSettings>&);
+    // Keys statusBarStyle, fullScreen, orientations (a mask), syncDebug, delayRegisterPush;
+    // absent or mistyped keys keep their defaults.
+    static Ref<TMBCoreSettings> create(foundation::Value const& settings);
+
+    TMBCoreSettings() = default;
+
+    // The platform's status bar style value; 0 by default.
+    long statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(long style) { m_statusBarStyle = style; }
+    bool fullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
+    // The temporary mask while one is set (video full screen), else the configured one.
+    unsigned long supportedInterfaceOrientations() const;
+    void configSupportOrientation(unsigned long mask) { m_orientations = mask; }
+    // 0 clears the temporary mask.
+    void setTempOrientation(unsigned long mask) { m_tempOrientations = mask; }
+    bool supportsOrientation(long orientation) const;
+    bool syncDebug() const { return m_syncDebug; }
+    void setSyncDebug(bool on) { m_syncDebug = on; }
+    bool isDelayRegisterPush() const { return m_delayRegisterPush; }
+    void setDelayRegisterPush(bool on) { m_delayRegisterPush = on; }
+
+private:
+    long m_statusBarStyle { 0 };
+    bool m_fullScreen { false };
+    unsigned long m_orientations { uikit::UIInterfaceOrientationMaskPortrait };
+    unsigned long m_tempOrientations { 0 };
+    bool m_syncDebug { false };
+    bool m_delayRegisterPush { false };
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// The native side of one page: it owns the page's components by element ref and its modules
+// by name, creates both by class name through the object runtime (from a
+// PageFrameworkRegistry), routes the page's calls to them, and sends what they tell the page
+// through a PageFrameworkChannel.
+//
+// Calls from scripts: callModuleMethod / callComponentMethod find the method through the
+// class's exports (export_table.h, read once per class) and call it on the calling thread with the script's
+// arguments (export_call.h). A synchronous export answers its return value; an asynchronous
+// one answers null, and answers later, if at all, through its callback block
+// (WXModuleKeepAliveCallback): each answer reaches the channel's callbackAnswer on a later
+// main-loop turn, and a callback stops answering after its first answer with keepAlive false.
+// Failures are errors of kPageFrameworkErrorDomain: an unknown module, method, element ref
+// or element type, a ref already in use, a class that cannot be created, an argument that
+// cannot be converted, or a method that raised (an objc::Exception never leaves these calls).
+//
+// Modules are created on first use with "init", then "setWeexInstance:" when they respond
+// to it. Components are created from a PageElement, get addEvent: for the element's events,
+// load their view, which is added to rootView(), and are laid out by layoutElement.
+//
+// Threading: main thread only, except fireGlobalEvent:params: and the callback blocks, which
+// are safe from any thread. Everything reaches the channel on the main thread, in call order.
+// Lifetime: components, modules and callbacks reference the instance weakly. The owner calls
+// destroyInstance() on the main thread when the page goes (a TMBCoreAppFrame sends
+// "destroyInstance" as it closes; the destructor does it too, on
+// whatever thread drops the last reference); then every component view is unloaded, nothing
+// more reaches the channel, and calls answer kPageInstanceDestroyed.
+
+#include "runtime/page/export_table.h"
+#include "runtime/page/module_callback.h"
+#include "runtime/page/page_element.h"
+#include "runtime/page/page_framework_channel.h"
+#include "runtime/page/page_framework_registry.h"
+#include "runtime/page/wx_component.h"
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QNKavoInstance : public NSObject {
+    OBJC_CLASS(QNKavoInstance, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<QNKavoInstance>&);
+    static Ref<QNKavoInstance> create(std::string instanceId, runtime::PageFrameworkRegistry,
+        std::shared_ptr<runtime::PageFrameworkChannel>);
+
+    QNKavoInstance(std::string instanceId, runtime::PageFrameworkRegistry, std::shared_ptr<runtime::PageFrameworkChannel>);
+    ~QNKavoInstance() override;
+
+    std::string const& instanceId() const { return m_instanceId; }
+    // The view that holds the component views, in the order the components were created.
+    Ref<uikit::UIView> rootView() const { return m_rootView; }
+
+    // Modules.
+    foundation::ErrorOr<Ref<NSObject>> moduleNamed(std::string const& name);
+    foundation::ErrorOr<foundation::Value> callModuleMethod(std::string const& moduleName, std::string const& method,
+        foundation::Value::Array const& arguments);
+
+    // Components.
+    foundation::ErrorOr<Ref<WXComponent>> createComponent(runtime::PageElement const&);
+    Ref<WXComponent> componentForRef(std::string const& ref) const;
+    foundation::ErrorOr<foundation::Value> callComponentMethod(std::string const& ref, std::string const& method,
+        foundation::Value::Array const& arguments);
+    // Changed entries (a dictionary), merged into the component's attributes / styles first.
+    foundation::ErrorOr<void> updateAttributes(std::string const& ref, foundation::Value const& changes);
+    foundation::ErrorOr<void> updateStyles(std::string const& ref, foundation::Value const& changes);
+    // Listening changes; events the page does not listen to are never sent.
+    foundation::ErrorOr<void> addEvent(std::string const& ref, std::string const& type);
+    foundation::ErrorOr<void> removeEvent(std::string const& ref, std::string const& type);
+    foundation::ErrorOr<void> layoutElement(std::string const& ref, CGRect frame);
+    // The element leaves the page: its view is unloaded, its events stop, and it is released.
+    foundation::ErrorOr<void> removeElement(std::string const& ref);
+
+    // Sends a global event of the page; nil params send an empty dictionary.
+    void fireGlobalEvent(std::string const& name, Ref<foundation::NSDictionary> params);
+
+    void destroyInstance();
+    bool isDestroyed() const { return m_destroyed; }
+
+private:
+    friend class WXComponent;
+
+    // Hands `send` the channel on a later main-loop turn, while the instance still has one.
+    static void deliver(Weak<QNKavoInstance>, std::function<void(runtime::PageFrameworkChannel&)> send);
+    void deliverComponentEvent(std::string const& ref, std::string const& type, foundation::Value params);
+    Ref<objc::Block> makeCallback(std::string const& callbackId);
+    foundation::ErrorOr<foundation::Value> callExport(NSObject* target, std::string const& method,
+        foundation::Value::Array const& arguments);
+    runtime::ExportTable const& exportsOf(objc::Class*);
+    foundation::ErrorOr<Ref<WXComponent>> component(std::string const& ref) const;
+    foundation::ErrorOr<Ref<WXComponent>> makeComponent(runtime::PageElement const&);
+
+    std::string m_instanceId;
+    runtime::PageFrameworkRegistry m_registry;
+    std::shared_ptr<runtime::PageFrameworkChannel> m_channel;
+    Ref<uikit::UIView> m_rootView;
+    bool m_destroyed { false };
+    std::map<std::string, Ref<NSObject>, std::less<>> m_modules;
+    std::map<std::string, Ref<WXComponent>, std::less<>> m_components;
+    std::map<objc::Class*, runtime::ExportTable> m_exports;
+};

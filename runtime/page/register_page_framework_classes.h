@@ -1,0 +1,9 @@
+#pragma once
+
+namespace runtime {
+
+// Makes the page-framework classes known by name: WXComponent, QNKavoComponent,
+// QNKavoModule, QNKavoInstance.
+void registerPageFrameworkClasses();
+
+}

@@ -1,0 +1,35 @@
+#include "runtime/plugin/plugin_error_texts.h"
+
+#include "runtime/util/qn_localizable.h"
+
+namespace runtime {
+
+namespace {
+
+char const* englishText(std::int64_t code)
+{
+    switch (code) {
+    case kPluginErrorInvalidArgument:
+        return "Invalid argument";
+    case kPluginErrorCancelled:
+        return "The user cancelled the operation";
+    case kPluginErrorNotSupported:
+        return "Not supported on this device";
+    case kPluginErrorResourceUnavailable:
+        return "The resource cannot be loaded";
+    case kPluginErrorFailed:
+        return "The operation failed";
+    case kPluginErrorPermissionDenied:
+        return "Permission denied";
+    case kPluginErrorNetwork:
+        return "Network error";
+    default:
+        return "Unknown error";
+    }
+}
+
+}
+
+std::string pluginErrorText(std::int64_t code) { return QNLocalizable::devLocalizedStringForKey(englishText(code)); }
+
+}

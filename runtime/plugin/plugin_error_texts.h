@@ -1,0 +1,24 @@
+#pragma once
+
+// The runtime's texts for the error codes plugins share (the base of errorMsgWithCode:).
+
+#include <cstdint>
+#include <string>
+
+namespace runtime {
+
+enum PluginErrorCode : std::int64_t {
+    kPluginErrorInvalidArgument = -1,
+    kPluginErrorCancelled = -2,
+    kPluginErrorNotSupported = -3,
+    kPluginErrorResourceUnavailable = -4,
+    kPluginErrorFailed = -5,
+    kPluginErrorPermissionDenied = -10,
+    kPluginErrorNetwork = -100,
+    kPluginErrorUnknown = -99,
+};
+
+// The localized text of a code; a generic text for codes the runtime does not know.
+std::string pluginErrorText(std::int64_t code);
+
+}

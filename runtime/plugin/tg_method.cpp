@@ -1,0 +1,33 @@
+#include "runtime/plugin/tg_method.h"
+
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+
+OBJC_DEFINE_CLASS(TGMethod)
+
+void TGMethod::defineMethods(objc::ClassBuilder<TGMethod>& b)
+{
+    b.property("htmlID", &TGMethod::htmlID);
+}
+
+Ref<TGMethod> TGMethod::create(foundation::Value::Array arguments, std::string htmlID)
+{
+    auto method = objc::make<TGMethod>();
+    method->m_arguments = std::move(arguments);
+    method->m_hasArguments = true;
+    method->m_htmlID = std::move(htmlID);
+    return method;
+}
+
+Ref<TGMethod> TGMethod::withoutArguments(std::string htmlID)
+{
+    auto method = objc::make<TGMethod>();
+    method->m_htmlID = std::move(htmlID);
+    return method;
+}
+
+foundation::Value const& TGMethod::getArgumentAtIndex(std::size_t index) const
+{
+    static foundation::Value const null;
+    return index < m_arguments.size() ? m_arguments[index] : null;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// The base of every script API plugin. The runtime makes one instance per frame and script-side
+// name, by class name from the app's configuration: alloc, then "initWithWebView:withAppContxt:"
+// by dynamic send (overrides call the base first).
+//
+// Script calls: action "x" reaches the selector "x:" with one Ref<TGMethod>. An asynchronous
+// action is a registered member returning void and answers later through the result senders; a
+// synchronous one returns Ref<foundation::NSData>: a value made by the result makers below, or
+// raw bytes that the script receives as a string "as they stand"; nil reaches it as undefined.
+//
+//   class TGEcho : public TGPlugin {
+//       OBJC_CLASS(TGEcho, TGPlugin)
+//   public:
+//       static void defineMethods(objc::ClassBuilder<TGEcho>& b)
+//       {
+//           b.method("echo:", &TGEcho::echo);          // vexa.bridge.exec("echo", "echo", [cb, x])
+//           b.method("echoSync:", &TGEcho::echoSync);  // vexa.bridge.execSync("echo", "echoSync", [x])
+//       }
+//       void echo(Ref<TGMethod> m) { toSucessCallback(m->getArgumentAtIndex(0).asString(), "hi"); }
+//       Ref<foundation::NSData> echoSync(Ref<TGMethod> m) { return resultWithString("hi"); }
+//   };
+//
+// Hooks are virtual members registered under their selectors by this class, so overriding the
+// C++ member is enough and respondsToSelector answers YES for every plugin. The runtime delivers
+// them by dynamic send, in a fixed order: frames in the order of the window stack's allFrames,
+// within a frame the plugins in the order they were made. A plugin made after its app started
+// receives onAppStarted: right after its init.
+//
+// Threading and lifetime: actions and hooks run on the main thread. The result senders may be
+// called from any thread: the answer reaches the page on a later turn of the main loop (from
+// another thread it first moves to the main thread, where bridge observers see it). The
+// frame owns its plugins and releases them after onAppFrameWillClose: for it was delivered; a
+// plugin holds its frame and app weakly (appContext() and JSFrameContext() answer null once
+// they are gone).
+
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_error.h"
+#include "platform/foundation/ns_number.h"
+#include "platform/foundation/value.h"
+#include "platform/objc/object.h"
+#include "runtime/plugin/tmb_plugin_result.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TMBCoreApp;
+class TMBCoreAppFrame;
+namespace uikit {
+class UIViewController;
+}
+
+// What a plugin answers to the engine's `authorizeStatus`.
+enum TGAuthorizeStatus : int {
+    TGAuthorizeStatusNotDetermined = 0,
+    TGAuthorizeStatusDenied = 1,
+    TGAuthorizeStatusRestricted = 2,
+    TGAuthorizeStatusAuthorized = 3,
+};
+
+class TGPlugin : public NSObject {
+    OBJC_CLASS(TGPlugin, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<TGPlugin>&);
+
+    TGPlugin();
+    ~TGPlugin() override;
+
+    // "initWithWebView:withAppContxt:": binds the plugin to its frame and app; answers self.
+    virtual Ref<NSObject> initWithWebView(Ref<TMBCoreAppFrame> frame, Ref<TMBCoreApp> app);
+
+    Ref<TMBCoreApp> appContext() const;
+    void setAppContext(Ref<TMBCoreApp>);
+    // The frame whose page the plugin serves.
+    Ref<TMBCoreAppFrame> JSFrameContext() const;
+    void setJSFrameContext(Ref<TMBCoreAppFrame>);
+    // Its frameID, empty without a frame.
+    std::string JSFrameContextID() const;
+    // The script-side name the app's configuration gave the plugin.
+    std::string const& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+    // Result senders. Each hands the result's JSON text to the page.
+    // toCallback:withReslut:, to the plugin's own frame.
+    void toCallback(std::string const& callbackId, std::string const& resultJSON);
+    void toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result);
+    // toCallback:withReslut:inWebview:, to the frame with that id.
+    void toCallback(std::string const& callbackId, std::string const& resultJSON, std::string const& webviewId);
+    // toSucessCallback:withJSON: and toSucessCallback:withJSON:keepCallback:.
+    void toSucessCallback(std::string const& callbackId, foundation::Value::Dictionary const& json, bool keepCallback = false);
+    // toSucessCallback:withInt:, withString:, withArray:.
+    void toSucessCallback(std::string const& callbackId, std::int64_t number);
+    void toSucessCallback(std::string const& callbackId, std::string const& text);
+    void toSucessCallback(std::string const& callbackId, foundation::Value::Array const& array);
+    // toSucessCallback:inWebview:withJSON:keepCallback:.
+    void toSucessCallback(std::string const& callbackId, std::string const& webviewId,
+        foundation::Value::Dictionary const& json, bool keepCallback);
+    // toErrorCallback:withCode: (the message is errorMsgWithCode:), ...withCode:withMessage:.
+    void toErrorCallback(std::string const& callbackId, std::int64_t code);
+    void toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message);
+    // toErrorCallback:withNSError:: the error's code and localized description.
+    void toErrorCallback(std::string const& callbackId, foundation::NSError const* error);
+
+    // "errorMsgWithCode:": the text of an error code. Plugins override it for their own codes
+    // and call the base for the rest; the base knows the runtime's common codes (-1 to -5, -10,
+    // -100) and answers a generic text for any other.
+    virtual std::string errorMsgWithCode(std::int64_t code);
+
+    // Hooks.
+    virtual void onAppStarted(Ref<foundation::NSDictionary> options);
+    virtual void onAppClose();
+    virtual void onAppEnterBackground();
+    virtual void onAppEnterForeground();
+    // The frame's page is loaded again.
+    virtual void onReset();
+    virtual void onAppUpgradesNoClose();
+    // Sent to every live plugin of the app for any frame that starts closing.
+    virtual void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame);
+    virtual void onAppFrameDidShow(Ref<TMBCoreAppFrame> frame);
+    virtual void onAppFrameDidHidden(Ref<TMBCoreAppFrame> frame);
+    // The window was laid out again (rotation, full-screen change).
+    virtual void onNeedLayout();
+    // A TGAuthorizeStatus; the base answers authorized (nothing to authorize).
+    virtual int authorizeStatus();
+
+    // Presents over the app's presenting controller (TMBCore setPersentViewController:); the
+    // completion runs on the main loop.
+    void presentViewController(Ref<uikit::UIViewController> controller, bool animated, std::function<void()> completion);
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion);
+
+    // Synchronous answers.
+    static Ref<foundation::NSData> resultWithNull();
+    static Ref<foundation::NSData> resultWithUndefined();
+    static Ref<foundation::NSData> resultWithBool(bool);
+    static Ref<foundation::NSData> resultWithInt(std::int64_t);
+    static Ref<foundation::NSData> resultWithDouble(double);
+    static Ref<foundation::NSData> resultWithString(std::string);
+    // resultWithJSON: takes a dictionary on the platform; any script value is accepted.
+    static Ref<foundation::NSData> resultWithJSON(foundation::Value);
+    static Ref<foundation::NSData> resultWithArray(foundation::Value::Array);
+    // Null gives null.
+    static Ref<foundation::NSData> resultWithNubmer(foundation::NSNumber const*);
+    // The bytes of a text, which the script receives as they stand (a string).
+    static Ref<foundation::NSData> rawBytesResult(std::string_view bytes);
+
+private:
+    void deliver(std::string const& callbackId, std::string const& resultJSON, Ref<TMBCoreAppFrame> const& frame);
+
+    Weak<TMBCoreApp> m_app;
+    Weak<TMBCoreAppFrame> m_frame;
+    std::string m_name;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+// Test face for the runtime and for plugins: a throwaway app with the engine running on it.
+// It makes a temporary sandbox, writes an app folder (manifest.json, www/<launch> and any extra
+// files) into it, points the main bundle at a folder whose apps/ holds it, registers the
+// runtime's classes, initialises the engine (TMBCore) and starts it, then runs the main loop
+// until idle so the launch page has run. Destruction destroys the engine and puts the main
+// bundle and sandbox back.
+//
+//   runtime::testing::TestApp app({ .launchScript = "var id = vexa.bridge.callbackId(...);",
+//                                   .plugins = { { "echo", "TGEcho" } } });
+//   auto results = app.recorder().resultsFor(app.mainFrame()->frameID(), "cb1");
+//
+// Needs a main loop on a virtual clock installed (tests/support/main_loop_fixture.h); use it on
+// that loop's thread only. One TestApp at a time.
+
+#include "platform/foundation/ns_error.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/value.h"
+#include "platform/objc/object.h"
+#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/testing/bridge_recorder.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class TMBCoreApp;
+class TMBCoreAppFrame;
+
+namespace runtime::testing {
+
+class TestApp {
+public:
+    struct Options {
+        std::string id = "test.app";
+        std::string name = "Test app";
+        std::string launch = "index.js";
+        // The text of www/<launch>.
+        std::string launchScript {};
+        // Script-side plugin name to class name.
+        std::map<std::string, std::string> plugins {};
+        foundation::Value features {};
+        foundation::Value settings {};
+        // More files, by path relative to the app folder ("www/page2.js").
+        std::map<std::string, std::string> files {};
+    };
+    struct Evaluation {
+        Ref<NSObject> result;
+        Ref<foundation::NSError> error;
+    };
+
+    explicit TestApp(Options options);
+    ~TestApp();
+    TestApp(TestApp const&) = delete;
+    TestApp& operator=(TestApp const&) = delete;
+
+    Ref<TMBCoreApp> app() const;
+    Ref<TMBCoreAppFrame> mainFrame() const;
+    foundation::Sandbox const& sandbox() const { return m_sandbox.sandbox(); }
+    std::filesystem::path const& appFolder() const { return m_appFolder; }
+    BridgeRecorder& recorder() { return m_recorder; }
+
+    // A new frame (kind 2) running the script, shown; the loop is run until idle.
+    Ref<TMBCoreAppFrame> openFrame(std::string const& script, std::string frameID = {});
+    // Evaluates in the frame and runs the loop until the answer came.
+    Evaluation evaluate(TMBCoreAppFrame& frame, std::string const& script);
+    // Calls as vexa.bridge.exec / execSync would, then runs the loop until idle.
+    foundation::ErrorOr<void> exec(TMBCoreAppFrame& frame, std::string const& plugin, std::string const& action,
+        foundation::Value arguments);
+    foundation::ErrorOr<TMBPluginHost::SyncAnswer> execSync(TMBCoreAppFrame& frame, std::string const& plugin,
+        std::string const& action, foundation::Value arguments);
+    void runUntilIdle();
+
+private:
+    foundation::TemporarySandbox m_sandbox;
+    BridgeRecorder m_recorder;
+    std::filesystem::path m_previousBundle;
+    std::filesystem::path m_appFolder;
+    int m_pages { 0 };
+};
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// One page's script heap (Duktape) with the bridge prelude installed. Values cross as JSON
+// text, converted inside the heap, so no C++ object lives across a script error.
+//
+// Threading: the thread that made it (the main thread) only. Lifetime: owned by the web
+// engine; destroying it cancels its timers. Must not be destroyed while isRunning().
+
+#include "platform/dispatch/task.h"
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct duk_hthread;
+
+namespace runtime {
+
+class ScriptContext {
+public:
+    // What the page's native functions ask of the engine.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // `arguments` null: the script passed no array.
+        virtual foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) = 0;
+        // Nullopt answers undefined.
+        virtual foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin,
+            std::string const& action, foundation::Value arguments) = 0;
+        virtual void console(std::string const& level, std::string const& text) = 0;
+        virtual void exit(int code) = 0;
+        virtual foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) = 0;
+    };
+
+    // A value (nullopt: undefined) or the message of what the script threw.
+    struct Outcome {
+        std::optional<foundation::Value> value;
+        std::optional<std::string> error;
+    };
+
+    explicit ScriptContext(Host&);
+    ~ScriptContext();
+    ScriptContext(ScriptContext const&) = delete;
+    ScriptContext& operator=(ScriptContext const&) = delete;
+
+    // Runs program text (a page file); answers the thrown message.
+    std::optional<std::string> run(std::string_view source, std::string const& fileName);
+    // Evaluates text and answers its completion value.
+    Outcome evaluate(std::string_view source, std::string const& fileName);
+    // Hands a result's JSON to the callbacks registered under the id.
+    std::optional<std::string> deliver(std::string const& callbackId, std::string const& resultJSON);
+    // Calls a page function by dotted path; a value true when it existed.
+    Outcome callFunction(std::string const& path, foundation::Value::Array const& arguments);
+    // Puts a native function at a dotted path; it reaches Host::callNative with that path.
+    std::optional<std::string> installNative(std::string const& path);
+
+    // True while script runs (a call from native code into the heap is on the stack).
+    bool isRunning() const { return m_depth > 0; }
+
+    // For the native functions.
+    Host& host() { return m_host; }
+    int addTimer(double seconds);
+    void cancelTimer(int id);
+
+private:
+    struct Depth;
+    void fireTimer(int id);
+    // Calls helper `name` of the prelude with the `arguments` values on top of the stack.
+    bool callHelper(char const* name, int arguments);
+    std::string describeTop();
+    Outcome outcomeOfTop();
+
+    Host& m_host;
+    duk_hthread* m_ctx { nullptr };
+    int m_depth { 0 };
+    int m_nextTimer { 1 };
+    std::map<int, dispatch::TaskHandle> m_timers;
+    std::shared_ptr<ScriptContext*> m_alive;
+};
+
+}

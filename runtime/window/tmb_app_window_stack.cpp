@@ -1,0 +1,353 @@
+#include "runtime/window/tmb_app_window_stack.h"
+
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/foundation/ns_uuid.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/window/tmb_nview.h"
+#include "runtime/window/tmb_webview_group.h"
+
+#include <algorithm>
+
+OBJC_DEFINE_CLASS(TMBAppWindowStack)
+
+// One running show, hide or close. Close transitions collect the callbacks of later closes.
+struct TMBAppWindowStack::Transition {
+    Weak<TMBCoreAppFrame> frame;
+    bool closing { false };
+    std::function<void()> finish;
+    std::vector<TMBFrameAnimationEnd> onEnd;
+    dispatch::TaskHandle handle;
+};
+
+namespace {
+
+void postEnd(TMBFrameAnimationEnd onEnd, bool finished)
+{
+    if (onEnd)
+        dispatch::MainLoop::main().post([onEnd = std::move(onEnd), finished] { onEnd(finished); });
+}
+
+}
+
+void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
+{
+    b.method("getFrameByID:", &TMBAppWindowStack::getFrameByID);
+    b.method("getFrameByIDWithOutClosing:", &TMBAppWindowStack::getFrameByIDWithOutClosing);
+    b.method("getFrameByName:", &TMBAppWindowStack::getFrameByName);
+    b.method("getTopWebview", &TMBAppWindowStack::getTopWebview);
+    b.method("getNativeViewById:", &TMBAppWindowStack::getNativeViewById);
+}
+
+TMBAppWindowStack::TMBAppWindowStack() = default;
+
+TMBAppWindowStack::~TMBAppWindowStack()
+{
+    for (auto const& transition : m_transitions)
+        transition->handle.cancel();
+}
+
+Ref<TMBAppWindowStack> TMBAppWindowStack::create(Ref<TMBCoreApp> app)
+{
+    auto stack = objc::make<TMBAppWindowStack>();
+    stack->m_app = app;
+    return stack;
+}
+
+Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener)
+{
+    if (frameID.empty())
+        frameID = foundation::NSUUID::UUID()->UUIDString();
+    if (getFrameByID(frameID))
+        return nullptr;
+    auto frame = TMBCoreAppFrame::create(m_app.lock(), std::move(frameID), kind);
+    frame->setOpener(opener);
+    frame->setHidden(true);
+    frame->setFrame(bounds());
+    frame->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
+    addSubview(frame);
+    m_frames.push_back(frame);
+    return frame;
+}
+
+Ref<TMBCoreAppFrame> TMBAppWindowStack::getFrameByID(std::string const& frameID) const
+{
+    for (auto const& frame : m_frames) {
+        if (frame->frameID() == frameID)
+            return frame;
+    }
+    return nullptr;
+}
+
+Ref<TMBCoreAppFrame> TMBAppWindowStack::getFrameByIDWithOutClosing(std::string const& frameID) const
+{
+    auto frame = getFrameByID(frameID);
+    return frame && !frame->isClosing() ? frame : nullptr;
+}
+
+Ref<TMBCoreAppFrame> TMBAppWindowStack::getFrameByName(std::string const& name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (auto const& frame : m_frames) {
+        if (!frame->isClosing() && frame->viewName() == name)
+            return frame;
+    }
+    return nullptr;
+}
+
+std::vector<Ref<TMBCoreAppFrame>> TMBAppWindowStack::allFrames() const
+{
+    std::vector<Ref<TMBCoreAppFrame>> open;
+    for (auto const& frame : m_frames) {
+        if (!frame->isClosing())
+            open.push_back(frame);
+    }
+    return open;
+}
+
+std::vector<Ref<TMBCoreAppFrame>> TMBAppWindowStack::getDisplayFrames() const
+{
+    std::vector<Ref<TMBCoreAppFrame>> shown;
+    for (auto const& view : subviews()) {
+        auto frame = objc::ref_cast<TMBCoreAppFrame>(view);
+        if (frame && !frame->isHidden() && !frame->isClosing())
+            shown.push_back(frame);
+    }
+    return shown;
+}
+
+Ref<TMBCoreAppFrame> TMBAppWindowStack::getTopWebview() const
+{
+    auto shown = getDisplayFrames();
+    return shown.empty() ? nullptr : shown.back();
+}
+
+bool TMBAppWindowStack::isAnimating(TMBCoreAppFrame const* frame) const
+{
+    return std::any_of(m_transitions.begin(), m_transitions.end(),
+        [frame](auto const& transition) { return transition->frame.lock().get() == frame; });
+}
+
+void TMBAppWindowStack::begin(Ref<TMBCoreAppFrame> const& frame, TMBFrameAnimation const& animation,
+    std::function<void()> finish, TMBFrameAnimationEnd onEnd)
+{
+    // A later show or hide takes the frame over from a running one.
+    std::erase_if(m_transitions, [&](auto const& running) {
+        if (running->frame.lock() != frame)
+            return false;
+        running->handle.cancel();
+        for (auto& end : running->onEnd)
+            postEnd(std::move(end), false);
+        return true;
+    });
+    auto transition = std::make_shared<Transition>();
+    transition->frame = frame;
+    transition->finish = std::move(finish);
+    if (onEnd)
+        transition->onEnd.push_back(std::move(onEnd));
+    double const delay = animation.isInstant() ? 0 : animation.duration;
+    transition->handle = dispatch::MainLoop::main().postDelayed(delay,
+        [stack = Weak<TMBAppWindowStack>(this), weakTransition = std::weak_ptr<Transition>(transition)] {
+            auto self = stack.lock();
+            auto ended = weakTransition.lock();
+            if (!self || !ended)
+                return;
+            std::erase(self->m_transitions, ended);
+            ended->finish();
+            for (auto& end : ended->onEnd)
+                end(true);
+        });
+    m_transitions.push_back(std::move(transition));
+}
+
+void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame) { showFrame(std::move(frame), { "none", 0 }); }
+
+void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
+{
+    if (!frame || frame->isClosing() || getFrameByID(frame->frameID()) != frame) {
+        postEnd(std::move(onEnd), false);
+        return;
+    }
+    frame->setHidden(false);
+    bringSubviewToFront(frame);
+    begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
+        auto self = stack.lock();
+        auto app = self ? self->m_app.lock() : nullptr;
+        foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameShowNotificationKey, frame);
+        if (app)
+            app->sendToPlugins("onAppFrameDidShow:", frame);
+    }, std::move(onEnd));
+}
+
+void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
+{
+    if (!frame || frame->isClosing() || getFrameByID(frame->frameID()) != frame) {
+        postEnd(std::move(onEnd), false);
+        return;
+    }
+    frame->setHidden(true);
+    begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
+        auto self = stack.lock();
+        auto app = self ? self->m_app.lock() : nullptr;
+        foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameHideNotificationKey, frame);
+        if (app)
+            app->sendToPlugins("onAppFrameDidHidden:", frame);
+    }, std::move(onEnd));
+}
+
+namespace {
+
+// The frame and, depth first, its children that are not closing yet.
+void collectClosing(Ref<TMBCoreAppFrame> const& frame, std::vector<Ref<TMBCoreAppFrame>>& into)
+{
+    into.push_back(frame);
+    for (auto const& child : frame->children())
+        collectClosing(child, into);
+}
+
+}
+
+void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
+{
+    if (!frame || getFrameByID(frame->frameID()) != frame) {
+        postEnd(std::move(onEnd), false);
+        return;
+    }
+    if (frame->isClosing()) {
+        for (auto const& running : m_transitions) {
+            if (running->closing && running->frame.lock() == frame) {
+                if (onEnd)
+                    running->onEnd.push_back(std::move(onEnd));
+                return;
+            }
+        }
+        postEnd(std::move(onEnd), false);
+        return;
+    }
+    std::vector<Ref<TMBCoreAppFrame>> closing;
+    collectClosing(frame, closing);
+    for (auto const& doomed : closing)
+        doomed->markClosing();
+    if (auto app = m_app.lock()) {
+        for (auto const& doomed : closing)
+            app->sendToPlugins("onAppFrameWillClose:", doomed);
+    }
+    begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), closing] {
+        if (auto self = stack.lock()) {
+            for (auto const& doomed : closing)
+                self->finishClose(doomed);
+        }
+    }, std::move(onEnd));
+    m_transitions.back()->closing = true;
+}
+
+void TMBAppWindowStack::finishClose(Ref<TMBCoreAppFrame> const& frame)
+{
+    if (std::find(m_frames.begin(), m_frames.end(), frame) == m_frames.end())
+        return;
+    std::erase(m_frames, frame);
+    frame->removeFromSuperview();
+    frame->setParent(nullptr);
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameDidCloseNotificationKey, frame);
+    frame->tearDown();
+}
+
+void TMBAppWindowStack::closeAllFrames()
+{
+    auto closing = m_frames;
+    auto app = m_app.lock();
+    for (auto const& frame : closing) {
+        if (frame->isClosing())
+            continue;
+        frame->markClosing();
+        if (app)
+            app->sendToPlugins("onAppFrameWillClose:", frame);
+    }
+    auto transitions = std::move(m_transitions);
+    m_transitions.clear();
+    for (auto const& transition : transitions) {
+        transition->handle.cancel();
+        for (auto& end : transition->onEnd)
+            postEnd(std::move(end), false);
+    }
+    for (auto const& frame : closing)
+        finishClose(frame);
+}
+
+void TMBAppWindowStack::appendNView(Ref<TMBNView> view, std::string const& viewId)
+{
+    if (!view)
+        return;
+    view->setViewId(viewId);
+    if (view->belongTo() == TMBNViewOwnerNone)
+        view->setBelongTo(TMBNViewOwnerWindowStack);
+    for (auto& [id, kept] : m_nviews) {
+        if (id == viewId) {
+            kept = std::move(view);
+            return;
+        }
+    }
+    m_nviews.emplace_back(viewId, std::move(view));
+}
+
+Ref<TMBNView> TMBAppWindowStack::getNativeViewById(std::string const& viewId) const
+{
+    for (auto const& [id, view] : m_nviews) {
+        if (id == viewId)
+            return view;
+    }
+    return nullptr;
+}
+
+bool TMBAppWindowStack::removeNView(TMBNView const* view)
+{
+    return std::erase_if(m_nviews, [view](auto const& entry) { return entry.second.get() == view; }) > 0;
+}
+
+std::vector<Ref<TMBNView>> TMBAppWindowStack::allNViews() const
+{
+    std::vector<Ref<TMBNView>> views;
+    for (auto const& entry : m_nviews)
+        views.push_back(entry.second);
+    return views;
+}
+
+Ref<TMBWebviewGroup> TMBAppWindowStack::createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,
+    std::vector<Ref<TMBCoreAppFrame>> const& frames)
+{
+    auto group = TMBWebviewGroup::create(groupID, std::move(styles), frames);
+    std::erase_if(m_groups, [&](auto const& existing) { return existing->groupID() == groupID; });
+    m_groups.push_back(group);
+    return group;
+}
+
+Ref<TMBWebviewGroup> TMBAppWindowStack::getWebviewGroupByID(std::string_view groupID) const
+{
+    for (auto const& group : m_groups) {
+        if (group->groupID() == groupID)
+            return group;
+    }
+    return nullptr;
+}
+
+bool TMBAppWindowStack::appendWebviewGroup(std::string_view groupID, std::string_view parentFrameID)
+{
+    auto group = getWebviewGroupByID(groupID);
+    auto parent = getFrameByIDWithOutClosing(std::string(parentFrameID));
+    if (!group || !parent)
+        return false;
+    for (auto const& frame : group->frames())
+        frame->setParent(parent);
+    return true;
+}
+
+void TMBAppWindowStack::removeFrameFromParent(Ref<TMBCoreAppFrame> frame)
+{
+    if (frame)
+        frame->setParent(nullptr);
+}

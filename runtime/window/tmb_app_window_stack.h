@@ -1,0 +1,95 @@
+#pragma once
+
+// The app's window stack: a view holding the app's frames as subviews, back to front, plus the
+// native views and frame groups pages created.
+//
+// Order: allFrames() lists open frames in the order they were made; the subview order is the
+// display order, and showing a frame brings it to the front. getTopWebview() is the frontmost
+// frame that is visible and not closing.
+//
+// Showing, hiding and closing take an animation (tmb_frame_animation.h); the end callback runs
+// on the main loop's clock. Closing: the frame and its children are marked closing at once and
+// every live plugin of the app receives onAppFrameWillClose: for each; when the animation ends
+// the frame leaves the stack, TMBCoreAppFrameDidCloseNotificationKey is posted (object: the
+// frame), and only then are its plugins released. Show and hide end with onAppFrameDidShow: /
+// onAppFrameDidHidden: to every live plugin and the Show / Hide frame notifications.
+//
+// Threading: main thread only. Lifetime: owned by its app; it owns frames, native views and
+// groups.
+
+#include "platform/foundation/value.h"
+#include "platform/uikit/ui_view.h"
+#include "runtime/window/tmb_frame_animation.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TMBCoreApp;
+class TMBCoreAppFrame;
+class TMBNView;
+class TMBWebviewGroup;
+
+class TMBAppWindowStack : public uikit::UIView {
+    OBJC_CLASS(TMBAppWindowStack, uikit::UIView)
+public:
+    static void defineMethods(objc::ClassBuilder<TMBAppWindowStack>&);
+    static Ref<TMBAppWindowStack> create(Ref<TMBCoreApp> app);
+
+    TMBAppWindowStack();
+    ~TMBAppWindowStack() override;
+
+    // A new hidden frame at the front; an empty id gets a fresh UUID, an id in use gives null.
+    Ref<TMBCoreAppFrame> createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener = nullptr);
+
+    // Lookups. getFrameByID also finds a closing frame until it has left the stack.
+    Ref<TMBCoreAppFrame> getFrameByID(std::string const& frameID) const;
+    Ref<TMBCoreAppFrame> getFrameByIDWithOutClosing(std::string const& frameID) const;
+    // Empty names find nothing.
+    Ref<TMBCoreAppFrame> getFrameByName(std::string const& name) const;
+    std::vector<Ref<TMBCoreAppFrame>> allFrames() const;
+    // allFrames() and the frames still closing, in the order they were made.
+    std::vector<Ref<TMBCoreAppFrame>> const& framesIncludingClosing() const { return m_frames; }
+    // Visible frames that are not closing, back to front.
+    std::vector<Ref<TMBCoreAppFrame>> getDisplayFrames() const;
+    Ref<TMBCoreAppFrame> getTopWebview() const;
+
+    // "showFrame:" without animation.
+    void showFrame(Ref<TMBCoreAppFrame> frame);
+    void showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd = {});
+    void hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd = {});
+    // A frame already closing only gets its callback once the first close ends.
+    void closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd = {});
+    // Closes every frame without animation, at once (app close).
+    void closeAllFrames();
+    // Whether a show, hide or close of the frame is still running.
+    bool isAnimating(TMBCoreAppFrame const* frame) const;
+
+    // Native views kept by id; adding under an id in use replaces the old view.
+    void appendNView(Ref<TMBNView> view, std::string const& viewId);
+    Ref<TMBNView> getNativeViewById(std::string const& viewId) const;
+    // "removeNView:"; false when the view was not kept here.
+    bool removeNView(TMBNView const* view);
+    std::vector<Ref<TMBNView>> allNViews() const;
+
+    // Groups: an id in use replaces the old group.
+    Ref<TMBWebviewGroup> createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,
+        std::vector<Ref<TMBCoreAppFrame>> const& frames);
+    Ref<TMBWebviewGroup> getWebviewGroupByID(std::string_view groupID) const;
+    // Makes the group's frames children of the parent frame; false for an unknown group or frame.
+    bool appendWebviewGroup(std::string_view groupID, std::string_view parentFrameID);
+    // "removeFrameFromParent:".
+    void removeFrameFromParent(Ref<TMBCoreAppFrame> frame);
+
+private:
+    struct Transition;
+    void begin(Ref<TMBCoreAppFrame> const& frame, TMBFrameAnimation const& animation,
+        std::function<void()> finish, TMBFrameAnimationEnd onEnd);
+    void finishClose(Ref<TMBCoreAppFrame> const& frame);
+
+    Weak<TMBCoreApp> m_app;
+    std::vector<Ref<TMBCoreAppFrame>> m_frames;
+    std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;
+    std::vector<Ref<TMBWebviewGroup>> m_groups;
+    std::vector<std::shared_ptr<Transition>> m_transitions;
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+// A web-view window of an app: a view in the app's window stack whose page runs in its own
+// script context (webEngine). The window stack makes frames and keeps them; a frame keeps its
+// plugins (pluginHost) and its page-framework instance, and releases both when it closes.
+//
+// Page framework: a frame can host one page-framework instance (any object, kept strongly
+// until the frame closes; it is sent "destroyInstance" then when it responds). The instance
+// talks to its page through the web engine: callScriptFunction (to run a page function with
+// script values) and exposeNativeFunction (to give the page a native entry point); see
+// runtime/web/tmb_web_engine.h.
+//
+// Kinds: 0 the app's launch frame, 1 a direct page, 2 a window a page created, 4 a system
+// frame that window actions leave alone; other values are free for later use.
+//
+// Threading: main thread only. Lifetime: the window stack owns its frames; parent, opener and
+// children are weak links.
+
+#include "platform/foundation/value.h"
+#include "platform/uikit/ui_view.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMBCoreApp;
+class TMBPluginHost;
+class TMBWebEngine;
+
+enum TMBCoreAppFrameKind : int {
+    TMBCoreAppFrameKindLaunch = 0,
+    TMBCoreAppFrameKindDirectPage = 1,
+    TMBCoreAppFrameKindWindow = 2,
+    TMBCoreAppFrameKindSystem = 4,
+};
+
+class TMBCoreAppFrame : public uikit::UIView {
+    OBJC_CLASS(TMBCoreAppFrame, uikit::UIView)
+public:
+    static void defineMethods(objc::ClassBuilder<TMBCoreAppFrame>&);
+    // The window stack calls this; scripts and plugins ask the stack for frames.
+    static Ref<TMBCoreAppFrame> create(Ref<TMBCoreApp> app, std::string frameID, int kind);
+
+    TMBCoreAppFrame();
+    ~TMBCoreAppFrame() override;
+
+    std::string const& frameID() const { return m_frameID; }
+    // A random UUID text, fixed for the frame's life.
+    std::string const& viewUUID() const { return m_viewUUID; }
+    // The name a page gave the window ("id" to scripts); empty when none.
+    std::string const& viewName() const { return m_viewName; }
+    void setViewName(std::string name) { m_viewName = std::move(name); }
+    int kind() const { return m_kind; }
+    void setKind(int kind) { m_kind = kind; }
+    Ref<TMBCoreApp> appContext() const;
+
+    // The URL of the page's folder ("file:///.../www/"), against which relative paths resolve.
+    std::string const& baseURL() const { return m_baseURL; }
+    void setBaseURL(std::string url) { m_baseURL = std::move(url); }
+
+    Ref<TMBCoreAppFrame> parent() const { return m_parent.lock(); }
+    void setParent(Ref<TMBCoreAppFrame> parent);
+    Ref<TMBCoreAppFrame> opener() const { return m_opener.lock(); }
+    void setOpener(Ref<TMBCoreAppFrame> opener) { m_opener = opener; }
+    // Frames whose parent is this one, in the order they were attached; closed ones drop out.
+    std::vector<Ref<TMBCoreAppFrame>> children() const;
+
+    foundation::Value const& userData() const { return m_userData; }
+    void setUserData(foundation::Value data) { m_userData = std::move(data); }
+    foundation::Value::Dictionary const& options() const { return m_options; }
+    void setOptions(foundation::Value::Dictionary options) { m_options = std::move(options); }
+    // Frame (or group) id of a listening page to the callback id it receives frame events with.
+    foundation::Value::Dictionary& callBackHash() { return m_callBackHash; }
+    // The frame's own default animation duration in seconds.
+    double duration() const { return m_duration; }
+    void setDuration(double seconds) { m_duration = seconds; }
+
+    // Loads a page: a script file given as a file URL, an absolute path or a path relative to
+    // the app's www/. The page runs on a later main-loop turn; WillLoad and DidLoad (or
+    // LoadFailed) notifications bracket it. A page loaded again first sends onReset to the
+    // frame's plugins and gets a fresh script context.
+    void loadPage(std::string const& url);
+    bool isLoaded() const { return m_loaded; }
+    Ref<TMBWebEngine> webEngine() const;
+
+    TMBPluginHost& pluginHost() { return *m_pluginHost; }
+
+    void setPageInstance(Ref<NSObject> instance) { m_pageInstance = std::move(instance); }
+    Ref<NSObject> pageInstance() const { return m_pageInstance; }
+
+    // True from the start of its closing; it then only waits to leave the window stack.
+    bool isClosing() const { return m_closing; }
+
+    // Window stack face.
+    void markClosing() { m_closing = true; }
+    // Releases the plugins, the page-framework instance and the script context.
+    void tearDown();
+
+private:
+    void runPage(std::string const& path);
+
+    Weak<TMBCoreApp> m_app;
+    std::string m_frameID;
+    std::string m_viewUUID;
+    std::string m_viewName;
+    int m_kind { TMBCoreAppFrameKindWindow };
+    std::string m_baseURL;
+    Weak<TMBCoreAppFrame> m_parent;
+    Weak<TMBCoreAppFrame> m_opener;
+    std::vector<Weak<TMBCoreAppFrame>> m_children;
+    foundation::Value m_userData;
+    foundation::Value::Dictionary m_options;
+    foundation::Value::Dictionary m_callBackHash;
+    double m_duration { 0.3 };
+    bool m_loaded { false };
+    bool m_closing { false };
+    Ref<TMBWebEngine> m_webEngine;
+    std::unique_ptr<TMBPluginHost> m_pluginHost;
+    Ref<NSObject> m_pageInstance;
+};

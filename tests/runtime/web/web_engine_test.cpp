@@ -1,0 +1,208 @@
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_number.h"
+#include "platform/foundation/system_log.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/web/tmb_web_engine.h"
+#include "tests/runtime/support/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using foundation::Value;
+
+struct EvaluationCase {
+    char const* label;
+    char const* script;
+    // The unboxed answer, when there is one.
+    std::optional<Value> value;
+    // The error's description, when the script throws.
+    char const* error;
+};
+
+class Evaluation : public RuntimeFixture, public ::testing::WithParamInterface<EvaluationCase> { };
+
+TEST_P(Evaluation, AnswersTypedValuesAfterTheCallReturned)
+{
+    startApp("var page = {list: [1, 'two', false], nested: {ok: true}};");
+    bool answered = false;
+    Ref<NSObject> result;
+    Ref<foundation::NSError> error;
+
+    app->mainFrame()->webEngine()->evaluateJavaScript(GetParam().script, [&](Ref<NSObject> r, Ref<foundation::NSError> e) {
+        answered = true;
+        result = std::move(r);
+        error = std::move(e);
+    });
+    EXPECT_FALSE(answered);
+    loop.runUntilIdle();
+    ASSERT_TRUE(answered);
+
+    if (GetParam().error) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), TMBWebEngineErrorDomain);
+        EXPECT_EQ(error->localizedDescription(), GetParam().error);
+        EXPECT_FALSE(result);
+    } else if (GetParam().value) {
+        EXPECT_FALSE(error);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(foundation::unbox(result), *GetParam().value);
+    } else {
+        EXPECT_FALSE(error);
+        EXPECT_FALSE(result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Evaluation, ::testing::Values(
+    EvaluationCase { "string", "'abc' + 'd'", Value("abcd"), nullptr },
+    EvaluationCase { "integer", "6 * 7", Value(42), nullptr },
+    EvaluationCase { "fraction", "1 / 4", Value(0.25), nullptr },
+    EvaluationCase { "true as a number", "1 < 2", Value(1), nullptr },
+    EvaluationCase { "false as a number", "1 > 2", Value(0), nullptr },
+    EvaluationCase { "array", "page.list", Value::array({ 1, "two", 0 }), nullptr },
+    EvaluationCase { "object", "page.nested", Value::dictionary({ { "ok", 1 } }), nullptr },
+    EvaluationCase { "null", "null", Value(), nullptr },
+    EvaluationCase { "undefined", "undefined", std::nullopt, nullptr },
+    EvaluationCase { "function", "(function () {})", std::nullopt, nullptr },
+    EvaluationCase { "thrown error", "throw new Error('boom')", std::nullopt, "boom" },
+    EvaluationCase { "thrown value", "throw 'plain'", std::nullopt, "plain" },
+    EvaluationCase { "reference error", "missingName.x", std::nullopt, "identifier 'missingName' undefined" },
+    EvaluationCase { "syntax error", "var = ;", std::nullopt, "invalid variable declaration (line 1)" }),
+    [](auto const& info) {
+        std::string name = info.param.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+using WebEngine = RuntimeFixture;
+
+TEST_F(WebEngine, BooleansComeBackAsNumbersNotAsBooleans)
+{
+    startApp("");
+    auto answer = app->evaluate(*app->mainFrame(), "true");
+    auto number = objc::ref_cast<foundation::NSNumber>(answer.result);
+    ASSERT_TRUE(number);
+    EXPECT_FALSE(number->isBoolean());
+    EXPECT_EQ(number->longLongValue(), 1);
+}
+
+TEST_F(WebEngine, EvaluatedTextIsRecordedPerFrame)
+{
+    startApp("");
+    auto other = app->openFrame("", "other");
+
+    app->evaluate(*app->mainFrame(), "1");
+    other->webEngine()->evaluatingJavaScriptAndFetchCommand("var fetched = 2;");
+    loop.runUntilIdle();
+
+    EXPECT_EQ(app->recorder().evaluatedScripts(app->mainFrame()->frameID()), (std::vector<std::string> { "1" }));
+    EXPECT_EQ(app->recorder().evaluatedScripts("other"), (std::vector<std::string> { "var fetched = 2;" }));
+    EXPECT_EQ(pageValue("fetched", other.get()), Value(2));
+}
+
+TEST_F(WebEngine, TimersRunOnTheLoopsClockAndCanBeCleared)
+{
+    startApp(R"JS(
+        var fired = [];
+        setTimeout(function () { fired.push('late'); }, 100);
+        setTimeout(function () { fired.push('early'); }, 50);
+        var dropped = setTimeout(function () { fired.push('dropped'); }, 60);
+        clearTimeout(dropped);
+        setTimeout(function () { throw new Error('in a timer'); }, 70);
+    )JS");
+
+    loop.advance(0.049);
+    EXPECT_EQ(pageValue("fired"), Value::array({}));
+    loop.advance(0.1);
+
+    EXPECT_EQ(pageValue("fired"), Value::array({ "early", "late" }));
+    auto const lines = app->recorder().consoleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, "error");
+    EXPECT_EQ(lines[0].text, "Uncaught in a timer");
+}
+
+TEST_F(WebEngine, ConsoleLinesReachTheObserversAndTheSystemLog)
+{
+    foundation::SystemLog::clear();
+    startApp("console.log('a', 1, {x: [true]}); console.warn('careful'); console.error('bad');");
+    std::string const frameID = app->mainFrame()->frameID();
+
+    EXPECT_EQ(app->recorder().consoleLines(), (std::vector<runtime::ConsoleLine> {
+        { frameID, "log", "a 1 {\"x\":[true]}" },
+        { frameID, "warn", "careful" },
+        { frameID, "error", "bad" },
+    }));
+    auto const logged = foundation::SystemLog::lines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](auto const& line) {
+        return line.category == "console" && line.text == "[error] : bad" && line.level == foundation::SystemLog::Level::error;
+    }));
+}
+
+TEST_F(WebEngine, HostExitHandsTheCodeToTheHostsHandler)
+{
+    std::vector<int> codes;
+    TMBCore::setExitHandler([&](int code) { codes.push_back(code); });
+    startApp("vexa.host.exit(3);");
+    TMBCore::setExitHandler(nullptr);
+
+    EXPECT_EQ(codes, std::vector<int> { 3 });
+    EXPECT_EQ(app->recorder().exitCodes(), std::vector<int> { 3 });
+}
+
+TEST_F(WebEngine, PageFunctionsReceiveOutsideTextIntact)
+{
+    startApp("var got = null; var page = { receive: function () { got = Array.prototype.slice.call(arguments); } };");
+    Value::Array const hostile { "'); throw 1; //", "\"</script>\\", "line\u2028break", Value::dictionary({ { "k'", 1 } }) };
+
+    app->mainFrame()->webEngine()->callScriptFunction("page.receive", hostile);
+    loop.runUntilIdle();
+
+    EXPECT_EQ(pageValue("got"), Value(hostile));
+}
+
+TEST_F(WebEngine, NativeFunctionsAnswerThePageAndSurviveAReload)
+{
+    startApp("");
+    auto frame = app->mainFrame();
+    auto engine = frame->webEngine();
+    bool const added = engine->exposeNativeFunction("vexa.page.add", [](Value::Array const& args) -> foundation::ErrorOr<Value> {
+        if (args.size() != 2)
+            return foundation::Error { "test", 1, "add takes two numbers" };
+        return Value(args[0].asInt() + args[1].asInt());
+    });
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(engine->exposeNativeFunction("vexa.bridge.exec", [](auto const&) { return Value(); }));
+    EXPECT_FALSE(engine->exposeNativeFunction("vexa.host", [](auto const&) { return Value(); }));
+    EXPECT_FALSE(engine->exposeNativeFunction("", [](auto const&) { return Value(); }));
+
+    EXPECT_EQ(pageValue("vexa.page.add(2, 3)"), Value(5));
+    EXPECT_EQ(pageValue("(function () { try { vexa.page.add(1); } catch (e) { return e.message; } })()"),
+        Value("add takes two numbers"));
+
+    frame->loadPage("index.js");
+    loop.runUntilIdle();
+    EXPECT_EQ(pageValue("vexa.page.add(4, 4)"), Value(8));
+}
+
+TEST_F(WebEngine, APageThatThrowsFailsToLoad)
+{
+    std::vector<std::string> notices;
+    foundation::NSNotificationCenter::defaultCenter().addObserver(this, "", nullptr, [&](foundation::NSNotification const& n) {
+        if (n.name.starts_with("TMBCoreAppFrame") && n.name.find("Load") != std::string::npos)
+            notices.push_back(n.name);
+    });
+    startApp("throw new Error('broken page');");
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
+
+    EXPECT_FALSE(app->mainFrame()->isLoaded());
+    EXPECT_EQ(notices, (std::vector<std::string> { TMBCoreAppFrameWillLoadNotificationKey, TMBCoreAppFrameLoadFailedNotificationKey }));
+    auto const lines = app->recorder().consoleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Uncaught broken page");
+}
+
+}
