@@ -1,0 +1,297 @@
+#include "bridge/navigator/tg_navigator.h"
+
+#include "bridge/navigator/cookie_policy.h"
+#include "bridge/navigator/navigator_state.h"
+#include "bridge/navigator/safe_area.h"
+#include "bridge/navigator/tg_permission_probe.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ns_number.h"
+#include "platform/foundation/system_log.h"
+#include "platform/objc/class_builder.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_window.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/constants/tmb_strings.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/util/ascii_text.h"
+#include "runtime/util/css_color.h"
+#include "runtime/util/jt_device_os_info.h"
+#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include <cmath>
+#include <cstdio>
+
+OBJC_DEFINE_CLASS(TGNavigator)
+
+namespace {
+
+constexpr double kSplashCloseDelay = 0.1;
+constexpr char kBlackOpaque[] = "UIStatusBarStyleBlackOpaque";
+constexpr char kBlackTranslucent[] = "UIStatusBarStyleBlackTranslucent";
+constexpr char kStyleDefault[] = "UIStatusBarStyleDefault";
+
+Ref<foundation::NSData> bytesOf(bool flag)
+{
+    return TGPlugin::rawBytesResult(flag ? "true" : "false");
+}
+
+bool isPad()
+{
+    return uikit::UIDevice::answersUserInterfaceIdiom()
+        && uikit::UIDevice::currentDevice()->userInterfaceIdiom() == uikit::UIUserInterfaceIdiomPad;
+}
+
+// "#rrggbb", the colour's alpha left out.
+std::string cssTextOf(uikit::UIColor const& color)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color.rgba8() >> 8));
+    return text;
+}
+
+UIEdgeInsets windowSafeArea()
+{
+    auto engine = TMBCore::Instance();
+    return engine ? engine->windowSafeAreaInsets() : UIEdgeInsets {};
+}
+
+}
+
+void TGNavigator::defineMethods(objc::ClassBuilder<TGNavigator>& b)
+{
+    b.method("getSafeAreaInsets:", &TGNavigator::getSafeAreaInsets);
+    b.method("getOrientation:", &TGNavigator::getOrientation);
+    b.method("hasNotchInScreen:", &TGNavigator::hasNotchInScreen);
+    b.method("isFullScreen:", &TGNavigator::isFullScreen);
+    b.method("getUiStyle:", &TGNavigator::getUiStyle);
+    b.method("isSimulator:", &TGNavigator::isSimulator);
+    b.method("setFullscreen:", &TGNavigator::setFullscreen);
+    b.method("getStatusBarStyle:", &TGNavigator::getStatusBarStyle);
+    b.method("getStatusBarBackground:", &TGNavigator::getStatusBarBackground);
+    b.method("getStatusbarHeight:", &TGNavigator::getStatusbarHeight);
+    b.method("isImmersedStatusbar:", &TGNavigator::isImmersedStatusbar);
+    b.method("setStatusBarStyle:", &TGNavigator::setStatusBarStyle);
+    b.method("setStatusBarBackground:", &TGNavigator::setStatusBarBackground);
+    b.method("isBackground:", &TGNavigator::isBackground);
+    b.method("hasSplashscreen:", &TGNavigator::hasSplashscreen);
+    b.method("closeSplashscreen:", &TGNavigator::closeSplashscreen);
+    b.method("setUserAgent:", &TGNavigator::setUserAgent);
+    b.method("getUserAgent:", &TGNavigator::getUserAgent);
+    b.method("getCookie:", &TGNavigator::getCookie);
+    b.method("setCookie:", &TGNavigator::setCookie);
+    b.method("removeCookie:", &TGNavigator::removeCookie);
+    b.method("removeSessionCookie:", &TGNavigator::removeSessionCookie);
+    b.method("removeAllCookie:", &TGNavigator::removeAllCookie);
+    b.method("checkPermission:", &TGNavigator::checkPermission);
+    b.method("requestPermission:", &TGNavigator::requestPermission);
+    b.method("createShortcut:", &TGNavigator::createShortcut);
+}
+
+Ref<TGNavigatorAppState> TGNavigator::appState() const
+{
+    auto app = appContext();
+    return app ? TGNavigatorAppState::of(*app) : nullptr;
+}
+
+TGNavigator::Data TGNavigator::getSafeAreaInsets(Ref<TGMethod>)
+{
+    auto engine = TMBCore::Instance();
+    if (engine)
+        engine->updateSafeArea();
+    TGSafeAreaConditions conditions;
+    conditions.orientation = engine ? engine->statusBarOrientation() : 0;
+    conditions.window = windowSafeArea();
+    conditions.iOS11OrLater = JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(11);
+    conditions.fullScreen = TMBCore::isFullScreen();
+    if (auto active = engine ? engine->appManager()->activeApp() : nullptr)
+        conditions.settings = TGNavigatorAppState::of(*active)->safearea;
+    if (auto state = appState()) {
+        conditions.statusBarMode = state->statusBarMode;
+        conditions.padAppendingStatusbarHeight = isPad() && state->framesAppendingStatusbarHeight.contains(JSFrameContextID());
+    }
+    return resultWithJSON(safeAreaInsetsFor(conditions));
+}
+
+TGNavigator::Data TGNavigator::getOrientation(Ref<TGMethod>)
+{
+    auto engine = TMBCore::Instance();
+    switch (engine ? engine->statusBarOrientation() : 0) {
+    case uikit::UIInterfaceOrientationPortraitUpsideDown:
+        return resultWithInt(180);
+    case uikit::UIInterfaceOrientationLandscapeRight:
+        return resultWithInt(90);
+    case uikit::UIInterfaceOrientationLandscapeLeft:
+        return resultWithInt(-90);
+    default:
+        return resultWithInt(0);
+    }
+}
+
+TGNavigator::Data TGNavigator::hasNotchInScreen(Ref<TGMethod>)
+{
+    auto engineState = TGNavigatorEngineState::current();
+    return resultWithBool((engineState && engineState->hasNotchedModel()) || windowSafeArea().bottom > 0);
+}
+
+TGNavigator::Data TGNavigator::isFullScreen(Ref<TGMethod>)
+{
+    return resultWithBool(TMBCore::isFullScreen());
+}
+
+TGNavigator::Data TGNavigator::getUiStyle(Ref<TGMethod>)
+{
+    bool dark = false;
+    if (JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(12)) {
+        TMBCore::syncRunInMainThread([&dark] {
+            auto window = uikit::UIApplication::sharedApplication()->keyWindow();
+            dark = window && window->userInterfaceStyle() == uikit::UIUserInterfaceStyleDark;
+        });
+    }
+    return resultWithString(std::string(dark ? g_tmb_string_dark : g_tmb_string_light));
+}
+
+TGNavigator::Data TGNavigator::isSimulator(Ref<TGMethod>)
+{
+    return resultWithBool(false);
+}
+
+void TGNavigator::setFullscreen(Ref<TGMethod> method)
+{
+    auto const& value = method->getArgumentAtIndex(0);
+    if (!value.isNumber())
+        return;
+    bool const fullScreen = value.asBool();
+    TMBCore::setFullScreen(fullScreen);
+    if (auto engine = TMBCore::Instance())
+        engine->handleSysEventOnInstance(TMBCoreSysEventFullScreenChange, foundation::NSNumber::numberWithInt(fullScreen));
+}
+
+TGNavigator::Data TGNavigator::getStatusBarStyle(Ref<TGMethod>)
+{
+    auto engine = TMBCore::Instance();
+    long const style = engine ? engine->statusBarStyle() : 0;
+    return resultWithString(std::string(style == 1 || style == 2 ? g_tmb_string_light : g_tmb_string_dark));
+}
+
+TGNavigator::Data TGNavigator::getStatusBarBackground(Ref<TGMethod>)
+{
+    auto state = appState();
+    if (!state || !state->statusBarColor)
+        return resultWithNull();
+    return resultWithString(cssTextOf(*state->statusBarColor));
+}
+
+TGNavigator::Data TGNavigator::getStatusbarHeight(Ref<TGMethod>)
+{
+    auto engineState = TGNavigatorEngineState::current();
+    double const top = engineState ? engineState->rootViewEdgeInsets.top : 0;
+    if (top != 0)
+        return resultWithInt(static_cast<std::int64_t>(std::trunc(top)));
+    return resultWithInt(engineState && engineState->hasNotchedModel() ? 44 : 20);
+}
+
+TGNavigator::Data TGNavigator::isImmersedStatusbar(Ref<TGMethod>)
+{
+    auto engineState = TGNavigatorEngineState::current();
+    if (engineState && engineState->coreWindowBarVisible.value_or(false))
+        return resultWithBool(false);
+    auto state = appState();
+    return resultWithBool(state && state->statusBarMode == 2);
+}
+
+void TGNavigator::setStatusBarStyle(Ref<TGMethod> method)
+{
+    auto engineState = TGNavigatorEngineState::current();
+    auto const& value = method->getArgumentAtIndex(0);
+    if ((engineState && engineState->coreWindowBarVisible.value_or(false)) || !value.isString())
+        return;
+    auto engine = TMBCore::Instance();
+    if (!engine)
+        return;
+    std::string_view const text = runtime::trimmedAsciiSpace(value.asString());
+    auto is = [text](std::string_view name) { return runtime::equalsIgnoringAsciiCase(text, name); };
+    if (is(kBlackOpaque) || is(g_tmb_string_light) || is(kBlackTranslucent))
+        engine->setStatusBarStyle(1);
+    else if (is(kStyleDefault) || is(g_tmb_string_dark))
+        engine->setStatusBarStyle(0);
+    if (auto state = appState())
+        state->statusBarStyle = engine->statusBarStyle();
+}
+
+void TGNavigator::setStatusBarBackground(Ref<TGMethod> method)
+{
+    auto const& value = method->getArgumentAtIndex(0);
+    auto state = appState();
+    if (!value.isString() || !state)
+        return;
+    // An unreadable colour changes nothing rather than clearing the bar's colour.
+    auto const color = runtime::parseCssColor(value.asString());
+    if (!color)
+        return;
+    state->statusBarColor = uikit::UIColor::colorWithRed(color->red, color->green, color->blue, color->alpha);
+}
+
+TGNavigator::Data TGNavigator::isBackground(Ref<TGMethod>)
+{
+    auto state = appState();
+    return bytesOf(state && state->appStatus == 2);
+}
+
+TGNavigator::Data TGNavigator::hasSplashscreen(Ref<TGMethod>)
+{
+    auto state = appState();
+    return bytesOf(!(state && state->splashClosed));
+}
+
+void TGNavigator::closeSplashscreen(Ref<TGMethod>)
+{
+    foundation::SystemLog::write(foundation::SystemLog::Level::debug, "TMBLOG", "JSWindow_closeSplashscreen");
+    auto state = appState();
+    if (!state)
+        return;
+    dispatch::MainLoop::main().postDelayed(kSplashCloseDelay, [state] { state->doCloseSplashscreen(); });
+}
+
+TGNavigator::Data TGNavigator::setUserAgent(Ref<TGMethod> method)
+{
+    auto const& userAgent = method->getArgumentAtIndex(0);
+    auto state = appState();
+    if (userAgent.isString() && state) {
+        bool const check = TGPluginParamHelper::getBoolValue(method->getArgumentAtIndex(1), true);
+        TMBCore::syncRunInMainThread([&] {
+            state->userAgent = userAgent.asString();
+            state->userAgentCheck = check;
+        });
+    }
+    return resultWithNull();
+}
+
+TGNavigator::Data TGNavigator::getUserAgent(Ref<TGMethod>)
+{
+    auto state = appState();
+    return rawBytesResult(state ? state->userAgent : std::string());
+}
+
+TGNavigator::Data TGNavigator::checkPermission(Ref<TGMethod> method)
+{
+    auto const name = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(0)).value_or("");
+    return resultWithString(std::string(TGPermissionProbe::checkPermission(name)));
+}
+
+void TGNavigator::requestPermission(Ref<TGMethod> method)
+{
+    auto const& callbackId = method->getArgumentAtIndex(1);
+    if (callbackId.isString())
+        toSucessCallback(callbackId.asString(), foundation::Value::Dictionary { { "result", "unsupported" } });
+}
+
+void TGNavigator::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+{
+    // Every plugin of the app hears of every closing frame; only its own frame ends its contexts.
+    if (frame && frame == JSFrameContext()) {
+        setJSFrameContext(nullptr);
+        setAppContext(nullptr);
+    }
+}

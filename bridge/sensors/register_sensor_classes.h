@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bridge {
+
+// Makes the accelerometer and proximity plugins known by name, with the sensor classes.
+void registerSensorClasses();
+
+}

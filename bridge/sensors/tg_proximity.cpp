@@ -1,0 +1,99 @@
+#include "bridge/sensors/tg_proximity.h"
+
+#include "platform/foundation/notification_center.h"
+#include "platform/motion/ui_device_proximity.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+OBJC_DEFINE_CLASS(TGProximity)
+
+namespace {
+
+using motion::UIDeviceProximity;
+
+std::int64_t proximityValue()
+{
+    return UIDeviceProximity::proximityState() ? 0 : -1;
+}
+
+std::string callbackIdOf(TGMethod const& method)
+{
+    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
+}
+
+}
+
+void TGProximity::defineMethods(objc::ClassBuilder<TGProximity>& b)
+{
+    b.method("getCurrentProximity:", &TGProximity::getCurrentProximity);
+    b.method("start:", &TGProximity::start);
+    b.method("stop:", &TGProximity::stop);
+}
+
+TGProximity::~TGProximity()
+{
+    m_callBackID.clear();
+    stopMonitoring();
+}
+
+void TGProximity::getCurrentProximity(Ref<TGMethod> method)
+{
+    auto const callbackId = callbackIdOf(*method);
+    UIDeviceProximity::setProximityMonitoringEnabled(true);
+    if (!UIDeviceProximity::isProximityMonitoringEnabled())
+        return toErrorCallback(callbackId, kNoSensorError, errorMsgWithCode(kNoSensorError));
+    toSucessCallback(callbackId, proximityValue());
+    UIDeviceProximity::setProximityMonitoringEnabled(false);
+}
+
+void TGProximity::start(Ref<TGMethod> method)
+{
+    m_callBackID = callbackIdOf(*method);
+    startMonitoring();
+}
+
+void TGProximity::stop(Ref<TGMethod>)
+{
+    stopMonitoring();
+}
+
+void TGProximity::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+{
+    // Every plugin of the app hears of every closing frame; only its own frame stops it.
+    if (frame && frame == JSFrameContext())
+        stopMonitoring();
+}
+
+void TGProximity::startMonitoring()
+{
+    if (m_started)
+        return;
+    UIDeviceProximity::setProximityMonitoringEnabled(true);
+    if (!UIDeviceProximity::isProximityMonitoringEnabled()) {
+        UIDeviceProximity::setProximityMonitoringEnabled(false);
+        toErrorCallback(m_callBackID, kNoSensorError, errorMsgWithCode(kNoSensorError));
+        m_callBackID.clear();
+        return;
+    }
+    foundation::NSNotificationCenter::defaultCenter().addObserver(this, motion::UIDeviceProximityStateDidChangeNotification,
+        nullptr, [this](foundation::NSNotification const&) { proximityChanged(); });
+    m_started = true;
+}
+
+void TGProximity::stopMonitoring()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    m_callBackID.clear();
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
+    UIDeviceProximity::setProximityMonitoringEnabled(false);
+}
+
+void TGProximity::proximityChanged()
+{
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, proximityValue());
+    result->setKeepCallback(true);
+    toCallback(m_callBackID, result);
+}

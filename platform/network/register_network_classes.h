@@ -1,0 +1,8 @@
+#pragma once
+
+namespace network {
+
+// Makes the cookie classes known by name.
+void registerNetworkClasses();
+
+}
