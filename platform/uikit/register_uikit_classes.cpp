@@ -15,6 +15,7 @@
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_pasteboard.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view.h"
@@ -44,6 +45,7 @@ void registerUIKitClasses()
     objc::registerClass<UINavigationController>();
     objc::registerClass<ATTrackingManager>();
     objc::registerClass<ASIdentifierManager>();
+    registerPasteboardClasses();
 }
 
 }

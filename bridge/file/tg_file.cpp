@@ -1,0 +1,164 @@
+#include "bridge/file/tg_file.h"
+
+#include "bridge/file/percent_decoding.h"
+#include "bridge/file/tg_file_call.h"
+#include "bridge/file/tg_file_entry.h"
+#include "bridge/file/tg_file_error.h"
+#include "bridge/fileinfo/ui_document_picker_view_controller.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+#include "platform/uikit/ns_url.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/net/qn_url_encode.h"
+#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+OBJC_DEFINE_CLASS(TGFile)
+
+using foundation::Value;
+
+void TGFile::defineMethods(objc::ClassBuilder<TGFile>& b)
+{
+    b.method("getErrorMeassge:", &TGFile::getErrorMeassge);
+    b.method("requestFileSystem:", &TGFile::requestFileSystem);
+    b.method("resolveLocalFileSystemURL:", &TGFile::resolveLocalFileSystemURL);
+    b.method("getFile:", &TGFile::getFile);
+    b.method("getDirectory:", &TGFile::getDirectory);
+    b.method("getParent:", &TGFile::getParent);
+    b.method("getMetadata:", &TGFile::getMetadata);
+    b.method("getFileMetadata:", &TGFile::getFileMetadata);
+    b.method("moveTo:", &TGFile::moveTo);
+    b.method("copyTo:", &TGFile::copyTo);
+    b.method("remove:", &TGFile::remove);
+    b.method("removeRecursively:", &TGFile::removeRecursively);
+    b.method("readEntries:", &TGFile::readEntries);
+    b.method("readAsText:", &TGFile::readAsText);
+    b.method("readAsDataURL:", &TGFile::readAsDataURL);
+    b.method("readAsBase64:", &TGFile::readAsBase64);
+    b.method("write:", &TGFile::write);
+    b.method("writeAsBinary:", &TGFile::writeAsBinary);
+    b.method("truncate:", &TGFile::truncate);
+    b.method("convertLocalFileSystemURL:", &TGFile::convertLocalFileSystemURL);
+    b.method("convertAbsoluteFileSystem:", &TGFile::convertAbsoluteFileSystem);
+    b.method("getFileInfo:", &TGFile::getFileInfo);
+    b.method("getAudioInfo:", &TGFile::getAudioInfo);
+    b.method("getVideoInfo:", &TGFile::getVideoInfo);
+    b.method("getImageInfo:", &TGFile::getImageInfo);
+    b.method("chooseFile:", &TGFile::chooseFile);
+    b.method("imageLoaded:imagePath:type:userInfo:", &TGFile::imageLoaded);
+    b.method("imageloadError:userInfo:", &TGFile::imageloadError);
+    b.method("documentPicker:didPickDocumentAtURL:", &TGFile::documentPickerDidPickDocumentAtURL);
+    b.method("documentPicker:didPickDocumentsAtURLs:", &TGFile::documentPickerDidPickDocumentsAtURLs);
+    b.method("documentPickerWasCancelled:", &TGFile::documentPickerWasCancelled);
+    b.conformsTo(H5CoreImageLoaderDelegateProtocol());
+    b.conformsTo(UIDocumentPickerDelegateProtocol());
+}
+
+TGFile::TGFile() = default;
+
+TGFile::~TGFile() = default;
+
+Ref<NSObject> TGFile::initWithWebView(Ref<TMBCoreAppFrame> frame, Ref<TMBCoreApp> app)
+{
+    auto self = TGPlugin::initWithWebView(std::move(frame), std::move(app));
+    m_roots = TGFileRoots::fromApp(appContext());
+    return self;
+}
+
+void TGFile::onAppUpgradesNoClose()
+{
+    TGPlugin::onAppUpgradesNoClose();
+    m_roots = TGFileRoots::fromApp(appContext());
+}
+
+std::string TGFile::errorMsgWithCode(std::int64_t code)
+{
+    if (code >= TGFileErrorNotFound && code <= TGFileErrorDirectoryNotEmpty)
+        return getErrorMeassge(code);
+    return TGPlugin::errorMsgWithCode(code);
+}
+
+std::string TGFile::getErrorMeassge(std::int64_t code)
+{
+    return TGFileLocalizedErrorText(code);
+}
+
+std::optional<std::string> TGFile::scriptPathToSystemPath(std::string const& h5Path) const
+{
+    auto frame = JSFrameContext();
+    auto path = JTPathUtil::h5Path2SysPath(h5Path, frame ? frame->baseURL() : std::string(), m_roots.pathContext());
+    return path ? std::optional(path->string()) : std::nullopt;
+}
+
+void TGFile::requestFileSystem(Ref<TGMethod> method)
+{
+    auto call = TGFileCall::of(*method);
+    if (!call)
+        return;
+    auto const& typeValue = call->parameter(0);
+    auto type = typeValue.isNumber() ? typeValue.asInt() : 1;
+    if (type < TGFileRoots::kFirstType || type > TGFileRoots::kLastType || m_roots.path(int(type)).empty())
+        return toErrorCallback(call->callbackId, TGFileErrorSyntax);
+    toSucessCallback(call->callbackId, Value::Dictionary {
+        { "name", TGFileRoots::name(int(type)) },
+        { "root", TGFileEntry(m_roots.path(int(type)), TGFileEntryKind::directory, m_roots.pathContext()) },
+    });
+}
+
+void TGFile::resolveLocalFileSystemURL(Ref<TGMethod> method)
+{
+    auto call = TGFileCall::of(*method);
+    if (!call)
+        return;
+    auto url = call->stringParameter(0);
+    if (!url)
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    if (url->empty())
+        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
+    std::optional<std::string> path;
+    if (url->starts_with("_")) {
+        if (auto mapped = JTPathUtil::absolutePath(*url, m_roots.pathContext()))
+            path = mapped->string();
+    } else if (url->starts_with("file://")) {
+        path = url->substr(7);
+    } else {
+        auto decoded = TGPercentDecode(*url).value_or(*url);
+        auto parsed = uikit::NSURL::URLWithString(qn_URLEncode(decoded));
+        if (parsed && parsed->path().size() >= 2)
+            path = qn_URLEncode(parsed->path());
+    }
+    if (!path || path->empty())
+        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
+    auto target = TGFileRoots::standardized(*path);
+    if (!m_roots.allowRead(target))
+        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+    if (!foundation::NSFileManager::defaultManager().fileExistsAtPath(target))
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    auto entry = TGFileEntry(target, TGFileEntryKindOnDisk(target), m_roots.pathContext());
+    int type = m_roots.typeOf(target);
+    entry.set("type", type);
+    entry.set("fsName", TGFileRoots::name(type));
+    if (!m_roots.path(type).empty())
+        entry.set("fsRoot", TGFileEntry(m_roots.path(type), TGFileEntryKind::directory, m_roots.pathContext()));
+    toSucessCallback(call->callbackId, entry);
+}
+
+Ref<foundation::NSData> TGFile::convertLocalFileSystemURL(Ref<TGMethod> method)
+{
+    if (!method->hasArguments())
+        return resultWithString("");
+    auto const& value = method->getArgumentAtIndex(0);
+    auto path = value.isString() ? scriptPathToSystemPath(value.asString()) : std::nullopt;
+    return path ? resultWithString(*path) : resultWithNull();
+}
+
+Ref<foundation::NSData> TGFile::convertAbsoluteFileSystem(Ref<TGMethod> method)
+{
+    if (!method->hasArguments())
+        return resultWithString("");
+    auto const& value = method->getArgumentAtIndex(0);
+    auto h5Path = value.isString() ? JTPathUtil::sysPath2H5path(value.asString(), m_roots.pathContext()) : std::nullopt;
+    return h5Path ? resultWithString(*h5Path) : resultWithNull();
+}

@@ -1,0 +1,141 @@
+// Copying, moving and removing entries: copyTo:, moveTo:, remove:, removeRecursively:.
+
+#include "bridge/file/tg_file.h"
+
+#include "bridge/file/tg_file_call.h"
+#include "bridge/file/tg_file_entry.h"
+#include "bridge/file/tg_file_error.h"
+#include "platform/foundation/file_manager.h"
+#include "runtime/paths/script_roots.h"
+#include "runtime/util/ascii_text.h"
+
+using foundation::NSFileManager;
+
+namespace {
+
+// Whether the target lies below the source directory, by whole components and with links
+// resolved ("/a/b2" is not inside "/a/b").
+bool isInside(std::string const& target, std::string const& source)
+{
+    return target != source && runtime::paths::liesWithin(target, source);
+}
+
+bool isEmptyDirectory(std::string const& path)
+{
+    auto names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(path);
+    return names && names->empty();
+}
+
+}
+
+void TGFile::copyTo(Ref<TGMethod> method)
+{
+    copyOrMove(method, true);
+}
+
+void TGFile::moveTo(Ref<TGMethod> method)
+{
+    copyOrMove(method, false);
+}
+
+void TGFile::copyOrMove(Ref<TGMethod> const& method, bool isCopy)
+{
+    auto call = TGFileCall::of(*method);
+    if (!call)
+        return;
+    auto sourceText = call->stringParameter(0);
+    auto folderText = call->stringParameter(1);
+    auto name = call->stringParameter(2);
+    if (!sourceText || !folderText || !name)
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    auto source = TGFileRoots::standardized(*sourceText);
+    auto folder = TGFileRoots::standardized(*folderText);
+    auto target = TGFileRoots::standardized(*folderText + "/" + *name);
+    if (!m_roots.allowRead(source))
+        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+    if (!m_roots.allowWrite(target) || (!isCopy && !m_roots.allowWrite(source)))
+        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
+    if (target == source)
+        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+
+    auto& files = NSFileManager::defaultManager();
+    bool sourceIsDirectory = false;
+    bool targetIsDirectory = false;
+    if (!files.fileExistsAtPath(source, &sourceIsDirectory) || !files.fileExistsAtPath(folder))
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    bool const targetExists = files.fileExistsAtPath(target, &targetIsDirectory);
+    if (sourceIsDirectory && targetExists && !targetIsDirectory)
+        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+    bool const intoItself = sourceIsDirectory && isInside(target, source);
+
+    foundation::ErrorOr<void> done;
+    if (isCopy) {
+        if (targetExists || intoItself)
+            return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        done = files.copyItemAtPath(source, target);
+    } else if ((!sourceIsDirectory && targetExists && targetIsDirectory) || intoItself) {
+        // Tried as it stands, so the file manager's own refusal is what the script hears.
+        done = files.moveItemAtPath(source, target);
+    } else {
+        if (targetExists) {
+            if (targetIsDirectory && !isEmptyDirectory(target))
+                return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+            if (!files.removeItemAtPath(target))
+                return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        }
+        done = files.moveItemAtPath(source, target);
+    }
+    if (!done)
+        return toErrorCallback(call->callbackId, TGFileErrorForModification(done.error()));
+    auto kind = sourceIsDirectory ? TGFileEntryKind::directory : TGFileEntryKind::file;
+    toSucessCallback(call->callbackId, TGFileEntry(target, kind, m_roots.pathContext()));
+}
+
+void TGFile::remove(Ref<TGMethod> method)
+{
+    removeItem(method, false);
+}
+
+void TGFile::removeRecursively(Ref<TGMethod> method)
+{
+    removeItem(method, true);
+}
+
+void TGFile::removeItem(Ref<TGMethod> const& method, bool recursively)
+{
+    auto call = TGFileCall::of(*method);
+    if (!call)
+        return;
+    auto text = call->stringParameter(0);
+    if (!text)
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    auto path = TGFileRoots::standardized(*text);
+    auto& files = NSFileManager::defaultManager();
+
+    if (recursively) {
+        // Emptying a writable root: it goes with all it holds and comes back empty.
+        for (int type : { 3, 4, 2 }) {
+            auto const& root = m_roots.path(type);
+            if (root.empty() || !runtime::equalsIgnoringAsciiCase(path, root))
+                continue;
+            auto removed = files.removeItemAtPath(root);
+            if (!removed)
+                return toErrorCallback(call->callbackId, TGFileErrorForRemoval(removed.error()));
+            toCallback(call->callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+            (void)files.createDirectoryAtPath(root, true);
+            return;
+        }
+    }
+    if (!m_roots.allowWrite(path))
+        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
+    bool isDirectory = false;
+    bool const exists = files.fileExistsAtPath(path, &isDirectory);
+    if (!recursively && exists && isDirectory && !isEmptyDirectory(path))
+        return toErrorCallback(call->callbackId, TGFileErrorDirectoryNotEmpty);
+    if (!recursively && !exists)
+        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+    auto removed = files.removeItemAtPath(path);
+    if (!removed)
+        return toErrorCallback(call->callbackId, TGFileErrorForRemoval(removed.error()));
+    toCallback(call->callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+}

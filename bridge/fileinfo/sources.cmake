@@ -1,0 +1,13 @@
+pkg_check_modules(FILEINFO_MEDIA REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+pkg_check_modules(FILEINFO_IMAGE REQUIRED IMPORTED_TARGET libexif libjpeg libpng)
+
+list(APPEND BRIDGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/file_digest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_facts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_facts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_file_info_classes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tg_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tg_file_info.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_document_picker_view_controller.cpp
+)
+list(APPEND BRIDGE_DEPS runtime_net OpenSSL::Crypto PkgConfig::FILEINFO_MEDIA PkgConfig::FILEINFO_IMAGE)

@@ -1,0 +1,268 @@
+// File information and document import of the file plugin: getFileInfo:, getAudioInfo:,
+// getVideoInfo:, getImageInfo:, chooseFile: and the delegates of the image loader and the
+// document picker.
+
+#include "bridge/file/tg_file.h"
+
+#include "bridge/file/tg_file_error.h"
+#include "bridge/fileinfo/file_digest.h"
+#include "bridge/fileinfo/image_facts.h"
+#include "bridge/fileinfo/media_facts.h"
+#include "bridge/fileinfo/tg_document.h"
+#include "bridge/fileinfo/ui_document_picker_view_controller.h"
+#include "bridge/file/percent_decoding.h"
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/file_error.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/uikit/ns_url.h"
+#include "runtime/constants/tmb_strings.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/net/download_file_name.h"
+#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/util/ascii_text.h"
+#include "runtime/util/qn_localizable.h"
+#include "runtime/util/tg_plugin_param_helper.h"
+
+#include <cerrno>
+#include <set>
+
+using foundation::NSFileManager;
+using foundation::Value;
+
+namespace {
+
+constexpr std::int64_t kImageErrorCode = -1;
+constexpr char kNoPictureInformation[] = "Failed to read picture information";
+constexpr char kDownloadFailed[] = "Failed to download image";
+
+// What the picker offers, in this order.
+std::vector<std::string> const& pickableDocumentTypes()
+{
+    static std::vector<std::string> const types {
+        "public.content", "public.text", "public.source-code", "public.image", "public.xml", "public.data",
+        "public.audiovisual-content", "com.adobe.pdf", "com.apple.keynote.key", "com.microsoft.word.doc",
+        "com.microsoft.excel.xls", "com.microsoft.powerpoint.ppt",
+    };
+    return types;
+}
+
+std::string callbackIdOf(TGMethod const& method)
+{
+    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
+}
+
+// The picked name: the last "/"-part of the URL's text, unescaped, made safe.
+std::string suggestedFileName(std::string const& url)
+{
+    auto part = url.substr(url.rfind('/') + 1);
+    return safeDownloadFileName(TGPercentDecode(part).value_or(part));
+}
+
+}
+
+void TGFile::getFileInfo(Ref<TGMethod> method)
+{
+    if (!method->hasArguments())
+        return;
+    auto callbackId = callbackIdOf(*method);
+    auto const& options = method->getArgumentAtIndex(1);
+    auto h5Path = TGPluginParamHelper::getStringValueInDict(options, "filePath").value_or("");
+    auto algorithm = TGDigestAlgorithmNamed(TGPluginParamHelper::getStringValueInDict(options, "digestAlgorithm").value_or(""));
+    auto path = scriptPathToSystemPath(h5Path);
+    std::error_code resolveError;
+    auto file = path ? std::filesystem::canonical(*path, resolveError) : std::filesystem::path();
+    auto attributes = path && !resolveError
+        ? NSFileManager::defaultManager().attributesOfItemAtPath(file)
+        : foundation::ErrorOr<foundation::FileAttributes>(
+              foundation::fileError(ENOENT, foundation::FileOperation::attributes, path.value_or(h5Path)));
+    if (!attributes)
+        return toErrorCallback(callbackId, foundation::NSError::create(attributes.error()).get());
+    Ref<TGFile> self(this);
+    TMBCore::runInBackgroudConcurrent([self, callbackId, file, algorithm, size = attributes->size] {
+        auto digest = TGFileDigestHex(file, algorithm);
+        TMBCore::runInMainThread([self, callbackId, digest = std::move(digest), size] {
+            if (!digest)
+                return self->toErrorCallback(callbackId, foundation::NSError::create(digest.error()).get());
+            self->toSucessCallback(callbackId, Value::Dictionary { { "digest", *digest }, { "size", size } });
+        });
+    });
+}
+
+void TGFile::getAudioInfo(Ref<TGMethod> method)
+{
+    getMediaInfo(method);
+}
+
+void TGFile::getVideoInfo(Ref<TGMethod> method)
+{
+    getMediaInfo(method);
+}
+
+void TGFile::getMediaInfo(Ref<TGMethod> const& method)
+{
+    if (!method->hasArguments())
+        return;
+    auto callbackId = callbackIdOf(*method);
+    auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
+    // A path that maps nothing opens as the empty path, which fails like a missing file.
+    auto path = scriptPathToSystemPath(h5Path).value_or("");
+    Ref<TGFile> self(this);
+    dispatch::globalQueue().async([self, callbackId, path] {
+        auto facts = TGMediaFacts(path);
+        TMBCore::runInMainThread([self, callbackId, facts = std::move(facts)] {
+            if (!facts)
+                return self->toErrorCallback(callbackId, foundation::NSError::create(facts.error()).get());
+            self->toSucessCallback(callbackId, *facts);
+        });
+    });
+}
+
+void TGFile::getImageInfo(Ref<TGMethod> method)
+{
+    if (!method->hasArguments())
+        return;
+    auto callbackId = callbackIdOf(*method);
+    auto source = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(1)).value_or("");
+    if (!source.starts_with("http")) {
+        auto path = scriptPathToSystemPath(source);
+        auto bytes = path ? NSFileManager::defaultManager().contentsOfFileAtPath(*path)
+                          : foundation::ErrorOr<Value::Bytes>(Value::Bytes {});
+        return answerImageInfo(callbackId, bytes ? *bytes : Value::Bytes {}, path.value_or(""));
+    }
+    auto saveText = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(2)).value_or("");
+    auto savePath = saveText.empty() ? std::nullopt : scriptPathToSystemPath(saveText);
+    // A folder stays a folder for the loader, which then names the file.
+    if (savePath && saveText.ends_with('/'))
+        *savePath += "/";
+    auto userInfo = foundation::NSDictionary::create({ { "cbId", foundation::box(callbackId) } });
+    TMBCoreImageFetcher::shared()->loadImage(source, savePath, Ref<NSObject>(this), userInfo);
+}
+
+void TGFile::imageLoaded(Ref<NSObject> image, std::string imagePath, long, Ref<foundation::NSDictionary> userInfo)
+{
+    auto callbackId = foundation::unbox(userInfo ? userInfo->objectForKey("cbId") : nullptr).asString();
+    auto const* data = dynamic_cast<foundation::NSData const*>(image.get());
+    answerImageInfo(callbackId, data ? data->bytes() : Value::Bytes {}, imagePath);
+}
+
+void TGFile::imageloadError(Ref<foundation::NSError>, Ref<foundation::NSDictionary> userInfo)
+{
+    auto callbackId = foundation::unbox(userInfo ? userInfo->objectForKey("cbId") : nullptr).asString();
+    toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kDownloadFailed));
+}
+
+void TGFile::answerImageInfo(std::string const& callbackId, Value::Bytes const& image, std::string const& imagePath)
+{
+    auto facts = TGImageFactsOf(image);
+    if (!facts)
+        return toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kNoPictureInformation));
+    auto url = imagePath.empty() ? nullptr : uikit::NSURL::fileURLWithPath(imagePath);
+    toSucessCallback(callbackId, Value::Dictionary {
+        { "path", url ? url->absoluteString() : std::string() },
+        { "width", facts->width },
+        { "height", facts->height },
+        { "orientation", imageOrientationToString(facts->orientation) },
+        { "type", runtime::asciiLowercased(qn_imageFormatStr(facts->format)) },
+    }, false);
+}
+
+void TGFile::chooseFile(Ref<TGMethod> method)
+{
+    if (!method->hasArguments())
+        return;
+    m_chooseFileCBID = callbackIdOf(*method);
+    if (!TGDocument::iCloudEnable())
+        return toErrorCallback(m_chooseFileCBID, TGFileErrorNotAuthorized);
+    bool multiple = false;
+    auto const& options = method->getArgumentAtIndex(1);
+    if (options.isDictionary()) {
+        multiple = TGPluginParamHelper::getBoolValueInDict(options, "multiple", false);
+        if (options.asDictionary().contains(g_tmb_string_filename)) {
+            if (auto name = TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_filename))
+                m_chooseFileSaveFileName = *name;
+        }
+    }
+    auto picker = UIDocumentPickerViewController::create(pickableDocumentTypes(), UIDocumentPickerModeImport);
+    picker->setAllowsMultipleSelection(multiple);
+    picker->setDelegate(Ref<NSObject>(this));
+    m_documentPicker = picker;
+    presentViewController(picker, true, nullptr);
+}
+
+void TGFile::documentPickerWasCancelled(Ref<UIDocumentPickerViewController>)
+{
+    m_documentPicker = nullptr;
+    errorToChooseFile(TGFileErrorCancel);
+}
+
+void TGFile::documentPickerDidPickDocumentAtURL(Ref<UIDocumentPickerViewController>, Ref<uikit::NSURL> url)
+{
+    m_documentPicker = nullptr;
+    downloadDocuments(url ? std::vector<std::string> { url->absoluteString() } : std::vector<std::string> {});
+}
+
+void TGFile::documentPickerDidPickDocumentsAtURLs(Ref<UIDocumentPickerViewController>, Ref<foundation::NSArray> urls)
+{
+    m_documentPicker = nullptr;
+    std::vector<std::string> texts;
+    for (auto const& item : urls ? urls->items() : std::vector<Ref<NSObject>> {}) {
+        if (auto const* url = dynamic_cast<uikit::NSURL const*>(item.get()))
+            texts.push_back(url->absoluteString());
+    }
+    downloadDocuments(std::move(texts));
+}
+
+void TGFile::errorToChooseFile(std::int64_t code)
+{
+    if (!m_chooseFileCBID.empty())
+        toErrorCallback(m_chooseFileCBID, code);
+}
+
+void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
+{
+    if (fileURLs.empty())
+        return errorToChooseFile(TGFileErrorQuotaExceeded);
+    Ref<TGFile> self(this);
+    JTFileNaming naming;
+    naming.folder = JTPathUtil::runtimeDownloadPath();
+    naming.prefix = "dowload";
+    naming.suffix = "unknow";
+    dispatch::globalQueue().async([self, fileURLs = std::move(fileURLs), naming, saveName = m_chooseFileSaveFileName,
+                                      context = m_roots.pathContext()]() mutable {
+        Value::Array paths;
+        std::set<std::string> taken;
+        std::size_t failures = 0;
+        for (auto const& text : fileURLs) {
+            bool stored = false;
+            TGDocument::downloadWithDocumentURL(uikit::NSURL::URLWithString(text), [&](Ref<foundation::NSData> data) {
+                if (!data)
+                    return;
+                naming.filename = suggestedFileName(text);
+                naming.allowSameName = true;
+                auto path = JTPathUtil::absolutePath(saveName, naming, context);
+                // Two documents of one pick never share a file.
+                if (path && taken.contains(path->string())) {
+                    naming.allowSameName = false;
+                    path = JTPathUtil::absolutePath(saveName, naming, context);
+                }
+                auto& files = NSFileManager::defaultManager();
+                stored = path && JTPathUtil::ensureDirExist(path->parent_path()) && files.writeFileAtomically(*path, data->bytes());
+                if (stored) {
+                    taken.insert(path->string());
+                    paths.push_back(path->string());
+                }
+            });
+            if (!stored)
+                ++failures;
+        }
+        TMBCore::runInMainThread([self, paths = std::move(paths), failures, expected = fileURLs.size()] {
+            for (std::size_t i = 0; i < failures; ++i)
+                self->errorToChooseFile(TGFileErrorQuotaExceeded);
+            if (paths.size() == expected && !self->m_chooseFileCBID.empty())
+                self->toSucessCallback(self->m_chooseFileCBID, Value::Dictionary { { "files", paths } });
+        });
+    });
+}

@@ -1,0 +1,197 @@
+#include "bridge/invocation/tg_invocation.h"
+
+#include "bridge/invocation/invocation_log.h"
+#include "bridge/invocation/js_implements.h"
+#include "bridge/invocation/protocol_methods.h"
+#include "bridge/invocation/value_records.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/web/tmb_web_engine.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include <array>
+#include <utility>
+
+OBJC_DEFINE_CLASS(TGInvocation)
+
+using foundation::Value;
+
+void TGInvocation::defineMethods(objc::ClassBuilder<TGInvocation>& b)
+{
+    b.method("import:", &TGInvocation::import);
+    b.method("__inheritList:", &TGInvocation::inheritList);
+    b.method("__newObject:", &TGInvocation::newObject);
+    b.method("__Instance:", &TGInvocation::Instance);
+    b.method("invoke:", &TGInvocation::invoke);
+    b.method("__execStatic:", &TGInvocation::execStatic);
+    b.method("__exec:", &TGInvocation::exec);
+    b.method("__vexaSetAttribute:", &TGInvocation::vexaSetAttribute);
+    b.method("__vexaGetAttribute:", &TGInvocation::vexaGetAttribute);
+    b.method("implements:", &TGInvocation::implements);
+    b.method("__release:", &TGInvocation::releaseObject);
+    b.method("getWebviewById:", &TGInvocation::getWebviewById);
+    b.method("currentWebview:", &TGInvocation::currentWebview);
+    b.method("__execCFunction:", &TGInvocation::execCFunction);
+    b.method("__loadDylib:", &TGInvocation::loadDylib);
+    b.method("setAttribute:", &TGInvocation::setAttribute);
+    b.method("getAttribute:", &TGInvocation::getAttribute);
+}
+
+TGInvocation::TGInvocation() = default;
+
+bool TGInvocation::frameCanInvocate() const
+{
+    auto app = appContext();
+    if (!app || !app->isDrovel())
+        return true;
+    auto frame = JSFrameContext();
+    auto engine = frame ? frame->webEngine() : nullptr;
+    return engine && engine->pageurl().starts_with("file:");
+}
+
+std::string TGInvocation::fixClassName(std::string_view className)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> publicNames { {
+        { "__NSArrayM", "NSMutableArray" },
+        { "__NSArray0", "NSArray" },
+        { "__NSDictionary0", "NSDictionary" },
+        { "__NSDictionaryM", "NSMutableDictionary" },
+        { "_NSZeroData", "NSData" },
+        { "NSConcreteMutableData", "NSMutableData" },
+        { "_UIConcretePasteboard", "UIPasteboard" },
+        { "__NSConcreteUUID", "NSUUID" },
+    } };
+    for (auto const& [concrete, publicName] : publicNames) {
+        if (className == concrete)
+            return std::string(publicName);
+    }
+    return std::string(className);
+}
+
+void TGInvocation::trackObject(Ref<NSObject> object, std::string key)
+{
+    if (object && frameCanInvocate())
+        m_objects.store(std::move(key), std::move(object));
+}
+
+std::string TGInvocation::keepObject(Ref<NSObject> object)
+{
+    std::string key = bridge::invocation::InvocationObjectTable::nextKey();
+    trackObject(std::move(object), key);
+    return key;
+}
+
+void TGInvocation::sendCallEvent(std::string const& callbackId, Value message)
+{
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, std::move(message));
+    result->setKeepCallback(true);
+    toCallback(callbackId, result);
+}
+
+TGInvocation::Answer TGInvocation::import(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(0).asString());
+    if (!cls)
+        return resultWithJSON(Value::Dictionary {});
+    auto publicNames = [](std::vector<objc::Method const*> const& methods) {
+        Value::Array names;
+        for (auto const* listed : methods) {
+            std::string const& name = listed->selector().name();
+            if (!name.starts_with('_') && !name.starts_with('.'))
+                names.emplace_back(name);
+        }
+        return names;
+    };
+    return resultWithJSON(Value::dictionary({
+        { "InstanceMethod", publicNames(cls->instanceMethods()) },
+        { "ClassMethod", publicNames(cls->classMethods()) },
+    }));
+}
+
+TGInvocation::Answer TGInvocation::inheritList(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(0).asString());
+    if (!cls)
+        return resultWithNull();
+    Value::Array names;
+    for (; cls; cls = cls->superclass())
+        names.emplace_back(cls->name());
+    return resultWithArray(std::move(names));
+}
+
+TGInvocation::Answer TGInvocation::newObject(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    std::string const& className = method->getArgumentAtIndex(0).asString();
+    objc::Class* cls = objc::classNamed(className);
+    try {
+        Ref<NSObject> object = cls ? cls->newInstance() : nullptr;
+        if (!object)
+            return resultWithNull();
+        return resultWithJSON(bridge::invocation::objectRecord(className, keepObject(std::move(object))));
+    } catch (objc::Exception const& e) {
+        bridge::invocation::logCallFailure("__newObject:", e);
+        return resultWithNull();
+    }
+}
+
+TGInvocation::Answer TGInvocation::Instance(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(1).asString());
+    try {
+        if (cls)
+            trackObject(cls->alloc(), method->getArgumentAtIndex(0).asString());
+    } catch (objc::Exception const& e) {
+        bridge::invocation::logCallFailure("__Instance:", e);
+    }
+    return nullptr;
+}
+
+TGInvocation::Answer TGInvocation::implements(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    std::string const& key = method->getArgumentAtIndex(0).asString();
+    std::string const& callbackId = method->getArgumentAtIndex(3).asString();
+    Ref<NSObject> target = objectForKey(key);
+    if (!target) {
+        target = JSImplements::create(callbackId, this);
+        trackObject(target, key);
+    } else if (!dynamic_cast<JSImplements*>(target.get())) {
+        bridge::invocation::bindProtocolReceiver(target.get(), this, callbackId);
+    }
+    bridge::invocation::installProtocolMethods(target->isa(), method->getArgumentAtIndex(1).asString(),
+        method->getArgumentAtIndex(2).asArray());
+    return resultWithJSON(bridge::invocation::objectRecord("JSImplements", key));
+}
+
+TGInvocation::Answer TGInvocation::releaseObject(Ref<TGMethod> method)
+{
+    if (!frameCanInvocate())
+        return resultWithNull();
+    m_objects.remove(method->getArgumentAtIndex(0).asString());
+    return resultWithNull();
+}
+
+TGInvocation::Answer TGInvocation::loadDylib(Ref<TGMethod>)
+{
+    return resultWithNull();
+}
+
+TGInvocation::Answer TGInvocation::setAttribute(Ref<TGMethod>)
+{
+    return nullptr;
+}
+
+TGInvocation::Answer TGInvocation::getAttribute(Ref<TGMethod>)
+{
+    return nullptr;
+}

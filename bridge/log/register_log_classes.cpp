@@ -1,0 +1,17 @@
+#include "bridge/log/register_log_classes.h"
+
+#include "bridge/log/tg_log.h"
+#include "bridge/log/tmb_log.h"
+#include "bridge/log/wq_log.h"
+#include "platform/objc/registry.h"
+
+namespace bridge {
+
+void registerLogClasses()
+{
+    objc::registerClass<TGLog>();
+    objc::registerClass<TMBLOG>();
+    objc::registerClass<WQLog>();
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The error domain and codes with which JTNetConnection reports a failed transfer.
+
+#include <cstdint>
+
+inline constexpr char NSURLErrorDomain[] = "NSURLErrorDomain";
+
+enum NSURLErrorCode : std::int64_t {
+    NSURLErrorUnknown = -1,
+    // No URL, or a request that cannot be sent as it was set (a method that is not a token, a
+    // header field holding a line break).
+    NSURLErrorBadURL = -1000,
+    NSURLErrorTimedOut = -1001,
+    NSURLErrorUnsupportedURL = -1002,
+    NSURLErrorCannotFindHost = -1003,
+    NSURLErrorCannotConnectToHost = -1004,
+    NSURLErrorNetworkConnectionLost = -1005,
+    NSURLErrorHTTPTooManyRedirects = -1007,
+    // The body grew past the request's bound.
+    NSURLErrorDataLengthExceedsMaximum = -1103,
+    NSURLErrorSecureConnectionFailed = -1200,
+    NSURLErrorServerCertificateUntrusted = -1202,
+};

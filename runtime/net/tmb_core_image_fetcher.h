@@ -1,0 +1,43 @@
+#pragma once
+
+// The engine's image loader (TMBCore's imageLoader) for web addresses: fetches an http or https
+// image with libcurl, saves it when asked, and tells its delegate by dynamic send, on the main
+// loop, through H5CoreImageLoaderDelegate:
+//   "imageLoaded:imagePath:type:userInfo:"  (Ref<NSObject> the image data, std::string where it
+//                                            was saved or "", long its QNImageFormat,
+//                                            Ref<NSDictionary> the user information)
+//   "imageloadError:userInfo:"              (Ref<NSError>, Ref<NSDictionary>)
+// A delegate that does not respond is skipped. Only http and https are fetched, redirects
+// included; an answer with an HTTP status of 400 or more is an error (NSURLErrorDomain).
+//
+// Saving: a save path naming a folder (ending in "/" or an existing folder) gets a file named
+// after the last part of the URL's path, made safe (download_file_name.h), or "image" when
+// that gives nothing; missing folders are made; the file is written atomically. Callers pass
+// save paths already confined to the script roots.
+//
+// Threading: loadImage may be called from any thread; the fetch runs on the runtime's
+// concurrent runner. The delegate is held weakly: one gone before the answer hears nothing.
+
+#include "platform/foundation/ns_dictionary.h"
+#include "platform/objc/object.h"
+#include "platform/objc/protocol.h"
+
+#include <optional>
+#include <string>
+
+class TMBCoreImageFetcher : public NSObject {
+    OBJC_CLASS(TMBCoreImageFetcher, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<TMBCoreImageFetcher>&);
+    // The process-wide loader; TMBCore's imageLoader answers this one.
+    static Ref<TMBCoreImageFetcher> shared();
+
+    TMBCoreImageFetcher() = default;
+
+    // "loadImage:savePath:delegate:withUserInfo:".
+    void loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
+        Ref<foundation::NSDictionary> userInfo);
+};
+
+// The delegate protocol "H5CoreImageLoaderDelegate", registered on first use.
+objc::Protocol* H5CoreImageLoaderDelegateProtocol();

@@ -1,0 +1,41 @@
+#pragma once
+
+// A tiny HTTP server on 127.0.0.1 for tests: answers GET requests for the paths it was given
+// (any query ignored) with their bytes (200) and anything else with 404, one connection at a time on its own
+// thread, until it is destroyed. It records the paths it was asked for.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace filetest {
+
+class LoopbackHttpServer {
+public:
+    explicit LoopbackHttpServer(std::map<std::string, std::vector<std::uint8_t>> files);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(LoopbackHttpServer const&) = delete;
+    LoopbackHttpServer& operator=(LoopbackHttpServer const&) = delete;
+
+    // "http://127.0.0.1:<port>" followed by the path.
+    std::string url(std::string const& path) const;
+    std::vector<std::string> requestedPaths() const;
+
+private:
+    void serve();
+    void answer(int connection);
+
+    std::map<std::string, std::vector<std::uint8_t>> m_files;
+    int m_listener { -1 };
+    int m_port { 0 };
+    std::atomic<bool> m_stopping { false };
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requested;
+    std::thread m_thread;
+};
+
+}

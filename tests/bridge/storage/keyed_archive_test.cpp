@@ -1,0 +1,150 @@
+#include "bridge/storage/keyed_archive.h"
+
+#include "tests/bridge/storage/legacy_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using bridge::unarchiveKeyedArchive;
+using foundation::Value;
+using storagefixtures::rawKeyedArchive;
+using storagefixtures::uid;
+
+Value classRecord(std::initializer_list<Value> names)
+{
+    return Value::dictionary({ { "$classname", *names.begin() }, { "$classes", Value::array(names) } });
+}
+
+TEST(KeyedArchive, ReadsWhatTheArchiverWrites)
+{
+    auto const value = Value::dictionary({
+        { "name", "vexa" },
+        { "count", 3 },
+        { "ratio", 2.5 },
+        { "on", true },
+        { "nothing", nullptr },
+        { "bytes", Value::Bytes { 1, 2, 3 } },
+        { "list", Value::array({ "a", Value::dictionary({ { "deep", "b" } }) }) },
+    });
+    auto read = unarchiveKeyedArchive(storagefixtures::keyedArchive(value));
+    ASSERT_TRUE(read) << read.error().description();
+    EXPECT_EQ(*read, value);
+}
+
+TEST(KeyedArchive, ReadsStringObjectsAndSharedObjects)
+{
+    // The archiver writes one object for equal values and boxes some strings as NSString.
+    auto const objects = Value::array({
+        "$null",
+        Value::dictionary({ { "NS.keys", Value::array({ uid(2), uid(3) }) },
+            { "NS.objects", Value::array({ uid(4), uid(4) }) }, { "$class", uid(5) } }),
+        "first",
+        "second",
+        Value::dictionary({ { "NS.string", "shared" }, { "$class", uid(6) } }),
+        classRecord({ "NSDictionary", "NSObject" }),
+        classRecord({ "NSMutableString", "NSString", "NSObject" }),
+    });
+    auto read = unarchiveKeyedArchive(rawKeyedArchive(objects, uid(1)));
+    ASSERT_TRUE(read) << read.error().description();
+    EXPECT_EQ(*read, Value::dictionary({ { "first", "shared" }, { "second", "shared" } }));
+}
+
+TEST(KeyedArchive, LeavesOutEntriesWhoseKeyIsNotAString)
+{
+    auto const objects = Value::array({
+        "$null",
+        Value::dictionary({ { "NS.keys", Value::array({ uid(2), uid(3) }) },
+            { "NS.objects", Value::array({ uid(3), uid(3) }) }, { "$class", uid(4) } }),
+        7,
+        "kept",
+        classRecord({ "NSDictionary", "NSObject" }),
+    });
+    auto read = unarchiveKeyedArchive(rawKeyedArchive(objects, uid(1)));
+    ASSERT_TRUE(read) << read.error().description();
+    EXPECT_EQ(*read, Value::dictionary({ { "kept", "kept" } }));
+}
+
+struct BrokenArchive {
+    char const* name;
+    Value objects;
+    Value root;
+    std::int64_t code;
+};
+
+void PrintTo(BrokenArchive const& c, std::ostream* os) { *os << c.name; }
+
+Value dictionaryClass() { return classRecord({ "NSDictionary", "NSObject" }); }
+
+Value dictionaryOf(Value keys, Value objects, Value classReference)
+{
+    return Value::dictionary({ { "NS.keys", keys }, { "NS.objects", objects }, { "$class", classReference } });
+}
+
+class KeyedArchiveBroken : public testing::TestWithParam<BrokenArchive> { };
+
+TEST_P(KeyedArchiveBroken, FailsWithoutReadingOutOfBounds)
+{
+    auto const& c = GetParam();
+    auto read = unarchiveKeyedArchive(rawKeyedArchive(c.objects, c.root));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().domain, bridge::KeyedArchiveErrorDomain);
+    EXPECT_EQ(read.error().code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyedArchiveBroken,
+    testing::Values(
+        BrokenArchive { "RootOutsideTable", Value::array({ "$null" }), uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "RootNotAReference", Value::array({ "$null", "x" }), Value(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "KeyOutsideTable",
+            Value::array({ "$null", dictionaryOf(Value::array({ uid(9) }), Value::array({ uid(0) }), uid(2)), dictionaryClass() }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "ValueOutsideTable",
+            Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ uid(40) }), uid(2)), dictionaryClass(), "k" }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "ValueNotAReference",
+            Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ 3 }), uid(2)), dictionaryClass(), "k" }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "KeysAndObjectsDoNotPair",
+            Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({}), uid(2)), dictionaryClass(), "k" }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "DictionaryHoldsItself",
+            Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ uid(1) }), uid(2)), dictionaryClass(), "k" }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "ClassOutsideTable",
+            Value::array({ "$null", dictionaryOf(Value::array({}), Value::array({}), uid(7)) }), uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "ClassRecordWithoutClasses",
+            Value::array({ "$null", dictionaryOf(Value::array({}), Value::array({}), uid(2)), "not a class" }), uid(1),
+            bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "ObjectWithoutClass", Value::array({ "$null", Value::dictionary({ { "NS.objects", Value::array({}) } }) }),
+            uid(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "UnknownClass",
+            Value::array({ "$null", Value::dictionary({ { "NS.time", 1.0 }, { "$class", uid(2) } }), classRecord({ "NSDate", "NSObject" }) }),
+            uid(1), bridge::KeyedArchiveUnknownClass }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(KeyedArchive, DeepNestingFailsInsteadOfExhaustingTheStack)
+{
+    // Each array holds the next one; the last is empty.
+    std::size_t const depth = bridge::kKeyedArchiveMaxDepth + 10;
+    Value::Array objects { "$null", classRecord({ "NSArray", "NSObject" }) };
+    for (std::size_t i = 0; i < depth; ++i) {
+        auto const next = objects.size() + 1;
+        objects.push_back(Value::dictionary(
+            { { "NS.objects", i + 1 < depth ? Value::array({ uid(next) }) : Value::array({}) }, { "$class", uid(1) } }));
+    }
+    auto read = unarchiveKeyedArchive(rawKeyedArchive(Value(objects), uid(2)));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, bridge::KeyedArchiveCorrupt);
+}
+
+TEST(KeyedArchive, RefusesWhatIsNotAKeyedArchive)
+{
+    Value::Bytes const noise { 'n', 'o', 't', ' ', 'a', ' ', 'p', 'l', 'i', 's', 't' };
+    EXPECT_EQ(unarchiveKeyedArchive(noise).error().code, bridge::KeyedArchiveNotAnArchive);
+    EXPECT_EQ(unarchiveKeyedArchive({}).error().code, bridge::KeyedArchiveNotAnArchive);
+    auto const otherArchiver = rawKeyedArchive(Value::array({ "$null", "x" }), uid(1), "SomeOtherArchiver");
+    EXPECT_EQ(unarchiveKeyedArchive(otherArchiver).error().code, bridge::KeyedArchiveNotAnArchive);
+}
+
+}

@@ -1,0 +1,13 @@
+vx_test(bridge_storage_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/keyed_archive_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/legacy_cipher_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/legacy_fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/legacy_migration_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/storage_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tgn_storage_test.cpp
+  DEPS
+    bridge
+    PkgConfig::PLIST
+    OpenSSL::Crypto
+)
