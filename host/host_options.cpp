@@ -1,0 +1,63 @@
+#include "host/host_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+constexpr char kOptionsDomain[] = "VexaShellOptions";
+
+foundation::Error usageError(std::string message)
+{
+    return { kOptionsDomain, 1, std::move(message) };
+}
+
+std::optional<double> positiveSeconds(std::string_view text)
+{
+    double seconds = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0)
+        return std::nullopt;
+    return seconds;
+}
+
+}
+
+foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> arguments)
+{
+    HostOptions options;
+    bool haveAppFolder = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view const argument = arguments[i];
+        if (!argument.starts_with("--")) {
+            if (haveAppFolder)
+                return usageError("more than one APP_DIR: " + std::string(argument));
+            options.appFolder = argument;
+            haveAppFolder = true;
+            continue;
+        }
+        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox")
+            return usageError("unknown option " + std::string(argument));
+        if (i + 1 == arguments.size())
+            return usageError(std::string(argument) + " needs a value");
+        std::string_view const value = arguments[++i];
+        if (argument == "--timeout") {
+            auto seconds = positiveSeconds(value);
+            if (!seconds)
+                return usageError("--timeout needs a positive number of seconds, not " + std::string(value));
+            options.timeoutSeconds = seconds;
+        } else if (argument == "--screenshot") {
+            options.screenshotFile = value;
+        } else {
+            options.sandboxRoot = value;
+        }
+    }
+    if (!haveAppFolder)
+        return usageError("no APP_DIR given");
+    return options;
+}
+
+}

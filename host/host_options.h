@@ -1,0 +1,31 @@
+#pragma once
+
+// The host's command line:
+//   vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR]
+// Plain values, parsed once at start.
+
+#include "platform/foundation/error.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace host {
+
+inline constexpr char kUsage[] = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR]";
+
+struct HostOptions {
+    std::filesystem::path appFolder;
+    // No limit when absent.
+    std::optional<double> timeoutSeconds;
+    std::optional<std::filesystem::path> screenshotFile;
+    // The folder that holds one sandbox per app id; the per-user default when absent.
+    std::optional<std::filesystem::path> sandboxRoot;
+};
+
+// The arguments after the program name. An unknown option, a missing value, a timeout that is
+// not a positive number, or not exactly one APP_DIR fails with a message for the user.
+foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> arguments);
+
+}

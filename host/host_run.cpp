@@ -1,0 +1,105 @@
+#include "host/host_run.h"
+
+#include "app/app_main.h"
+#include "host/app_sandbox.h"
+#include "host/console_printer.h"
+#include "host/idle_clock.h"
+#include "host/register_all_classes.h"
+#include "host/run_bundle.h"
+#include "host/run_watchdog.h"
+#include "host/window_screenshot.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/queue.h"
+#include "platform/uikit/ui_application.h"
+#include "runtime/app/app_manifest.h"
+#include "runtime/engine/tmb_core.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace host {
+
+namespace {
+
+constexpr int kSetUpFailedStatus = 2;
+constexpr int kFailedStatus = 1;
+
+void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n", message.c_str()); }
+
+// The application's end as on a phone, then whatever that left queued.
+void endApplication(dispatch::MainLoop& loop)
+{
+    uikit::UIApplication::sharedApplication()->simulateTermination();
+    loop.runUntilIdle();
+    dispatch::drainGlobalQueues();
+    loop.runUntilIdle();
+}
+
+int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoop& loop)
+{
+    TMBCore::setExitHandler([&loop](int code) { loop.quit(code); });
+    int status;
+    {
+        std::optional<RunWatchdog> watchdog;
+        if (options.timeoutSeconds)
+            watchdog.emplace(*options.timeoutSeconds, loop);
+        try {
+            status = app::appMain(argc, argv);
+        } catch (std::exception const& exception) {
+            report(exception.what());
+            status = kFailedStatus;
+        }
+        if (watchdog && watchdog->fired())
+            status = kTimeoutStatus;
+    }
+    TMBCore::setExitHandler(nullptr);
+    if (options.screenshotFile) {
+        if (auto saved = saveWindowScreenshot(*options.screenshotFile); !saved) {
+            report("cannot save the screenshot " + options.screenshotFile->string() + ": " + saved.error().message);
+            if (status == 0)
+                status = kFailedStatus;
+        }
+    }
+    endApplication(loop);
+    return status;
+}
+
+}
+
+int runHost(HostOptions const& options, int argc, char** argv)
+{
+    auto manifest = runtime::AppManifest::read(options.appFolder);
+    if (!manifest) {
+        report("cannot run " + options.appFolder.string() + ": " + manifest.error().message);
+        return kSetUpFailedStatus;
+    }
+    registerAllClasses();
+    auto sandbox = installAppSandbox(options.sandboxRoot.value_or(defaultSandboxRoot()), manifest->id);
+    if (!sandbox) {
+        report(sandbox.error().message);
+        return kSetUpFailedStatus;
+    }
+    auto bundle = RunBundle::create(options.appFolder, *manifest);
+    if (!bundle) {
+        report(bundle.error().message);
+        return kSetUpFailedStatus;
+    }
+
+    ConsolePrinter console;
+    dispatch::MainLoop* running = nullptr;
+    auto clock = std::make_shared<IdleClock>([&running] { running->quit(0); });
+    int status;
+    {
+        dispatch::MainLoop loop(clock);
+        running = &loop;
+        dispatch::MainLoop::setMain(&loop);
+        status = runLoop(options, argc, argv, loop);
+        uikit::resetSharedApplication();
+        dispatch::MainLoop::setMain(nullptr);
+    }
+    return status;
+}
+
+}

@@ -1,0 +1,71 @@
+#include "host/run_bundle.h"
+
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/plist.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+constexpr char kBundleDomain[] = "VexaShellBundle";
+
+foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
+
+foundation::ErrorOr<void> writeInfoPlist(std::filesystem::path const& bundle, runtime::AppManifest const& manifest)
+{
+    auto const info = foundation::Value::dictionary({
+        { "CFBundleIdentifier", manifest.id },
+        { "CFBundleName", manifest.name.empty() ? manifest.id : manifest.name },
+    });
+    auto bytes = foundation::plistFromValue(info, foundation::PlistFormat::xml);
+    if (!bytes)
+        return bytes.error();
+    return foundation::NSFileManager::defaultManager().writeFileAtomically(bundle / "Info.plist", *bytes);
+}
+
+}
+
+foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesystem::path const& appFolder,
+    runtime::AppManifest const& manifest)
+{
+    std::error_code error;
+    auto const target = std::filesystem::canonical(appFolder, error);
+    if (error)
+        return bundleError("cannot find the app folder " + appFolder.string() + ": " + error.message());
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "vexa-shell-bundle-XXXXXX").string();
+    if (error || !mkdtemp(pattern.data()))
+        return bundleError("cannot make a temporary bundle folder");
+    std::filesystem::path const bundle(pattern);
+    std::unique_ptr<RunBundle> made(new RunBundle(bundle, foundation::NSBundle::mainBundle()->bundlePath()));
+
+    std::filesystem::create_directories(bundle / "apps", error);
+    if (!error)
+        std::filesystem::create_directory_symlink(target, bundle / "apps" / manifest.id, error);
+    if (error)
+        return bundleError("cannot link the app into its bundle: " + error.message());
+    if (auto written = writeInfoPlist(bundle, manifest); !written)
+        return written.error();
+    foundation::NSBundle::setMainBundlePath(bundle);
+    return made;
+}
+
+RunBundle::RunBundle(std::filesystem::path path, std::filesystem::path previous)
+    : m_path(std::move(path))
+    , m_previous(std::move(previous))
+{
+}
+
+RunBundle::~RunBundle()
+{
+    foundation::NSBundle::setMainBundlePath(m_previous);
+    // remove_all removes the link, not the app it points to.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The application bundle of one run: a temporary folder whose apps/<id> is the app folder
+// (linked, not copied) and whose Info.plist names the app, made the main bundle while it lives.
+// The engine finds the app there; user defaults take their file name from the identifier.
+//
+// Main thread; make it before the application launches and drop it after the engine is gone.
+
+#include "platform/foundation/error.h"
+#include "runtime/app/app_manifest.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace host {
+
+class RunBundle {
+public:
+    static foundation::ErrorOr<std::unique_ptr<RunBundle>> create(std::filesystem::path const& appFolder,
+        runtime::AppManifest const& manifest);
+    // Puts the previous main bundle back and removes the folder.
+    ~RunBundle();
+    RunBundle(RunBundle const&) = delete;
+    RunBundle& operator=(RunBundle const&) = delete;
+
+    std::filesystem::path const& path() const { return m_path; }
+
+private:
+    RunBundle(std::filesystem::path path, std::filesystem::path previous);
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+}

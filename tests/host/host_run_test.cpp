@@ -1,0 +1,158 @@
+#include "platform/foundation/file_manager.h"
+#include "tests/host/shell_process.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using hosttest::ShellRun;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A scratch folder per test holding the app folders it writes and their sandboxes.
+class HostRun : public ::testing::Test {
+protected:
+    HostRun()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexa-host-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot make a scratch folder";
+        scratch = pattern;
+    }
+
+    ~HostRun() override { std::filesystem::remove_all(scratch); }
+
+    // An app folder whose launch page is the script; the storage plugin is there as "storage".
+    std::filesystem::path writeApp(std::string const& script, std::string const& id = "host.test")
+    {
+        auto const folder = scratch / id;
+        auto& files = foundation::NSFileManager::defaultManager();
+        EXPECT_TRUE(files.createDirectoryAtPath(folder / "www", true));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+            "{\"id\": \"" + id + "\", \"launch\": \"index.js\", \"plugins\": {\"storage\": \"TGNStorage\"}}"));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.js", script));
+        return folder;
+    }
+
+    ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox")
+    {
+        std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string() };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return hosttest::runShell(arguments, scratch);
+    }
+
+    std::filesystem::path scratch;
+};
+
+struct EndCase {
+    char const* name;
+    char const* script;
+    int status;
+    char const* out;
+};
+
+void PrintTo(EndCase const& c, std::ostream* os) { *os << c.name; }
+
+class HostRunEnds : public HostRun, public ::testing::WithParamInterface<EndCase> { };
+
+TEST_P(HostRunEnds, WithThePagesExitCodeOrWhenNothingIsLeft)
+{
+    auto const& c = GetParam();
+    auto const result = run(writeApp(c.script));
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostRunEnds,
+    ::testing::Values(EndCase { "ExitCodeOfThePage", "console.log('leaving'); vexa.host.exit(3);", 3,
+                          "leaving\n" },
+        EndCase { "ExitFromALaterTurn", "setTimeout(function () { vexa.host.exit(5); }, 20);", 5, "" },
+        EndCase { "NothingLeftAfterTheLastTimer",
+            "var n = 0; function tick() { console.log('tick ' + (++n)); if (n < 3) setTimeout(tick, 5); } tick();", 0,
+            "tick 1\ntick 2\ntick 3\n" },
+        EndCase { "ConsoleLevelsReachStdout", "console.log('plain'); console.warn('careful'); console.error('broken');", 0,
+            "plain\n[warn] careful\n[error] broken\n" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(HostRun, APageThatThrowsIsReportedAndTheRunStillEnds)
+{
+    auto const result = run(writeApp("throw new Error('boom');"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::StartsWith("[error] Uncaught"));
+    EXPECT_THAT(result.out, HasSubstr("boom"));
+}
+
+TEST_F(HostRun, StorageWrittenInOneRunIsThereInTheNextWithTheSameSandbox)
+{
+    auto const writer = writeApp("vexa.bridge.execSync('storage', 'setItem', ['greeting', 'hello']);");
+    ASSERT_EQ(run(writer).status, 0);
+
+    auto const reader = writeApp("console.log(vexa.bridge.execSync('storage', 'getItem', ['greeting']));");
+    auto const again = run(reader);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "string:hello\n");
+
+    auto const elsewhere = run(reader, {}, "other-sandbox");
+    EXPECT_EQ(elsewhere.out, "null:\n");
+}
+
+TEST_F(HostRun, TheScreenshotIsAPngOfTheWholeWindow)
+{
+    auto const file = scratch / "window.png";
+    auto const result = run(writeApp("console.log('drawn');"), { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::ifstream png(file, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())));
+    EXPECT_EQ(std::vector<unsigned char>(head.begin(), head.begin() + 8),
+        (std::vector<unsigned char> { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' }));
+    auto bigEndian = [&](std::size_t at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 | std::uint32_t(head[at + 2]) << 8 | head[at + 3];
+    };
+    // The default screen: 390 x 844 points at scale 3.
+    EXPECT_EQ(bigEndian(16), 1170u);
+    EXPECT_EQ(bigEndian(20), 2532u);
+}
+
+struct BadCommandCase {
+    char const* name;
+    std::vector<std::string> arguments;
+    char const* message;
+};
+
+void PrintTo(BadCommandCase const& c, std::ostream* os) { *os << c.name; }
+
+class HostRunRefuses : public HostRun, public ::testing::WithParamInterface<BadCommandCase> { };
+
+TEST_P(HostRunRefuses, ACommandLineItCannotUse)
+{
+    auto const& c = GetParam();
+    std::vector<std::string> arguments;
+    for (auto const& argument : c.arguments)
+        arguments.push_back(argument == "APP" ? writeApp("vexa.host.exit(9);").string() : argument);
+    auto const result = hosttest::runShell(arguments, scratch);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostRunRefuses,
+    ::testing::Values(BadCommandCase { "NoAppFolder", {}, "no APP_DIR given" },
+        BadCommandCase { "UnknownOption", { "APP", "--fast" }, "unknown option --fast" },
+        BadCommandCase { "TimeoutWithoutValue", { "APP", "--timeout" }, "--timeout needs a value" },
+        BadCommandCase { "TimeoutNotANumber", { "APP", "--timeout", "soon" }, "positive number of seconds" },
+        BadCommandCase { "TimeoutNotPositive", { "APP", "--timeout", "0" }, "positive number of seconds" },
+        BadCommandCase { "TwoAppFolders", { "APP", "APP" }, "more than one APP_DIR" },
+        BadCommandCase { "FolderWithoutManifest", { "/nonexistent/app" }, "cannot run /nonexistent/app" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+}

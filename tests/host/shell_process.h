@@ -1,0 +1,22 @@
+#pragma once
+
+// Runs the vexa-shell program to its end with the given arguments, its standard output and
+// error caught in files of a scratch folder. The child inherits the environment (sanitizer
+// options included).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct ShellRun {
+    // The exit status, or -1 when the program did not exit normally.
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch);
+
+}
