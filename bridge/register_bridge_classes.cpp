@@ -8,6 +8,7 @@
 #include "bridge/navigator/register_navigator_classes.h"
 #include "bridge/sensors/register_sensor_classes.h"
 #include "bridge/storage/register_storage_classes.h"
+#include "bridge/xhr/register_xhr_classes.h"
 
 namespace bridge {
 
@@ -21,6 +22,7 @@ void registerBridgeClasses()
     registerInvocationClasses();
     registerNavigatorClasses();
     registerSensorClasses();
+    registerXhrClasses();
 }
 
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+// Decodes a response body into text as its chunks arrive, so that at every point the text is
+// what decoding the whole body received so far would give, at a cost that grows with the
+// body's length only. The whole so far decodes when it holds only sequences the charset
+// allows and does not end inside a character; once it holds a sequence the charset does not
+// allow it never decodes again. GB18030 goes through iconv; where iconv lacks it, no body
+// decodes as GB18030.
+//
+// Not thread-safe; movable, not copyable.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The XHR connection's textEncoding values.
+enum TGXHRTextEncoding : std::int64_t {
+    TGXHRTextEncodingGB18030 = 0,
+    TGXHRTextEncodingUTF8 = 1,
+};
+
+class BodyTextDecoder {
+public:
+    explicit BodyTextDecoder(TGXHRTextEncoding = TGXHRTextEncodingUTF8);
+
+    void append(std::span<std::uint8_t const> bytes);
+    // The whole body so far as UTF-8 text; none when it does not decode.
+    std::optional<std::string_view> text() const;
+
+private:
+    // Each decodes the bytes after m_tail onto m_text, keeping an unfinished last character in
+    // m_tail.
+    void decodeUtf8(std::string_view bytes);
+    void decodeGB18030(std::string_view bytes);
+
+    struct CloseConverter {
+        void operator()(void* converter) const;
+    };
+
+    TGXHRTextEncoding m_encoding;
+    // iconv's descriptor (an iconv_t) for GB18030; null for UTF-8.
+    std::unique_ptr<void, CloseConverter> m_converter;
+    std::string m_text;
+    // Bytes of a character still being received.
+    std::string m_tail;
+    bool m_malformed { false };
+};

@@ -1,0 +1,96 @@
+#include "bridge/xhr/body_text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::span<std::uint8_t const> bytesOf(std::string_view text)
+{
+    return { reinterpret_cast<std::uint8_t const*>(text.data()), text.size() };
+}
+
+std::optional<std::string> decodedWhole(TGXHRTextEncoding encoding, std::string_view body)
+{
+    BodyTextDecoder decoder(encoding);
+    decoder.append(bytesOf(body));
+    auto text = decoder.text();
+    return text ? std::optional(std::string(*text)) : std::nullopt;
+}
+
+struct Body {
+    char const* name;
+    TGXHRTextEncoding encoding;
+    std::string bytes;
+    // The text of the whole body; null when it does not decode.
+    char const* text;
+};
+
+std::vector<Body> const kBodies = {
+    { "utf8 mixed widths", TGXHRTextEncodingUTF8, "a\xC3\xBC\xE4\xB8\x96\xF0\x9F\x98\x80z", "aü世😀z" },
+    { "utf8 ends inside a character", TGXHRTextEncodingUTF8, "ok\xE4\xB8", nullptr },
+    { "utf8 stray continuation byte", TGXHRTextEncodingUTF8, "a\x80z", nullptr },
+    { "utf8 overlong form", TGXHRTextEncodingUTF8, "a\xC0\xAFz", nullptr },
+    { "utf8 surrogate", TGXHRTextEncodingUTF8, "a\xED\xA0\x80z", nullptr },
+    { "gbk read as utf8", TGXHRTextEncodingUTF8, "\xC4\xE3\xBA\xC3", nullptr },
+    { "gb18030 two and four byte characters", TGXHRTextEncodingGB18030, "a\xC4\xE3\xBA\xC3\x81\x30\x81\x30z", "a你好\u0080z" },
+    { "gb18030 ends inside a character", TGXHRTextEncodingGB18030, "a\xC4", nullptr },
+    { "gb18030 invalid byte", TGXHRTextEncodingGB18030, "a\xFFz", nullptr },
+    { "empty", TGXHRTextEncodingUTF8, "", "" },
+};
+
+// Every way of cutting the body in two chunks, and byte by byte, gives at each point what
+// decoding the whole so far gives.
+TEST(BodyTextDecoder, EachPrefixDecodesAsTheWholePrefixWouldWhereverTheChunksSplit)
+{
+    for (auto const& body : kBodies) {
+        SCOPED_TRACE(body.name);
+        auto whole = decodedWhole(body.encoding, body.bytes);
+        EXPECT_EQ(whole, body.text ? std::optional<std::string>(body.text) : std::nullopt);
+
+        for (std::size_t cut = 0; cut <= body.bytes.size(); ++cut) {
+            BodyTextDecoder decoder(body.encoding);
+            std::string_view const all(body.bytes);
+            decoder.append(bytesOf(all.substr(0, cut)));
+            auto first = decoder.text();
+            EXPECT_EQ(first ? std::optional(std::string(*first)) : std::nullopt, decodedWhole(body.encoding, all.substr(0, cut)))
+                << "cut at " << cut;
+            decoder.append(bytesOf(all.substr(cut)));
+            auto second = decoder.text();
+            EXPECT_EQ(second ? std::optional(std::string(*second)) : std::nullopt, whole) << "cut at " << cut;
+        }
+
+        BodyTextDecoder byteByByte(body.encoding);
+        for (char const c : body.bytes)
+            byteByByte.append(bytesOf(std::string_view(&c, 1)));
+        auto last = byteByByte.text();
+        EXPECT_EQ(last ? std::optional(std::string(*last)) : std::nullopt, whole);
+    }
+}
+
+TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
+{
+    std::string const body = "\xE4\xB8\x96\xE7\x95\x8C";
+    std::vector<bool> decodes;
+    BodyTextDecoder decoder;
+    for (char const c : body) {
+        decoder.append(bytesOf(std::string_view(&c, 1)));
+        decodes.push_back(decoder.text().has_value());
+    }
+    EXPECT_EQ(decodes, (std::vector<bool> { false, false, true, false, false, true }));
+    EXPECT_EQ(decoder.text(), std::optional<std::string_view>("世界"));
+}
+
+TEST(BodyTextDecoder, AMalformedBodyNeverDecodesAgain)
+{
+    BodyTextDecoder decoder;
+    decoder.append(bytesOf("ok\xFF"));
+    decoder.append(bytesOf("more text"));
+    EXPECT_FALSE(decoder.text());
+}
+
+}
