@@ -9,6 +9,7 @@
 #include "bridge/sensors/register_sensor_classes.h"
 #include "bridge/storage/register_storage_classes.h"
 #include "bridge/xhr/register_xhr_classes.h"
+#include "bridge/zip/register_zip_classes.h"
 
 namespace bridge {
 
@@ -23,6 +24,7 @@ void registerBridgeClasses()
     registerNavigatorClasses();
     registerSensorClasses();
     registerXhrClasses();
+    registerZipClasses();
 }
 
 }

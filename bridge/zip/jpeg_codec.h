@@ -1,0 +1,31 @@
+#pragma once
+
+// JPEG through libjpeg-turbo's TurboJPEG interface, and the EXIF orientation through libexif.
+// Pure functions, safe from any thread.
+
+#include "bridge/zip/tgz_bitmap.h"
+#include "platform/foundation/error.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct TGZJPEGHeader {
+    int width { 0 };
+    int height { 0 };
+    // The EXIF orientation; identity without one.
+    TGZTransform orientation { TGZTransform::identity };
+};
+
+std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> bytes);
+
+// Decodes to RGB at the smallest of the decoder's own scales (1/8 to 1) that still covers
+// minWidth x minHeight of the stored picture. Fails, before allocating, when that scale gives
+// more than maxPixels pixels.
+foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
+    std::uint64_t maxPixels);
+
+// Quality 1 to 100, chroma halved both ways. RGBA is laid on black, as dropping the alpha of
+// premultiplied colours does.
+std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality);

@@ -1,0 +1,60 @@
+#pragma once
+
+// The runtime's zip archiver, over libzip. Archives hold UTF-8 names (flagged as such), "/"
+// separators, Unix permissions and modification times; files are deflated at zlib's level 6.
+// Unpacked files get default permissions and the archive's modification times.
+//
+// Packing never follows links: a link inside the packed folder is left out, so an archive
+// holds only what lies inside the folder. Empty folders become "name/" entries. Archives are
+// written to a temporary file beside the target and moved into place when complete, so a
+// failure leaves no archive behind.
+//
+// Unpacking checks the whole archive before it writes anything: more entries than
+// limits.maxEntries, more bytes than limits.maxUnpackedBytes (as declared, and again as
+// written), a name that would leave the target (zip_entry_path.h) or an entry that is a link
+// fails it. Nothing is written through a link already inside the target. With overwrite off
+// an existing file is kept.
+//
+// Static members; safe from any thread. Calls on the same paths race as the file system does.
+
+#include "platform/foundation/error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr char kSSZipArchiveErrorDomain[] = "SSZipArchiveErrorDomain";
+enum SSZipArchiveErrorCode : std::int64_t {
+    SSZipArchiveErrorCannotOpen = 1,
+    SSZipArchiveErrorCannotWrite = 2,
+    SSZipArchiveErrorRefusedEntry = 3,
+    SSZipArchiveErrorLimitExceeded = 4,
+    SSZipArchiveErrorCorrupt = 5,
+};
+
+struct SSZipLimits {
+    static constexpr std::uint64_t kDefaultMaxEntries = 65536;
+    static constexpr std::uint64_t kDefaultMaxUnpackedBytes = std::uint64_t(1) << 30;
+
+    std::uint64_t maxEntries { kDefaultMaxEntries };
+    std::uint64_t maxUnpackedBytes { kDefaultMaxUnpackedBytes };
+};
+
+class SSZipArchive {
+public:
+    using Path = std::filesystem::path;
+
+    SSZipArchive() = delete;
+
+    // createZipFileAtPath:withContentsOfDirectory:: the folder's contents, named relative to it.
+    static foundation::ErrorOr<void> createZipFileAtPath(Path const& zipPath, Path const& directory);
+    // createZipFileAtPath:withFilesAtPaths:: each file under its own name.
+    static foundation::ErrorOr<void> createZipFileAtPath(Path const& zipPath, std::vector<Path> const& files);
+
+    // unzipFileAtPath:toDestination:overwrite:password:error:. The destination is made when
+    // missing.
+    static foundation::ErrorOr<void> unzipFileAtPath(Path const& zipPath, Path const& destination, bool overwrite,
+        std::optional<std::string> const& password, SSZipLimits limits = {});
+};

@@ -1,0 +1,98 @@
+#include "bridge/zip/tg_zip.h"
+
+#include "bridge/zip/ss_zip_archive.h"
+#include "bridge/zip/tg_zip_error.h"
+#include "bridge/zip/tgz_settings.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/util/qn_localizable.h"
+#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include <filesystem>
+
+OBJC_DEFINE_CLASS(TGZip)
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string textArgument(TGMethod const& method, std::size_t index)
+{
+    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(index)).value_or("");
+}
+
+}
+
+void TGZip::defineMethods(objc::ClassBuilder<TGZip>& b)
+{
+    b.method("compress:", &TGZip::compress);
+    b.method("decompress:", &TGZip::decompress);
+    b.method("compressImage:", &TGZip::compressImage);
+    b.method("compressVideo:", &TGZip::compressVideo);
+}
+
+std::string TGZip::errorMsgWithCode(std::int64_t code)
+{
+    if (code == TGZipErrorClipOutside)
+        return QNLocalizable::devLocalizedStringForKey(kClipErrorText);
+    return TGPlugin::errorMsgWithCode(code);
+}
+
+std::string TGZip::pageBaseURL() const
+{
+    auto frame = JSFrameContext();
+    return frame ? frame->baseURL() : std::string();
+}
+
+void TGZip::compress(Ref<TGMethod> m)
+{
+    if (!m->hasArguments())
+        return;
+    auto const callbackId = textArgument(*m, 2);
+    JTPathContext const context(appContext());
+    auto const source = JTPathUtil::absolutePath(textArgument(*m, 0), context);
+    std::error_code ec;
+    if (!source || !fs::exists(*source, ec))
+        return toErrorCallback(callbackId, TGZipErrorSourceMissing);
+    auto const zipText = textArgument(*m, 1);
+    auto const zipPath = zipText.empty() ? std::nullopt : JTPathUtil::absolutePath(zipText, context);
+    if (!zipPath)
+        return toErrorCallback(callbackId, TGZipErrorBadArgument);
+    if (!JTPathUtil::allowsWritePath(*zipPath, context))
+        return toErrorCallback(callbackId, TGZipErrorNotWritable);
+    if (fs::exists(fs::symlink_status(*zipPath, ec)))
+        return toErrorCallback(callbackId, TGZipErrorOutputExists);
+    if (!JTPathUtil::ensureDirExist(zipPath->parent_path()))
+        return toErrorCallback(callbackId, TGZipErrorCannotMake);
+
+    auto const packed = fs::is_directory(*source, ec) ? SSZipArchive::createZipFileAtPath(*zipPath, *source)
+                                                      : SSZipArchive::createZipFileAtPath(*zipPath, std::vector { *source });
+    if (!packed)
+        return toErrorCallback(callbackId, TGZipErrorCannotMake);
+    toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+}
+
+void TGZip::decompress(Ref<TGMethod> m)
+{
+    if (!m->hasArguments())
+        return;
+    auto const callbackId = textArgument(*m, 2);
+    JTPathContext const context(appContext());
+    auto const zipPath = JTPathUtil::absolutePath(textArgument(*m, 0), context);
+    auto const target = JTPathUtil::absolutePath(textArgument(*m, 1), context);
+    if (!target || !JTPathUtil::allowsWritePath(*target, context))
+        return toErrorCallback(callbackId, TGZipErrorNotWritable, errorMsgWithCode(TGZipErrorNotWritable));
+    auto const limits = TGZSettings::fromApp(appContext()).unzip;
+    TMBCore::runInBackgroud([self = Ref<TGZip>(this), callbackId, zipPath, target = *target, limits] {
+        bool const unpacked = zipPath && SSZipArchive::unzipFileAtPath(*zipPath, target, true, std::nullopt, limits);
+        TMBCore::runInMainThread([self, callbackId, unpacked] {
+            if (unpacked)
+                self->toSucessCallback(callbackId, std::int64_t(0));
+            else
+                self->toErrorCallback(callbackId, TGZipErrorCannotUnpack, self->errorMsgWithCode(TGZipErrorCannotUnpack));
+        });
+    });
+}

@@ -1,0 +1,37 @@
+#include "bridge/zip/tg_zip.h"
+
+#include "bridge/zip/tg_zip_error.h"
+#include "bridge/zip/tgz_compress_img_options.h"
+#include "bridge/zip/tgz_image_compressor.h"
+#include "bridge/zip/tgz_settings.h"
+#include "platform/dispatch/queue.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/util/tg_plugin_param_helper.h"
+
+using foundation::Value;
+
+void TGZip::compressImage(Ref<TGMethod> m)
+{
+    if (!m->hasArguments())
+        return;
+    auto const options = m->getArgumentAtIndex(0);
+    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(1)).value_or("");
+    if (!TGZCompressImgOptions::isAcceptedFormat(options["format"]))
+        return toErrorCallback(callbackId, TGZipErrorBadArgument);
+
+    JTPathContext context(appContext());
+    auto const maxPixels = TGZSettings::fromApp(appContext()).maxImagePixels;
+    dispatch::globalQueue().async([self = Ref<TGZip>(this), options, callbackId, context = std::move(context),
+                                      baseURL = pageBaseURL(), maxPixels] {
+        auto record = TGZCompressImgOptions::parse(options, context, baseURL);
+        auto const compressed = TGZCompressImage(*record, context, maxPixels);
+        if (!compressed)
+            return self->toErrorCallback(callbackId, compressed.error().code);
+        self->toSucessCallback(callbackId, Value::Dictionary {
+            { "path", Value("file://" + compressed->path) },
+            { "w", Value(compressed->width) },
+            { "h", Value(compressed->height) },
+            { "size", Value(compressed->size) },
+        });
+    });
+}

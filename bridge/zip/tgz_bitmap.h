@@ -1,0 +1,45 @@
+#pragma once
+
+// A decoded picture: 8 bits per channel, rows top to bottom without padding, 3 channels (RGB)
+// or 4 (straight RGBA). The operations take their input by value (move it in when it is not
+// needed again) and change neither the channel count nor the colours beyond what sampling
+// needs. Plain values and pure functions, safe from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct TGZBitmap {
+    int width { 0 };
+    int height { 0 };
+    int channels { 3 };
+    std::vector<std::uint8_t> pixels;
+
+    std::size_t stride() const { return static_cast<std::size_t>(width) * channels; }
+    bool hasAlpha() const { return channels == 4; }
+};
+
+// The eight ways a stored picture can lie, numbered as EXIF orientations: the value is the
+// orientation of a stored picture that the transform makes upright.
+enum class TGZTransform : int {
+    identity = 1,
+    mirror = 2,
+    rotate180 = 3,
+    flip = 4,
+    transpose = 5,
+    rotate90 = 6,   // clockwise
+    transverse = 7,
+    rotate270 = 8,  // clockwise, a quarter turn to the left
+};
+
+// Whether the transform exchanges width and height.
+bool TGZTransformSwapsAxes(TGZTransform);
+TGZBitmap TGZTransformed(TGZBitmap, TGZTransform);
+
+// Resampled to the size (each at least 1) with a triangle filter that widens when shrinking,
+// so every source pixel counts; colours are weighted by alpha so transparent pixels do not
+// bleed into their neighbours. Works row by row: besides the result it holds a few rows.
+TGZBitmap TGZResized(TGZBitmap, int width, int height);
+
+// The part of the bitmap inside the rectangle, which must lie within it.
+TGZBitmap TGZCropped(TGZBitmap const&, int x, int y, int width, int height);

@@ -1,0 +1,87 @@
+#include "runtime/media/qn_video_info_model.h"
+
+#include "platform/dispatch/queue.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/media/video_transcoder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+OBJC_DEFINE_CLASS(QNVideoInfoModel)
+
+using foundation::Value;
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+std::string pathOf(std::string const& videoUrl)
+{
+    return videoUrl.starts_with(kFileScheme) ? videoUrl.substr(kFileScheme.size()) : videoUrl;
+}
+
+// Truncated and brought down to even; none outside 2 to kMaxSide.
+std::optional<int> evenSide(double length)
+{
+    if (!std::isfinite(length) || length < 2 || length >= QNVideoInfoModel::kMaxSide + 1)
+        return std::nullopt;
+    return static_cast<int>(length) & ~1;
+}
+
+Value::Dictionary failure(std::string message)
+{
+    return Value::Dictionary { { "error", Value(std::move(message)) } };
+}
+
+}
+
+std::optional<CGSize> QNVideoInfoModel::naturalSizeOfVideo(std::string const& videoUrl)
+{
+    auto facts = runtime::media::videoTrackFacts(pathOf(videoUrl));
+    if (!facts)
+        return std::nullopt;
+    return facts->naturalSize;
+}
+
+void QNVideoInfoModel::compressVideoWithVideoUrl(std::string const& videoUrl, std::string const& outputPath,
+    std::int64_t biteRate, std::int64_t frameRate, double videoWidth, double videoHeight, Completion compressComplete)
+{
+    dispatch::globalQueue().async([source = pathOf(videoUrl), outputPath, biteRate, frameRate, videoWidth, videoHeight,
+                                      compressComplete = std::move(compressComplete)] {
+        auto const width = evenSide(videoWidth);
+        auto const height = evenSide(videoHeight);
+        if (biteRate < 1 || frameRate < 1 || frameRate > kMaxFrameRate || !width || !height) {
+            compressComplete(failure("compression settings out of range"));
+            return;
+        }
+        runtime::media::VideoTranscodeSettings const settings { biteRate, static_cast<int>(frameRate), *width, *height };
+        if (auto done = runtime::media::transcodeVideo(source, outputPath, settings); !done) {
+            compressComplete(failure(done.error().message));
+            return;
+        }
+        std::error_code ec;
+        auto const size = std::filesystem::file_size(outputPath, ec);
+        compressComplete(Value::Dictionary {
+            { "tempFilePath", Value(outputPath) },
+            { "size", Value(ec ? std::uintmax_t(0) : size) },
+        });
+    });
+}
+
+void QNVideoInfoModel::compressVideoWithVideoUrl(std::string const& videoUrl, std::string const& outputPath,
+    Completion compressComplete)
+{
+    dispatch::globalQueue().async([videoUrl, outputPath, compressComplete = std::move(compressComplete)]() mutable {
+        auto facts = runtime::media::videoTrackFacts(pathOf(videoUrl));
+        if (!facts) {
+            compressComplete(failure("no video track"));
+            return;
+        }
+        auto rate = std::isfinite(facts->frameRate) ? static_cast<std::int64_t>(std::llround(facts->frameRate)) : 0;
+        if (rate < 1 || rate > kMaxFrameRate)
+            rate = kDefaultFrameRate;
+        compressVideoWithVideoUrl(videoUrl, outputPath, kDefaultBitRate, rate, facts->naturalSize.width,
+            facts->naturalSize.height, std::move(compressComplete));
+    });
+}

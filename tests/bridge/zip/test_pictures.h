@@ -1,0 +1,56 @@
+#pragma once
+
+// Pictures for the image tests, made and read with libjpeg-turbo and libpng directly (not
+// through the plugin's codecs): a four-colour picture whose quadrants show where its corners
+// went, JPEG files with an EXIF orientation, and the JPEG's luminance quantisation table.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ziptest {
+
+struct Colour {
+    int r, g, b, a;
+};
+
+inline constexpr Colour kRed { 255, 0, 0, 255 };
+inline constexpr Colour kGreen { 0, 255, 0, 255 };
+inline constexpr Colour kBlue { 0, 0, 255, 255 };
+inline constexpr Colour kWhite { 255, 255, 255, 255 };
+
+struct Picture {
+    int width { 0 };
+    int height { 0 };
+    // RGBA.
+    std::vector<std::uint8_t> pixels;
+
+    Colour at(int x, int y) const;
+    // The colour at the centre of a quadrant: column 0 or 1, row 0 or 1.
+    Colour quadrant(int column, int row) const;
+};
+
+// Top left red, top right green, bottom left blue, bottom right white.
+Picture quadrants(int width, int height);
+// A fully transparent left half, opaque red right half.
+Picture halfTransparent(int width, int height);
+
+// EXIF orientation 0 writes no EXIF block.
+std::string jpegOf(Picture const&, int quality = 95, int exifOrientation = 0);
+std::string pngOf(Picture const&);
+// JPEG or PNG.
+std::optional<Picture> decodePicture(std::string const& bytes);
+
+// The first luminance table of a JPEG in natural order; none without one.
+std::optional<std::array<int, 64>> luminanceTable(std::string const& jpeg);
+// The table libjpeg writes for a quality of 1 to 100 (baseline).
+std::array<int, 64> luminanceTableForQuality(int quality);
+
+// Within 48 of each other on every channel (JPEG blurs).
+bool near(Colour, Colour);
+std::string describe(Colour);
+
+}

@@ -1,0 +1,304 @@
+// compress: and decompress: through the page, read back by Python's zipfile and made by
+// Info-ZIP's zip; hostile archives; the unpacking limits.
+
+#include "tests/bridge/zip/zip_plugin_fixture.h"
+
+#include "bridge/zip/zip_entry_path.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace ziptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArchiveEntry {
+    std::string name;
+    std::string bytes;
+    bool link { false };
+};
+
+// An archive written entry by entry as given, names unchecked; links carry their target.
+void makeArchive(Path const& path, std::vector<ArchiveEntry> const& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (auto const& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_int64_t const index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << entry.name;
+        if (entry.link)
+            zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+std::string pseudoRandomBytes(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+class ZipArchiveTest : public ZipPluginFixture {
+protected:
+    // A folder with a file at the top, non-ASCII names, nested binary files (one small, one
+    // past the size that small files are packed up to), an empty file and an empty folder.
+    Path makeSourceFolder()
+    {
+        auto const folder = doc() / "src";
+        writeFile(folder / "a.txt", "alpha");
+        writeFile(folder / "ünïcødé" / "日本語.txt", "konnichiwa");
+        writeFile(folder / "nested" / "deep" / "b.bin", pseudoRandomBytes(100000));
+        writeFile(folder / "nested" / "large.bin", pseudoRandomBytes((1 << 20) + 4096));
+        writeFile(folder / "nested" / "nothing.txt", "");
+        fs::create_directories(folder / "empty");
+        return folder;
+    }
+};
+
+TEST_F(ZipArchiveTest, FolderRoundTripsThroughPythonZipfile)
+{
+    auto const source = makeSourceFolder();
+    auto const packed = call("compress", { "_doc/src", "_doc/out/src.zip" });
+    ASSERT_EQ(packed.status(), 1) << packed.json;
+    EXPECT_TRUE(packed.message().isNull());
+
+    auto const extracted = outside() / "python";
+    ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "out" / "src.zip") + " " + quoted(extracted)), 0);
+    EXPECT_EQ(treeOf(extracted), treeOf(source));
+}
+
+TEST_F(ZipArchiveTest, InfoZipArchiveUnpacksToTheSameTree)
+{
+    auto const source = makeSourceFolder();
+    ASSERT_EQ(run("cd " + quoted(source) + " && LC_ALL=C.UTF-8 zip -qr " + quoted(doc() / "peer.zip") + " ."), 0);
+
+    auto const unpacked = call("decompress", { "_doc/peer.zip", "_doc/unpacked" });
+    ASSERT_EQ(unpacked.status(), 1) << unpacked.json;
+    EXPECT_EQ(unpacked.message(), Value(0));
+    EXPECT_EQ(treeOf(doc() / "unpacked"), treeOf(source));
+}
+
+// What a page does: packs a folder, unpacks the archive elsewhere and reports.
+TEST_F(ZipArchiveTest, PageZipsAFolderAndUnzipsItAgain)
+{
+    auto const source = makeSourceFolder();
+    auto const frame = app.openFrame(R"JS(
+        function fail(e) { console.log('failed: ' + e.code + ' ' + e.message); }
+        vexa.bridge.exec('zip', 'compress', ['_doc/src', '_doc/page.zip', vexa.bridge.callbackId(function () {
+            vexa.bridge.exec('zip', 'decompress', ['_doc/page.zip', '_doc/page-copy', vexa.bridge.callbackId(function (code) {
+                console.log('unzipped: ' + code);
+            }, fail)]);
+        }, fail)]);
+    )JS");
+    auto const said = [&] {
+        for (auto const& line : app.recorder().consoleLines()) {
+            if (line.frameID == frame->frameID())
+                return line.text;
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(runUntil([&] { return !said().empty(); }));
+    EXPECT_EQ(said(), "unzipped: 0");
+    EXPECT_EQ(treeOf(doc() / "page-copy"), treeOf(source));
+}
+
+TEST_F(ZipArchiveTest, SingleFileIsPackedUnderItsOwnName)
+{
+    writeFile(doc() / "docs" / "one.txt", "just one");
+    ASSERT_EQ(call("compress", { "_doc/docs/one.txt", "_doc/one.zip" }).status(), 1);
+
+    auto const extracted = outside() / "one";
+    ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "one.zip") + " " + quoted(extracted)), 0);
+    EXPECT_EQ(treeOf(extracted), (std::map<std::string, std::string> { { "one.txt", "just one" } }));
+}
+
+TEST_F(ZipArchiveTest, EmptyFolderGivesAnEmptyArchive)
+{
+    fs::create_directories(doc() / "nothing");
+    ASSERT_EQ(call("compress", { "_doc/nothing", "_doc/nothing.zip" }).status(), 1);
+    EXPECT_EQ(run(python() + " -m zipfile -t " + quoted(doc() / "nothing.zip") + " > /dev/null"), 0);
+    ASSERT_EQ(call("decompress", { "_doc/nothing.zip", "_doc/still-nothing" }).status(), 1);
+    EXPECT_TRUE(fs::is_empty(doc() / "still-nothing"));
+}
+
+TEST_F(ZipArchiveTest, LinksInsideThePackedFolderAreLeftOut)
+{
+    writeFile(outside() / "secret.txt", "not for scripts");
+    writeFile(doc() / "linked" / "real.txt", "real");
+    fs::create_symlink(outside() / "secret.txt", doc() / "linked" / "leak.txt");
+    fs::create_directory_symlink(outside(), doc() / "linked" / "leak-folder");
+    ASSERT_EQ(call("compress", { "_doc/linked", "_doc/linked.zip" }).status(), 1);
+
+    auto const extracted = outside() / "linked";
+    ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "linked.zip") + " " + quoted(extracted)), 0);
+    EXPECT_EQ(treeOf(extracted), (std::map<std::string, std::string> { { "real.txt", "real" } }));
+}
+
+TEST_F(ZipArchiveTest, CompressRefusals)
+{
+    writeFile(doc() / "here.txt", "x");
+    writeFile(doc() / "exists.zip", "old");
+    struct Case {
+        char const* source;
+        char const* zip;
+        std::int64_t code;
+    } const cases[] = {
+        { "_doc/missing", "_doc/m.zip", -4 },
+        { "_doc/here.txt", "", -1 },
+        { "_doc/here.txt", "_www/x.zip", 5 },
+        { "_doc/here.txt", "_doc/exists.zip", 1 },
+    };
+    for (auto const& c : cases) {
+        auto const result = call("compress", { c.source, c.zip });
+        EXPECT_EQ(errorCode(result), c.code) << c.source << " -> " << c.zip << ": " << result.json;
+    }
+    EXPECT_EQ(readFile(doc() / "exists.zip"), "old");
+    EXPECT_FALSE(fs::exists(www() / "x.zip"));
+}
+
+TEST_F(ZipArchiveTest, DecompressReplacesExistingFiles)
+{
+    makeArchive(doc() / "new.zip", { { "a.txt", "new" } });
+    writeFile(doc() / "target" / "a.txt", "old");
+    ASSERT_EQ(call("decompress", { "_doc/new.zip", "_doc/target" }).status(), 1);
+    EXPECT_EQ(readFile(doc() / "target" / "a.txt"), "new");
+}
+
+TEST_F(ZipArchiveTest, DecompressFailures)
+{
+    writeFile(doc() / "garbage.zip", "this is no archive");
+    makeArchive(doc() / "fine.zip", { { "a.txt", "a" } });
+    struct Case {
+        char const* zip;
+        char const* target;
+        std::int64_t code;
+    } const cases[] = {
+        { "_doc/fine.zip", "_www/t", 5 },
+        { "_doc/missing.zip", "_doc/t", 4 },
+        { "_doc/garbage.zip", "_doc/t", 4 },
+    };
+    for (auto const& c : cases) {
+        auto const result = call("decompress", { c.zip, c.target });
+        EXPECT_EQ(errorCode(result), c.code) << c.zip << " -> " << c.target << ": " << result.json;
+    }
+    EXPECT_FALSE(fs::exists(www() / "t"));
+}
+
+TEST_F(ZipArchiveTest, HostileArchivesWriteNothing)
+{
+    auto const outsideFile = outside() / "abs.txt";
+    struct Case {
+        char const* what;
+        std::vector<ArchiveEntry> entries;
+    } const cases[] = {
+        { "parent entry", { { "ok.txt", "fine" }, { "../x.txt", "escaped" } } },
+        { "parent inside a path", { { "a/../../x.txt", "escaped" } } },
+        { "backslash parent", { { "..\\x.txt", "escaped" } } },
+        { "absolute entry", { { outsideFile.string(), "escaped" } } },
+        { "link entry", { { "link", outside().string(), true }, { "link/x.txt", "escaped" } } },
+    };
+    for (auto const& c : cases) {
+        makeArchive(doc() / "hostile.zip", c.entries);
+        auto const result = call("decompress", { "_doc/hostile.zip", "_doc/box/target" });
+        EXPECT_EQ(errorCode(result), 4) << c.what << ": " << result.json;
+        EXPECT_FALSE(fs::exists(doc() / "box" / "x.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(outsideFile)) << c.what;
+        EXPECT_FALSE(fs::exists(outside() / "x.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(doc() / "box" / "target")) << c.what << ": refused before writing";
+    }
+}
+
+TEST_F(ZipArchiveTest, LinkAlreadyInTheTargetIsNotWrittenThrough)
+{
+    fs::create_directories(doc() / "target");
+    fs::create_directory_symlink(outside(), doc() / "target" / "dir");
+    makeArchive(doc() / "through.zip", { { "dir/x.txt", "escaped" } });
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/through.zip", "_doc/target" })), 4);
+    EXPECT_FALSE(fs::exists(outside() / "x.txt"));
+}
+
+TEST(ZipEntryPath, KeepsEveryEntryInsideTheTarget)
+{
+    struct Case {
+        char const* name;
+        std::optional<char const*> inside;
+    } const cases[] = {
+        { "a/b.txt", "a/b.txt" },
+        { "./a//b/", "a/b" },
+        { "a\\b.txt", "a/b.txt" },
+        { "a..b/c..", "a..b/c.." },
+        { "./", "" },
+        { "../x", std::nullopt },
+        { "a/../../x", std::nullopt },
+        { "a/..", std::nullopt },
+        { "/etc/x", std::nullopt },
+        { "\\x", std::nullopt },
+        { "C:/x", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        auto const path = TGZEntryPathInTarget(c.name);
+        ASSERT_EQ(path.has_value(), c.inside.has_value()) << c.name;
+        if (path) {
+            EXPECT_EQ(path->generic_string(), *c.inside) << c.name;
+        }
+    }
+}
+
+class ZipLimitsTest : public ZipPluginFixture {
+protected:
+    ZipLimitsTest() : ZipPluginFixture(Value::dictionary({ { "zipMaxEntries", 3 }, { "zipMaxUnpackedBytes", 1000 } })) { }
+};
+
+TEST_F(ZipLimitsTest, ArchivesBeyondTheLimitsAreRefusedWhole)
+{
+    std::string const small(300, 's');
+    std::string const large(600, 'l');
+    struct Case {
+        char const* what;
+        std::vector<ArchiveEntry> entries;
+        std::int64_t code;
+    } const cases[] = {
+        { "at both limits", { { "1", small }, { "2", small }, { "3", small } }, 0 },
+        { "one entry too many", { { "1", "" }, { "2", "" }, { "3", "" }, { "4", "" } }, 4 },
+        { "too many bytes", { { "1", large }, { "2", large } }, 4 },
+    };
+    for (auto const& c : cases) {
+        fs::remove_all(doc() / "limited");
+        makeArchive(doc() / "limited.zip", c.entries);
+        auto const result = call("decompress", { "_doc/limited.zip", "_doc/limited" });
+        EXPECT_EQ(errorCode(result), c.code) << c.what << ": " << result.json;
+        EXPECT_EQ(fs::exists(doc() / "limited"), c.code == 0) << c.what;
+    }
+}
+
+// A bomb that declares 10 bytes and inflates to 5000 is stopped by what it writes.
+TEST_F(ZipLimitsTest, SizesAreHeldToWhatTheArchiveDeclares)
+{
+    makeArchive(doc() / "bomb.zip", { { "bomb.txt", std::string(5000, 'a') } });
+    auto bytes = readFile(doc() / "bomb.zip");
+    auto const declareTen = [&](std::size_t sizeField) {
+        ASSERT_LE(sizeField + 4, bytes.size());
+        bytes.replace(sizeField, 4, std::string("\x0a\0\0\0", 4));
+    };
+    declareTen(22);  // the local header's uncompressed size
+    declareTen(bytes.find(std::string("PK\x01\x02", 4)) + 24);  // the central directory's
+    writeFile(doc() / "bomb.zip", bytes);
+
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/bomb.zip", "_doc/bomb" })), 4);
+    auto const written = doc() / "bomb" / "bomb.txt";
+    EXPECT_TRUE(!fs::exists(written) || fs::file_size(written) <= 10u);
+}
+
+}
+}
