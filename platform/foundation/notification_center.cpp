@@ -15,8 +15,10 @@ struct NSNotificationCenter::Observation {
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter()
 {
-    static NSNotificationCenter center;
-    return center;
+    // Never destroyed: observers with static lifetime remove themselves during exit, in an order
+    // the centre cannot know.
+    static auto* center = new NSNotificationCenter;
+    return *center;
 }
 
 NSNotificationCenter::ObserverID NSNotificationCenter::addObserver(void const* owner, std::string name, NSObject const* sender, Handler handler)
