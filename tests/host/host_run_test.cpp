@@ -1,5 +1,4 @@
-#include "platform/foundation/file_manager.h"
-#include "tests/host/shell_process.h"
+#include "tests/host/host_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,45 +11,10 @@
 #include <string>
 #include <vector>
 
-using hosttest::ShellRun;
+using hosttest::HostRun;
 using ::testing::HasSubstr;
 
 namespace {
-
-// A scratch folder per test holding the app folders it writes and their sandboxes.
-class HostRun : public ::testing::Test {
-protected:
-    HostRun()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexa-host-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            ADD_FAILURE() << "cannot make a scratch folder";
-        scratch = pattern;
-    }
-
-    ~HostRun() override { std::filesystem::remove_all(scratch); }
-
-    // An app folder whose launch page is the script; the storage plugin is there as "storage".
-    std::filesystem::path writeApp(std::string const& script, std::string const& id = "host.test")
-    {
-        auto const folder = scratch / id;
-        auto& files = foundation::NSFileManager::defaultManager();
-        EXPECT_TRUE(files.createDirectoryAtPath(folder / "www", true));
-        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
-            "{\"id\": \"" + id + "\", \"launch\": \"index.js\", \"plugins\": {\"storage\": \"TGNStorage\"}}"));
-        EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.js", script));
-        return folder;
-    }
-
-    ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox")
-    {
-        std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string() };
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return hosttest::runShell(arguments, scratch);
-    }
-
-    std::filesystem::path scratch;
-};
 
 struct EndCase {
     char const* name;

@@ -1,4 +1,5 @@
-// The demo page: greets, asks the navigator about the screen, counts its runs in storage and
+// The demo page: greets, asks the navigator about the screen, counts its runs in storage, writes
+// a log line, writes a note and reads it back, zips the notes folder and unzips it again, and
 // leaves the host with status 0.
 console.log('Hello from the vexa shell!');
 
@@ -12,7 +13,60 @@ var runs = stored.indexOf('string:') === 0 ? parseInt(stored.substring(7), 10) +
 vexa.bridge.execSync('storage', 'setItem', ['hello.runs', String(runs)]);
 console.log('This page has run ' + runs + (runs === 1 ? ' time' : ' times') + ' in this sandbox.');
 
-setTimeout(function () {
+vexa.bridge.exec('log', 'logLevel', ['info', 'hello page, run ' + runs]);
+console.log('Wrote a line to the app log.');
+
+function leave(status) {
     console.log('Goodbye.');
-    vexa.host.exit(0);
-}, 10);
+    vexa.host.exit(status);
+}
+
+function failed(what) {
+    return function (error) {
+        console.error(what + ' failed: ' + error.code + ' ' + error.message);
+        leave(1);
+    };
+}
+
+// Asynchronous file actions take [callbackId, [parameters...]] and answer once.
+function file(action, parameters, then) {
+    vexa.bridge.exec('file', action, [vexa.bridge.callbackId(then, failed(action)), parameters]);
+}
+
+// Zip actions take [from, to, callbackId].
+function zip(action, from, to, then) {
+    vexa.bridge.exec('zip', action, [from, to, vexa.bridge.callbackId(then, failed(action))]);
+}
+
+var note = 'Run ' + runs + ' was here.';
+
+// Type 2 is the app's private documents, "_doc/" to scripts. Each run starts from an empty
+// "hello" folder there, since zipping refuses to overwrite an archive.
+file('requestFileSystem', [2], function (documents) {
+    var work = documents.root.fullPath + 'hello';
+    file('getDirectory', [documents.root.fullPath, 'hello', { create: true }], function () {
+        file('removeRecursively', [work], function () {
+            file('getDirectory', [documents.root.fullPath, 'hello/notes', { create: true }], function (notes) {
+                file('getFile', [notes.fullPath, 'note.txt', { create: true }], function (entry) {
+                    file('write', [entry.fullPath, note, 0], function () {
+                        file('readAsText', [entry.fullPath], function (text) {
+                            console.log('Read back: ' + text);
+                            zipAndUnzip(work);
+                        });
+                    });
+                });
+            });
+        });
+    });
+});
+
+function zipAndUnzip(work) {
+    zip('compress', '_doc/hello/notes', '_doc/hello/notes.zip', function () {
+        zip('decompress', '_doc/hello/notes.zip', '_doc/hello/copy', function () {
+            file('readAsText', [work + '/copy/note.txt'], function (copy) {
+                console.log('Unzipped: ' + copy);
+                leave(0);
+            });
+        });
+    });
+}

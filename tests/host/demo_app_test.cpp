@@ -1,0 +1,51 @@
+// The demo app, run as `scripts/demo` runs it: twice in one sandbox.
+
+#include "tests/host/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using hosttest::HostRun;
+
+namespace {
+
+std::string contentsOf(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(HostRun, TheDemoAppCountsItsRunsLogsAndRoundTripsItsNoteThroughAZip)
+{
+    auto const demo = std::filesystem::path(VEXA_EXAMPLES_DIR) / "hello";
+    auto const first = run(demo);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    auto const second = run(demo);
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+
+    EXPECT_EQ(second.out,
+        "Hello from the vexa shell!\n"
+        "Orientation: 0, status bar height: 20\n"
+        "This page has run 2 times in this sandbox.\n"
+        "Wrote a line to the app log.\n"
+        "Read back: Run 2 was here.\n"
+        "Unzipped: Run 2 was here.\n"
+        "Goodbye.\n");
+
+    auto const app = scratch / "sandbox" / "com.vexa.hello" / "Library" / "Runtime" / "apps" / "com.vexa.hello";
+    // Each process starts the debug-console chain afresh; the dated log keeps the day's lines.
+    EXPECT_EQ(contentsOf(app / "log" / "wq.log"), "[info] : hello page, run 2\r\n");
+    std::string dated;
+    for (auto const& entry : std::filesystem::directory_iterator(app / "log")) {
+        if (!entry.path().filename().string().starts_with("wq"))
+            dated += contentsOf(entry.path());
+    }
+    EXPECT_EQ(dated, "[info] : hello page, run 1\r\n[info] : hello page, run 2\r\n");
+    EXPECT_EQ(contentsOf(app / "doc" / "hello" / "copy" / "note.txt"), "Run 2 was here.");
+}
+
+}

@@ -1,0 +1,40 @@
+#include "tests/host/host_fixture.h"
+
+#include "platform/foundation/file_manager.h"
+
+#include <cstdlib>
+
+namespace hosttest {
+
+HostRun::HostRun()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexa-host-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        ADD_FAILURE() << "cannot make a scratch folder";
+    scratch = pattern;
+}
+
+HostRun::~HostRun()
+{
+    std::filesystem::remove_all(scratch);
+}
+
+std::filesystem::path HostRun::writeApp(std::string const& script, std::string const& id, std::string const& plugins)
+{
+    auto const folder = scratch / id;
+    auto& files = foundation::NSFileManager::defaultManager();
+    EXPECT_TRUE(files.createDirectoryAtPath(folder / "www", true));
+    EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+        "{\"id\": \"" + id + "\", \"launch\": \"index.js\", \"plugins\": " + plugins + "}"));
+    EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.js", script));
+    return folder;
+}
+
+ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)
+{
+    std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string() };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return runShell(arguments, scratch);
+}
+
+}

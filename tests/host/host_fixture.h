@@ -1,0 +1,32 @@
+#pragma once
+
+// A scratch folder per test holding the app folders it writes and their sandboxes, and runs of
+// vexa-shell over them.
+
+#include "tests/host/shell_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+class HostRun : public ::testing::Test {
+protected:
+    HostRun();
+    ~HostRun() override;
+
+    // An app folder whose launch page is the script. `plugins` is the manifest's plugin table as
+    // JSON; by default the storage plugin is there as "storage".
+    std::filesystem::path writeApp(std::string const& script, std::string const& id = "host.test",
+        std::string const& plugins = R"({"storage": "TGNStorage"})");
+
+    // Runs the app with its sandbox in the scratch folder, then the extra options.
+    ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox");
+
+    std::filesystem::path scratch;
+};
+
+}
