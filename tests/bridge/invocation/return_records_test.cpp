@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, ClusterReturnTest, ::testing::Values(
     ClusterCase { "NSData", "data", "NSData" },
     ClusterCase { "NSMutableData", "data", "NSMutableData" },
     ClusterCase { "NSUUID", "UUID", "NSUUID" },
+    ClusterCase { "UIPasteboard", "generalPasteboard", "UIPasteboard" },
     // Not in the map: the run-time name stands.
     ClusterCase { "NSArray", "arrayWithObject:", "__NSArrayI" }),
     [](auto const& info) { return std::string(info.param.className) + "_" + info.param.selector[0] + std::to_string(info.index); });
