@@ -1,4 +1,4 @@
-#include "tests/bridge/fileinfo/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace filetest {
+namespace testsupport {
 
 LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, std::vector<std::uint8_t>> files) : m_files(std::move(files))
 {

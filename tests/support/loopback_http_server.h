@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace filetest {
+namespace testsupport {
 
 class LoopbackHttpServer {
 public:

@@ -1,8 +1,8 @@
 // getImageInfo: on local images and on images fetched from a loopback server.
 
 #include "tests/bridge/file/file_plugin_fixture.h"
-#include "tests/bridge/fileinfo/loopback_http_server.h"
 #include "tests/bridge/fileinfo/media_samples.h"
+#include "tests/support/loopback_http_server.h"
 
 #include "platform/uikit/ns_url.h"
 
@@ -59,7 +59,7 @@ TEST_F(ImageInfoTest, WhatIsNoImageAnswersMinusOne)
 
 TEST_F(ImageInfoTest, WebImagesComeThroughTheImageLoader)
 {
-    LoopbackHttpServer server({ { "/photo.jpg", makeJpeg(30, 10, 6) }, { "/logo.png", makePng(5, 6) } });
+    testsupport::LoopbackHttpServer server({ { "/photo.jpg", makeJpeg(30, 10, 6) }, { "/logo.png", makePng(5, 6) } });
 
     auto saved = callWith("getImageInfo", { server.url("/photo.jpg?size=large"), "_doc/downloads/" });
     ASSERT_EQ(saved.status(), 1) << saved.json;
