@@ -1,6 +1,6 @@
 #include "host/idle_clock.h"
 
-#include "platform/dispatch/queue.h"
+#include "platform/dispatch/background_work.h"
 
 namespace host {
 
@@ -75,7 +75,7 @@ void IdleClock::drainOnRequest()
         std::uint64_t const number = m_drainsRequested;
         auto point = m_notifyPoint;
         guard.unlock();
-        dispatch::drainGlobalQueues();
+        dispatch::waitForBackgroundWork();
         m_drainsDone.store(number, std::memory_order_release);
         {
             // Taking the loop's lock orders this with its wait, so the wake-up is not lost.

@@ -1,12 +1,13 @@
 #pragma once
 
 // The real clock of the host's main loop, which also notices when the app has nothing left to
-// do: no task queued on the loop (delayed ones and timers included) and no background work on
-// the global queues. It then calls the idle handler once, on the main thread.
+// do: no task queued on the loop (delayed ones and timers included) and no background work
+// (tasks of the global queues, transfers on the network thread; see background_work.h). It then
+// calls the idle handler once, on the main thread.
 //
 // How it knows: the loop waits without a deadline only when its queue is empty. The clock then
-// has the background queues drained on a helper thread (so work that waits for the main thread
-// still gets it) while the loop keeps waiting. Every post reads the clock, and the loop reads it
+// waits for the background work to end on a helper thread (so work that waits for the main
+// thread still gets it) while the loop keeps waiting. Every post reads the clock, and the loop reads it
 // whenever it looks at a non-empty queue; so when the queue is empty again with no read of the
 // clock since a drain finished, nothing was queued meanwhile and nothing is left. Any other read
 // only delays the verdict.

@@ -68,6 +68,25 @@ void WorkerPool::drain()
     m_stopping = false;
 }
 
+void WorkerPool::beginOutsideWork()
+{
+    std::lock_guard guard(m_mutex);
+    ++m_outside;
+}
+
+void WorkerPool::endOutsideWork()
+{
+    std::lock_guard guard(m_mutex);
+    if (--m_outside == 0)
+        m_quiet.notify_all();
+}
+
+void WorkerPool::waitUntilQuiet()
+{
+    std::unique_lock lock(m_mutex);
+    m_quiet.wait(lock, [&] { return m_busy == 0 && !hasWork() && m_outside == 0; });
+}
+
 std::size_t WorkerPool::workerCount() const
 {
     std::lock_guard guard(m_mutex);

@@ -34,6 +34,12 @@ public:
     // waits for the calling thread.
     void drain();
 
+    // Work on threads of their own that counts as the pool's while it lasts (background_work.h).
+    void beginOutsideWork();
+    void endOutsideWork();
+    // Waits until no task is queued or running and no outside work is under way; joins nothing.
+    void waitUntilQuiet();
+
     std::size_t workerCount() const;
     static std::size_t maximumWorkers();
 
@@ -51,6 +57,7 @@ private:
     std::deque<Task> m_work[2];
     std::size_t m_idle { 0 };
     std::size_t m_busy { 0 };
+    std::size_t m_outside { 0 };
     bool m_stopping { false };
     Workers m_workers;
     std::vector<std::thread> m_retired;

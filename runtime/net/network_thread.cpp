@@ -2,6 +2,8 @@
 
 #include "runtime/net/net_transfer.h"
 
+#include "platform/dispatch/worker_pool.h"
+
 #include <curl/curl.h>
 
 namespace {
@@ -21,6 +23,9 @@ NetworkThread::NetworkThread()
     : m_multi(curl_multi_init())
     , m_thread([this] { run(); })
 {
+    // Transfers count as background work of the global queues' pool, which must outlive this
+    // thread: made before it is done, the pool is destroyed after it.
+    (void)dispatch::WorkerPool::shared();
 }
 
 NetworkThread::~NetworkThread()
@@ -31,15 +36,18 @@ NetworkThread::~NetworkThread()
     }
     curl_multi_wakeup(m_multi);
     m_thread.join();
-    for (auto const& [handle, transfer] : m_running)
+    for (auto const& [handle, running] : m_running)
         curl_multi_remove_handle(m_multi, handle);
     m_running.clear();
     curl_multi_cleanup(m_multi);
 }
 
-void NetworkThread::add(std::shared_ptr<NetTransfer> transfer) { queue({ true, std::move(transfer) }); }
+void NetworkThread::add(std::shared_ptr<NetTransfer> transfer)
+{
+    queue({ true, std::move(transfer), dispatch::BackgroundWork() });
+}
 
-void NetworkThread::remove(std::shared_ptr<NetTransfer> transfer) { queue({ false, std::move(transfer) }); }
+void NetworkThread::remove(std::shared_ptr<NetTransfer> transfer) { queue({ false, std::move(transfer), std::nullopt }); }
 
 void NetworkThread::queue(Command command)
 {
@@ -74,7 +82,7 @@ void NetworkThread::apply(std::vector<Command>& commands)
         CURL* handle = command.transfer->handle();
         if (command.add) {
             if (curl_multi_add_handle(m_multi, handle) == CURLM_OK)
-                m_running.emplace(handle, std::move(command.transfer));
+                m_running.emplace(handle, Running { std::move(command.transfer), std::move(*command.work) });
             else
                 command.transfer->complete(CURLE_FAILED_INIT);
         } else if (m_running.contains(handle)) {
@@ -95,9 +103,10 @@ void NetworkThread::collectCompleted()
         auto found = m_running.find(handle);
         if (found == m_running.end())
             continue;
-        auto transfer = std::move(found->second);
+        // The work ends with `running`, after the transfer has posted its end.
+        auto running = std::move(found->second);
         m_running.erase(found);
         curl_multi_remove_handle(m_multi, handle);
-        transfer->complete(result);
+        running.transfer->complete(result);
     }
 }

@@ -7,8 +7,11 @@
 // the network thread's next turn. Every transfer callback (NetTransfer) runs on that thread.
 // Lifetime: the thread keeps each added transfer until it completes or is removed.
 
+#include "platform/dispatch/background_work.h"
+
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +33,13 @@ private:
     struct Command {
         bool add;
         std::shared_ptr<NetTransfer> transfer;
+        // For an add, taken by the caller, so that the transfer counts from the start.
+        std::optional<dispatch::BackgroundWork> work;
+    };
+    // A transfer in the multi handle, counted as background work until its end is posted.
+    struct Running {
+        std::shared_ptr<NetTransfer> transfer;
+        dispatch::BackgroundWork work;
     };
 
     NetworkThread();
@@ -46,6 +56,6 @@ private:
     std::vector<Command> m_commands;
     bool m_stopping { false };
     // Network thread only: the transfers in the multi handle, by their easy handle.
-    std::unordered_map<void*, std::shared_ptr<NetTransfer>> m_running;
+    std::unordered_map<void*, Running> m_running;
     std::thread m_thread;
 };

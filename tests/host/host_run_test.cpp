@@ -1,4 +1,5 @@
 #include "tests/host/host_fixture.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,6 +67,24 @@ TEST_F(HostRun, StorageWrittenInOneRunIsThereInTheNextWithTheSameSandbox)
 
     auto const elsewhere = run(reader, {}, "other-sandbox");
     EXPECT_EQ(elsewhere.out, "null:\n");
+}
+
+TEST_F(HostRun, ARunWithNothingButATransferUnderWayWaitsForItsAnswer)
+{
+    std::string const body = "from the loopback server";
+    testsupport::LoopbackHttpServer server({ { "/greeting", std::vector<std::uint8_t>(body.begin(), body.end()) } });
+    auto const result = run(writeApp(R"JS(
+        var text = '';
+        vexa.bridge.exec('xhr', 'open', ['r1', 'GET', ')JS" + server.url("/greeting") + R"JS(']);
+        vexa.bridge.exec('xhr', 'send', ['r1', vexa.bridge.callbackId(function (record) {
+            if (record.responseText !== undefined)
+                text = record.responseText;
+            if (record.readyState === 4)
+                console.log('answered: ' + text);
+        })]);
+    )JS", "host.xhr", R"({"xhr": "TGXHR"})"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "answered: from the loopback server\n");
 }
 
 TEST_F(HostRun, TheScreenshotIsAPngOfTheWholeWindow)

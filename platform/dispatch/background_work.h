@@ -1,0 +1,32 @@
+#pragma once
+
+// Work that runs on a thread of its own rather than on the global queues (a network transfer,
+// say) and comes back through a queue when done. A BackgroundWork held from the moment such work
+// is handed over until its result is queued makes it count as background work, so that
+// waitForBackgroundWork() (the host's idle check) does not take the app for idle meanwhile.
+//
+// Threading: made, moved and destroyed on any thread.
+
+namespace dispatch {
+
+class BackgroundWork {
+public:
+    BackgroundWork();
+    ~BackgroundWork();
+    BackgroundWork(BackgroundWork&&) noexcept;
+    BackgroundWork& operator=(BackgroundWork&&) noexcept;
+    BackgroundWork(BackgroundWork const&) = delete;
+    BackgroundWork& operator=(BackgroundWork const&) = delete;
+
+private:
+    void end();
+
+    bool m_held { true };
+};
+
+// Waits until no task of the global queues is queued or running and no BackgroundWork is held.
+// Joins no thread. Must not be called from a worker, nor while a task waits for the calling
+// thread.
+void waitForBackgroundWork();
+
+}
