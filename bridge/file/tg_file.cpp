@@ -92,6 +92,22 @@ std::optional<std::string> TGFile::scriptPathToSystemPath(std::string const& h5P
     return path ? std::optional(path->string()) : std::nullopt;
 }
 
+std::optional<std::string> TGFile::allowedPath(TGFileCall const& call, std::size_t index, Access access)
+{
+    auto text = call.stringParameter(index);
+    if (!text) {
+        toErrorCallback(call.callbackId, TGFileErrorNotFound);
+        return std::nullopt;
+    }
+    auto path = TGFileRoots::standardized(*text);
+    bool const allowed = access == Access::read ? m_roots.allowRead(path) : m_roots.allowWrite(path);
+    if (!allowed) {
+        toErrorCallback(call.callbackId, access == Access::read ? TGFileErrorNotReadable : TGFileErrorNoModification);
+        return std::nullopt;
+    }
+    return path;
+}
+
 void TGFile::requestFileSystem(Ref<TGMethod> method)
 {
     auto call = TGFileCall::of(*method);

@@ -31,6 +31,7 @@
 #include <string>
 
 class UIDocumentPickerViewController;
+struct TGFileCall;
 namespace uikit {
 class NSURL;
 }
@@ -107,6 +108,11 @@ private:
     void answerImageInfo(std::string const& callbackId, foundation::Value::Bytes const& image, std::string const& imagePath);
     void downloadDocuments(std::vector<std::string> fileURLs);
     void errorToChooseFile(std::int64_t code);
+    enum class Access { read, write };
+    // The call's parameter `index` as a standardized system path that the roots let the call read
+    // or change; otherwise the call is answered: not found without a path, not readable (or no
+    // modification) outside the roots.
+    std::optional<std::string> allowedPath(TGFileCall const&, std::size_t index, Access);
     // The system path of a script path as the calling page sees it.
     std::optional<std::string> scriptPathToSystemPath(std::string const& h5Path) const;
 

@@ -119,18 +119,15 @@ void TGFile::readEntries(Ref<TGMethod> method)
     auto call = TGFileCall::of(*method);
     if (!call)
         return;
-    auto path = call->stringParameter(0);
-    if (!path)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
-    auto folder = TGFileRoots::standardized(*path);
-    if (!m_roots.allowRead(folder))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
-    auto names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder);
+    auto folder = allowedPath(*call, 0, Access::read);
+    if (!folder)
+        return;
+    auto names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(*folder);
     if (!names)
         return toErrorCallback(call->callbackId, TGFileErrorNotFound);
     Value::Array entries;
     for (auto const& name : *names) {
-        auto child = folder + "/" + name;
+        auto child = *folder + "/" + name;
         entries.push_back(TGFileEntry(child, TGFileEntryKindOnDisk(child), m_roots.pathContext()));
     }
     toSucessCallback(call->callbackId, entries);
@@ -141,16 +138,13 @@ void TGFile::getMetadata(Ref<TGMethod> method)
     auto call = TGFileCall::of(*method);
     if (!call)
         return;
-    auto text = call->stringParameter(0);
-    if (!text)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
-    auto path = TGFileRoots::standardized(*text);
-    if (!m_roots.allowRead(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+    auto path = allowedPath(*call, 0, Access::read);
+    if (!path)
+        return;
     auto const& flag = call->parameter(1);
     bool const deep = flag.isNumber() && flag.asBool();
     Ref<TGFile> self(this);
-    dispatch::globalQueue().async([self, callbackId = call->callbackId, path, deep] {
+    dispatch::globalQueue().async([self, callbackId = call->callbackId, path = *path, deep] {
         auto measured = JTFSUtil::folderSizeAtPath(path, deep);
         TMBCore::runInMainThread([self, callbackId, path, measured] {
             auto attributes = NSFileManager::defaultManager().attributesOfItemAtPath(path);

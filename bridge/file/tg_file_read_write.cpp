@@ -30,13 +30,10 @@ void TGFile::readAsText(Ref<TGMethod> method)
     auto call = TGFileCall::of(*method);
     if (!call)
         return;
-    auto text = call->stringParameter(0);
-    if (!text)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
-    auto path = TGFileRoots::standardized(*text);
-    if (!m_roots.allowRead(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
-    auto bytes = TGFileReadRange(path, rangeOf(call->parameter(2), call->parameter(3)));
+    auto path = allowedPath(*call, 0, Access::read);
+    if (!path)
+        return;
+    auto bytes = TGFileReadRange(*path, rangeOf(call->parameter(2), call->parameter(3)));
     if (!bytes)
         return toErrorCallback(call->callbackId, TGFileErrorNotFound);
     std::string contents(bytes->begin(), bytes->end());
@@ -117,17 +114,14 @@ void TGFile::truncate(Ref<TGMethod> method)
     auto call = TGFileCall::of(*method);
     if (!call)
         return;
-    auto text = call->stringParameter(0);
-    if (!text)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
-    auto path = TGFileRoots::standardized(*text);
-    if (!m_roots.allowWrite(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
+    auto path = allowedPath(*call, 0, Access::write);
+    if (!path)
+        return;
     auto size = TGPluginParamHelper::getIntValue(call->parameter(1), 0);
     auto position = TGPluginParamHelper::getIntValue(call->parameter(2), 0);
     if (size < 0 || position < 0)
         return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
-    auto length = TGFileKeepRange(path, std::uint64_t(size), std::uint64_t(position));
+    auto length = TGFileKeepRange(*path, std::uint64_t(size), std::uint64_t(position));
     if (!length)
         return toErrorCallback(call->callbackId, TGFileErrorForModification(length.error()));
     toSucessCallback(call->callbackId, std::int64_t(*length));
