@@ -39,7 +39,8 @@ void endApplication(dispatch::MainLoop& loop)
 
 int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoop& loop)
 {
-    TMBCore::setExitHandler([&loop](int code) { loop.quit(code); });
+    // Queued behind what the pages asked for before they left, so that still happens.
+    TMBCore::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
     int status;
     {
         std::optional<RunWatchdog> watchdog;

@@ -69,6 +69,19 @@ TEST_F(HostRun, StorageWrittenInOneRunIsThereInTheNextWithTheSameSandbox)
     EXPECT_EQ(elsewhere.out, "null:\n");
 }
 
+TEST_F(HostRun, WhatAPageAskedForJustBeforeLeavingStillHappens)
+{
+    auto const app = writeApp("vexa.bridge.exec('log', 'logLevel', ['info', 'last words']); vexa.host.exit(4);", "host.leaving",
+        R"({"log": "TGLog"})");
+    auto const result = run(app);
+    EXPECT_EQ(result.status, 4) << result.err;
+
+    std::ifstream log(scratch / "sandbox" / "host.leaving" / "Library" / "Runtime" / "apps" / "host.leaving" / "log" / "wq.log");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "[info] : last words\r");
+}
+
 TEST_F(HostRun, ARunWithNothingButATransferUnderWayWaitsForItsAnswer)
 {
     std::string const body = "from the loopback server";
