@@ -1,0 +1,12 @@
+#include "media/register_media_classes.h"
+
+#include "media/playback/video_options/register_video_options_classes.h"
+
+namespace media {
+
+void registerMediaClasses()
+{
+    registerVideoOptionsClasses();
+}
+
+}
