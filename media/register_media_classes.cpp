@@ -1,11 +1,13 @@
 #include "media/register_media_classes.h"
 
+#include "media/playback/danmaku/register_danmaku_classes.h"
 #include "media/playback/video_options/register_video_options_classes.h"
 
 namespace media {
 
 void registerMediaClasses()
 {
+    registerDanmakuClasses();
     registerVideoOptionsClasses();
 }
 

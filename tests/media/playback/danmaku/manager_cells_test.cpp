@@ -1,0 +1,62 @@
+#include "media/playback/danmaku/demo_danmaku_cell.h"
+#include "platform/objc/send.h"
+#include "tests/media/playback/danmaku/manager_fixture.h"
+
+#include <gtest/gtest.h>
+
+using danmakutest::ManagerFixture;
+
+namespace {
+
+using DanmakuManagerCellTest = ManagerFixture;
+
+TEST_F(DanmakuManagerCellTest, AnOwnCommentsCellStandsInFrontWithARedBorderColourAndItsText)
+{
+    start();
+    manager->sendDanmaku("mine", uikit::UIColor::blueColor());
+    loop.advance(0.55);
+    auto const& shown = manager->danmakuView()->shownComments();
+    ASSERT_EQ(shown.size(), 1u);
+    auto cell = objc::ref_cast<DemoDanmakuCell>(shown.front().cell);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->zIndex(), H5DanmakuManager::kOwnCommentZIndex);
+    EXPECT_TRUE(cell->borderColor()->isEqual(uikit::UIColor::redColor().get()));
+    EXPECT_EQ(cell->borderWidth(), 0);
+    auto label = cell->textLabel();
+    EXPECT_EQ(label->text(), "mine");
+    EXPECT_TRUE(label->textColor()->isEqual(uikit::UIColor::blueColor().get()));
+    EXPECT_EQ(label->font()->pointSize(), 20);
+}
+
+TEST_F(DanmakuManagerCellTest, AReusedCellLosesItsBorderWidthAndKeepsNoOldText)
+{
+    start();
+    manager->sendDanmaku("first", uikit::UIColor::whiteColor());
+    loop.advance(0.55);
+    auto first = manager->danmakuView()->shownComments().front().cell;
+    first->setBorderWidth(3);
+    manager->pause();
+    manager->play();
+
+    manager->sendDanmaku("second", uikit::UIColor::whiteColor());
+    loop.advance(0.55);
+    auto const& shown = manager->danmakuView()->shownComments();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().cell, first);
+    EXPECT_EQ(first->borderWidth(), 0);
+    EXPECT_EQ(first->textLabel()->text(), "second");
+}
+
+TEST_F(DanmakuManagerCellTest, ReuseRunsTheBaseStepThenClearsTheBorderWidth)
+{
+    auto cell = objc::make<DemoDanmakuCell>();
+    cell->setBorderWidth(2);
+    cell->setZIndex(30);
+    cell->textLabel()->setText("old");
+    objc::send(cell, "prepareForReuse");
+    EXPECT_EQ(cell->borderWidth(), 0);
+    EXPECT_EQ(cell->zIndex(), 0);
+    EXPECT_EQ(cell->textLabel()->text(), "");
+}
+
+}
