@@ -3,6 +3,7 @@
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/register_uikit_classes.h"
+#include "runtime/app/h5_core_webview_create_options.h"
 #include "runtime/app/storage_manager.h"
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/app/tmb_core_app.h"
@@ -19,7 +20,9 @@
 #include "runtime/plugin/tmb_sync_value.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/tmb_nview.h"
 #include "runtime/window/tmb_webview_group.h"
 
@@ -47,7 +50,11 @@ void registerRuntimeClasses()
     objc::registerClass<TMBNView>();
     objc::registerClass<TMBWebviewGroup>();
     objc::registerClass<TMBWebEngine>();
+    objc::registerClass<H5CoreWebviewCreateOptins>();
+    objc::registerClass<TMBCoreAnimation>();
+    objc::registerClass<TMBFrameWindowContext>();
     coreDelegateProtocol();
+    TMBCoreAnimation::delegateProtocol();
     registerPageFrameworkClasses();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/app/h5_core_webview_create_options.h"
 #include "runtime/plugin/plugin_hooks.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/plugin/tmb_plugin_host.h"
@@ -19,6 +20,7 @@ void TMBCoreApp::defineMethods(objc::ClassBuilder<TMBCoreApp>& b)
     b.property("workRootPath", &TMBCoreApp::workRootPath);
     b.property("isDrovel", &TMBCoreApp::isDrovel);
     b.property("mainFrame", &TMBCoreApp::mainFrame);
+    b.method("createWebview:withOptions:", &TMBCoreApp::createWebview);
 }
 
 TMBCoreApp::TMBCoreApp() = default;
@@ -44,6 +46,27 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
 }
 
 Ref<TMBAppWindowStack> TMBCoreApp::appWindow() const { return m_window; }
+
+Ref<TMBCoreAppFrame> TMBCoreApp::createWebview(std::string const& url, Ref<H5CoreWebviewCreateOptins> options)
+{
+    if (!options)
+        options = H5CoreWebviewCreateOptins::createOptions();
+    auto opener = m_window->getFrameByIDWithOutClosing(options->openedWebviewId());
+    auto frame = m_window->createFrame(options->UUID(), TMBCoreAppFrameKindWindow, opener);
+    if (!frame)
+        return nullptr;
+    frame->setViewName(options->name());
+    frame->setOptions(options->styels());
+    if (!options->baseUrl().empty())
+        frame->setBaseURL(options->baseUrl());
+    if (url.empty())
+        return frame;
+    if (options->immediatelyLoad())
+        frame->loadPage(url);
+    else
+        frame->loadPageWhenShown(url);
+    return frame;
+}
 
 Ref<TMBCoreAppFrame> TMBCoreApp::mainFrame() const { return m_mainFrame.lock(); }
 

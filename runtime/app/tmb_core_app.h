@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+class H5CoreWebviewCreateOptins;
 class TGPlugin;
 class TMBAppWindowStack;
 class TMBCoreAppFrame;
@@ -43,6 +44,12 @@ public:
     // Streamed-app mode: some plugins then serve only pages loaded from files.
     bool isDrovel() const { return m_drovel; }
     void setDrovel(bool drovel) { m_drovel = drovel; }
+
+    // "createWebview:withOptions:": a new hidden frame (kind 2) with the record's id, name,
+    // styles (its options), base URL and opener; the page at the URL (none when empty) loads at
+    // once or, when the record says not to, the first time the frame is shown. Null when the id
+    // is in use.
+    Ref<TMBCoreAppFrame> createWebview(std::string const& url, Ref<H5CoreWebviewCreateOptins> options);
 
     // The frame of the launch page; null before start and after close.
     Ref<TMBCoreAppFrame> mainFrame() const;

@@ -62,6 +62,12 @@ std::vector<Ref<TGPlugin>> TMBPluginHost::plugins() const
     return plugins;
 }
 
+Ref<TGPlugin> TMBPluginHost::getPluginObjFromName(std::string_view scriptName)
+{
+    auto plugin = pluginNamed(scriptName);
+    return plugin ? plugin.value() : nullptr;
+}
+
 foundation::ErrorOr<Ref<TGPlugin>> TMBPluginHost::pluginNamed(std::string_view scriptName)
 {
     if (m_released || m_frame.isClosing())

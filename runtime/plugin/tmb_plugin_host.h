@@ -49,6 +49,10 @@ public:
 
     // The frame's plugin for a script-side name, made on first use.
     foundation::ErrorOr<Ref<TGPlugin>> pluginNamed(std::string_view scriptName);
+    // "getPluginObjFromName:": the plugin for a script-side name, made on first use; null when
+    // it cannot be made. Hosts are per frame, so the calling frame's host answers for the app:
+    // another plugin "of the app" is the one serving the same frame.
+    Ref<TGPlugin> getPluginObjFromName(std::string_view scriptName);
     // The plugin if it was made already.
     Ref<TGPlugin> existingPlugin(std::string_view scriptName) const;
     // In the order they were made.

@@ -62,7 +62,7 @@ TestApp::TestApp(Options options)
     foundation::NSBundle::setMainBundlePath(bundle);
     runtime::registerRuntimeClasses();
     TMBCore::destoryEngine();
-    TMBCore::initEngineWihtOptions(nullptr, 0, nullptr);
+    TMBCore::initEngineWihtOptions(nullptr, options.runMode, nullptr);
     TMBCore::Instance()->start();
     runUntilIdle();
 }

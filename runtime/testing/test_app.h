@@ -43,6 +43,8 @@ public:
         std::map<std::string, std::string> plugins {};
         foundation::Value features {};
         foundation::Value settings {};
+        // The engine's run mode.
+        int runMode = 0;
         // More files, by path relative to the app folder ("www/page2.js").
         std::map<std::string, std::string> files {};
     };

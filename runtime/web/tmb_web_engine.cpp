@@ -123,6 +123,8 @@ void TMBWebEngine::defineMethods(objc::ClassBuilder<TMBWebEngine>& b)
     b.method("evaluateJavaScript:completionHandler:", &TMBWebEngine::evaluateJavaScript);
     b.method("evaluatingJavaScriptAndFetchCommand:", &TMBWebEngine::evaluatingJavaScriptAndFetchCommand);
     b.property("pageurl", &TMBWebEngine::pageurl);
+    b.property("webview", &TMBWebEngine::webview);
+    b.property("preventLayout", &TMBWebEngine::preventLayout, &TMBWebEngine::setPreventLayout);
 }
 
 TMBWebEngine::TMBWebEngine() = default;
@@ -134,6 +136,8 @@ Ref<TMBWebEngine> TMBWebEngine::create(Ref<TMBCoreAppFrame> frame)
     auto engine = objc::make<TMBWebEngine>();
     engine->m_frame = frame;
     engine->m_frameID = frame ? frame->frameID() : std::string();
+    engine->m_webview = objc::make<uikit::UIView>();
+    engine->m_webview->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
     return engine;
 }
 

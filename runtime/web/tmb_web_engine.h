@@ -25,6 +25,9 @@
 // Page-framework face: callScriptFunction and exposeNativeFunction pass script values through
 // the engine's own conversions, so no outside text is ever spliced into script source.
 //
+// View face: webview() is the view the page draws in, made with the engine and placed in its
+// frame; preventLayout keeps it from being laid out again (set while the frame closes).
+//
 // Threading: main thread only. Lifetime: the frame owns its engine; close() drops the script
 // context (pending timers and answers then do nothing) and is final.
 
@@ -32,6 +35,7 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
+#include "platform/uikit/ui_view.h"
 
 #include <filesystem>
 #include <functional>
@@ -85,6 +89,10 @@ public:
 
     void close();
 
+    Ref<uikit::UIView> webview() const { return m_webview; }
+    bool preventLayout() const { return m_preventLayout; }
+    void setPreventLayout(bool prevent) { m_preventLayout = prevent; }
+
     struct Context;
 
 private:
@@ -99,4 +107,6 @@ private:
     std::unique_ptr<Context> m_context;
     std::map<std::string, NativeFunction> m_natives;
     bool m_closed { false };
+    Ref<uikit::UIView> m_webview;
+    bool m_preventLayout { false };
 };

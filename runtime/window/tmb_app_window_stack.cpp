@@ -7,6 +7,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"
 #include "runtime/window/tmb_webview_group.h"
@@ -41,6 +42,15 @@ void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
     b.method("getFrameByName:", &TMBAppWindowStack::getFrameByName);
     b.method("getTopWebview", &TMBAppWindowStack::getTopWebview);
     b.method("getNativeViewById:", &TMBAppWindowStack::getNativeViewById);
+    b.method("delayShowFrame:", &TMBAppWindowStack::delayShowFrame);
+    b.method("setFrame:visiable:", static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, bool)>(&TMBAppWindowStack::setFrame));
+    b.method("hideFrame:withAnitype:withDuration:",
+        static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, std::string const&, double)>(&TMBAppWindowStack::hideFrame));
+    b.method("closeFrame:withAnitype:withDuration:",
+        static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, std::string const&, double)>(&TMBAppWindowStack::closeFrame));
+    b.method("showFrame:withAnitype:withDuration:withAssignFrame:withBehindFrame:withDelegate:withContext:",
+        static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, std::string const&, double, Ref<TMBCoreAppFrame>,
+            Ref<TMBCoreAppFrame>, Ref<NSObject>, Ref<NSObject>)>(&TMBAppWindowStack::showFrame));
 }
 
 TMBAppWindowStack::TMBAppWindowStack() = default;
@@ -173,8 +183,12 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
         postEnd(std::move(onEnd), false);
         return;
     }
+    frame->loadPendingPage();
     frame->setHidden(false);
-    bringSubviewToFront(frame);
+    if (frame->superview().get() == this)
+        bringSubviewToFront(frame);
+    else
+        addSubview(frame);
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
         auto self = stack.lock();
         auto app = self ? self->m_app.lock() : nullptr;
@@ -198,6 +212,60 @@ void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
         if (app)
             app->sendToPlugins("onAppFrameDidHidden:", frame);
     }, std::move(onEnd));
+}
+
+void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration,
+    Ref<TMBCoreAppFrame>, Ref<TMBCoreAppFrame> behindFrame, Ref<NSObject> delegate, Ref<NSObject> context)
+{
+    TMBFrameAnimationEnd onEnd;
+    if (delegate) {
+        TMBCoreAnimation::Instance()->trackDelegate(delegate.get());
+        onEnd = [delegate = Weak<NSObject>(delegate), frame, context](bool finished) {
+            if (auto alive = delegate.lock())
+                TMBCoreAnimation::Instance()->animationDidEnd(alive.get(), frame, finished, context);
+        };
+    }
+    showFrame(frame, { aniType, duration }, std::move(onEnd));
+    if (frame && behindFrame && behindFrame != frame && frame->superview().get() == this && behindFrame->superview().get() == this)
+        insertSubviewBelowSubview(frame, behindFrame);
+}
+
+void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration)
+{
+    hideFrame(std::move(frame), TMBFrameAnimation { aniType, duration });
+}
+
+void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration)
+{
+    closeFrame(std::move(frame), TMBFrameAnimation { aniType, duration });
+}
+
+bool TMBAppWindowStack::delayShowFrame(Ref<TMBCoreAppFrame> frame) const { return frame && frame->isLoading(); }
+
+void TMBAppWindowStack::setFrame(Ref<TMBCoreAppFrame> frame, bool visible)
+{
+    if (frame && !frame->isClosing())
+        frame->setHidden(!visible);
+}
+
+void TMBAppWindowStack::animationWithWebview(foundation::Value const& webview, foundation::Value const&,
+    Ref<NSObject> delegate, Ref<NSObject> context)
+{
+    std::string const id = webview.isString() ? webview.asString() : webview["id"].asString();
+    auto frame = getFrameByIDWithOutClosing(id);
+    if (!frame || !delegate)
+        return;
+    TMBCoreAnimation::Instance()->trackDelegate(delegate.get());
+    dispatch::MainLoop::main().post([delegate = Weak<NSObject>(delegate), id, uuid = frame->viewUUID(), context] {
+        if (auto alive = delegate.lock())
+            TMBCoreAnimation::Instance()->webViewAnimationDidEnd(alive.get(), id, uuid, true, context);
+    });
+}
+
+void TMBAppWindowStack::dragWebview(std::string const& webviewId, foundation::Value options, foundation::Value bindWebview,
+    foundation::Value triggerWebview, foundation::Value callbackId)
+{
+    m_dragRequests.push_back({ webviewId, std::move(options), std::move(bindWebview), std::move(triggerWebview), std::move(callbackId) });
 }
 
 namespace {
@@ -284,6 +352,7 @@ void TMBAppWindowStack::appendNView(Ref<TMBNView> view, std::string const& viewI
     if (!view)
         return;
     view->setViewId(viewId);
+    view->setTracker(Ref<TMBAppWindowStack>(this));
     if (view->belongTo() == TMBNViewOwnerNone)
         view->setBelongTo(TMBNViewOwnerWindowStack);
     for (auto& [id, kept] : m_nviews) {

@@ -14,6 +14,22 @@
 // frame), and only then are its plugins released. Show and hide end with onAppFrameDidShow: /
 // onAppFrameDidHidden: to every live plugin and the Show / Hide frame notifications.
 //
+// Window actions of pages use the forms below that take the animation as a type and a duration
+// (an empty type counts as "auto"). Their ends reach a delegate through TMBCoreAnimation, so a
+// delegate the animator has forgotten hears nothing. Of the full show: a behind frame places
+// the shown frame just below it instead of at the front; an assign frame would move along with
+// the shown frame, and since no pixels move here it is left where it is. A frame that was taken
+// out of the stack (appended to another frame, then removed) is put back at the front when
+// shown. delayShowFrame: answers YES while the frame's page has still to load or run: showing
+// then waits for the page, and its answer is the page's business; the frame is shown at once
+// either way.
+//
+// animationWithWebview:... animates the frame that its first argument names (a window id, or a
+// dictionary with the id under "id"); the stand-in ends it on the next turn with
+// webViewAnimationDidEnd:viewUUID:finished:context: (the id, the frame's viewUUID); a name
+// that finds no frame animates nothing and ends nothing. dragWebview:... only records the
+// request (dragRequests(), the test face); drags are ended by the platform's gestures.
+//
 // Threading: main thread only. Lifetime: owned by its app; it owns frames, native views and
 // groups.
 
@@ -38,6 +54,7 @@ public:
 
     TMBAppWindowStack();
     ~TMBAppWindowStack() override;
+    using uikit::UIView::setFrame;
 
     // A new hidden frame at the front; an empty id gets a fresh UUID, an id in use gives null.
     Ref<TMBCoreAppFrame> createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener = nullptr);
@@ -60,6 +77,29 @@ public:
     void hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd = {});
     // A frame already closing only gets its callback once the first close ends.
     void closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd = {});
+    // "showFrame:withAnitype:withDuration:withAssignFrame:withBehindFrame:withDelegate:withContext:".
+    void showFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration, Ref<TMBCoreAppFrame> assignFrame,
+        Ref<TMBCoreAppFrame> behindFrame, Ref<NSObject> delegate, Ref<NSObject> context);
+    // "hideFrame:withAnitype:withDuration:", "closeFrame:withAnitype:withDuration:".
+    void hideFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration);
+    void closeFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration);
+    bool delayShowFrame(Ref<TMBCoreAppFrame> frame) const;
+    // "setFrame:visiable:": shows or hides at once, without animation or notifications.
+    void setFrame(Ref<TMBCoreAppFrame> frame, bool visible);
+    void animationWithWebview(foundation::Value const& webview, foundation::Value const& followWebview,
+        Ref<NSObject> delegate, Ref<NSObject> context);
+
+    struct DragRequest {
+        std::string webviewId;
+        foundation::Value options;
+        foundation::Value bindWebview;
+        foundation::Value triggerWebview;
+        foundation::Value callbackId;
+    };
+    void dragWebview(std::string const& webviewId, foundation::Value options, foundation::Value bindWebview,
+        foundation::Value triggerWebview, foundation::Value callbackId);
+    std::vector<DragRequest> const& dragRequests() const { return m_dragRequests; }
+
     // Closes every frame without animation, at once (app close).
     void closeAllFrames();
     // Whether a show, hide or close of the frame is still running.
@@ -92,4 +132,5 @@ private:
     std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;
     std::vector<Ref<TMBWebviewGroup>> m_groups;
     std::vector<std::shared_ptr<Transition>> m_transitions;
+    std::vector<DragRequest> m_dragRequests;
 };

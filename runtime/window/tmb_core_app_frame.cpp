@@ -12,8 +12,11 @@
 #include "runtime/plugin/plugin_hooks.h"
 #include "runtime/plugin/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "runtime/window/tmb_frame_window_context.h"
+#include "runtime/window/tmb_nview.h"
 
 #include <algorithm>
+#include <utility>
 
 OBJC_DEFINE_CLASS(TMBCoreAppFrame)
 
@@ -44,6 +47,14 @@ void TMBCoreAppFrame::defineMethods(objc::ClassBuilder<TMBCoreAppFrame>& b)
     b.property("webEngine", &TMBCoreAppFrame::webEngine);
     b.property("appContext", &TMBCoreAppFrame::appContext);
     b.property("duration", &TMBCoreAppFrame::duration, &TMBCoreAppFrame::setDuration);
+    b.property("belongTo", &TMBCoreAppFrame::belongTo);
+    b.property("winContext", &TMBCoreAppFrame::winContext);
+    b.property("preventLayout", &TMBCoreAppFrame::preventLayout, &TMBCoreAppFrame::setPreventLayout);
+    b.method("appendNView:forKey:", &TMBCoreAppFrame::appendNView);
+    b.method("removedNViewById:", &TMBCoreAppFrame::removedNViewById);
+    b.method("removedNView:", &TMBCoreAppFrame::removedNView);
+    b.method("appendFllowNView:", &TMBCoreAppFrame::appendFllowNView);
+    b.method("layoutApplyOptions", &TMBCoreAppFrame::layoutApplyOptions);
 }
 
 TMBCoreAppFrame::TMBCoreAppFrame() = default;
@@ -61,12 +72,16 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(Ref<TMBCoreApp> app, std::string fr
         frame->m_baseURL = folderURL(app->appInfo()->wwwPath());
     frame->m_webEngine = TMBWebEngine::create(frame);
     frame->m_pluginHost = std::make_unique<TMBPluginHost>(*frame);
+    frame->m_winContext = objc::make<TMBFrameWindowContext>();
+    frame->addSubview(frame->m_webEngine->webview());
     return frame;
 }
 
 Ref<TMBCoreApp> TMBCoreAppFrame::appContext() const { return m_app.lock(); }
 
 Ref<TMBWebEngine> TMBCoreAppFrame::webEngine() const { return m_webEngine; }
+
+Ref<TMBFrameWindowContext> TMBCoreAppFrame::winContext() const { return m_winContext; }
 
 void TMBCoreAppFrame::setParent(Ref<TMBCoreAppFrame> parent)
 {
@@ -103,14 +118,22 @@ void TMBCoreAppFrame::loadPage(std::string const& url)
         path = std::filesystem::path(m_baseURL.starts_with(kFileScheme) ? m_baseURL.substr(kFileScheme.size()) : m_baseURL) / url;
     path = path.lexically_normal();
     m_baseURL = folderURL(path.parent_path());
+    m_loading = true;
     dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this), path] {
         if (auto alive = frame.lock())
             alive->runPage(path);
     });
 }
 
+void TMBCoreAppFrame::loadPendingPage()
+{
+    if (!m_pendingURL.empty())
+        loadPage(std::exchange(m_pendingURL, {}));
+}
+
 void TMBCoreAppFrame::runPage(std::string const& path)
 {
+    m_loading = false;
     if (m_closing)
         return;
     auto& center = foundation::NSNotificationCenter::defaultCenter();
@@ -127,6 +150,72 @@ void TMBCoreAppFrame::runPage(std::string const& path)
     }
     m_loaded = true;
     center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(this));
+}
+
+void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& key)
+{
+    if (!view || view.get() == this)
+        return;
+    if (auto old = nviewForKey(key); old && old != view)
+        removedNView(old);
+    std::erase_if(m_nviews, [&](auto const& entry) { return entry.first == key || entry.second == view; });
+    m_nviews.emplace_back(key, view);
+    if (auto child = objc::ref_cast<TMBCoreAppFrame>(view))
+        child->setParent(Ref<TMBCoreAppFrame>(this));
+    else if (auto nview = objc::ref_cast<TMBNView>(view)) {
+        nview->setBelongTo(TMBNViewOwnerFrame);
+        nview->setParent(m_frameID);
+    }
+    addSubview(view);
+}
+
+Ref<uikit::UIView> TMBCoreAppFrame::nviewForKey(std::string const& key) const
+{
+    for (auto const& [kept, view] : m_nviews) {
+        if (kept == key)
+            return view;
+    }
+    return nullptr;
+}
+
+bool TMBCoreAppFrame::removedNViewById(std::string const& key)
+{
+    auto view = nviewForKey(key);
+    if (!view)
+        return false;
+    removedNView(view);
+    return true;
+}
+
+void TMBCoreAppFrame::removedNView(Ref<uikit::UIView> view)
+{
+    if (!view)
+        return;
+    std::erase_if(m_nviews, [&](auto const& entry) { return entry.second == view; });
+    std::erase_if(m_followViews, [&](auto const& link) { return link.lock() == view; });
+    if (auto child = objc::ref_cast<TMBCoreAppFrame>(view); child && child->parent().get() == this)
+        child->setParent(nullptr);
+    if (view->superview().get() == this)
+        view->removeFromSuperview();
+}
+
+void TMBCoreAppFrame::appendFllowNView(Ref<uikit::UIView> view)
+{
+    if (!view || view.get() == this)
+        return;
+    std::erase_if(m_followViews, [&](auto const& link) { auto alive = link.lock(); return !alive || alive == view; });
+    m_followViews.emplace_back(view);
+    addSubview(view);
+}
+
+std::vector<Ref<uikit::UIView>> TMBCoreAppFrame::followNViews() const
+{
+    std::vector<Ref<uikit::UIView>> views;
+    for (auto const& link : m_followViews) {
+        if (auto view = link.lock(); view && view->superview().get() == this)
+            views.push_back(std::move(view));
+    }
+    return views;
 }
 
 void TMBCoreAppFrame::tearDown()

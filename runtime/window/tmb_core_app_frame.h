@@ -10,7 +10,12 @@
 // script values) and exposeNativeFunction (to give the page a native entry point); see
 // runtime/web/tmb_web_engine.h.
 //
-// Kinds: 0 the app's launch frame, 1 a direct page, 2 a window a page created, 4 a system
+// Native views: appendNView:forKey: places a view (a TMBNView, another frame, any view) in the
+// frame under a key, replacing and removing the view kept under that key before; an appended
+// frame becomes a child of this one, an appended TMBNView is kept by the frame (belongTo 3).
+// Follow views (appendFllowNView:) are laid over the frame and move with it.
+//
+// Kinds ("belongTo" to window actions): 0 the app's launch frame, 1 a direct page, 2 a window a page created, 4 a system
 // frame that window actions leave alone; other values are free for later use.
 //
 // Threading: main thread only. Lifetime: the window stack owns its frames; parent, opener and
@@ -21,9 +26,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TMBCoreApp;
+class TMBFrameWindowContext;
 class TMBPluginHost;
 class TMBWebEngine;
 
@@ -52,6 +59,8 @@ public:
     void setViewName(std::string name) { m_viewName = std::move(name); }
     int kind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }
+    // "belongTo": the kind, as window actions test it.
+    int belongTo() const { return m_kind; }
     Ref<TMBCoreApp> appContext() const;
 
     // The URL of the page's folder ("file:///.../www/"), against which relative paths resolve.
@@ -81,9 +90,31 @@ public:
     // frame's plugins and gets a fresh script context.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
+    // Keeps the URL until the frame is first shown (loadPendingPage).
+    void loadPageWhenShown(std::string url) { m_pendingURL = std::move(url); }
+    void loadPendingPage();
+    // A page is waiting to load or to run.
+    bool isLoading() const { return m_loading || !m_pendingURL.empty(); }
     Ref<TMBWebEngine> webEngine() const;
 
     TMBPluginHost& pluginHost() { return *m_pluginHost; }
+    Ref<TMBFrameWindowContext> winContext() const;
+
+    // Native views by key. "appendNView:forKey:".
+    void appendNView(Ref<uikit::UIView> view, std::string const& key);
+    Ref<uikit::UIView> nviewForKey(std::string const& key) const;
+    // "removedNViewById:": false when no view was kept under the key.
+    bool removedNViewById(std::string const& key);
+    // "removedNView:": takes the view out of the frame (a child frame is detached).
+    void removedNView(Ref<uikit::UIView> view);
+    // "appendFllowNView:".
+    void appendFllowNView(Ref<uikit::UIView> view);
+    std::vector<Ref<uikit::UIView>> followNViews() const;
+    // "layoutApplyOptions": lays the frame out again on the next pass.
+    void layoutApplyOptions() { setNeedsLayout(); }
+    // While set, the frame (and its web engine) keeps its layout, as during closing.
+    bool preventLayout() const { return m_preventLayout; }
+    void setPreventLayout(bool prevent) { m_preventLayout = prevent; }
 
     void setPageInstance(Ref<NSObject> instance) { m_pageInstance = std::move(instance); }
     Ref<NSObject> pageInstance() const { return m_pageInstance; }
@@ -113,7 +144,13 @@ private:
     foundation::Value::Dictionary m_callBackHash;
     double m_duration { 0.3 };
     bool m_loaded { false };
+    bool m_loading { false };
+    std::string m_pendingURL;
     bool m_closing { false };
+    bool m_preventLayout { false };
+    std::vector<std::pair<std::string, Ref<uikit::UIView>>> m_nviews;
+    std::vector<Weak<uikit::UIView>> m_followViews;
+    Ref<TMBFrameWindowContext> m_winContext;
     Ref<TMBWebEngine> m_webEngine;
     std::unique_ptr<TMBPluginHost> m_pluginHost;
     Ref<NSObject> m_pageInstance;

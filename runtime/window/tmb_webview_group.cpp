@@ -40,4 +40,5 @@ void TMBWebviewGroup::setSelectIndex(long index)
     m_selectIndex = index;
     for (std::size_t i = 0; i < members.size(); ++i)
         members[i]->setHidden(static_cast<long>(i) != index);
+    members[static_cast<std::size_t>(index)]->loadPendingPage();
 }
