@@ -1,0 +1,10 @@
+vx_test(ui_window_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/creation_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/composition_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/show_hide_close_test.cpp
+  DEPS
+    ui
+)

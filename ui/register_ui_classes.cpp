@@ -1,0 +1,12 @@
+#include "ui/register_ui_classes.h"
+
+#include "ui/window/register_window_classes.h"
+
+namespace ui {
+
+void registerUiClasses()
+{
+    registerWindowClasses();
+}
+
+}
