@@ -4,20 +4,28 @@
 #include "platform/objc/registry.h"
 #include "platform/uikit/as_identifier_manager.h"
 #include "platform/uikit/at_tracking_manager.h"
+#include "platform/uikit/mp_volume_slider.h"
+#include "platform/uikit/mp_volume_view.h"
 #include "platform/uikit/ns_url.h"
 #include "platform/uikit/ns_user_activity.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
+#include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_font.h"
+#include "platform/uikit/ui_gesture_recognizer.h"
 #include "platform/uikit/ui_image.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_pan_gesture_recognizer.h"
 #include "platform/uikit/ui_pasteboard.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_slider.h"
+#include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_view_controller.h"
 #include "platform/uikit/ui_window.h"
@@ -40,6 +48,14 @@ void registerUIKitClasses()
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();
     objc::registerClass<UILabel>();
+    objc::registerClass<UIControl>();
+    objc::registerClass<UIButton>();
+    objc::registerClass<UISlider>();
+    objc::registerClass<UIToolbar>();
+    objc::registerClass<UIGestureRecognizer>();
+    objc::registerClass<UIPanGestureRecognizer>();
+    objc::registerClass<MPVolumeSlider>();
+    objc::registerClass<MPVolumeView>();
     objc::registerClass<UIWindow>();
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();

@@ -2,9 +2,11 @@
 
 #include "platform/uikit/as_identifier_manager.h"
 #include "platform/uikit/at_tracking_manager.h"
+#include "platform/uikit/system_volume.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_view_animation_trace.h"
 
 namespace uikit {
 
@@ -17,6 +19,8 @@ void resetUIKitSharedState()
     UIDevice::resetCurrentDevice();
     ATTrackingManager::resetTracking();
     ASIdentifierManager::resetIdentifierManager();
+    SystemVolume::reset();
+    ViewAnimationTrace::reset();
 }
 
 }

@@ -34,7 +34,10 @@ Ref<UIScreen> UIScreen::mainScreen()
     return screen;
 }
 
-void UIScreen::setBrightness(CGFloat brightness) { m_brightness = std::clamp<CGFloat>(brightness, 0, 1); }
+void UIScreen::setBrightness(CGFloat brightness)
+{
+    setObserved(m_brightness, std::clamp<CGFloat>(brightness, 0, 1), "brightness");
+}
 
 void UIScreen::resetMainScreen() { mainScreenSlot() = nullptr; }
 

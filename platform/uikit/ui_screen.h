@@ -3,16 +3,18 @@
 // The device's screen: bounds in points (portrait until the interface rotates), scale
 // (pixels per point), brightness and the system's light or dark style. One main screen.
 //
+// "brightness" is observable (key_value_observing.h).
 // Test face: the setters stand for the device model and its settings.
 // Threading: main thread only.
 
+#include "platform/foundation/key_value_observing.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_types.h"
 
 namespace uikit {
 
-class UIScreen : public NSObject {
+class UIScreen : public NSObject, public foundation::KeyValueObservable {
     OBJC_CLASS(UIScreen, NSObject)
 public:
     static void defineMethods(objc::ClassBuilder<UIScreen>&);

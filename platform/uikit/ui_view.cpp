@@ -6,6 +6,8 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/object_arrays.h"
+#include "platform/uikit/ui_gesture_recognizer.h"
+#include "platform/uikit/ui_view_animation_trace.h"
 #include "platform/uikit/ui_view_controller.h"
 #include "platform/uikit/ui_window.h"
 
@@ -77,6 +79,8 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.method("insertSubview:aboveSubview:", &UIView::insertSubviewAboveSubview);
     b.method("insertSubview:belowSubview:", &UIView::insertSubviewBelowSubview);
     b.method("removeFromSuperview", &UIView::removeFromSuperview);
+    b.method("addGestureRecognizer:", &UIView::addGestureRecognizer);
+    b.method("removeGestureRecognizer:", &UIView::removeGestureRecognizer);
     b.method("bringSubviewToFront:", &UIView::bringSubviewToFront);
     b.method("sendSubviewToBack:", &UIView::sendSubviewToBack);
     b.method("isDescendantOfView:", &UIView::isDescendantOfView);
@@ -153,7 +157,13 @@ void UIView::setTransform(CGAffineTransform transform) { m_transform = transform
 
 void UIView::setHidden(bool hidden) { m_hidden = hidden; }
 
-void UIView::setAlpha(CGFloat alpha) { m_alpha = std::clamp<CGFloat>(alpha, 0, 1); }
+void UIView::setAlpha(CGFloat alpha)
+{
+    CGFloat const old = m_alpha;
+    m_alpha = std::clamp<CGFloat>(alpha, 0, 1);
+    if (isInsideAnimationBlock() && old != m_alpha)
+        ViewAnimationTrace::noteAlphaChange(this, old, m_alpha);
+}
 
 void UIView::setBackgroundColor(Ref<UIColor> color)
 {
@@ -275,6 +285,29 @@ void UIView::insertSubviewAt(Ref<UIView> view, std::size_t index)
     objc::send(view, "didMoveToSuperview");
     objc::send(this, "didAddSubview:", view);
     view->setNeedsLayout();
+}
+
+void UIView::addGestureRecognizer(Ref<UIGestureRecognizer> recognizer)
+{
+    if (!recognizer)
+        return;
+    if (auto old = recognizer->view()) {
+        if (old.get() == this)
+            return;
+        old->removeGestureRecognizer(recognizer);
+    }
+    m_gestureRecognizers.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void UIView::removeGestureRecognizer(Ref<UIGestureRecognizer> recognizer)
+{
+    auto it = std::find(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), recognizer);
+    if (it == m_gestureRecognizers.end())
+        return;
+    Ref<UIGestureRecognizer> keep = *it;
+    m_gestureRecognizers.erase(it);
+    keep->setView(nullptr);
 }
 
 void UIView::removeFromSuperview()

@@ -26,6 +26,7 @@
 
 namespace uikit {
 
+class UIGestureRecognizer;
 class UIViewController;
 class UIWindow;
 
@@ -103,6 +104,12 @@ public:
     virtual void didAddSubview(Ref<UIView>) { }
     virtual void willRemoveSubview(Ref<UIView>) { }
 
+    // Gesture recognizers watch this view's touches; the view holds them, each knows the view
+    // weakly. Adding one that watches another view moves it here.
+    void addGestureRecognizer(Ref<UIGestureRecognizer> recognizer);
+    void removeGestureRecognizer(Ref<UIGestureRecognizer> recognizer);
+    std::vector<Ref<UIGestureRecognizer>> const& gestureRecognizers() const { return m_gestureRecognizers; }
+
     // Coordinates. A null view stands for the window's coordinates.
     CGPoint convertPointToView(CGPoint point, Ref<UIView> view) const;
     CGPoint convertPointFromView(CGPoint point, Ref<UIView> view) const;
@@ -177,6 +184,7 @@ private:
 
     Weak<UIView> m_superview;
     std::vector<Ref<UIView>> m_subviews;
+    std::vector<Ref<UIGestureRecognizer>> m_gestureRecognizers;
     Weak<UIViewController> m_viewController;
 };
 

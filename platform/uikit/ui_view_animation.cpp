@@ -3,6 +3,7 @@
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_view_animation_trace.h"
 
 #include <algorithm>
 
@@ -42,6 +43,7 @@ void UIView::animateWithDurationCompletion(NSTimeInterval duration, Animations a
 void UIView::animateWithDurationDelayOptions(NSTimeInterval duration, NSTimeInterval delay, NSUInteger,
     Animations animations, Completion completion)
 {
+    ViewAnimationTrace::begin(duration, delay);
     runAnimations(animations);
     if (!completion)
         return;

@@ -1,0 +1,20 @@
+#pragma once
+
+// The system's volume view: its one subview is the volume slider (MPVolumeSlider), which
+// controls the device's output volume. Apps that want their own volume display hide it and
+// set the slider's value.
+//
+// Threading: main thread only.
+
+#include "platform/uikit/ui_view.h"
+
+namespace uikit {
+
+class MPVolumeView : public UIView {
+    OBJC_CLASS(MPVolumeView, UIView)
+public:
+    MPVolumeView();
+    explicit MPVolumeView(CGRect frame);
+};
+
+}

@@ -1,0 +1,25 @@
+#include "platform/uikit/system_volume.h"
+
+#include <algorithm>
+
+namespace uikit {
+
+namespace {
+
+constexpr float kStartLevel = 0.5f;
+
+float& current()
+{
+    static float level = kStartLevel;
+    return level;
+}
+
+}
+
+float SystemVolume::level() { return current(); }
+
+void SystemVolume::set(float level) { current() = std::clamp(level, 0.0f, 1.0f); }
+
+void SystemVolume::reset() { current() = kStartLevel; }
+
+}

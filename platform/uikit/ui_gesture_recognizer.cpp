@@ -1,0 +1,63 @@
+#include "platform/uikit/ui_gesture_recognizer.h"
+
+#include "platform/objc/class_builder.h"
+#include "platform/objc/send.h"
+#include "platform/uikit/ui_view.h"
+
+namespace uikit {
+
+OBJC_DEFINE_CLASS(UIGestureRecognizer)
+
+void UIGestureRecognizer::defineMethods(objc::ClassBuilder<UIGestureRecognizer>& b)
+{
+    b.method("initWithTarget:action:", &UIGestureRecognizer::initWithTarget);
+    b.method("addTarget:action:", &UIGestureRecognizer::addTarget);
+    b.method("state", &UIGestureRecognizer::state);
+    b.method("view", &UIGestureRecognizer::view);
+    b.property("enabled", &UIGestureRecognizer::isEnabled, &UIGestureRecognizer::setEnabled);
+    b.method("locationInView:", &UIGestureRecognizer::locationInView);
+}
+
+Ref<UIGestureRecognizer> UIGestureRecognizer::initWithTarget(Ref<NSObject> target, objc::Sel action)
+{
+    addTarget(std::move(target), action);
+    return Ref<UIGestureRecognizer>(this);
+}
+
+void UIGestureRecognizer::addTarget(Ref<NSObject> target, objc::Sel action)
+{
+    if (!target || action.isNull())
+        return;
+    m_actions.push_back({ Weak<NSObject>(target), action });
+}
+
+Ref<UIView> UIGestureRecognizer::view() const { return m_view.lock(); }
+
+void UIGestureRecognizer::setView(UIView* view) { m_view = Weak<UIView>(view); }
+
+CGPoint UIGestureRecognizer::locationInView(Ref<UIView> view) const
+{
+    auto own = m_view.lock();
+    if (!own || own == view)
+        return m_location;
+    return own->convertPointToView(m_location, view);
+}
+
+void UIGestureRecognizer::setState(NSInteger state)
+{
+    m_state = state;
+    if (state == UIGestureRecognizerStatePossible || state == UIGestureRecognizerStateFailed || !m_enabled)
+        return;
+    Ref<UIGestureRecognizer> keep(this);
+    for (auto const& entry : std::vector(m_actions)) {
+        auto target = entry.target.lock();
+        if (!target)
+            continue;
+        if (entry.action.argumentCount() == 0)
+            objc::send(target, entry.action);
+        else
+            objc::send(target, entry.action, Ref<NSObject>(this));
+    }
+}
+
+}

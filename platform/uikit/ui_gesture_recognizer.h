@@ -1,0 +1,72 @@
+#pragma once
+
+// The base of gesture recognizers: targets and actions, a state, and the view it watches
+// (set by UIView's addGestureRecognizer:, held weakly). Every change of state to began,
+// changed, ended, cancelled or recognized sends the actions, in the order they were added; an
+// action with one argument gets the recognizer. Targets are held weakly. A disabled recognizer
+// sends nothing.
+//
+// Threading: main thread only.
+
+#include "platform/objc/geometry.h"
+#include "platform/objc/object.h"
+#include "platform/uikit/ui_types.h"
+
+#include <vector>
+
+namespace uikit {
+
+class UIView;
+
+enum UIGestureRecognizerState : NSInteger {
+    UIGestureRecognizerStatePossible = 0,
+    UIGestureRecognizerStateBegan = 1,
+    UIGestureRecognizerStateChanged = 2,
+    UIGestureRecognizerStateEnded = 3,
+    UIGestureRecognizerStateCancelled = 4,
+    UIGestureRecognizerStateFailed = 5,
+    UIGestureRecognizerStateRecognized = UIGestureRecognizerStateEnded,
+};
+
+class UIGestureRecognizer : public NSObject {
+    OBJC_CLASS(UIGestureRecognizer, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<UIGestureRecognizer>&);
+    UIGestureRecognizer() = default;
+
+    // "initWithTarget:action:".
+    Ref<UIGestureRecognizer> initWithTarget(Ref<NSObject> target, objc::Sel action);
+    // "addTarget:action:".
+    void addTarget(Ref<NSObject> target, objc::Sel action);
+
+    NSInteger state() const { return m_state; }
+    Ref<UIView> view() const;
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+
+    // The touch's point in the given view's coordinates (null: the window's).
+    CGPoint locationInView(Ref<UIView> view) const;
+
+protected:
+    // Moves to the state; sends the actions for the states that report.
+    void setState(NSInteger state);
+    // The touch's point in the watched view's coordinates.
+    void setLocation(CGPoint location) { m_location = location; }
+
+private:
+    friend class UIView;
+    void setView(UIView* view);
+
+    struct Action {
+        Weak<NSObject> target;
+        objc::Sel action;
+    };
+
+    std::vector<Action> m_actions;
+    Weak<UIView> m_view;
+    NSInteger m_state { UIGestureRecognizerStatePossible };
+    bool m_enabled { true };
+    CGPoint m_location {};
+};
+
+}

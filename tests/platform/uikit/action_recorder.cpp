@@ -1,0 +1,3 @@
+#include "tests/platform/uikit/action_recorder.h"
+
+OBJC_DEFINE_CLASS(uikittest::ActionRecorder)

@@ -1,0 +1,118 @@
+#include "platform/uikit/mp_volume_slider.h"
+#include "platform/uikit/mp_volume_view.h"
+#include "platform/uikit/system_volume.h"
+#include "platform/uikit/ui_button.h"
+#include "platform/uikit/ui_slider.h"
+#include "tests/platform/uikit/action_recorder.h"
+#include "tests/platform/uikit/uikit_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace uikit;
+using uikittest::ActionRecorder;
+
+namespace {
+
+using ControlTest = uikittest::UIKitFixture;
+
+TEST_F(ControlTest, TapSendsTouchUpInsideActionsInOrderWithOrWithoutTheSender)
+{
+    auto control = objc::make<UIControl>();
+    auto first = objc::make<ActionRecorder>();
+    auto second = objc::make<ActionRecorder>();
+    control->addTarget(first, "fired:", UIControlEventTouchUpInside);
+    control->addTarget(second, "firedBare", UIControlEventTouchUpInside | UIControlEventValueChanged);
+    control->addTarget(first, "fired:", UIControlEventTouchUpInside);
+
+    control->tap();
+
+    ASSERT_EQ(first->senders.size(), 1u);
+    EXPECT_EQ(first->senders[0].get(), control.get());
+    ASSERT_EQ(second->senders.size(), 1u);
+    EXPECT_EQ(second->senders[0], nullptr);
+
+    control->sendActionsForControlEvents(UIControlEventValueChanged);
+    EXPECT_EQ(first->senders.size(), 1u);
+    EXPECT_EQ(second->senders.size(), 2u);
+}
+
+TEST_F(ControlTest, DisabledControlsIgnoreTapsAndTargetsAreHeldWeakly)
+{
+    auto control = objc::make<UIControl>();
+    auto target = objc::make<ActionRecorder>();
+    control->addTarget(target, "fired:", UIControlEventTouchUpInside);
+    control->setEnabled(false);
+    control->tap();
+    EXPECT_TRUE(target->senders.empty());
+    EXPECT_EQ(control->state(), UIControlStateDisabled);
+
+    control->setEnabled(true);
+    Weak<ActionRecorder> gone(target);
+    target = nullptr;
+    EXPECT_EQ(gone.lock(), nullptr);
+    control->tap();
+}
+
+TEST_F(ControlTest, RemovingATargetForSomeEventsKeepsTheOthers)
+{
+    auto control = objc::make<UIControl>();
+    auto target = objc::make<ActionRecorder>();
+    control->addTarget(target, "fired:", UIControlEventTouchUpInside | UIControlEventValueChanged);
+    control->removeTarget(target, "fired:", UIControlEventTouchUpInside);
+    EXPECT_TRUE(control->actionsForTarget(target, UIControlEventTouchUpInside).empty());
+    EXPECT_EQ(control->actionsForTarget(target, UIControlEventValueChanged).size(), 1u);
+    control->removeTarget(nullptr, objc::Sel(), UIControlEventValueChanged);
+    control->sendActionsForControlEvents(UIControlEventValueChanged);
+    EXPECT_TRUE(target->senders.empty());
+}
+
+TEST_F(ControlTest, ButtonStatesWithoutAnImageShowTheNormalOne)
+{
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    EXPECT_EQ(button->buttonType(), UIButtonTypeSystem);
+    auto normal = UIImage::imageWithRGBA(2, 3, std::vector<std::uint8_t>(24, 255));
+    auto selected = UIImage::imageWithRGBA(1, 1, std::vector<std::uint8_t>(4, 0));
+    button->setImage(normal, UIControlStateNormal);
+    button->setImage(selected, UIControlStateSelected);
+
+    EXPECT_EQ(button->currentImage(), normal);
+    EXPECT_EQ(button->imageForState(UIControlStateHighlighted), normal);
+    button->setSelected(true);
+    EXPECT_EQ(button->currentImage(), selected);
+    button->setSelected(false);
+    button->sizeToFit();
+    EXPECT_EQ(button->bounds().size.width, 2);
+    EXPECT_EQ(button->bounds().size.height, 3);
+}
+
+TEST_F(ControlTest, SliderClampsCodeValuesSilentlyAndReportsTheFingersValue)
+{
+    auto slider = objc::make<UISlider>();
+    auto target = objc::make<ActionRecorder>();
+    slider->addTarget(target, "fired:", UIControlEventValueChanged);
+    slider->setValue(1.5f);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_TRUE(target->senders.empty());
+    slider->slide(0.25f);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+    EXPECT_EQ(target->senders.size(), 1u);
+}
+
+TEST_F(ControlTest, TheVolumeViewsSliderDrivesTheSystemVolume)
+{
+    SystemVolume::set(0.3f);
+    auto volumeView = objc::make<MPVolumeView>(CGRect {});
+    ASSERT_EQ(volumeView->subviews().size(), 1u);
+    auto const& slider = volumeView->subviews()[0];
+    EXPECT_EQ(slider->className(), "MPVolumeSlider");
+    auto* volumeSlider = dynamic_cast<MPVolumeSlider*>(slider.get());
+    ASSERT_NE(volumeSlider, nullptr);
+    EXPECT_FLOAT_EQ(volumeSlider->value(), 0.3f);
+
+    volumeSlider->setValue(0.8f);
+    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.8f);
+    volumeSlider->setValue(-1);
+    EXPECT_FLOAT_EQ(SystemVolume::level(), 0);
+}
+
+}

@@ -1,0 +1,78 @@
+#include "platform/uikit/ui_pan_gesture_recognizer.h"
+#include "platform/uikit/ui_view.h"
+#include "tests/platform/uikit/action_recorder.h"
+#include "tests/platform/uikit/uikit_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace uikit;
+using uikittest::ActionRecorder;
+
+namespace {
+
+class PanRecognizerTest : public uikittest::UIKitFixture {
+protected:
+    PanRecognizerTest()
+    {
+        parent->addSubview(watched);
+        recognizer->initWithTarget(target, "fired:");
+        watched->addGestureRecognizer(recognizer);
+    }
+
+    Ref<UIView> parent = objc::make<UIView>(CGRect { { 0, 0 }, { 400, 400 } });
+    Ref<UIView> watched = objc::make<UIView>(CGRect { { 100, 50 }, { 200, 200 } });
+    Ref<ActionRecorder> target = objc::make<ActionRecorder>();
+    Ref<UIPanGestureRecognizer> recognizer = objc::make<UIPanGestureRecognizer>();
+};
+
+TEST_F(PanRecognizerTest, EachReportingStateSendsTheActionWithTheRecognizer)
+{
+    recognizer->move(UIGestureRecognizerStateBegan, { 10, 10 }, { 0, 0 });
+    recognizer->move(UIGestureRecognizerStateChanged, { 15, 12 }, { 5, 2 });
+    recognizer->move(UIGestureRecognizerStateFailed, { 15, 12 }, { 5, 2 });
+    recognizer->move(UIGestureRecognizerStateEnded, { 15, 12 }, { 5, 2 });
+
+    ASSERT_EQ(target->senders.size(), 3u);
+    EXPECT_EQ(target->senders[0].get(), recognizer.get());
+    EXPECT_EQ(recognizer->state(), UIGestureRecognizerStateEnded);
+}
+
+TEST_F(PanRecognizerTest, LocationAndTranslationInTheWatchedAndAnotherView)
+{
+    recognizer->move(UIGestureRecognizerStateBegan, { 10, 20 }, { 0, 0 });
+    recognizer->move(UIGestureRecognizerStateChanged, { 16, 28 }, { 6, 8 });
+
+    EXPECT_EQ(recognizer->locationInView(watched), (CGPoint { 16, 28 }));
+    EXPECT_EQ(recognizer->locationInView(parent), (CGPoint { 116, 78 }));
+    EXPECT_EQ(recognizer->translationInView(watched), (CGPoint { 6, 8 }));
+    EXPECT_EQ(recognizer->translationInView(parent), (CGPoint { 6, 8 }));
+
+    recognizer->setTranslation({ 0, 0 }, watched);
+    recognizer->move(UIGestureRecognizerStateChanged, { 20, 30 }, { 10, 10 });
+    EXPECT_EQ(recognizer->translationInView(watched), (CGPoint { 4, 2 }));
+    recognizer->move(UIGestureRecognizerStateBegan, { 0, 0 }, { 0, 0 });
+    EXPECT_EQ(recognizer->translationInView(watched), (CGPoint { 0, 0 }));
+}
+
+TEST_F(PanRecognizerTest, ARecognizerWatchesOneViewAtATime)
+{
+    EXPECT_EQ(recognizer->view(), watched);
+    ASSERT_EQ(watched->gestureRecognizers().size(), 1u);
+
+    parent->addGestureRecognizer(recognizer);
+    EXPECT_EQ(recognizer->view(), parent);
+    EXPECT_TRUE(watched->gestureRecognizers().empty());
+
+    parent->removeGestureRecognizer(recognizer);
+    EXPECT_EQ(recognizer->view(), nullptr);
+    EXPECT_TRUE(parent->gestureRecognizers().empty());
+}
+
+TEST_F(PanRecognizerTest, ADisabledRecognizerSendsNothing)
+{
+    recognizer->setEnabled(false);
+    recognizer->move(UIGestureRecognizerStateBegan, { 1, 1 }, { 0, 0 });
+    EXPECT_TRUE(target->senders.empty());
+}
+
+}
