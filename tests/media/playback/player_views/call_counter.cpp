@@ -1,0 +1,3 @@
+#include "tests/media/playback/player_views/player_views_fixture.h"
+
+OBJC_DEFINE_CLASS(playerviewstest::CallCounter)

@@ -1,0 +1,13 @@
+vx_test(media_player_views_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/call_counter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/direction_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/images_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/overlay_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/poster_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/switch_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/loopback_http_server.cpp
+  DEPS
+    media
+)
