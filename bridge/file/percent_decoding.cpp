@@ -1,21 +1,7 @@
 #include "bridge/file/percent_decoding.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/utf8.h"
-
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}
 
 std::optional<std::string> TGPercentDecode(std::string_view text)
 {
@@ -28,8 +14,8 @@ std::optional<std::string> TGPercentDecode(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = hexDigit(text[i + 1]);
-        int low = hexDigit(text[i + 2]);
+        int high = foundation::hexDigitValue(text[i + 1]);
+        int low = foundation::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         decoded += char(high * 16 + low);

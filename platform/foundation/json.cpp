@@ -1,5 +1,6 @@
 #include "platform/foundation/json.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -104,10 +105,7 @@ std::optional<std::uint16_t> hexUnit(std::string_view text, std::size_t at)
         return std::nullopt;
     std::uint16_t unit = 0;
     for (char c : text.substr(at, 4)) {
-        int digit = c >= '0' && c <= '9' ? c - '0'
-            : c >= 'a' && c <= 'f'       ? c - 'a' + 10
-            : c >= 'A' && c <= 'F'       ? c - 'A' + 10
-                                         : -1;
+        int digit = hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         unit = static_cast<std::uint16_t>(unit * 16 + digit);

@@ -1,10 +1,10 @@
 #include "platform/foundation/ns_uuid.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 
-#include <cctype>
 #include <cstdio>
 #include <random>
 
@@ -22,16 +22,6 @@ public:
 OBJC_DEFINE_CLASS(ConcreteUUID)
 
 NSObject* allocateUUID() { return new ConcreteUUID(); }
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 }
 
@@ -71,8 +61,8 @@ Ref<NSUUID> NSUUID::fromString(std::string_view text)
             ++i;
             continue;
         }
-        int high = hexDigit(text[i]);
-        int low = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+        int high = hexDigitValue(text[i]);
+        int low = i + 1 < text.size() ? hexDigitValue(text[i + 1]) : -1;
         if (high < 0 || low < 0)
             return nullptr;
         uuid->m_bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);

@@ -1,6 +1,7 @@
 #include "platform/foundation/strings_table.h"
 
 #include "platform/foundation/file_error.h"
+#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/utf8.h"
 
@@ -75,17 +76,6 @@ bool isUnquotedCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
         || std::string_view("_$+/:.-").find(c) != std::string_view::npos;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class TextParser {
@@ -182,8 +172,8 @@ private:
             char escaped = m_text[m_at++];
             if (escaped == 'U' || escaped == 'u') {
                 char32_t unit = 0;
-                for (int digits = 0; digits < 4 && hexDigit(peek()) >= 0; ++digits)
-                    unit = unit * 16 + char32_t(hexDigit(m_text[m_at++]));
+                for (int digits = 0; digits < 4 && hexDigitValue(peek()) >= 0; ++digits)
+                    unit = unit * 16 + char32_t(hexDigitValue(m_text[m_at++]));
                 units.unit(unit);
                 continue;
             }

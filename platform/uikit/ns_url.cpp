@@ -1,5 +1,6 @@
 #include "platform/uikit/ns_url.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 
@@ -20,21 +21,13 @@ bool isSchemeText(std::string_view s)
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 std::string percentDecoded(std::string_view s)
 {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
-            int const high = hexValue(s[i + 1]);
-            int const low = hexValue(s[i + 2]);
+            int const high = foundation::hexDigitValue(s[i + 1]);
+            int const low = foundation::hexDigitValue(s[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high << 4 | low);
                 i += 2;

@@ -1,5 +1,6 @@
 #include "runtime/paths/script_roots.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "runtime/app/runtime_paths.h"
 #include "runtime/paths/jt_path_util.h"
 
@@ -46,17 +47,6 @@ std::optional<Path> withLinksResolved(Path const& path)
     for (auto name = missing.rbegin(); name != missing.rend(); ++name)
         resolved /= *name;
     return resolved;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }
@@ -131,8 +121,8 @@ std::optional<Path> pathOfFileUrl(std::string_view url)
             decoded += url[at];
             continue;
         }
-        int high = at + 2 < url.size() ? hexValue(url[at + 1]) : -1;
-        int low = at + 2 < url.size() ? hexValue(url[at + 2]) : -1;
+        int high = at + 2 < url.size() ? foundation::hexDigitValue(url[at + 1]) : -1;
+        int low = at + 2 < url.size() ? foundation::hexDigitValue(url[at + 2]) : -1;
         // A NUL would cut the path short in every system call.
         if (high < 0 || low < 0 || high + low == 0)
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "runtime/util/css_color.h"
 
+#include "platform/foundation/hex_digit.h"
 #include "runtime/util/ascii_text.h"
 
 #include <algorithm>
@@ -31,15 +32,6 @@ CssColor fromRgb(std::uint32_t rgb)
     return { ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1 };
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Lower-case digits only; "#rgb" and "#rgba" stand for doubled digits.
 std::optional<CssColor> parseHex(std::string_view digits)
 {
@@ -48,8 +40,8 @@ std::optional<CssColor> parseHex(std::string_view digits)
     bool shortForm = digits.size() <= 4;
     std::vector<double> channels;
     for (std::size_t at = 0; at < digits.size(); at += shortForm ? 1 : 2) {
-        int high = hexDigit(digits[at]);
-        int low = hexDigit(digits[shortForm ? at : at + 1]);
+        int high = foundation::hexDigitValue(digits[at]);
+        int low = foundation::hexDigitValue(digits[shortForm ? at : at + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         channels.push_back((high * 16 + low) / 255.0);
