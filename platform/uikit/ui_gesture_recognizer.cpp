@@ -1,7 +1,7 @@
 #include "platform/uikit/ui_gesture_recognizer.h"
 
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
+#include "platform/uikit/target_action.h"
 #include "platform/uikit/ui_view.h"
 
 namespace uikit {
@@ -53,10 +53,7 @@ void UIGestureRecognizer::setState(NSInteger state)
         auto target = entry.target.lock();
         if (!target)
             continue;
-        if (entry.action.argumentCount() == 0)
-            objc::send(target, entry.action);
-        else
-            objc::send(target, entry.action, Ref<NSObject>(this));
+        sendAction(target, entry.action, Ref<NSObject>(this));
     }
 }
 

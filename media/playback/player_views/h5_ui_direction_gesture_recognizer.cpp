@@ -1,7 +1,7 @@
 #include "media/playback/player_views/h5_ui_direction_gesture_recognizer.h"
 
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
+#include "platform/uikit/target_action.h"
 #include "platform/uikit/ui_view.h"
 
 #include <cmath>
@@ -67,10 +67,7 @@ void H5UIDirectionGestureRecognizer::doTargetSelector()
     auto target = m_directionTarget.lock();
     if (!target || !target->respondsToSelector(action))
         return;
-    if (action.argumentCount() == 0)
-        objc::send(target, action);
-    else
-        objc::send(target, action, Ref<NSObject>(this));
+    uikit::sendAction(target, action, Ref<NSObject>(this));
 }
 
 void H5UIDirectionGestureRecognizer::decideDirection(CGPoint translation)
