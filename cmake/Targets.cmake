@@ -19,13 +19,41 @@ function(vx_library name)
   endif()
 endfunction()
 
-# vx_test(NAME SOURCES ... [DEPS ...]): one gtest binary, each case its own ctest test.
+# GoogleTest's headers take longer to read than most tests take to compile: every test target
+# reuses one precompiled copy.
+if(VX_BUILD_TESTS)
+  add_library(vx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/precompiled.cpp)
+  target_link_libraries(vx_test_pch PRIVATE GTest::gmock GTest::gtest)
+  target_precompile_headers(vx_test_pch PRIVATE
+    <gmock/gmock.h> <gtest/gtest.h> <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+  vx_target_defaults(vx_test_pch)
+endif()
+
+# vx_test(NAME SOURCES ... [DEPS ...] [SHARDS N]): one gtest binary run as N ctest tests
+# (NAME, or NAME.0 ... NAME.N-1), each running its share of the cases in one process. A failing
+# case is named in the output; `NAME --gtest_filter=Suite.Case` runs one case alone.
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   vx_target_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+  set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1")
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}.${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # vx_bench(NAME SOURCES ... [DEPS ...])

@@ -9,18 +9,12 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/paths/jt_fs_util.h"
 #include "runtime/plugin/tmb_plugin_result.h"
-#include "runtime/util/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGCache)
 
 namespace {
 
 constexpr char kClearedAnswer[] = "sucess";
-
-std::string callbackIdOf(TGMethod const& method)
-{
-    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
-}
 
 }
 
@@ -52,7 +46,7 @@ void TGCache::clear(Ref<TGMethod> m)
     auto& files = foundation::NSFileManager::defaultManager();
     (void)files.removeItemAtPath(getCacheFile());
     (void)files.createDirectoryAtPath(getCacheFile(), true);
-    toSucessCallback(callbackIdOf(*m), std::string(kClearedAnswer));
+    toSucessCallback(m->callbackId(), std::string(kClearedAnswer));
 }
 
 void TGCache::calculate(Ref<TGMethod> m)
@@ -60,7 +54,7 @@ void TGCache::calculate(Ref<TGMethod> m)
     if (!m->hasArguments())
         return;
     std::filesystem::path const caches = foundation::Sandbox::current()->caches();
-    dispatch::globalQueue().async([self = Ref<TGCache>(this), callbackId = callbackIdOf(*m), caches] {
+    dispatch::globalQueue().async([self = Ref<TGCache>(this), callbackId = m->callbackId(), caches] {
         auto const size = JTFSUtil::folderSizeAtPath(caches);
         dispatch::mainQueue().async([self, callbackId, size] {
             self->toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, answerForSize(size)));

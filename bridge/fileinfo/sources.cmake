@@ -1,6 +1,3 @@
-pkg_check_modules(FILEINFO_MEDIA REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
-pkg_check_modules(FILEINFO_IMAGE REQUIRED IMPORTED_TARGET libexif libjpeg libpng)
-
 list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_digest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_facts.cpp
@@ -10,4 +7,4 @@ list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_document_picker_view_controller.cpp
 )
-list(APPEND BRIDGE_DEPS runtime_net OpenSSL::Crypto PkgConfig::FILEINFO_MEDIA PkgConfig::FILEINFO_IMAGE)
+list(APPEND BRIDGE_DEPS runtime_net OpenSSL::Crypto PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::JPEG PkgConfig::PNG)

@@ -49,11 +49,6 @@ std::vector<std::string> const& pickableDocumentTypes()
     return types;
 }
 
-std::string callbackIdOf(TGMethod const& method)
-{
-    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
-}
-
 // The picked name: the last "/"-part of the URL's text, unescaped, made safe.
 std::string suggestedFileName(std::string const& url)
 {
@@ -67,7 +62,7 @@ void TGFile::getFileInfo(Ref<TGMethod> method)
 {
     if (!method->hasArguments())
         return;
-    auto callbackId = callbackIdOf(*method);
+    auto callbackId = method->callbackId();
     auto const& options = method->getArgumentAtIndex(1);
     auto h5Path = TGPluginParamHelper::getStringValueInDict(options, "filePath").value_or("");
     auto algorithm = TGDigestAlgorithmNamed(TGPluginParamHelper::getStringValueInDict(options, "digestAlgorithm").value_or(""));
@@ -105,7 +100,7 @@ void TGFile::getMediaInfo(Ref<TGMethod> const& method)
 {
     if (!method->hasArguments())
         return;
-    auto callbackId = callbackIdOf(*method);
+    auto callbackId = method->callbackId();
     auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
     // A path that maps nothing opens as the empty path, which fails like a missing file.
     auto path = scriptPathToSystemPath(h5Path).value_or("");
@@ -124,7 +119,7 @@ void TGFile::getImageInfo(Ref<TGMethod> method)
 {
     if (!method->hasArguments())
         return;
-    auto callbackId = callbackIdOf(*method);
+    auto callbackId = method->callbackId();
     auto source = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(1)).value_or("");
     if (!source.starts_with("http")) {
         auto path = scriptPathToSystemPath(source);
@@ -173,7 +168,7 @@ void TGFile::chooseFile(Ref<TGMethod> method)
 {
     if (!method->hasArguments())
         return;
-    m_chooseFileCBID = callbackIdOf(*method);
+    m_chooseFileCBID = method->callbackId();
     if (!TGDocument::iCloudEnable())
         return toErrorCallback(m_chooseFileCBID, TGFileErrorNotAuthorized);
     bool multiple = false;

@@ -3,7 +3,6 @@
 #include "platform/motion/ui_acceleration.h"
 #include "platform/motion/ui_accelerometer.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/util/tg_plugin_param_helper.h"
 
 #include <chrono>
 
@@ -29,7 +28,7 @@ void TGAccelerometer::start(Ref<TGMethod> method)
         return;
     auto accelerometer = motion::UIAccelerometer::sharedAccelerometer();
     accelerometer->setUpdateInterval(kUpdateInterval);
-    m_callbackId = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(0)).value_or("");
+    m_callbackId = method->callbackId();
     if (!m_isRunning) {
         accelerometer->setDelegate(Ref<NSObject>(this));
         m_isRunning = true;

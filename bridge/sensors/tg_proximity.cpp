@@ -3,7 +3,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/motion/ui_device_proximity.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/util/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(TGProximity)
@@ -15,11 +14,6 @@ using motion::UIDeviceProximity;
 std::int64_t proximityValue()
 {
     return UIDeviceProximity::proximityState() ? 0 : -1;
-}
-
-std::string callbackIdOf(TGMethod const& method)
-{
-    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
 }
 
 }
@@ -39,7 +33,7 @@ TGProximity::~TGProximity()
 
 void TGProximity::getCurrentProximity(Ref<TGMethod> method)
 {
-    auto const callbackId = callbackIdOf(*method);
+    auto const callbackId = method->callbackId();
     UIDeviceProximity::setProximityMonitoringEnabled(true);
     if (!UIDeviceProximity::isProximityMonitoringEnabled())
         return toErrorCallback(callbackId, kNoSensorError, errorMsgWithCode(kNoSensorError));
@@ -49,7 +43,7 @@ void TGProximity::getCurrentProximity(Ref<TGMethod> method)
 
 void TGProximity::start(Ref<TGMethod> method)
 {
-    m_callBackID = callbackIdOf(*method);
+    m_callBackID = method->callbackId();
     startMonitoring();
 }
 

@@ -26,11 +26,6 @@ TGNStorage::List listOf(Ref<foundation::NSArray> const& array)
     return foundation::unbox(array).asArray();
 }
 
-std::string callbackIdOf(TGMethod const& method)
-{
-    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(0)).value_or("");
-}
-
 TGNStorage::List keysOf(TMBStorageDomain const& domain)
 {
     TGNStorage::List keys;
@@ -185,7 +180,7 @@ TGNStorage::Data TGNStorage::keyAnswer(List const& list)
 
 void TGNStorage::answerFailed(Ref<TGMethod> const& m)
 {
-    toErrorCallback(callbackIdOf(*m), kFailedCode, kFailedMessage);
+    toErrorCallback(m->callbackId(), kFailedCode, kFailedMessage);
 }
 
 void TGNStorage::getItemAsync(Ref<TGMethod> m)
@@ -197,7 +192,7 @@ void TGNStorage::getItemAsync(Ref<TGMethod> m)
     auto value = m->argumentCount() >= 2 && key.isString() && domain ? domain->getItem(key.asString()) : std::nullopt;
     if (!value)
         return answerFailed(m);
-    toSucessCallback(callbackIdOf(*m), Value::Dictionary { { "data", *value } });
+    toSucessCallback(m->callbackId(), Value::Dictionary { { "data", *value } });
 }
 
 void TGNStorage::setItemAsync(Ref<TGMethod> m)
@@ -210,7 +205,7 @@ void TGNStorage::setItemAsync(Ref<TGMethod> m)
     if (m->argumentCount() < 2 || !key.isString() || !value.isString() || !domain
         || !domain->setItemPersistent(key.asString(), value.asString()))
         return answerFailed(m);
-    toSucessCallback(callbackIdOf(*m), Value::Dictionary {});
+    toSucessCallback(m->callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::removeItemAsync(Ref<TGMethod> m)
@@ -222,7 +217,7 @@ void TGNStorage::removeItemAsync(Ref<TGMethod> m)
     if (m->argumentCount() < 2 || !key.isString() || !domain)
         return answerFailed(m);
     domain->removeItem(key.asString());
-    toSucessCallback(callbackIdOf(*m), Value::Dictionary {});
+    toSucessCallback(m->callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::clearAsync(Ref<TGMethod> m)
@@ -233,7 +228,7 @@ void TGNStorage::clearAsync(Ref<TGMethod> m)
     if (m->argumentCount() < 2 || !domain)
         return answerFailed(m);
     domain->clear();
-    toSucessCallback(callbackIdOf(*m), Value::Dictionary {});
+    toSucessCallback(m->callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::getAllKeysAsync(Ref<TGMethod> m)
@@ -243,7 +238,7 @@ void TGNStorage::getAllKeysAsync(Ref<TGMethod> m)
     auto domain = storage();
     if (!domain)
         return answerFailed(m);
-    toSucessCallback(callbackIdOf(*m), Value::Dictionary { { "keys", keysOf(*domain) } });
+    toSucessCallback(m->callbackId(), Value::Dictionary { { "keys", keysOf(*domain) } });
 }
 
 // Hooks.

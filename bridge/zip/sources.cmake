@@ -1,7 +1,5 @@
 # The zip plugin: archives over libzip (and zlib for small entries), images over libjpeg-turbo, libpng and libexif, videos
-# through the runtime's video model. GLOBAL, so that the zip tests can use the same targets.
-pkg_check_modules(ZIP_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip zlib)
-pkg_check_modules(ZIP_IMAGE REQUIRED IMPORTED_TARGET GLOBAL libturbojpeg libpng libexif)
+# through the runtime's video model.
 
 list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/deflated_file_source.cpp
@@ -22,4 +20,4 @@ list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tgz_video_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_entry_path.cpp
 )
-list(APPEND BRIDGE_DEPS runtime_media runtime_net PkgConfig::ZIP_LIBZIP PkgConfig::ZIP_IMAGE)
+list(APPEND BRIDGE_DEPS runtime_media runtime_net PkgConfig::LIBZIP PkgConfig::TURBOJPEG PkgConfig::PNG PkgConfig::EXIF)

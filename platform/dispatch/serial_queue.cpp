@@ -9,6 +9,11 @@
 namespace dispatch {
 
 struct SerialQueue::State {
+    explicit State(Priority priority)
+        : priority(priority)
+    {
+    }
+
     Priority const priority;
     std::mutex mutex;
     std::deque<Task> tasks;

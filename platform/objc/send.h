@@ -49,8 +49,12 @@ std::string const& sendTypes()
 template<class R = void, class... A>
 R send(NSObject* receiver, Sel sel, A&&... args)
 {
-    if (!receiver)
-        return R {};
+    if (!receiver) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R {};
+    }
     Method const* method = detail::methodForCall(receiver, sel, detail::sendTypes<R, std::decay_t<A>...>());
     ArgumentKeeper keeper;
     auto call = [&]() -> AbiOf<R> {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/util/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGMethod)
 
@@ -30,4 +31,9 @@ foundation::Value const& TGMethod::getArgumentAtIndex(std::size_t index) const
 {
     static foundation::Value const null;
     return index < m_arguments.size() ? m_arguments[index] : null;
+}
+
+std::string TGMethod::callbackId() const
+{
+    return TGPluginParamHelper::getStringValue(getArgumentAtIndex(0)).value_or("");
 }

@@ -27,6 +27,9 @@ public:
     // A null value past the end.
     foundation::Value const& getArgumentAtIndex(std::size_t index) const;
     std::size_t argumentCount() const { return m_arguments.size(); }
+    // The first argument as text, where asynchronous actions carry their callback id; empty
+    // when there is none.
+    std::string callbackId() const;
     // The frame id of the calling page.
     std::string const& htmlID() const { return m_htmlID; }
 

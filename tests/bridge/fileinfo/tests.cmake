@@ -1,5 +1,3 @@
-pkg_check_modules(FILEINFO_TEST_MEDIA REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libexif libjpeg libpng)
-
 vx_test(bridge_fileinfo_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/choose_file_test.cpp
@@ -9,5 +7,5 @@ vx_test(bridge_fileinfo_tests
     ${PROJECT_SOURCE_DIR}/tests/support/loopback_http_server.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_info_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_samples.cpp
-  DEPS bridge PkgConfig::FILEINFO_TEST_MEDIA
+  DEPS bridge PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::JPEG PkgConfig::PNG
 )

@@ -1,5 +1,3 @@
-pkg_check_modules(NAVIGATOR_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-
 vx_test(bridge_navigator_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cookie_test.cpp
@@ -10,5 +8,5 @@ vx_test(bridge_navigator_tests
     ${CMAKE_CURRENT_LIST_DIR}/status_bar_test.cpp
   DEPS
     bridge
-    PkgConfig::NAVIGATOR_TEST_HTTPLIB
+    PkgConfig::HTTPLIB
 )

@@ -1,5 +1,3 @@
-pkg_check_modules(XHR_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-
 vx_test(bridge_xhr_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/body_text_decoder_test.cpp
@@ -11,7 +9,7 @@ vx_test(bridge_xhr_tests
     ${CMAKE_CURRENT_LIST_DIR}/xhr_test_server.cpp
   DEPS
     bridge
-    PkgConfig::XHR_TEST_HTTPLIB
+    PkgConfig::HTTPLIB
     OpenSSL::SSL
     OpenSSL::Crypto
 )

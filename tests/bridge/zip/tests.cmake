@@ -1,5 +1,3 @@
-pkg_check_modules(ZIP_TEST_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
-
 vx_test(bridge_zip_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/image_compress_test.cpp
@@ -10,7 +8,9 @@ vx_test(bridge_zip_tests
     ${CMAKE_CURRENT_LIST_DIR}/zip_plugin_fixture.cpp
   DEPS
     bridge
-    PkgConfig::ZIP_LIBZIP
-    PkgConfig::ZIP_IMAGE
-    PkgConfig::ZIP_TEST_FFMPEG
+    PkgConfig::LIBZIP
+    PkgConfig::TURBOJPEG
+    PkgConfig::PNG
+    PkgConfig::EXIF
+    PkgConfig::FFMPEG
 )

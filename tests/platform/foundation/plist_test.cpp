@@ -1,6 +1,7 @@
 #include "platform/foundation/plist.h"
 
 #include "tests/platform/foundation/value_printer.h"
+#include "tests/platform/foundation/value_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 
 namespace foundation {
 namespace {
-
-std::vector<std::string> keysOf(Value const& value)
-{
-    std::vector<std::string> keys;
-    for (auto const& entry : value.asDictionary())
-        keys.push_back(entry.first);
-    return keys;
-}
-
-Value::Bytes bytesOf(std::string_view text) { return { text.begin(), text.end() }; }
 
 class PlistFormats : public ::testing::TestWithParam<PlistFormat> { };
 

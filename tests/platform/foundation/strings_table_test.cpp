@@ -1,6 +1,7 @@
 #include "platform/foundation/strings_table.h"
 
 #include "platform/foundation/plist.h"
+#include "tests/platform/foundation/value_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace foundation {
 namespace {
-
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return { text.begin(), text.end() }; }
 
 std::vector<std::uint8_t> utf16(std::u16string_view text, bool bigEndian)
 {

@@ -1,6 +1,7 @@
 #include "platform/foundation/value.h"
 
 #include "tests/platform/foundation/value_printer.h"
+#include "tests/platform/foundation/value_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -149,14 +150,6 @@ TEST(Value, LookupsAnswerNullWhenMissing)
     EXPECT_TRUE(Value(5)["key"].isNull());
     EXPECT_EQ(value.size(), 2u);
     EXPECT_EQ(value["list"].size(), 2u);
-}
-
-std::vector<std::string> keysOf(Value const& value)
-{
-    std::vector<std::string> keys;
-    for (auto const& [key, _] : value.asDictionary())
-        keys.push_back(key);
-    return keys;
 }
 
 TEST(Value, DictionaryKeepsInsertionOrder)
