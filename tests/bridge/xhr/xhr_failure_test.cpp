@@ -55,7 +55,7 @@ TEST_F(XhrFailure, RefusedConnectionFailsWithStatusZero)
 
 TEST_F(XhrFailure, StalledServerTimesOut)
 {
-    open("r", "GET", server.url("/stall"), 1000);
+    open("r", "GET", server.url("/stall"), 100);
     send("r", "cb");
     auto const sent = waitForEnd("cb");
 
