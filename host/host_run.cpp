@@ -13,6 +13,7 @@
 #include "platform/uikit/ui_application.h"
 #include "runtime/app/app_manifest.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/web/tmb_web_engine.h"
 
 #include <cstdio>
 #include <exception>
@@ -40,7 +41,7 @@ void endApplication(dispatch::MainLoop& loop)
 int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoop& loop)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
-    TMBCore::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
+    TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
     int status;
     {
         std::optional<RunWatchdog> watchdog;
@@ -55,7 +56,7 @@ int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoo
         if (watchdog && watchdog->fired())
             status = kTimeoutStatus;
     }
-    TMBCore::setExitHandler(nullptr);
+    TMBWebEngine::setExitHandler(nullptr);
     if (options.screenshotFile) {
         if (auto saved = saveWindowScreenshot(*options.screenshotFile); !saved) {
             report("cannot save the screenshot " + options.screenshotFile->string() + ": " + saved.error().message);

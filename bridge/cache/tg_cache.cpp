@@ -1,6 +1,6 @@
 #include "bridge/cache/tg_cache.h"
 
-#include "platform/dispatch/queue.h"
+#include "runtime/plugin/background_work.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/sandbox.h"
@@ -9,6 +9,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/paths/jt_fs_util.h"
 #include "runtime/plugin/tmb_plugin_result.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 
 OBJC_DEFINE_CLASS(TGCache)
 
@@ -20,8 +21,8 @@ constexpr char kClearedAnswer[] = "sucess";
 
 void TGCache::defineMethods(objc::ClassBuilder<TGCache>& b)
 {
-    b.method("clear:", &TGCache::clear);
-    b.method("calculate:", &TGCache::calculate);
+    TMBScriptActions::action(b, "clear:", &TGCache::clear);
+    TMBScriptActions::action(b, "calculate:", &TGCache::calculate);
     b.method("getCacheFile", &TGCache::getCacheFile);
 }
 
@@ -54,10 +55,8 @@ void TGCache::calculate(Ref<TGMethod> m)
     if (!m->hasArguments())
         return;
     std::filesystem::path const caches = foundation::Sandbox::current()->caches();
-    dispatch::globalQueue().async([self = Ref<TGCache>(this), callbackId = m->callbackId(), caches] {
-        auto const size = JTFSUtil::folderSizeAtPath(caches);
-        dispatch::mainQueue().async([self, callbackId, size] {
-            self->toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, answerForSize(size)));
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [caches] { return JTFSUtil::folderSizeAtPath(caches); },
+        [callbackId = m->callbackId()](TGCache& self, std::uint64_t size) {
+            self.toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, answerForSize(size)));
         });
-    });
 }

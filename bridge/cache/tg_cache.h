@@ -10,7 +10,7 @@
 // global queue and answers from the main queue. Lifetime: the frame owns the plugin; a
 // measurement under way keeps it alive until it answered.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <cstdint>

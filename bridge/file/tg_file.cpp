@@ -13,6 +13,7 @@
 #include "runtime/net/qn_url_encode.h"
 #include "runtime/net/tmb_core_image_fetcher.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(TGFile)
@@ -22,31 +23,31 @@ using foundation::Value;
 void TGFile::defineMethods(objc::ClassBuilder<TGFile>& b)
 {
     b.method("getErrorMeassge:", &TGFile::getErrorMeassge);
-    b.method("requestFileSystem:", &TGFile::requestFileSystem);
-    b.method("resolveLocalFileSystemURL:", &TGFile::resolveLocalFileSystemURL);
-    b.method("getFile:", &TGFile::getFile);
-    b.method("getDirectory:", &TGFile::getDirectory);
-    b.method("getParent:", &TGFile::getParent);
-    b.method("getMetadata:", &TGFile::getMetadata);
-    b.method("getFileMetadata:", &TGFile::getFileMetadata);
-    b.method("moveTo:", &TGFile::moveTo);
-    b.method("copyTo:", &TGFile::copyTo);
-    b.method("remove:", &TGFile::remove);
-    b.method("removeRecursively:", &TGFile::removeRecursively);
-    b.method("readEntries:", &TGFile::readEntries);
-    b.method("readAsText:", &TGFile::readAsText);
-    b.method("readAsDataURL:", &TGFile::readAsDataURL);
-    b.method("readAsBase64:", &TGFile::readAsBase64);
-    b.method("write:", &TGFile::write);
-    b.method("writeAsBinary:", &TGFile::writeAsBinary);
-    b.method("truncate:", &TGFile::truncate);
-    b.method("convertLocalFileSystemURL:", &TGFile::convertLocalFileSystemURL);
-    b.method("convertAbsoluteFileSystem:", &TGFile::convertAbsoluteFileSystem);
-    b.method("getFileInfo:", &TGFile::getFileInfo);
-    b.method("getAudioInfo:", &TGFile::getAudioInfo);
-    b.method("getVideoInfo:", &TGFile::getVideoInfo);
-    b.method("getImageInfo:", &TGFile::getImageInfo);
-    b.method("chooseFile:", &TGFile::chooseFile);
+    TMBScriptActions::action(b, "requestFileSystem:", &TGFile::requestFileSystem);
+    TMBScriptActions::action(b, "resolveLocalFileSystemURL:", &TGFile::resolveLocalFileSystemURL);
+    TMBScriptActions::action(b, "getFile:", &TGFile::getFile);
+    TMBScriptActions::action(b, "getDirectory:", &TGFile::getDirectory);
+    TMBScriptActions::action(b, "getParent:", &TGFile::getParent);
+    TMBScriptActions::action(b, "getMetadata:", &TGFile::getMetadata);
+    TMBScriptActions::action(b, "getFileMetadata:", &TGFile::getFileMetadata);
+    TMBScriptActions::action(b, "moveTo:", &TGFile::moveTo);
+    TMBScriptActions::action(b, "copyTo:", &TGFile::copyTo);
+    TMBScriptActions::action(b, "remove:", &TGFile::remove);
+    TMBScriptActions::action(b, "removeRecursively:", &TGFile::removeRecursively);
+    TMBScriptActions::action(b, "readEntries:", &TGFile::readEntries);
+    TMBScriptActions::action(b, "readAsText:", &TGFile::readAsText);
+    TMBScriptActions::action(b, "readAsDataURL:", &TGFile::readAsDataURL);
+    TMBScriptActions::action(b, "readAsBase64:", &TGFile::readAsBase64);
+    TMBScriptActions::action(b, "write:", &TGFile::write);
+    TMBScriptActions::action(b, "writeAsBinary:", &TGFile::writeAsBinary);
+    TMBScriptActions::action(b, "truncate:", &TGFile::truncate);
+    TMBScriptActions::action(b, "convertLocalFileSystemURL:", &TGFile::convertLocalFileSystemURL);
+    TMBScriptActions::action(b, "convertAbsoluteFileSystem:", &TGFile::convertAbsoluteFileSystem);
+    TMBScriptActions::action(b, "getFileInfo:", &TGFile::getFileInfo);
+    TMBScriptActions::action(b, "getAudioInfo:", &TGFile::getAudioInfo);
+    TMBScriptActions::action(b, "getVideoInfo:", &TGFile::getVideoInfo);
+    TMBScriptActions::action(b, "getImageInfo:", &TGFile::getImageInfo);
+    TMBScriptActions::action(b, "chooseFile:", &TGFile::chooseFile);
     b.method("imageLoaded:imagePath:type:userInfo:", &TGFile::imageLoaded);
     b.method("imageloadError:userInfo:", &TGFile::imageloadError);
     b.method("documentPicker:didPickDocumentAtURL:", &TGFile::documentPickerDidPickDocumentAtURL);

@@ -23,7 +23,7 @@
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // parameter then reads as null). Internal to the file plugin; a plain value.
 
 #include "platform/foundation/value.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
 #include <cstddef>

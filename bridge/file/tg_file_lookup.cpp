@@ -6,11 +6,10 @@
 #include "bridge/file/tg_file_call.h"
 #include "bridge/file/tg_file_entry.h"
 #include "bridge/file/tg_file_error.h"
-#include "platform/dispatch/queue.h"
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/system_log.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/background_work.h"
 #include "runtime/paths/jt_fs_util.h"
 #include "runtime/paths/jt_path_util.h"
 
@@ -143,24 +142,22 @@ void TGFile::getMetadata(Ref<TGMethod> method)
         return;
     auto const& flag = call->parameter(1);
     bool const deep = flag.isNumber() && flag.asBool();
-    Ref<TGFile> self(this);
-    dispatch::globalQueue().async([self, callbackId = call->callbackId, path = *path, deep] {
-        auto measured = JTFSUtil::folderSizeAtPath(path, deep);
-        TMBCore::runInMainThread([self, callbackId, path, measured] {
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [path = *path, deep] { return JTFSUtil::folderSizeAtPath(path, deep); },
+        [callbackId = call->callbackId, path = *path](TGFile& self, JTFolderSize measured) {
             auto attributes = NSFileManager::defaultManager().attributesOfItemAtPath(path);
             if (!attributes) {
                 bool const missing = attributes.error().code == foundation::NSFileReadNoSuchFileError
                     || attributes.error().code == foundation::NSFileNoSuchFileError;
-                return self->toErrorCallback(callbackId, missing ? TGFileErrorNotFound : TGFileErrorCancel);
+                return self.toErrorCallback(callbackId, missing ? TGFileErrorNotFound : TGFileErrorCancel);
             }
-            self->toSucessCallback(callbackId, Value::Dictionary {
+            self.toSucessCallback(callbackId, Value::Dictionary {
                 { "lastModifiedDate", millisecondsSince1970(attributes->modificationDate) },
                 { "size", measured.size },
                 { "directoryCount", measured.dirCount },
                 { "fileCount", measured.fileCount },
             });
         });
-    });
 }
 
 void TGFile::getFileMetadata(Ref<TGMethod> method)

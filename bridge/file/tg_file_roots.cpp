@@ -25,7 +25,7 @@ int typeOfScriptRoot(std::string_view h5Path)
 TGFileRoots TGFileRoots::fromApp(objc::Ref<TMBCoreApp> const& app)
 {
     TGFileRoots roots;
-    roots.m_context = JTPathContext(app);
+    roots.m_context = app ? app->pathContext() : JTPathContext();
     roots.m_paths = {
         roots.m_context.wwwPath.string(),
         roots.m_context.documentPath.string(),

@@ -11,7 +11,7 @@
 #include "bridge/fileinfo/tg_document.h"
 #include "bridge/fileinfo/ui_document_picker_view_controller.h"
 #include "bridge/file/percent_decoding.h"
-#include "platform/dispatch/queue.h"
+#include "runtime/plugin/background_work.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
@@ -75,15 +75,13 @@ void TGFile::getFileInfo(Ref<TGMethod> method)
               foundation::fileError(ENOENT, foundation::FileOperation::attributes, path.value_or(h5Path)));
     if (!attributes)
         return toErrorCallback(callbackId, foundation::NSError::create(attributes.error()).get());
-    Ref<TGFile> self(this);
-    TMBCore::runInBackgroudConcurrent([self, callbackId, file, algorithm, size = attributes->size] {
-        auto digest = TGFileDigestHex(file, algorithm);
-        TMBCore::runInMainThread([self, callbackId, digest = std::move(digest), size] {
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [file, algorithm] { return TGFileDigestHex(file, algorithm); },
+        [callbackId, size = attributes->size](TGFile& self, foundation::ErrorOr<std::string> digest) {
             if (!digest)
-                return self->toErrorCallback(callbackId, foundation::NSError::create(digest.error()).get());
-            self->toSucessCallback(callbackId, Value::Dictionary { { "digest", *digest }, { "size", size } });
+                return self.toErrorCallback(callbackId, foundation::NSError::create(digest.error()).get());
+            self.toSucessCallback(callbackId, Value::Dictionary { { "digest", *digest }, { "size", size } });
         });
-    });
 }
 
 void TGFile::getAudioInfo(Ref<TGMethod> method)
@@ -104,15 +102,12 @@ void TGFile::getMediaInfo(Ref<TGMethod> const& method)
     auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
     // A path that maps nothing opens as the empty path, which fails like a missing file.
     auto path = scriptPathToSystemPath(h5Path).value_or("");
-    Ref<TGFile> self(this);
-    dispatch::globalQueue().async([self, callbackId, path] {
-        auto facts = TGMediaFacts(path);
-        TMBCore::runInMainThread([self, callbackId, facts = std::move(facts)] {
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [path] { return TGMediaFacts(path); },
+        [callbackId](TGFile& self, auto facts) {
             if (!facts)
-                return self->toErrorCallback(callbackId, foundation::NSError::create(facts.error()).get());
-            self->toSucessCallback(callbackId, *facts);
+                return self.toErrorCallback(callbackId, foundation::NSError::create(facts.error()).get());
+            self.toSucessCallback(callbackId, *facts);
         });
-    });
 }
 
 void TGFile::getImageInfo(Ref<TGMethod> method)
@@ -220,13 +215,17 @@ void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
 {
     if (fileURLs.empty())
         return errorToChooseFile(TGFileErrorQuotaExceeded);
-    Ref<TGFile> self(this);
     JTFileNaming naming;
     naming.folder = JTPathUtil::runtimeDownloadPath();
     naming.prefix = "dowload";
     naming.suffix = "unknow";
-    dispatch::globalQueue().async([self, fileURLs = std::move(fileURLs), naming, saveName = m_chooseFileSaveFileName,
-                                      context = m_roots.pathContext()]() mutable {
+    struct Imported {
+        Value::Array paths;
+        std::size_t failures { 0 };
+    };
+    auto const expected = fileURLs.size();
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [fileURLs = std::move(fileURLs), naming,
+        saveName = m_chooseFileSaveFileName, context = m_roots.pathContext()]() mutable {
         Value::Array paths;
         std::set<std::string> taken;
         std::size_t failures = 0;
@@ -253,11 +252,11 @@ void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
             if (!stored)
                 ++failures;
         }
-        TMBCore::runInMainThread([self, paths = std::move(paths), failures, expected = fileURLs.size()] {
-            for (std::size_t i = 0; i < failures; ++i)
-                self->errorToChooseFile(TGFileErrorQuotaExceeded);
-            if (paths.size() == expected && !self->m_chooseFileCBID.empty())
-                self->toSucessCallback(self->m_chooseFileCBID, Value::Dictionary { { "files", paths } });
-        });
+        return Imported { std::move(paths), failures };
+    }, [expected](TGFile& self, Imported imported) {
+        for (std::size_t i = 0; i < imported.failures; ++i)
+            self.errorToChooseFile(TGFileErrorQuotaExceeded);
+        if (imported.paths.size() == expected && !self.m_chooseFileCBID.empty())
+            self.toSucessCallback(self.m_chooseFileCBID, Value::Dictionary { { "files", imported.paths } });
     });
 }

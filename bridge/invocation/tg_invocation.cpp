@@ -7,6 +7,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -19,23 +20,23 @@ using foundation::Value;
 
 void TGInvocation::defineMethods(objc::ClassBuilder<TGInvocation>& b)
 {
-    b.method("import:", &TGInvocation::import);
-    b.method("__inheritList:", &TGInvocation::inheritList);
-    b.method("__newObject:", &TGInvocation::newObject);
-    b.method("__Instance:", &TGInvocation::Instance);
-    b.method("invoke:", &TGInvocation::invoke);
-    b.method("__execStatic:", &TGInvocation::execStatic);
-    b.method("__exec:", &TGInvocation::exec);
-    b.method("__vexaSetAttribute:", &TGInvocation::vexaSetAttribute);
-    b.method("__vexaGetAttribute:", &TGInvocation::vexaGetAttribute);
-    b.method("implements:", &TGInvocation::implements);
-    b.method("__release:", &TGInvocation::releaseObject);
-    b.method("getWebviewById:", &TGInvocation::getWebviewById);
-    b.method("currentWebview:", &TGInvocation::currentWebview);
-    b.method("__execCFunction:", &TGInvocation::execCFunction);
-    b.method("__loadDylib:", &TGInvocation::loadDylib);
-    b.method("setAttribute:", &TGInvocation::setAttribute);
-    b.method("getAttribute:", &TGInvocation::getAttribute);
+    TMBScriptActions::action(b, "import:", &TGInvocation::import);
+    TMBScriptActions::action(b, "__inheritList:", &TGInvocation::inheritList);
+    TMBScriptActions::action(b, "__newObject:", &TGInvocation::newObject);
+    TMBScriptActions::action(b, "__Instance:", &TGInvocation::Instance);
+    TMBScriptActions::action(b, "invoke:", &TGInvocation::invoke);
+    TMBScriptActions::action(b, "__execStatic:", &TGInvocation::execStatic);
+    TMBScriptActions::action(b, "__exec:", &TGInvocation::exec);
+    TMBScriptActions::action(b, "__vexaSetAttribute:", &TGInvocation::vexaSetAttribute);
+    TMBScriptActions::action(b, "__vexaGetAttribute:", &TGInvocation::vexaGetAttribute);
+    TMBScriptActions::action(b, "implements:", &TGInvocation::implements);
+    TMBScriptActions::action(b, "__release:", &TGInvocation::releaseObject);
+    TMBScriptActions::action(b, "getWebviewById:", &TGInvocation::getWebviewById);
+    TMBScriptActions::action(b, "currentWebview:", &TGInvocation::currentWebview);
+    TMBScriptActions::action(b, "__execCFunction:", &TGInvocation::execCFunction);
+    TMBScriptActions::action(b, "__loadDylib:", &TGInvocation::loadDylib);
+    TMBScriptActions::action(b, "setAttribute:", &TGInvocation::setAttribute);
+    TMBScriptActions::action(b, "getAttribute:", &TGInvocation::getAttribute);
 }
 
 TGInvocation::TGInvocation() = default;

@@ -22,7 +22,7 @@
 #include "bridge/invocation/invocation_object_table.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/value.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "bridge/invocation/invocation_log.h"
 #include "bridge/invocation/tg_ffi_argument.h"
 #include "bridge/invocation/value_records.h"
-#include "platform/dispatch/queue.h"
+#include "runtime/engine/tmb_core.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class.h"
 #include "platform/objc/invocation.h"
@@ -81,7 +81,7 @@ Value TGInvocation::objectExec(std::string const& key, std::string const& select
         // Answered before it runs, as the device did.
         Value answer = returnsValue ? bridge::invocation::returnValueRecord(*invocation, keep) : Value();
         invocation->retainArguments();
-        dispatch::mainQueue().async([invocation] {
+        TMBCore::runInMainThread([invocation] {
             try {
                 invocation->invoke();
             } catch (objc::Exception const& e) {

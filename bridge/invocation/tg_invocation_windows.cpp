@@ -3,7 +3,7 @@
 #include "bridge/invocation/value_records.h"
 #include "platform/foundation/notification_center.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"

@@ -6,15 +6,16 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGLog)
 
 void TGLog::defineMethods(objc::ClassBuilder<TGLog>& b)
 {
-    b.method("logLevel:", &TGLog::logLevel);
+    TMBScriptActions::action(b, "logLevel:", &TGLog::logLevel);
     b.method("onMessage:", &TGLog::onMessage);
-    b.method("clear:", &TGLog::clear);
+    TMBScriptActions::action(b, "clear:", &TGLog::clear);
 }
 
 TGLog::TGLog() = default;

@@ -9,7 +9,7 @@
 // runtime's background runner. Lifetime: the frame owns the plugin; the plugin owns its writer.
 
 #include "platform/foundation/ns_dictionary.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_application.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/background_work.h"
 
 OBJC_DEFINE_CLASS(WQLog)
 
@@ -53,7 +53,10 @@ void WQLog::resetSharedInstance()
 WQLog::WQLog(std::filesystem::path logRootPath) : m_logRootPath(std::move(logRootPath))
 {
     foundation::NSNotificationCenter::defaultCenter().addObserver(this, uikit::UIApplicationWillResignActiveNotification, nullptr,
-        [this](foundation::NSNotification const&) { appWillResignActiveNotification(); });
+        [log = Weak<WQLog>(this)](foundation::NSNotification const&) {
+            if (auto alive = log.lock())
+                alive->appWillResignActiveNotification();
+        });
 }
 
 WQLog::~WQLog()
@@ -63,9 +66,11 @@ WQLog::~WQLog()
 
 void WQLog::logToWQDebugConsole(std::string text)
 {
-    TMBCore::runInBackgroud([self = Ref<WQLog>(this), text = std::move(text)] {
-        std::lock_guard lock(self->m_mutex);
-        self->append(text);
+    runtime::runInBackground(this, runtime::BackgroundRunner::Serial, [log = Weak<WQLog>(this), text = std::move(text)] {
+        if (auto alive = log.lock()) {
+            std::lock_guard lock(alive->m_mutex);
+            alive->append(text);
+        }
     });
 }
 

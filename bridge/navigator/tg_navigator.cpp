@@ -14,6 +14,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/util/ascii_text.h"
 #include "runtime/util/css_color.h"
 #include "runtime/util/jt_device_os_info.h"
@@ -61,32 +62,32 @@ UIEdgeInsets windowSafeArea()
 
 void TGNavigator::defineMethods(objc::ClassBuilder<TGNavigator>& b)
 {
-    b.method("getSafeAreaInsets:", &TGNavigator::getSafeAreaInsets);
-    b.method("getOrientation:", &TGNavigator::getOrientation);
-    b.method("hasNotchInScreen:", &TGNavigator::hasNotchInScreen);
-    b.method("isFullScreen:", &TGNavigator::isFullScreen);
-    b.method("getUiStyle:", &TGNavigator::getUiStyle);
-    b.method("isSimulator:", &TGNavigator::isSimulator);
-    b.method("setFullscreen:", &TGNavigator::setFullscreen);
-    b.method("getStatusBarStyle:", &TGNavigator::getStatusBarStyle);
-    b.method("getStatusBarBackground:", &TGNavigator::getStatusBarBackground);
-    b.method("getStatusbarHeight:", &TGNavigator::getStatusbarHeight);
-    b.method("isImmersedStatusbar:", &TGNavigator::isImmersedStatusbar);
-    b.method("setStatusBarStyle:", &TGNavigator::setStatusBarStyle);
-    b.method("setStatusBarBackground:", &TGNavigator::setStatusBarBackground);
-    b.method("isBackground:", &TGNavigator::isBackground);
-    b.method("hasSplashscreen:", &TGNavigator::hasSplashscreen);
-    b.method("closeSplashscreen:", &TGNavigator::closeSplashscreen);
-    b.method("setUserAgent:", &TGNavigator::setUserAgent);
-    b.method("getUserAgent:", &TGNavigator::getUserAgent);
-    b.method("getCookie:", &TGNavigator::getCookie);
-    b.method("setCookie:", &TGNavigator::setCookie);
-    b.method("removeCookie:", &TGNavigator::removeCookie);
-    b.method("removeSessionCookie:", &TGNavigator::removeSessionCookie);
-    b.method("removeAllCookie:", &TGNavigator::removeAllCookie);
-    b.method("checkPermission:", &TGNavigator::checkPermission);
-    b.method("requestPermission:", &TGNavigator::requestPermission);
-    b.method("createShortcut:", &TGNavigator::createShortcut);
+    TMBScriptActions::action(b, "getSafeAreaInsets:", &TGNavigator::getSafeAreaInsets);
+    TMBScriptActions::action(b, "getOrientation:", &TGNavigator::getOrientation);
+    TMBScriptActions::action(b, "hasNotchInScreen:", &TGNavigator::hasNotchInScreen);
+    TMBScriptActions::action(b, "isFullScreen:", &TGNavigator::isFullScreen);
+    TMBScriptActions::action(b, "getUiStyle:", &TGNavigator::getUiStyle);
+    TMBScriptActions::action(b, "isSimulator:", &TGNavigator::isSimulator);
+    TMBScriptActions::action(b, "setFullscreen:", &TGNavigator::setFullscreen);
+    TMBScriptActions::action(b, "getStatusBarStyle:", &TGNavigator::getStatusBarStyle);
+    TMBScriptActions::action(b, "getStatusBarBackground:", &TGNavigator::getStatusBarBackground);
+    TMBScriptActions::action(b, "getStatusbarHeight:", &TGNavigator::getStatusbarHeight);
+    TMBScriptActions::action(b, "isImmersedStatusbar:", &TGNavigator::isImmersedStatusbar);
+    TMBScriptActions::action(b, "setStatusBarStyle:", &TGNavigator::setStatusBarStyle);
+    TMBScriptActions::action(b, "setStatusBarBackground:", &TGNavigator::setStatusBarBackground);
+    TMBScriptActions::action(b, "isBackground:", &TGNavigator::isBackground);
+    TMBScriptActions::action(b, "hasSplashscreen:", &TGNavigator::hasSplashscreen);
+    TMBScriptActions::action(b, "closeSplashscreen:", &TGNavigator::closeSplashscreen);
+    TMBScriptActions::action(b, "setUserAgent:", &TGNavigator::setUserAgent);
+    TMBScriptActions::action(b, "getUserAgent:", &TGNavigator::getUserAgent);
+    TMBScriptActions::action(b, "getCookie:", &TGNavigator::getCookie);
+    TMBScriptActions::action(b, "setCookie:", &TGNavigator::setCookie);
+    TMBScriptActions::action(b, "removeCookie:", &TGNavigator::removeCookie);
+    TMBScriptActions::action(b, "removeSessionCookie:", &TGNavigator::removeSessionCookie);
+    TMBScriptActions::action(b, "removeAllCookie:", &TGNavigator::removeAllCookie);
+    TMBScriptActions::action(b, "checkPermission:", &TGNavigator::checkPermission);
+    TMBScriptActions::action(b, "requestPermission:", &TGNavigator::requestPermission);
+    TMBScriptActions::action(b, "createShortcut:", &TGNavigator::createShortcut);
 }
 
 Ref<TGNavigatorAppState> TGNavigator::appState() const

@@ -18,7 +18,7 @@
 // lets go of its frame and app when its own frame starts closing.
 
 #include "platform/foundation/ns_data.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 class TGCookiePolicy;

@@ -3,7 +3,7 @@
 #include "bridge/navigator/navigator_state.h"
 #include "bridge/navigator/shortcut_page.h"
 #include "bridge/navigator/tg_navigator.h"
-#include "platform/dispatch/queue.h"
+#include "runtime/engine/tmb_core.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/system_log.h"
 #include "platform/network/http_get.h"
@@ -45,10 +45,10 @@ void log(std::string const& text)
 // The stand-in has no browser to show the opened page, so it loads the page as one would.
 void loadInBrowser(std::string address)
 {
-    dispatch::globalQueue().async([address = std::move(address)] {
+    TMBCore::runInBackgroudConcurrent([address = std::move(address)] {
         auto page = network::httpGet(address);
         std::string const outcome = page ? "answered " + std::to_string(page->status) : "failed: " + page.error().message;
-        dispatch::mainQueue().async([outcome] { log("shortcut page " + outcome); });
+        TMBCore::runInMainThread([outcome] { log("shortcut page " + outcome); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/motion/ui_acceleration.h"
 #include "platform/motion/ui_accelerometer.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 
 #include <chrono>
 
@@ -11,8 +12,8 @@ OBJC_DEFINE_CLASS(TGAccelerometer)
 void TGAccelerometer::defineMethods(objc::ClassBuilder<TGAccelerometer>& b)
 {
     b.conformsTo(motion::accelerometerDelegateProtocol());
-    b.method("start:", &TGAccelerometer::start);
-    b.method("stop:", &TGAccelerometer::stop);
+    TMBScriptActions::action(b, "start:", &TGAccelerometer::start);
+    TMBScriptActions::action(b, "stop:", &TGAccelerometer::stop);
     b.method("accelerometer:didAccelerate:", &TGAccelerometer::accelerometer);
 }
 

@@ -12,7 +12,7 @@
 // Threading: main thread only (actions and the accelerometer's callbacks). Lifetime: the frame
 // owns the plugin; destroying it stops the stream.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/motion/ui_device_proximity.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(TGProximity)
@@ -20,9 +21,9 @@ std::int64_t proximityValue()
 
 void TGProximity::defineMethods(objc::ClassBuilder<TGProximity>& b)
 {
-    b.method("getCurrentProximity:", &TGProximity::getCurrentProximity);
-    b.method("start:", &TGProximity::start);
-    b.method("stop:", &TGProximity::stop);
+    TMBScriptActions::action(b, "getCurrentProximity:", &TGProximity::getCurrentProximity);
+    TMBScriptActions::action(b, "start:", &TGProximity::start);
+    TMBScriptActions::action(b, "stop:", &TGProximity::stop);
 }
 
 TGProximity::~TGProximity()
@@ -71,7 +72,10 @@ void TGProximity::startMonitoring()
         return;
     }
     foundation::NSNotificationCenter::defaultCenter().addObserver(this, motion::UIDeviceProximityStateDidChangeNotification,
-        nullptr, [this](foundation::NSNotification const&) { proximityChanged(); });
+        nullptr, [plugin = Weak<TGProximity>(this)](foundation::NSNotification const&) {
+            if (auto alive = plugin.lock())
+                alive->proximityChanged();
+        });
     m_started = true;
 }
 

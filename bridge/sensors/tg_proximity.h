@@ -10,7 +10,7 @@
 // Threading: main thread only (actions and the sensor's notification). Lifetime: the frame
 // owns the plugin; its frame's closing and its destruction stop it.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "runtime/app/storage_manager.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_storage_domain.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGNStorage)
@@ -44,28 +45,28 @@ Value const& at(TGNStorage::List const& list, std::size_t index)
 
 void TGNStorage::defineMethods(objc::ClassBuilder<TGNStorage>& b)
 {
-    b.method("SyncexecMethod:", &TGNStorage::SyncexecMethod);
-    b.method("JSNStorage_getLength:", &TGNStorage::JSNStorage_getLength);
-    b.method("JSNStorage_getItem:", &TGNStorage::JSNStorage_getItem);
-    b.method("JSNStorage_setItem:", &TGNStorage::JSNStorage_setItem);
-    b.method("JSNStorage_removeItem:", &TGNStorage::JSNStorage_removeItem);
-    b.method("JSNStorage_clear:", &TGNStorage::JSNStorage_clear);
-    b.method("JSNStorage_key:", &TGNStorage::JSNStorage_key);
-    b.method("JSNStorage_getItemAsync:", &TGNStorage::JSNStorage_getItemAsync);
-    b.method("JSNStorage_setItemAsync:", &TGNStorage::JSNStorage_setItemAsync);
-    b.method("JSNStorage_removeItemASync:", &TGNStorage::JSNStorage_removeItemASync);
-    b.method("getLength:", &TGNStorage::getLength);
-    b.method("getItem:", &TGNStorage::getItem);
-    b.method("setItem:", &TGNStorage::setItem);
-    b.method("removeItem:", &TGNStorage::removeItem);
-    b.method("clear:", &TGNStorage::clear);
-    b.method("key:", &TGNStorage::key);
-    b.method("getAllKeys:", &TGNStorage::getAllKeys);
-    b.method("getItemAsync:", &TGNStorage::getItemAsync);
-    b.method("setItemAsync:", &TGNStorage::setItemAsync);
-    b.method("removeItemAsync:", &TGNStorage::removeItemAsync);
-    b.method("clearAsync:", &TGNStorage::clearAsync);
-    b.method("getAllKeysAsync:", &TGNStorage::getAllKeysAsync);
+    TMBScriptActions::action(b, "SyncexecMethod:", &TGNStorage::SyncexecMethod);
+    TMBScriptActions::target(b, "JSNStorage_getLength:", &TGNStorage::JSNStorage_getLength);
+    TMBScriptActions::target(b, "JSNStorage_getItem:", &TGNStorage::JSNStorage_getItem);
+    TMBScriptActions::target(b, "JSNStorage_setItem:", &TGNStorage::JSNStorage_setItem);
+    TMBScriptActions::target(b, "JSNStorage_removeItem:", &TGNStorage::JSNStorage_removeItem);
+    TMBScriptActions::target(b, "JSNStorage_clear:", &TGNStorage::JSNStorage_clear);
+    TMBScriptActions::target(b, "JSNStorage_key:", &TGNStorage::JSNStorage_key);
+    TMBScriptActions::target(b, "JSNStorage_getItemAsync:", &TGNStorage::JSNStorage_getItemAsync);
+    TMBScriptActions::target(b, "JSNStorage_setItemAsync:", &TGNStorage::JSNStorage_setItemAsync);
+    TMBScriptActions::target(b, "JSNStorage_removeItemASync:", &TGNStorage::JSNStorage_removeItemASync);
+    TMBScriptActions::action(b, "getLength:", &TGNStorage::getLength);
+    TMBScriptActions::action(b, "getItem:", &TGNStorage::getItem);
+    TMBScriptActions::action(b, "setItem:", &TGNStorage::setItem);
+    TMBScriptActions::action(b, "removeItem:", &TGNStorage::removeItem);
+    TMBScriptActions::action(b, "clear:", &TGNStorage::clear);
+    TMBScriptActions::action(b, "key:", &TGNStorage::key);
+    TMBScriptActions::action(b, "getAllKeys:", &TGNStorage::getAllKeys);
+    TMBScriptActions::action(b, "getItemAsync:", &TGNStorage::getItemAsync);
+    TMBScriptActions::action(b, "setItemAsync:", &TGNStorage::setItemAsync);
+    TMBScriptActions::action(b, "removeItemAsync:", &TGNStorage::removeItemAsync);
+    TMBScriptActions::action(b, "clearAsync:", &TGNStorage::clearAsync);
+    TMBScriptActions::action(b, "getAllKeysAsync:", &TGNStorage::getAllKeysAsync);
 }
 
 std::string TGNStorage::legacyArchiveKey() const
@@ -90,12 +91,12 @@ TGNStorage::Data TGNStorage::SyncexecMethod(Ref<TGMethod> method)
     auto const& name = method->getArgumentAtIndex(0);
     if (!name.isString())
         return nullptr;
-    objc::Sel const selector("JSNStorage_" + name.asString() + ":");
-    if (!respondsToSelector(selector))
+    auto target = TMBScriptActions::findTarget(this, "JSNStorage_" + name.asString() + ":");
+    if (!target || !target->synchronous)
         return nullptr;
     auto const& list = method->getArgumentAtIndex(1);
-    auto array = objc::ref_cast<foundation::NSArray>(foundation::box(list.isArray() ? list : Value(List {})));
-    return objc::send<Data>(this, selector, array);
+    auto answer = target->send(this, foundation::box(list.isArray() ? list : Value(List {})));
+    return answer ? objc::ref_cast<foundation::NSData>(answer.value()) : nullptr;
 }
 
 TGNStorage::Data TGNStorage::JSNStorage_getLength(Ref<foundation::NSArray>) { return lengthAnswer(); }

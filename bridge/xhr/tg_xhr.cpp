@@ -5,6 +5,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/net/qn_url_encode.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGXHR)
@@ -29,10 +30,10 @@ std::optional<std::string> requestIdOf(TGMethod const& method)
 
 void TGXHR::defineMethods(objc::ClassBuilder<TGXHR>& b)
 {
-    b.method("open:", &TGXHR::open);
-    b.method("send:", &TGXHR::send);
-    b.method("abort:", &TGXHR::abort);
-    b.method("overrideMimeType:", &TGXHR::overrideMimeType);
+    TMBScriptActions::action(b, "open:", &TGXHR::open);
+    TMBScriptActions::action(b, "send:", &TGXHR::send);
+    TMBScriptActions::action(b, "abort:", &TGXHR::abort);
+    TMBScriptActions::action(b, "overrideMimeType:", &TGXHR::overrideMimeType);
     b.method("connectionEnd:", &TGXHR::connectionEnd);
 }
 

@@ -16,7 +16,7 @@
 // Threading: main thread only. Lifetime: the frame owns the plugin; its release aborts every
 // connection.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <functional>

@@ -5,8 +5,9 @@
 #include "bridge/zip/tgz_settings.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/background_work.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/util/qn_localizable.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -28,10 +29,10 @@ std::string textArgument(TGMethod const& method, std::size_t index)
 
 void TGZip::defineMethods(objc::ClassBuilder<TGZip>& b)
 {
-    b.method("compress:", &TGZip::compress);
-    b.method("decompress:", &TGZip::decompress);
-    b.method("compressImage:", &TGZip::compressImage);
-    b.method("compressVideo:", &TGZip::compressVideo);
+    TMBScriptActions::action(b, "compress:", &TGZip::compress);
+    TMBScriptActions::action(b, "decompress:", &TGZip::decompress);
+    TMBScriptActions::action(b, "compressImage:", &TGZip::compressImage);
+    TMBScriptActions::action(b, "compressVideo:", &TGZip::compressVideo);
 }
 
 std::string TGZip::errorMsgWithCode(std::int64_t code)
@@ -52,7 +53,7 @@ void TGZip::compress(Ref<TGMethod> m)
     if (!m->hasArguments())
         return;
     auto const callbackId = textArgument(*m, 2);
-    JTPathContext const context(appContext());
+    JTPathContext const context = pathContext();
     auto const source = JTPathUtil::absolutePath(textArgument(*m, 0), context);
     std::error_code ec;
     if (!source || !fs::exists(*source, ec))
@@ -80,19 +81,18 @@ void TGZip::decompress(Ref<TGMethod> m)
     if (!m->hasArguments())
         return;
     auto const callbackId = textArgument(*m, 2);
-    JTPathContext const context(appContext());
+    JTPathContext const context = pathContext();
     auto const zipPath = JTPathUtil::absolutePath(textArgument(*m, 0), context);
     auto const target = JTPathUtil::absolutePath(textArgument(*m, 1), context);
     if (!target || !JTPathUtil::allowsWritePath(*target, context))
         return toErrorCallback(callbackId, TGZipErrorNotWritable, errorMsgWithCode(TGZipErrorNotWritable));
     auto const limits = TGZSettings::fromApp(appContext()).unzip;
-    TMBCore::runInBackgroud([self = Ref<TGZip>(this), callbackId, zipPath, target = *target, limits] {
-        bool const unpacked = zipPath && SSZipArchive::unzipFileAtPath(*zipPath, target, true, std::nullopt, limits);
-        TMBCore::runInMainThread([self, callbackId, unpacked] {
+    runtime::runInBackground(this, runtime::BackgroundRunner::Serial,
+        [zipPath, target = *target, limits] { return zipPath && SSZipArchive::unzipFileAtPath(*zipPath, target, true, std::nullopt, limits); },
+        [callbackId](TGZip& self, bool unpacked) {
             if (unpacked)
-                self->toSucessCallback(callbackId, std::int64_t(0));
+                self.toSucessCallback(callbackId, std::int64_t(0));
             else
-                self->toErrorCallback(callbackId, TGZipErrorCannotUnpack, self->errorMsgWithCode(TGZipErrorCannotUnpack));
+                self.toErrorCallback(callbackId, TGZipErrorCannotUnpack, self.errorMsgWithCode(TGZipErrorCannotUnpack));
         });
-    });
 }

@@ -20,7 +20,7 @@
 // answers from the video model's completion (a global queue). Work under way keeps the plugin
 // alive until it has answered.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "bridge/zip/tgz_compress_img_options.h"
 #include "bridge/zip/tgz_image_compressor.h"
 #include "bridge/zip/tgz_settings.h"
-#include "platform/dispatch/queue.h"
+#include "runtime/plugin/background_work.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
@@ -19,19 +19,21 @@ void TGZip::compressImage(Ref<TGMethod> m)
     if (!TGZCompressImgOptions::isAcceptedFormat(options["format"]))
         return toErrorCallback(callbackId, TGZipErrorBadArgument);
 
-    JTPathContext context(appContext());
+    JTPathContext context = pathContext();
     auto const maxPixels = TGZSettings::fromApp(appContext()).maxImagePixels;
-    dispatch::globalQueue().async([self = Ref<TGZip>(this), options, callbackId, context = std::move(context),
-                                      baseURL = pageBaseURL(), maxPixels] {
-        auto record = TGZCompressImgOptions::parse(options, context, baseURL);
-        auto const compressed = TGZCompressImage(*record, context, maxPixels);
-        if (!compressed)
-            return self->toErrorCallback(callbackId, compressed.error().code);
-        self->toSucessCallback(callbackId, Value::Dictionary {
-            { "path", Value("file://" + compressed->path) },
-            { "w", Value(compressed->width) },
-            { "h", Value(compressed->height) },
-            { "size", Value(compressed->size) },
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [options, context = std::move(context), baseURL = pageBaseURL(), maxPixels] {
+            auto record = TGZCompressImgOptions::parse(options, context, baseURL);
+            return TGZCompressImage(*record, context, maxPixels);
+        },
+        [callbackId](TGZip& self, foundation::ErrorOr<TGZCompressedImage> compressed) {
+            if (!compressed)
+                return self.toErrorCallback(callbackId, compressed.error().code);
+            self.toSucessCallback(callbackId, Value::Dictionary {
+                { "path", Value("file://" + compressed->path) },
+                { "w", Value(compressed->width) },
+                { "h", Value(compressed->height) },
+                { "size", Value(compressed->size) },
+            });
         });
-    });
 }

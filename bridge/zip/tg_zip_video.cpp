@@ -2,7 +2,7 @@
 
 #include "bridge/zip/tg_zip_error.h"
 #include "bridge/zip/tgz_video_request.h"
-#include "platform/dispatch/queue.h"
+#include "runtime/plugin/background_work.h"
 #include "platform/foundation/sandbox.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/media/qn_video_info_model.h"
@@ -47,7 +47,7 @@ void TGZip::compressVideo(Ref<TGMethod> m)
         return;
     auto const options = m->getArgumentAtIndex(0);
     auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(1)).value_or("");
-    JTPathContext const context(appContext());
+    JTPathContext const context = pathContext();
 
     auto const src = TGPluginParamHelper::getStringValueInDict(options, "src").value_or("");
     auto const source = src.empty() ? std::nullopt : JTPathUtil::h5Path2SysPath(src, pageBaseURL(), context);
@@ -65,22 +65,25 @@ void TGZip::compressVideo(Ref<TGMethod> m)
         return toErrorCallback(callbackId, TGZipErrorNotWritable);
 
     // Reading the track's size opens the file: off the main thread.
-    dispatch::globalQueue().async([self = Ref<TGZip>(this), callbackId, options, source = source->string(),
-                                      output = output->string()] {
-        auto const naturalSize = QNVideoInfoModel::naturalSizeOfVideo(source);
-        if (!naturalSize)
-            return self->toErrorCallback(callbackId, TGZipErrorCannotMake);
-        auto const request = TGZVideoRequest::from(options, *naturalSize);
-        QNVideoInfoModel::compressVideoWithVideoUrl("file://" + source, output, request.bitRate, request.frameRate,
-            request.width, request.height, [self, callbackId](Value::Dictionary answer) {
-                auto const* path = answer.find("tempFilePath");
-                if (!path)
-                    return self->toErrorCallback(callbackId, TGZipErrorCannotMake);
-                auto const* size = answer.find("size");
-                self->toSucessCallback(callbackId, Value::Dictionary {
-                    { "tempFilePath", path->isString() ? *path : Value("") },
-                    { "size", size ? *size : Value(0) },
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [source = source->string()] { return QNVideoInfoModel::naturalSizeOfVideo(source); },
+        [callbackId, options, source = source->string(), output = output->string()](TGZip& self, auto naturalSize) {
+            if (!naturalSize)
+                return self.toErrorCallback(callbackId, TGZipErrorCannotMake);
+            auto const request = TGZVideoRequest::from(options, *naturalSize);
+            QNVideoInfoModel::compressVideoWithVideoUrl("file://" + source, output, request.bitRate, request.frameRate,
+                request.width, request.height, [plugin = Weak<TGZip>(&self), callbackId](Value::Dictionary answer) {
+                    auto self = plugin.lock();
+                    if (!self)
+                        return;
+                    auto const* path = answer.find("tempFilePath");
+                    if (!path)
+                        return self->toErrorCallback(callbackId, TGZipErrorCannotMake);
+                    auto const* size = answer.find("size");
+                    self->toSucessCallback(callbackId, Value::Dictionary {
+                        { "tempFilePath", path->isString() ? *path : Value("") },
+                        { "size", size ? *size : Value(0) },
+                    });
                 });
-            });
-    });
+        });
 }

@@ -46,16 +46,11 @@ std::string const& sendTypes()
 
 }
 
+// Calls a method the caller found for the receiver and checked against the call's types
+// (objc::send does both), with the selector it was found under.
 template<class R = void, class... A>
-R send(NSObject* receiver, Sel sel, A&&... args)
+R sendMethod(Method const* method, NSObject* receiver, Sel sel, A&&... args)
 {
-    if (!receiver) {
-        if constexpr (std::is_void_v<R>)
-            return;
-        else
-            return R {};
-    }
-    Method const* method = detail::methodForCall(receiver, sel, detail::sendTypes<R, std::decay_t<A>...>());
     ArgumentKeeper keeper;
     auto call = [&]() -> AbiOf<R> {
         if (auto direct = method->direct(); direct.entry) {
@@ -74,6 +69,19 @@ R send(NSObject* receiver, Sel sel, A&&... args)
         rethrowParkedException();
         return result;
     }
+}
+
+template<class R = void, class... A>
+R send(NSObject* receiver, Sel sel, A&&... args)
+{
+    if (!receiver) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R {};
+    }
+    Method const* method = detail::methodForCall(receiver, sel, detail::sendTypes<R, std::decay_t<A>...>());
+    return sendMethod<R>(method, receiver, sel, std::forward<A>(args)...);
 }
 
 template<class R = void, class U, class... A>

@@ -21,4 +21,10 @@ Ref<NSObject> lockWeakLink(WeakLink& link)
     return nullptr;
 }
 
+bool weakLinkExpired(WeakLink& link)
+{
+    std::lock_guard lock(link.mutex);
+    return !link.object || link.object->retainCount() == 0;
+}
+
 }

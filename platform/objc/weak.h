@@ -21,6 +21,7 @@ struct WeakLink {
 
 std::shared_ptr<WeakLink> weakLinkOf(NSObject const*);
 Ref<NSObject> lockWeakLink(WeakLink&);
+bool weakLinkExpired(WeakLink&);
 
 template<class T>
 class Weak {
@@ -39,7 +40,8 @@ public:
         auto strong = lockWeakLink(*m_link);
         return strong ? Ref<T>(m_ptr) : nullptr;
     }
-    bool expired() const { return !lock(); }
+    // Never takes a reference, so asking from another thread cannot end the object's life there.
+    bool expired() const { return !m_link || weakLinkExpired(*m_link); }
     void reset() { m_link.reset(); m_ptr = nullptr; }
 
 private:

@@ -47,7 +47,7 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
     manifest.launch = *launch;
     for (auto const& [name, className] : root["plugins"].asDictionary()) {
         if (className.isString())
-            manifest.plugins.set(name, className);
+            manifest.plugins.emplace(name, className.asString());
     }
     manifest.features = root["features"].isDictionary() ? root["features"] : foundation::Value(foundation::Value::Dictionary());
     manifest.settings = root["settings"].isDictionary() ? root["settings"] : foundation::Value(foundation::Value::Dictionary());
@@ -60,13 +60,6 @@ foundation::ErrorOr<AppManifest> AppManifest::read(std::filesystem::path const& 
     if (!bytes)
         return foundation::Error { kManifestErrorDomain, kManifestUnreadable, bytes.error().message };
     return parse(std::string_view(reinterpret_cast<char const*>(bytes->data()), bytes->size()));
-}
-
-std::optional<std::string> AppManifest::pluginClassName(std::string_view scriptName) const
-{
-    if (auto const* className = plugins.find(scriptName))
-        return className->asString();
-    return std::nullopt;
 }
 
 }

@@ -13,6 +13,8 @@
 #include "platform/foundation/value.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,17 +32,14 @@ struct AppManifest {
     std::string name;
     // Relative to www/, normalised.
     std::string launch;
-    // Script-side plugin name to class name.
-    foundation::Value::Dictionary plugins;
+    // Script-side plugin name to class name; entries whose class is not a string are left out.
+    std::map<std::string, std::string, std::less<>> plugins;
     foundation::Value features;
     foundation::Value settings;
 
     static foundation::ErrorOr<AppManifest> parse(std::string_view json);
     // Reads <appFolder>/manifest.json.
     static foundation::ErrorOr<AppManifest> read(std::filesystem::path const& appFolder);
-
-    // The class name for a script-side plugin name; nullopt when the manifest has none.
-    std::optional<std::string> pluginClassName(std::string_view scriptName) const;
 };
 
 }

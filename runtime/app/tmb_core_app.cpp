@@ -4,9 +4,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/h5_core_webview_create_options.h"
-#include "runtime/plugin/plugin_hooks.h"
-#include "runtime/plugin/tg_plugin.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_catalogue.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -41,7 +39,8 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
         if (auto made = files.createDirectoryAtPath(path, true); !made)
             return made.error();
     }
-    app->m_window = TMBAppWindowStack::create(app);
+    app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app);
+    app->m_window = TMBAppWindowStack::create(app->m_catalogue, app->m_info->wwwPath());
     return app;
 }
 
@@ -79,6 +78,7 @@ Ref<TMBCoreAppFrame> TMBCoreApp::start(foundation::Value::Dictionary options)
         return nullptr;
     m_started = true;
     m_startOptions = std::move(options);
+    m_catalogue->markStarted(m_startOptions);
     m_mainFrame = frame;
     frame->loadPage(m_manifest.launch);
     m_window->showFrame(frame);
@@ -92,23 +92,13 @@ void TMBCoreApp::close()
     sendToPlugins("onAppClose");
     m_window->closeAllFrames();
     m_started = false;
+    m_catalogue->markStopped();
 }
 
 void TMBCoreApp::upgradeWithoutClosing() { sendToPlugins("onAppUpgradesNoClose"); }
 
-std::vector<Ref<TGPlugin>> TMBCoreApp::livePlugins() const
-{
-    std::vector<Ref<TGPlugin>> plugins;
-    for (auto const& frame : m_window->framesIncludingClosing()) {
-        auto own = frame->pluginHost().plugins();
-        plugins.insert(plugins.end(), own.begin(), own.end());
-    }
-    return plugins;
-}
+std::vector<Ref<NSObject>> TMBCoreApp::livePlugins() const { return m_window->livePlugins(); }
 
-void TMBCoreApp::sendToPlugins(objc::Sel hook) const { runtime::sendHook(livePlugins(), hook); }
+void TMBCoreApp::sendToPlugins(objc::Sel hook) const { m_window->sendToPlugins(hook); }
 
-void TMBCoreApp::sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const
-{
-    runtime::sendHook(livePlugins(), hook, argument);
-}
+void TMBCoreApp::sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const { m_window->sendToPlugins(hook, argument); }

@@ -14,15 +14,18 @@
 #include "runtime/app/app_manifest.h"
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/app/tmb_feature_list.h"
+#include "runtime/paths/jt_path_context.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class H5CoreWebviewCreateOptins;
-class TGPlugin;
 class TMBAppWindowStack;
 class TMBCoreAppFrame;
+class TMBPluginCatalogue;
 
 class TMBCoreApp : public NSObject {
     OBJC_CLASS(TMBCoreApp, NSObject)
@@ -41,6 +44,8 @@ public:
     Ref<TMBAppWindowStack> appWindow() const;
     // The app's folder.
     std::string workRootPath() const { return m_info->appPath(); }
+    // Its "_www" and "_doc" folders, for script paths.
+    JTPathContext pathContext() const { return JTPathContext(m_info->wwwPath(), m_info->documentPath()); }
     // Streamed-app mode: some plugins then serve only pages loaded from files.
     bool isDrovel() const { return m_drovel; }
     void setDrovel(bool drovel) { m_drovel = drovel; }
@@ -63,9 +68,8 @@ public:
     void upgradeWithoutClosing();
     foundation::Value::Dictionary const& startOptions() const { return m_startOptions; }
 
-    // Every live plugin of the app, in hook order (frames in allFrames order, then plugins in
-    // the order they were made). Closing frames are included until their plugins are released.
-    std::vector<Ref<TGPlugin>> livePlugins() const;
+    // Every live plugin of the app, in hook order (TMBAppWindowStack::livePlugins).
+    std::vector<Ref<NSObject>> livePlugins() const;
     // Sends a hook selector without arguments, or with one object, to every live plugin.
     void sendToPlugins(objc::Sel hook) const;
     void sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const;
@@ -74,6 +78,7 @@ private:
     runtime::AppManifest m_manifest;
     Ref<TMBCoreAppInfo> m_info;
     Ref<TMBFeatureList> m_features;
+    std::shared_ptr<TMBPluginCatalogue> m_catalogue;
     Ref<TMBAppWindowStack> m_window;
     Weak<TMBCoreAppFrame> m_mainFrame;
     foundation::Value::Dictionary m_startOptions;

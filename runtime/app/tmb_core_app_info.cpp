@@ -2,7 +2,7 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/app/runtime_paths.h"
+#include "runtime/paths/runtime_paths.h"
 
 OBJC_DEFINE_CLASS(TMBCoreAppInfo)
 

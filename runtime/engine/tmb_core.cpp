@@ -19,7 +19,6 @@
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core_notifications.h"
-#include "runtime/register_runtime_classes.h"
 #include "runtime/web/bridge_observer.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -30,9 +29,6 @@ namespace {
 
 std::mutex g_instanceMutex;
 Ref<TMBCore> g_instance;
-
-std::mutex g_exitMutex;
-TMBCore::ExitHandler g_exitHandler;
 
 void logRuntime(foundation::SystemLog::Level level, std::string const& text)
 {
@@ -148,7 +144,6 @@ bool TMBCore::initEngineWihtOptions(Ref<foundation::NSDictionary> launchOptions,
 {
     if (Instance())
         return false;
-    runtime::registerRuntimeClasses();
     auto engine = objc::make<TMBCore>();
     engine->m_launchOptions = std::move(launchOptions);
     engine->m_runMode = runMode;
@@ -351,22 +346,3 @@ void TMBCore::setItem(Ref<NSObject> item, std::string const& key)
         m_items.erase(key);
 }
 
-void TMBCore::setExitHandler(ExitHandler handler)
-{
-    std::lock_guard lock(g_exitMutex);
-    g_exitHandler = std::move(handler);
-}
-
-void TMBCore::requestExit(int code)
-{
-    runtime::notifyBridgeObservers([code](runtime::BridgeObserver& o) { o.exitRequested(code); });
-    ExitHandler handler;
-    {
-        std::lock_guard lock(g_exitMutex);
-        handler = g_exitHandler;
-    }
-    if (handler)
-        handler(code);
-    else
-        logRuntime(foundation::SystemLog::Level::notice, "a page asked to exit with code " + std::to_string(code));
-}

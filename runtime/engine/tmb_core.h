@@ -55,8 +55,8 @@ public:
     // The engine; null before initEngineWihtOptions and after destoryEngine.
     static Ref<TMBCore> Instance();
 
-    // Makes the engine, its settings and its apps (apps under <main bundle>/apps), registering
-    // the runtime's classes first. The delegate (held weakly) may answer TMBCoreDelegate
+    // Makes the engine, its settings and its apps (apps under <main bundle>/apps); the runtime's
+    // classes must be registered (runtime::registerRuntimeClasses). The delegate (held weakly) may answer TMBCoreDelegate
     // methods. Answers false when an engine exists already. By dynamic send the run mode is an
     // int and the options an NSDictionary (or nil).
     static bool initEngineWihtOptions(Ref<foundation::NSDictionary> launchOptions, int runMode, Ref<NSObject> delegate);
@@ -122,11 +122,6 @@ public:
     // A process-wide object store for plugins and the shell; a null object removes the key.
     Ref<NSObject> getItemForKey(std::string const& key) const;
     void setItem(Ref<NSObject> item, std::string const& key);
-
-    // What vexa.host.exit(code) hands over; without a handler the code goes to the system log.
-    using ExitHandler = std::function<void(int code)>;
-    static void setExitHandler(ExitHandler);
-    static void requestExit(int code);
 
     TMBCore();
     ~TMBCore() override;

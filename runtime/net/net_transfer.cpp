@@ -1,7 +1,7 @@
 #include "runtime/net/net_transfer.h"
 
 #include "platform/foundation/ns_data.h"
-#include "runtime/engine/tmb_core.h"
+#include "platform/dispatch/main_loop.h"
 #include "runtime/net/jt_net_connection.h"
 #include "runtime/net/network_thread.h"
 #include "runtime/net/ns_http_url_response.h"
@@ -237,7 +237,7 @@ void NetTransfer::postLocked(Delivery delivery)
 {
     if (m_cancelled)
         return;
-    TMBCore::runInMainThread([self = shared_from_this(), delivery = std::move(delivery)] {
+    dispatch::MainLoop::main().post([self = shared_from_this(), delivery = std::move(delivery)] {
         auto owner = self->m_owner.lock();
         if (owner && owner->isCurrentTransfer(self.get()))
             delivery(*owner);

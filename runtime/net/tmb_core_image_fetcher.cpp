@@ -6,7 +6,8 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
-#include "runtime/engine/tmb_core.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/queue.h"
 #include "runtime/net/download_file_name.h"
 #include "runtime/net/image_format.h"
 
@@ -106,12 +107,12 @@ void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> 
     Ref<foundation::NSDictionary> userInfo)
 {
     Weak<NSObject> weakDelegate(delegate);
-    TMBCore::runInBackgroudConcurrent([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo] {
+    dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo] {
         auto bytes = fetch(url);
         ErrorOr<std::string> path = std::string();
         if (bytes && savePath)
             path = save(*bytes, url, *savePath);
-        TMBCore::runInMainThread([bytes = std::move(bytes), path = std::move(path), weakDelegate, userInfo] {
+        dispatch::MainLoop::main().post([bytes = std::move(bytes), path = std::move(path), weakDelegate, userInfo] {
             auto delegate = weakDelegate.lock();
             if (!delegate)
                 return;

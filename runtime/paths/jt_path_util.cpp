@@ -1,6 +1,6 @@
 #include "runtime/paths/jt_path_util.h"
 
-#include "runtime/app/runtime_paths.h"
+#include "runtime/paths/runtime_paths.h"
 #include "runtime/paths/script_roots.h"
 
 #include <system_error>
@@ -122,11 +122,6 @@ std::optional<JTPathUtil::Path> JTPathUtil::h5Path2SysPath(std::string_view h5Pa
                                                            JTPathContext const& context)
 {
     return mapScriptPath(h5Path, basePath, context);
-}
-
-std::optional<JTPathUtil::Path> JTPathUtil::h5Path2SysPath(std::string_view h5Path, std::string_view basePath)
-{
-    return mapScriptPath(h5Path, basePath, JTPathContext::activeApp());
 }
 
 std::optional<JTPathUtil::Path> JTPathUtil::absolutePath(std::string_view h5Path, JTPathContext const& context)

@@ -3,7 +3,7 @@
 // Script paths and the files they name. A script path is one of
 //   "_www/...", "_doc/...", "_documents/...", "_downloads/..."  a root and a path inside it:
 //        the app's www folder (read-only), the app's documents, the runtime's public documents
-//        and downloads (runtime/app/runtime_paths.h);
+//        and downloads (runtime/paths/runtime_paths.h);
 //   "file:///..." or "/..."   a file-system path, kept only when it lies inside one of the roots;
 //   anything else             relative to a base: the folder of the page's base URL, or the
 //        app's www folder when there is no base. A base that is a web address maps nothing.
@@ -16,8 +16,7 @@
 // std::nullopt. Mapped paths are lexically normal, without a trailing separator, and begin
 // with the root folder as the context gives it.
 //
-// Static members; safe from any thread (they read the file system and the current sandbox),
-// except the forms that use JTPathContext::activeApp(), which are main-thread only.
+// Static members; safe from any thread (they read the file system and the current sandbox).
 
 #include "platform/foundation/error.h"
 #include "runtime/paths/jt_path_context.h"
@@ -54,7 +53,7 @@ public:
 
     JTPathUtil() = delete;
 
-    // The runtime's folders (runtime/app/runtime_paths.h); computed, not created.
+    // The runtime's folders (runtime/paths/runtime_paths.h); computed, not created.
     static Path runtimeDocumentPath();
     static Path runtimeDownloadPath();
     static Path runtimeTmpPath();
@@ -63,8 +62,6 @@ public:
     // `basePath` is the page's base URL ("file:///.../www/index.html"), a file-system path or a
     // script path; its last component is dropped unless it ends in "/" or names a folder.
     static std::optional<Path> h5Path2SysPath(std::string_view h5Path, std::string_view basePath, JTPathContext const&);
-    // With the active app as context (main thread).
-    static std::optional<Path> h5Path2SysPath(std::string_view h5Path, std::string_view basePath);
     // A path without a base: relative paths are relative to the app's www folder.
     static std::optional<Path> absolutePath(std::string_view h5Path, JTPathContext const&);
 

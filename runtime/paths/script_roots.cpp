@@ -1,7 +1,7 @@
 #include "runtime/paths/script_roots.h"
 
 #include "platform/foundation/hex_digit.h"
-#include "runtime/app/runtime_paths.h"
+#include "runtime/paths/runtime_paths.h"
 #include "runtime/paths/jt_path_util.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/boxing.h"
 #include "runtime/plugin/tg_plugin.h"
-#include "runtime/plugin/tmb_sync_value.h"
+#include "runtime/pluginhost/tmb_sync_value.h"
 
 Ref<foundation::NSData> TGPlugin::resultWithNull() { return TMBSyncValue::create(foundation::Value()); }
 Ref<foundation::NSData> TGPlugin::resultWithUndefined() { return TMBSyncValue::create(std::nullopt); }

@@ -21,6 +21,7 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("appContext", &TGPlugin::appContext, &TGPlugin::setAppContext);
     b.property("JSFrameContext", &TGPlugin::JSFrameContext, &TGPlugin::setJSFrameContext);
     b.property("JSFrameContextID", &TGPlugin::JSFrameContextID);
+    b.property("name", &TGPlugin::name, &TGPlugin::setName);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
     b.method("onAppStarted:", &TGPlugin::onAppStarted);
     b.method("onAppClose", &TGPlugin::onAppClose);
@@ -49,6 +50,12 @@ Ref<TMBCoreApp> TGPlugin::appContext() const { return m_app.lock(); }
 void TGPlugin::setAppContext(Ref<TMBCoreApp> app) { m_app = app; }
 Ref<TMBCoreAppFrame> TGPlugin::JSFrameContext() const { return m_frame.lock(); }
 void TGPlugin::setJSFrameContext(Ref<TMBCoreAppFrame> frame) { m_frame = frame; }
+
+JTPathContext TGPlugin::pathContext() const
+{
+    auto app = appContext();
+    return app ? app->pathContext() : JTPathContext();
+}
 
 std::string TGPlugin::JSFrameContextID() const
 {
@@ -84,7 +91,10 @@ void TGPlugin::deliver(std::string const& callbackId, std::string const& resultJ
 
 void TGPlugin::toCallback(std::string const& callbackId, std::string const& resultJSON)
 {
-    if (hopToMainThread([self = Ref<TGPlugin>(this), callbackId, resultJSON] { self->toCallback(callbackId, resultJSON); }))
+    if (hopToMainThread([plugin = Weak<TGPlugin>(this), callbackId, resultJSON] {
+            if (auto self = plugin.lock())
+                self->toCallback(callbackId, resultJSON);
+        }))
         return;
     deliver(callbackId, resultJSON, JSFrameContext());
 }
@@ -97,8 +107,9 @@ void TGPlugin::toCallback(std::string const& callbackId, Ref<TMBPluginResult> co
 
 void TGPlugin::toCallback(std::string const& callbackId, std::string const& resultJSON, std::string const& webviewId)
 {
-    if (hopToMainThread([self = Ref<TGPlugin>(this), callbackId, resultJSON, webviewId] {
-            self->toCallback(callbackId, resultJSON, webviewId);
+    if (hopToMainThread([plugin = Weak<TGPlugin>(this), callbackId, resultJSON, webviewId] {
+            if (auto self = plugin.lock())
+                self->toCallback(callbackId, resultJSON, webviewId);
         }))
         return;
     auto app = appContext();

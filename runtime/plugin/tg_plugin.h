@@ -40,6 +40,7 @@
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
+#include "runtime/paths/jt_path_context.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 
 #include <cstdint>
@@ -79,6 +80,8 @@ public:
     void setJSFrameContext(Ref<TMBCoreAppFrame>);
     // Its frameID, empty without a frame.
     std::string JSFrameContextID() const;
+    // The script-path folders of the plugin's app; none once the app is gone.
+    JTPathContext pathContext() const;
     // The script-side name the app's configuration gave the plugin.
     std::string const& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }

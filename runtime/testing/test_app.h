@@ -18,7 +18,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/testing/bridge_recorder.h"
 
 #include <filesystem>

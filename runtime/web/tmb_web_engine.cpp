@@ -7,11 +7,11 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/engine/tmb_core.h"
-#include "runtime/plugin/tmb_plugin_host.h"
 #include "runtime/web/bridge_observer.h"
 #include "runtime/web/script_context.h"
-#include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/web/tmb_web_engine_host.h"
+
+#include <mutex>
 
 OBJC_DEFINE_CLASS(TMBWebEngine)
 
@@ -43,6 +43,32 @@ Ref<foundation::NSError> engineError(TMBWebEngineErrorCode code, std::string mes
     return foundation::NSError::create(foundation::Error { TMBWebEngineErrorDomain, code, std::move(message) });
 }
 
+struct ExitHandlerSlot {
+    std::mutex mutex;
+    TMBWebEngine::ExitHandler handler;
+};
+
+ExitHandlerSlot& exitHandlerSlot()
+{
+    static ExitHandlerSlot* const slot = new ExitHandlerSlot;
+    return *slot;
+}
+
+void requestExit(int code)
+{
+    runtime::notifyBridgeObservers([code](runtime::BridgeObserver& o) { o.exitRequested(code); });
+    TMBWebEngine::ExitHandler handler;
+    {
+        auto& slot = exitHandlerSlot();
+        std::lock_guard lock(slot.mutex);
+        handler = slot.handler;
+    }
+    if (handler)
+        handler(code);
+    else
+        foundation::SystemLog::write(foundation::SystemLog::Level::notice, "runtime", "a page asked to exit with code " + std::to_string(code));
+}
+
 bool isReservedPath(std::string const& path)
 {
     for (std::string_view reserved : { "vexa.bridge", "vexa.host" }) {
@@ -59,27 +85,27 @@ bool isReservedPath(std::string const& path)
 struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
     explicit Context(TMBWebEngine& owner) : engine(&owner), frameID(owner.m_frameID), script(*this) { }
 
-    Ref<TMBCoreAppFrame> frame() const
+    std::shared_ptr<TMBWebEngineHost> host() const
     {
         auto owner = engine.lock();
-        return owner ? owner->m_frame.lock() : nullptr;
+        return owner ? owner->m_host.lock() : nullptr;
     }
 
     foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) override
     {
-        auto caller = frame();
+        auto caller = host();
         if (!caller)
             return closedError();
-        return caller->pluginHost().exec(plugin, action, std::move(arguments));
+        return caller->exec(plugin, action, std::move(arguments));
     }
 
     foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin, std::string const& action,
         foundation::Value arguments) override
     {
-        auto caller = frame();
+        auto caller = host();
         if (!caller)
             return closedError();
-        return caller->pluginHost().execSync(plugin, action, std::move(arguments));
+        return caller->execSync(plugin, action, std::move(arguments));
     }
 
     void console(std::string const& level, std::string const& text) override
@@ -92,7 +118,7 @@ struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
         runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.consoleLine(line); });
     }
 
-    void exit(int code) override { TMBCore::requestExit(code); }
+    void exit(int code) override { requestExit(code); }
 
     foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) override
     {
@@ -110,7 +136,7 @@ struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
 
     static foundation::Error closedError()
     {
-        return foundation::Error { TMBPluginHostErrorDomain, kPluginHostClosed, "the frame is closed" };
+        return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineClosed, "the frame is closed" };
     }
 
     Weak<TMBWebEngine> engine;
@@ -131,11 +157,18 @@ TMBWebEngine::TMBWebEngine() = default;
 
 TMBWebEngine::~TMBWebEngine() = default;
 
-Ref<TMBWebEngine> TMBWebEngine::create(Ref<TMBCoreAppFrame> frame)
+void TMBWebEngine::setExitHandler(ExitHandler handler)
+{
+    auto& slot = exitHandlerSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.handler = std::move(handler);
+}
+
+Ref<TMBWebEngine> TMBWebEngine::create(std::string frameID, std::weak_ptr<TMBWebEngineHost> host)
 {
     auto engine = objc::make<TMBWebEngine>();
-    engine->m_frame = frame;
-    engine->m_frameID = frame ? frame->frameID() : std::string();
+    engine->m_host = std::move(host);
+    engine->m_frameID = std::move(frameID);
     engine->m_webview = objc::make<uikit::UIView>();
     engine->m_webview->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
     return engine;

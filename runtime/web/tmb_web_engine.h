@@ -13,7 +13,7 @@
 //   console.log / warn / error             to the system log (category "console") and to the
 //                                          bridge observers
 //   setTimeout(fn, ms) / clearTimeout(id)  on the main loop
-//   vexa.host.exit(code)                   to TMBCore's exit handler
+//   vexa.host.exit(code)                   to the exit handler (setExitHandler)
 // An unknown plugin or action makes exec / execSync throw an Error naming it.
 //
 // Evaluation answers always come on a later main-loop turn, never inside the call. Results are
@@ -43,12 +43,14 @@
 #include <memory>
 #include <string>
 
-class TMBCoreAppFrame;
+class TMBWebEngineHost;
 
 inline constexpr char TMBWebEngineErrorDomain[] = "TMBWebEngineErrorDomain";
 enum TMBWebEngineErrorCode : std::int64_t {
     TMBWebEngineScriptError = 1,
     TMBWebEngineNoPage = 2,
+    // The frame the page ran in is gone.
+    TMBWebEngineClosed = 3,
 };
 
 class TMBWebEngine : public NSObject {
@@ -59,7 +61,13 @@ public:
     using NativeFunction = std::function<foundation::ErrorOr<foundation::Value>(foundation::Value::Array const& arguments)>;
 
     static void defineMethods(objc::ClassBuilder<TMBWebEngine>&);
-    static Ref<TMBWebEngine> create(Ref<TMBCoreAppFrame> frame);
+    // The engine of the frame with the id; its page's plugin calls go to the host.
+    static Ref<TMBWebEngine> create(std::string frameID, std::weak_ptr<TMBWebEngineHost> host);
+
+    // What vexa.host.exit(code) hands over, from any page; without a handler the code goes to
+    // the system log. Process-wide; safe from any thread.
+    using ExitHandler = std::function<void(int code)>;
+    static void setExitHandler(ExitHandler);
 
     TMBWebEngine();
     ~TMBWebEngine() override;
@@ -101,7 +109,7 @@ private:
     void reportScriptError(std::string const& message);
     void dropContext();
 
-    Weak<TMBCoreAppFrame> m_frame;
+    std::weak_ptr<TMBWebEngineHost> m_host;
     std::string m_frameID;
     std::string m_pageURL;
     std::unique_ptr<Context> m_context;

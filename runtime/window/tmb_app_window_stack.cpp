@@ -5,8 +5,9 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/app/tmb_core_app.h"
-#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_frame_notifications.h"
+#include "runtime/pluginhost/plugin_hooks.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"
@@ -61,11 +62,29 @@ TMBAppWindowStack::~TMBAppWindowStack()
         transition->handle.cancel();
 }
 
-Ref<TMBAppWindowStack> TMBAppWindowStack::create(Ref<TMBCoreApp> app)
+Ref<TMBAppWindowStack> TMBAppWindowStack::create(std::shared_ptr<TMBPluginCatalogue const> catalogue, std::filesystem::path wwwPath)
 {
     auto stack = objc::make<TMBAppWindowStack>();
-    stack->m_app = app;
+    stack->m_catalogue = std::move(catalogue);
+    stack->m_wwwPath = std::move(wwwPath);
     return stack;
+}
+
+std::vector<Ref<NSObject>> TMBAppWindowStack::livePlugins() const
+{
+    std::vector<Ref<NSObject>> plugins;
+    for (auto const& frame : m_frames) {
+        auto own = frame->pluginHost().plugins();
+        plugins.insert(plugins.end(), own.begin(), own.end());
+    }
+    return plugins;
+}
+
+void TMBAppWindowStack::sendToPlugins(objc::Sel hook) const { runtime::sendHook(livePlugins(), hook); }
+
+void TMBAppWindowStack::sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const
+{
+    runtime::sendHook(livePlugins(), hook, argument);
 }
 
 Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener)
@@ -74,7 +93,7 @@ Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kin
         frameID = foundation::NSUUID::UUID()->UUIDString();
     if (getFrameByID(frameID))
         return nullptr;
-    auto frame = TMBCoreAppFrame::create(m_app.lock(), std::move(frameID), kind);
+    auto frame = TMBCoreAppFrame::create(m_catalogue, m_wwwPath, std::move(frameID), kind);
     frame->setOpener(opener);
     frame->setHidden(true);
     frame->setFrame(bounds());
@@ -191,10 +210,9 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
         addSubview(frame);
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
         auto self = stack.lock();
-        auto app = self ? self->m_app.lock() : nullptr;
         foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameShowNotificationKey, frame);
-        if (app)
-            app->sendToPlugins("onAppFrameDidShow:", frame);
+        if (self)
+            self->sendToPlugins("onAppFrameDidShow:", frame);
     }, std::move(onEnd));
 }
 
@@ -207,10 +225,9 @@ void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
     frame->setHidden(true);
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
         auto self = stack.lock();
-        auto app = self ? self->m_app.lock() : nullptr;
         foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameHideNotificationKey, frame);
-        if (app)
-            app->sendToPlugins("onAppFrameDidHidden:", frame);
+        if (self)
+            self->sendToPlugins("onAppFrameDidHidden:", frame);
     }, std::move(onEnd));
 }
 
@@ -301,10 +318,8 @@ void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation
     collectClosing(frame, closing);
     for (auto const& doomed : closing)
         doomed->markClosing();
-    if (auto app = m_app.lock()) {
-        for (auto const& doomed : closing)
-            app->sendToPlugins("onAppFrameWillClose:", doomed);
-    }
+    for (auto const& doomed : closing)
+        sendToPlugins("onAppFrameWillClose:", doomed);
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), closing] {
         if (auto self = stack.lock()) {
             for (auto const& doomed : closing)
@@ -328,13 +343,11 @@ void TMBAppWindowStack::finishClose(Ref<TMBCoreAppFrame> const& frame)
 void TMBAppWindowStack::closeAllFrames()
 {
     auto closing = m_frames;
-    auto app = m_app.lock();
     for (auto const& frame : closing) {
         if (frame->isClosing())
             continue;
         frame->markClosing();
-        if (app)
-            app->sendToPlugins("onAppFrameWillClose:", frame);
+        sendToPlugins("onAppFrameWillClose:", frame);
     }
     auto transitions = std::move(m_transitions);
     m_transitions.clear();

@@ -37,12 +37,14 @@
 #include "platform/uikit/ui_view.h"
 #include "runtime/window/tmb_frame_animation.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TMBCoreApp;
 class TMBCoreAppFrame;
+class TMBPluginCatalogue;
 class TMBNView;
 class TMBWebviewGroup;
 
@@ -50,7 +52,8 @@ class TMBAppWindowStack : public uikit::UIView {
     OBJC_CLASS(TMBAppWindowStack, uikit::UIView)
 public:
     static void defineMethods(objc::ClassBuilder<TMBAppWindowStack>&);
-    static Ref<TMBAppWindowStack> create(Ref<TMBCoreApp> app);
+    // Frames are made with the app's plugin catalogue and start at its www folder.
+    static Ref<TMBAppWindowStack> create(std::shared_ptr<TMBPluginCatalogue const> catalogue, std::filesystem::path wwwPath);
 
     TMBAppWindowStack();
     ~TMBAppWindowStack() override;
@@ -67,6 +70,14 @@ public:
     std::vector<Ref<TMBCoreAppFrame>> allFrames() const;
     // allFrames() and the frames still closing, in the order they were made.
     std::vector<Ref<TMBCoreAppFrame>> const& framesIncludingClosing() const { return m_frames; }
+    // Every live plugin of the app, in hook order: frames in the order they were made, within a
+    // frame the plugins in the order they were made. Closing frames count until their plugins
+    // are released.
+    std::vector<Ref<NSObject>> livePlugins() const;
+    // Sends a hook selector without arguments, or with one object, to every live plugin.
+    void sendToPlugins(objc::Sel hook) const;
+    void sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const;
+
     // Visible frames that are not closing, back to front.
     std::vector<Ref<TMBCoreAppFrame>> getDisplayFrames() const;
     Ref<TMBCoreAppFrame> getTopWebview() const;
@@ -127,7 +138,8 @@ private:
         std::function<void()> finish, TMBFrameAnimationEnd onEnd);
     void finishClose(Ref<TMBCoreAppFrame> const& frame);
 
-    Weak<TMBCoreApp> m_app;
+    std::shared_ptr<TMBPluginCatalogue const> m_catalogue;
+    std::filesystem::path m_wwwPath;
     std::vector<Ref<TMBCoreAppFrame>> m_frames;
     std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;
     std::vector<Ref<TMBWebviewGroup>> m_groups;

@@ -7,11 +7,11 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
-#include "runtime/app/tmb_core_app.h"
-#include "runtime/engine/tmb_core_notifications.h"
-#include "runtime/plugin/plugin_hooks.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/plugin_hooks.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "runtime/web/tmb_web_engine_host.h"
+#include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/tmb_nview.h"
 
@@ -32,6 +32,34 @@ std::string folderURL(std::filesystem::path const& folder)
     return url;
 }
 
+// The page's plugin calls go to the frame's plugin host while it lives.
+class FrameScriptHost final : public TMBWebEngineHost {
+public:
+    explicit FrameScriptHost(std::weak_ptr<TMBPluginHost> plugins) : m_plugins(std::move(plugins)) { }
+
+    foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) override
+    {
+        auto host = m_plugins.lock();
+        if (!host)
+            return closed();
+        return host->exec(plugin, action, std::move(arguments));
+    }
+
+    foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin, std::string const& action,
+        foundation::Value arguments) override
+    {
+        auto host = m_plugins.lock();
+        if (!host)
+            return closed();
+        return host->execSync(plugin, action, std::move(arguments));
+    }
+
+private:
+    static foundation::Error closed() { return foundation::Error { TMBPluginHostErrorDomain, kPluginHostClosed, "the frame is closed" }; }
+
+    std::weak_ptr<TMBPluginHost> m_plugins;
+};
+
 }
 
 void TMBCoreAppFrame::defineMethods(objc::ClassBuilder<TMBCoreAppFrame>& b)
@@ -45,7 +73,6 @@ void TMBCoreAppFrame::defineMethods(objc::ClassBuilder<TMBCoreAppFrame>& b)
     b.property("opener", &TMBCoreAppFrame::opener, &TMBCoreAppFrame::setOpener);
     b.property("isLoaded", &TMBCoreAppFrame::isLoaded);
     b.property("webEngine", &TMBCoreAppFrame::webEngine);
-    b.property("appContext", &TMBCoreAppFrame::appContext);
     b.property("duration", &TMBCoreAppFrame::duration, &TMBCoreAppFrame::setDuration);
     b.property("belongTo", &TMBCoreAppFrame::belongTo);
     b.property("winContext", &TMBCoreAppFrame::winContext);
@@ -61,23 +88,22 @@ TMBCoreAppFrame::TMBCoreAppFrame() = default;
 
 TMBCoreAppFrame::~TMBCoreAppFrame() = default;
 
-Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(Ref<TMBCoreApp> app, std::string frameID, int kind)
+Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue const> catalogue,
+    std::filesystem::path const& wwwPath, std::string frameID, int kind)
 {
     auto frame = objc::make<TMBCoreAppFrame>();
-    frame->m_app = app;
     frame->m_frameID = std::move(frameID);
     frame->m_viewUUID = foundation::NSUUID::UUID()->UUIDString();
     frame->m_kind = kind;
-    if (app)
-        frame->m_baseURL = folderURL(app->appInfo()->wwwPath());
-    frame->m_webEngine = TMBWebEngine::create(frame);
-    frame->m_pluginHost = std::make_unique<TMBPluginHost>(*frame);
+    if (!wwwPath.empty())
+        frame->m_baseURL = folderURL(wwwPath);
+    frame->m_pluginHost = TMBPluginHost::create(std::move(catalogue), frame, frame->m_frameID);
+    frame->m_scriptHost = std::make_shared<FrameScriptHost>(frame->m_pluginHost);
+    frame->m_webEngine = TMBWebEngine::create(frame->m_frameID, frame->m_scriptHost);
     frame->m_winContext = objc::make<TMBFrameWindowContext>();
     frame->addSubview(frame->m_webEngine->webview());
     return frame;
 }
-
-Ref<TMBCoreApp> TMBCoreAppFrame::appContext() const { return m_app.lock(); }
 
 Ref<TMBWebEngine> TMBCoreAppFrame::webEngine() const { return m_webEngine; }
 
@@ -216,6 +242,12 @@ std::vector<Ref<uikit::UIView>> TMBCoreAppFrame::followNViews() const
             views.push_back(std::move(view));
     }
     return views;
+}
+
+void TMBCoreAppFrame::markClosing()
+{
+    m_closing = true;
+    m_pluginHost->refuseCalls();
 }
 
 void TMBCoreAppFrame::tearDown()

@@ -24,15 +24,17 @@
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class TMBCoreApp;
 class TMBFrameWindowContext;
+class TMBPluginCatalogue;
 class TMBPluginHost;
 class TMBWebEngine;
+class TMBWebEngineHost;
 
 enum TMBCoreAppFrameKind : int {
     TMBCoreAppFrameKindLaunch = 0,
@@ -45,8 +47,10 @@ class TMBCoreAppFrame : public uikit::UIView {
     OBJC_CLASS(TMBCoreAppFrame, uikit::UIView)
 public:
     static void defineMethods(objc::ClassBuilder<TMBCoreAppFrame>&);
-    // The window stack calls this; scripts and plugins ask the stack for frames.
-    static Ref<TMBCoreAppFrame> create(Ref<TMBCoreApp> app, std::string frameID, int kind);
+    // The window stack calls this; scripts and plugins ask the stack for frames. Its plugins are
+    // made from the catalogue; its base URL starts at the www folder.
+    static Ref<TMBCoreAppFrame> create(std::shared_ptr<TMBPluginCatalogue const> catalogue, std::filesystem::path const& wwwPath,
+        std::string frameID, int kind);
 
     TMBCoreAppFrame();
     ~TMBCoreAppFrame() override;
@@ -61,7 +65,6 @@ public:
     void setKind(int kind) { m_kind = kind; }
     // "belongTo": the kind, as window actions test it.
     int belongTo() const { return m_kind; }
-    Ref<TMBCoreApp> appContext() const;
 
     // The URL of the page's folder ("file:///.../www/"), against which relative paths resolve.
     std::string const& baseURL() const { return m_baseURL; }
@@ -123,14 +126,13 @@ public:
     bool isClosing() const { return m_closing; }
 
     // Window stack face.
-    void markClosing() { m_closing = true; }
+    void markClosing();
     // Releases the plugins, the page-framework instance and the script context.
     void tearDown();
 
 private:
     void runPage(std::string const& path);
 
-    Weak<TMBCoreApp> m_app;
     std::string m_frameID;
     std::string m_viewUUID;
     std::string m_viewName;
@@ -151,7 +153,8 @@ private:
     std::vector<std::pair<std::string, Ref<uikit::UIView>>> m_nviews;
     std::vector<Weak<uikit::UIView>> m_followViews;
     Ref<TMBFrameWindowContext> m_winContext;
+    std::shared_ptr<TMBPluginHost> m_pluginHost;
+    std::shared_ptr<TMBWebEngineHost> m_scriptHost;
     Ref<TMBWebEngine> m_webEngine;
-    std::unique_ptr<TMBPluginHost> m_pluginHost;
     Ref<NSObject> m_pageInstance;
 };

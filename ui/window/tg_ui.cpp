@@ -10,6 +10,7 @@
 #include "platform/objc/send.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -33,51 +34,34 @@ bool isWindowGroup(Value const& group)
     return group.isString() && std::find(kWindowGroups.begin(), kWindowGroups.end(), group.asString()) != kWindowGroups.end();
 }
 
-// The target's method for the selector when it has the shape of an asynchronous target
-// (one object, no answer) or of a synchronous one (one object, data).
-enum class TargetShape { None, Async, Sync };
-
-TargetShape shapeOf(NSObject const* target, objc::Sel selector)
+void logFailure(foundation::Error const& error)
 {
-    objc::Method const* method = target ? target->isa()->instanceMethod(selector) : nullptr;
-    if (!method)
-        return TargetShape::None;
-    if (method->abiTypes() == "v@:@")
-        return TargetShape::Async;
-    if (method->abiTypes() == "@@:@")
-        return TargetShape::Sync;
-    return TargetShape::None;
+    foundation::SystemLog::write(foundation::SystemLog::Level::error, "ui", error.message);
 }
 
-void logFailure(std::string const& what, objc::Exception const& exception)
+// Sends a declared asynchronous target; false when the target has none under the selector.
+bool sendAsync(NSObject* target, std::string const& selector, Ref<NSObject> argument)
 {
-    foundation::SystemLog::write(foundation::SystemLog::Level::error, "ui", what + " raised " + exception.what());
-}
-
-// Sends an asynchronous target; false when the target lacks it.
-bool sendAsync(NSObject* target, objc::Sel selector, Ref<NSObject> argument)
-{
-    if (shapeOf(target, selector) != TargetShape::Async)
+    auto found = TMBScriptActions::findTarget(target, selector);
+    if (!found || found->synchronous)
         return false;
-    try {
-        objc::send(target, selector, std::move(argument));
-    } catch (objc::Exception const& exception) {
-        logFailure(selector.name(), exception);
-    }
+    if (auto sent = found->send(target, argument); !sent)
+        logFailure(sent.error());
     return true;
 }
 
-// The answer of a synchronous target; nil when the target lacks it or it raised.
-Ref<foundation::NSData> sendSync(NSObject* target, objc::Sel selector, Ref<NSObject> argument)
+// The answer of a declared synchronous target; nil when it has none or it raised.
+Ref<foundation::NSData> sendSync(NSObject* target, std::string const& selector, Ref<NSObject> argument)
 {
-    if (shapeOf(target, selector) != TargetShape::Sync)
+    auto found = TMBScriptActions::findTarget(target, selector);
+    if (!found || !found->synchronous)
         return nullptr;
-    try {
-        return objc::send<Ref<foundation::NSData>>(target, selector, std::move(argument));
-    } catch (objc::Exception const& exception) {
-        logFailure(selector.name(), exception);
+    auto sent = found->send(target, argument);
+    if (!sent) {
+        logFailure(sent.error());
         return nullptr;
     }
+    return objc::ref_cast<foundation::NSData>(sent.value());
 }
 
 std::string formatted(std::string_view prefix, std::string const& name) { return std::string(prefix) + name + ":"; }
@@ -87,27 +71,27 @@ std::string formatted(std::string_view prefix, std::string const& name) { return
 void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
 {
     b.conformsTo(TMBCoreAnimation::delegateProtocol());
-    b.method("execMethod:", &TGUI::execMethodAction);
-    b.method("syncExecMethod:", &TGUI::syncExecMethod);
-    b.method("NViewsyncExecMethod:", &TGUI::NViewsyncExecMethod);
-    b.method("JSWindow_createView:", &TGUI::JSWindow_createView);
-    b.method("JSWindow_NWindow:", static_cast<void (TGUI::*)(Arg)>(&TGUI::JSWindow_NWindow));
+    TMBScriptActions::action(b, "execMethod:", &TGUI::execMethodAction);
+    TMBScriptActions::action(b, "syncExecMethod:", &TGUI::syncExecMethod);
+    TMBScriptActions::action(b, "NViewsyncExecMethod:", &TGUI::NViewsyncExecMethod);
+    TMBScriptActions::target(b, "JSWindow_createView:", &TGUI::JSWindow_createView);
+    TMBScriptActions::target(b, "JSWindow_NWindow:", static_cast<void (TGUI::*)(Arg)>(&TGUI::JSWindow_NWindow));
     b.method("__JSWindow_NWindow:withImmediatelyLoad:", static_cast<Ref<TMBCoreAppFrame> (TGUI::*)(Arg, bool)>(&TGUI::JSWindow_NWindow));
-    b.method("JSWindow_createGroup:", &TGUI::JSWindow_createGroup);
-    b.method("JSWindow_setSelectIndex:", &TGUI::JSWindow_setSelectIndex);
-    b.method("JSWindow_append:", &TGUI::JSWindow_append);
-    b.method("JSWindow_remove:", &TGUI::JSWindow_remove);
-    b.method("JSWindow_appendNativeView:", &TGUI::JSWindow_appendNativeView);
-    b.method("JSWindow_removeNativeView:", &TGUI::JSWindow_removeNativeView);
-    b.method("JSWindow_removeFromParent:", &TGUI::JSWindow_removeFromParent);
-    b.method("JSWindow_show:", &TGUI::JSWindow_show);
-    b.method("JSWindow_showBehind:", &TGUI::JSWindow_showBehind);
-    b.method("JSWindow_hide:", &TGUI::JSWindow_hide);
-    b.method("JSWindow_close:", &TGUI::JSWindow_close);
-    b.method("JSWindow_setVisible:", &TGUI::JSWindow_setVisible);
-    b.method("JSWindow_setContentVisible:", &TGUI::JSWindow_setContentVisible);
-    b.method("JSWindow_startAnimation:", &TGUI::JSWindow_startAnimation);
-    b.method("JSWindow_drag:", &TGUI::JSWindow_drag);
+    TMBScriptActions::target(b, "JSWindow_createGroup:", &TGUI::JSWindow_createGroup);
+    TMBScriptActions::target(b, "JSWindow_setSelectIndex:", &TGUI::JSWindow_setSelectIndex);
+    TMBScriptActions::target(b, "JSWindow_append:", &TGUI::JSWindow_append);
+    TMBScriptActions::target(b, "JSWindow_remove:", &TGUI::JSWindow_remove);
+    TMBScriptActions::target(b, "JSWindow_appendNativeView:", &TGUI::JSWindow_appendNativeView);
+    TMBScriptActions::target(b, "JSWindow_removeNativeView:", &TGUI::JSWindow_removeNativeView);
+    TMBScriptActions::target(b, "JSWindow_removeFromParent:", &TGUI::JSWindow_removeFromParent);
+    TMBScriptActions::target(b, "JSWindow_show:", &TGUI::JSWindow_show);
+    TMBScriptActions::target(b, "JSWindow_showBehind:", &TGUI::JSWindow_showBehind);
+    TMBScriptActions::target(b, "JSWindow_hide:", &TGUI::JSWindow_hide);
+    TMBScriptActions::target(b, "JSWindow_close:", &TGUI::JSWindow_close);
+    TMBScriptActions::target(b, "JSWindow_setVisible:", &TGUI::JSWindow_setVisible);
+    TMBScriptActions::target(b, "JSWindow_setContentVisible:", &TGUI::JSWindow_setContentVisible);
+    TMBScriptActions::target(b, "JSWindow_startAnimation:", &TGUI::JSWindow_startAnimation);
+    TMBScriptActions::target(b, "JSWindow_drag:", &TGUI::JSWindow_drag);
     b.method("__getNativeView:", &TGUI::getNativeView);
     b.method("getNativeViewInExtras:forKey:", &TGUI::getNativeViewInExtras);
     b.method("getViewInstance:", &TGUI::getViewInstance);

@@ -37,7 +37,7 @@
 
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/value.h"
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <map>

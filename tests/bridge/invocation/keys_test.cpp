@@ -5,7 +5,7 @@
 
 #include "bridge/invocation/register_invocation_classes.h"
 #include "platform/foundation/register_foundation_classes.h"
-#include "runtime/plugin/tmb_sync_value.h"
+#include "runtime/pluginhost/tmb_sync_value.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "platform/objc/send.h"
 

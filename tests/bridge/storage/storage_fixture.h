@@ -4,7 +4,7 @@
 // first call, so legacy files written into dataFolder() before it are migrated by that call.
 
 #include "platform/foundation/value.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/testing/bridge_recorder.h"
 #include "runtime/testing/test_app.h"
 #include "tests/support/main_loop_fixture.h"

@@ -188,7 +188,7 @@ TEST_F(XhrFailure, ClosingTheFrameStopsItsRequests)
     exec("send", Value::array({ "r", "cb" }), frame.get());
     runUntil([&] { return !progressRecords(records("cb", frame.get())).empty(); });
     std::string const frameID = frame->frameID();
-    Weak<TGPlugin> framePlugin(frame->pluginHost().existingPlugin("xhr"));
+    Weak<NSObject> framePlugin(frame->pluginHost().existingPlugin("xhr"));
     std::size_t const before = records("cb", frame.get()).size();
 
     app().app()->appWindow()->closeFrame(frame, { "none", 0 });

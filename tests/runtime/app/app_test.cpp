@@ -1,6 +1,6 @@
 #include "platform/foundation/file_manager.h"
 #include "runtime/app/app_manifest.h"
-#include "runtime/app/runtime_paths.h"
+#include "runtime/paths/runtime_paths.h"
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
@@ -49,9 +49,7 @@ TEST(Manifest, ReadsPluginsFeaturesAndANormalisedLaunchPath)
 
     EXPECT_EQ(manifest->name, "demo");
     EXPECT_EQ(manifest->launch, "main.js");
-    EXPECT_EQ(manifest->pluginClassName("audio"), "TGAudio");
-    EXPECT_EQ(manifest->pluginClassName("odd"), std::nullopt);
-    EXPECT_EQ(manifest->pluginClassName("video"), std::nullopt);
+    EXPECT_EQ(manifest->plugins, (std::map<std::string, std::string, std::less<>> { { "audio", "TGAudio" } }));
 
     auto features = TMBFeatureList::create(manifest->features);
     auto share = features->getPuginInfo("Share");

@@ -154,7 +154,7 @@ TEST_F(Engine, TheShellsViewsHostTheAppWindowAndPresentations)
 
     auto presented = objc::make<uikit::UIViewController>();
     bool completed = false;
-    auto plugin = app->mainFrame()->pluginHost().existingPlugin("rec");
+    auto plugin = objc::ref_cast<TGPlugin>(app->mainFrame()->pluginHost().existingPlugin("rec"));
     ASSERT_TRUE(plugin);
     plugin->presentViewController(presented, false, [&] { completed = true; });
     loop.runUntilIdle();

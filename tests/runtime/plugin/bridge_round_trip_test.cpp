@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BridgeErrors, ::testing::Values(
     BadCall { "vexa.bridge.execSync('nobody', 'x', [])", "unknown plugin 'nobody'" },
     BadCall { "vexa.bridge.exec('rec', 'missing', [])", "unknown action 'rec.missing'" },
     BadCall { "vexa.bridge.execSync('rec', 'missing', [])", "unknown action 'rec.missing'" },
-    BadCall { "vexa.bridge.exec('rec', 'notAnAction', [])", "'rec.notAnAction' is not an action" },
+    BadCall { "vexa.bridge.exec('rec', 'notAnAction', [])", "unknown action 'rec.notAnAction'" },
     BadCall { "vexa.bridge.exec('bad', 'x', [])", "names no plugin class" },
     BadCall { "vexa.bridge.exec('ghost', 'x', [])", "names no plugin class" },
     BadCall { "vexa.bridge.execSync('rec', 'explode', [])", "exploded on purpose" }));

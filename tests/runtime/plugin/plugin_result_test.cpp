@@ -2,7 +2,7 @@
 #include "platform/foundation/ns_error.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/plugin/tg_plugin.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "tests/runtime/support/runtime_fixture.h"
 
@@ -69,7 +69,7 @@ protected:
     {
         auto made = frame.pluginHost().pluginNamed("rec");
         EXPECT_TRUE(made);
-        return made ? made.value() : nullptr;
+        return made ? objc::ref_cast<TGPlugin>(made.value()) : nullptr;
     }
 
     Value lastResult() { return app->recorder().results().back().value; }

@@ -4,6 +4,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(RTRecordingPlugin)
@@ -15,13 +16,13 @@ int g_live = 0;
 
 void RTRecordingPlugin::defineMethods(objc::ClassBuilder<RTRecordingPlugin>& b)
 {
-    b.method("stream:", &RTRecordingPlugin::stream);
-    b.method("fail:", &RTRecordingPlugin::fail);
-    b.method("remember:", &RTRecordingPlugin::remember);
-    b.method("raw:", &RTRecordingPlugin::raw);
-    b.method("answer:", &RTRecordingPlugin::answer);
-    b.method("explode:", &RTRecordingPlugin::explode);
-    b.method("closeApp:", &RTRecordingPlugin::closeApp);
+    TMBScriptActions::action(b, "stream:", &RTRecordingPlugin::stream);
+    TMBScriptActions::action(b, "fail:", &RTRecordingPlugin::fail);
+    TMBScriptActions::action(b, "remember:", &RTRecordingPlugin::remember);
+    TMBScriptActions::action(b, "raw:", &RTRecordingPlugin::raw);
+    TMBScriptActions::action(b, "answer:", &RTRecordingPlugin::answer);
+    TMBScriptActions::action(b, "explode:", &RTRecordingPlugin::explode);
+    TMBScriptActions::action(b, "closeApp:", &RTRecordingPlugin::closeApp);
     b.method("notAnAction:", &RTRecordingPlugin::errorMsgWithCode);
 }
 

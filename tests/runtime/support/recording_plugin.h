@@ -11,7 +11,7 @@
 //   closeApp: []         closes the plugin's app at once, inside the call
 // Main thread only.
 
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
 
 #include <ostream>

@@ -2,7 +2,7 @@
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/system_log.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "tests/runtime/support/runtime_fixture.h"
 
@@ -145,9 +145,9 @@ TEST_F(WebEngine, ConsoleLinesReachTheObserversAndTheSystemLog)
 TEST_F(WebEngine, HostExitHandsTheCodeToTheHostsHandler)
 {
     std::vector<int> codes;
-    TMBCore::setExitHandler([&](int code) { codes.push_back(code); });
+    TMBWebEngine::setExitHandler([&](int code) { codes.push_back(code); });
     startApp("vexa.host.exit(3);");
-    TMBCore::setExitHandler(nullptr);
+    TMBWebEngine::setExitHandler(nullptr);
 
     EXPECT_EQ(codes, std::vector<int> { 3 });
     EXPECT_EQ(app->recorder().exitCodes(), std::vector<int> { 3 });

@@ -2,7 +2,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/app/h5_core_webview_create_options.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"

@@ -1,6 +1,6 @@
 #include "platform/foundation/notification_center.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/engine/tmb_core_notifications.h"
+#include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_nview.h"
@@ -131,7 +131,7 @@ TEST_F(WindowStack, AClosingFrameReleasesItsPluginsOnlyAfterWillCloseAndDidClose
     auto a = app->openFrame(kUsesPlugin, "A");
     auto child = app->openFrame("", "child");
     child->setParent(a);
-    Weak<TGPlugin> plugin = a->pluginHost().existingPlugin("rec");
+    Weak<NSObject> plugin = a->pluginHost().existingPlugin("rec");
     ASSERT_TRUE(plugin.lock());
     RTRecordingPlugin::hookLog().clear();
     std::optional<bool> ended;

@@ -1,5 +1,5 @@
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"

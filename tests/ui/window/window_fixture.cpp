@@ -5,8 +5,9 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/plugin/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "ui/register_ui_classes.h"
 
@@ -18,8 +19,8 @@ namespace uitest {
 
 void UITestUI::defineMethods(objc::ClassBuilder<UITestUI>& b)
 {
-    b.method("JSWindow_Sync_echo:", &UITestUI::JSWindow_Sync_echo);
-    b.method("JSWindow_findViewById:", &UITestUI::JSWindow_findViewById);
+    TMBScriptActions::target(b, "JSWindow_Sync_echo:", &UITestUI::JSWindow_Sync_echo);
+    TMBScriptActions::target(b, "JSWindow_findViewById:", &UITestUI::JSWindow_findViewById);
 }
 
 TGUI::Data UITestUI::JSWindow_Sync_echo(Ref<NSObject> P) { return resultWithJSON(foundation::unbox(P)); }
@@ -28,7 +29,7 @@ TGUI::Data UITestUI::JSWindow_findViewById(Ref<NSObject> argument) { return resu
 
 void UITestView::defineMethods(objc::ClassBuilder<UITestView>& b)
 {
-    b.method("ping:", &UITestView::ping);
+    TMBScriptActions::target(b, "ping:", &UITestView::ping);
     b.method("drag_view:doAction:", &UITestView::drag_view);
 }
 

@@ -5,16 +5,15 @@
 
 #include "platform/objc/exception.h"
 #include "platform/objc/send.h"
-#include "runtime/plugin/tg_plugin.h"
 
 #include <vector>
 
 namespace runtime {
 
-void logHookFailure(TGPlugin const& plugin, objc::Sel hook, objc::Exception const&);
+void logHookFailure(NSObject const& plugin, objc::Sel hook, objc::Exception const&);
 
 template<class... A>
-void sendHook(std::vector<Ref<TGPlugin>> const& plugins, objc::Sel hook, A const&... arguments)
+void sendHook(std::vector<Ref<NSObject>> const& plugins, objc::Sel hook, A const&... arguments)
 {
     for (auto const& plugin : plugins) {
         try {

@@ -1,4 +1,4 @@
-#include "runtime/plugin/tmb_sync_value.h"
+#include "runtime/pluginhost/tmb_sync_value.h"
 
 #include "platform/foundation/json.h"
 #include "platform/objc/class_builder.h"

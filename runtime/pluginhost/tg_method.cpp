@@ -1,4 +1,4 @@
-#include "runtime/plugin/tg_method.h"
+#include "runtime/pluginhost/tg_method.h"
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"

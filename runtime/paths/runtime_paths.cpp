@@ -1,4 +1,4 @@
-#include "runtime/app/runtime_paths.h"
+#include "runtime/paths/runtime_paths.h"
 
 #include "platform/foundation/sandbox.h"
 
