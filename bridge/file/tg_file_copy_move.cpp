@@ -7,7 +7,7 @@
 #include "bridge/file/tg_file_error.h"
 #include "platform/foundation/file_manager.h"
 #include "runtime/paths/script_roots.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 using foundation::NSFileManager;
 
@@ -116,7 +116,7 @@ void TGFile::removeItem(Ref<TGMethod> const& method, bool recursively)
         // Emptying a writable root: it goes with all it holds and comes back empty.
         for (int type : { 3, 4, 2 }) {
             auto const& root = m_roots.path(type);
-            if (root.empty() || !runtime::equalsIgnoringAsciiCase(path, root))
+            if (root.empty() || !foundation::equalsIgnoringAsciiCase(path, root))
                 continue;
             auto removed = files.removeItemAtPath(root);
             if (!removed)

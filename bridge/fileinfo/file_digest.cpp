@@ -1,7 +1,7 @@
 #include "bridge/fileinfo/file_digest.h"
 
 #include "platform/foundation/file_error.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <openssl/evp.h>
 
@@ -36,7 +36,7 @@ foundation::Error readError(int errnoValue, std::filesystem::path const& path)
 
 TGDigestAlgorithm TGDigestAlgorithmNamed(std::string_view name)
 {
-    return runtime::equalsIgnoringAsciiCase(name, "sha1") ? TGDigestAlgorithm::sha1 : TGDigestAlgorithm::md5;
+    return foundation::equalsIgnoringAsciiCase(name, "sha1") ? TGDigestAlgorithm::sha1 : TGDigestAlgorithm::md5;
 }
 
 foundation::ErrorOr<std::string> TGFileDigestHex(std::filesystem::path const& path, TGDigestAlgorithm algorithm)

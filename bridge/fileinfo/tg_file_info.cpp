@@ -22,7 +22,7 @@
 #include "runtime/net/download_file_name.h"
 #include "runtime/net/tmb_core_image_fetcher.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 #include "runtime/util/qn_localizable.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
@@ -155,7 +155,7 @@ void TGFile::answerImageInfo(std::string const& callbackId, Value::Bytes const& 
         { "width", facts->width },
         { "height", facts->height },
         { "orientation", imageOrientationToString(facts->orientation) },
-        { "type", runtime::asciiLowercased(qn_imageFormatStr(facts->format)) },
+        { "type", foundation::asciiLowercased(qn_imageFormatStr(facts->format)) },
     }, false);
 }
 

@@ -3,7 +3,9 @@
 #include "bridge/invocation/block_argument.h"
 #include "bridge/invocation/tg_invocation.h"
 #include "bridge/invocation/tg_struct.h"
+#include "platform/foundation/ascii_text.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/scalar_values.h"
 #include "platform/objc/block.h"
 #include "platform/objc/invocation.h"
 #include "platform/objc/type_list.h"
@@ -19,35 +21,14 @@ using foundation::Value;
 
 namespace {
 
-// Doubles beyond the signed range (where large unsigned script numbers live) keep their value.
-std::uint64_t unsignedValue(Value const& number)
-{
-    constexpr double twoTo63 = 9223372036854775808.0;
-    constexpr double twoTo64 = 18446744073709551616.0;
-    if (number.isDouble() && number.asDouble() >= twoTo63)
-        return number.asDouble() >= twoTo64 ? UINT64_MAX : static_cast<std::uint64_t>(number.asDouble());
-    return static_cast<std::uint64_t>(number.asInt());
-}
-
 bool setNumber(objc::Invocation& invocation, std::size_t index, Value const& number)
 {
     std::string const& code = invocation.methodSignature().argument(index).code();
-    if (code.size() != 1 || !number.isNumber())
+    if (code.size() != 1 || !number.isNumber() || !foundation::isScalarCode(code.front()))
         return false;
-    switch (code.front()) {
-    case 'B': return invocation.setArgumentValue<bool>(number.asBool(), index);
-    case 'c': return invocation.setArgumentValue(static_cast<std::int8_t>(number.asInt()), index);
-    case 'C': return invocation.setArgumentValue(static_cast<std::uint8_t>(number.asInt()), index);
-    case 's': return invocation.setArgumentValue(static_cast<std::int16_t>(number.asInt()), index);
-    case 'S': return invocation.setArgumentValue(static_cast<std::uint16_t>(number.asInt()), index);
-    case 'i': return invocation.setArgumentValue(static_cast<std::int32_t>(number.asInt()), index);
-    case 'I': return invocation.setArgumentValue(static_cast<std::uint32_t>(number.asInt()), index);
-    case 'q': return invocation.setArgumentValue<std::int64_t>(number.asInt(), index);
-    case 'Q': return invocation.setArgumentValue(unsignedValue(number), index);
-    case 'f': return invocation.setArgumentValue(static_cast<float>(number.asDouble()), index);
-    case 'd': return invocation.setArgumentValue(number.asDouble(), index);
-    default: return false;
-    }
+    std::uint64_t storage[2] {};
+    foundation::storeScalar(code.front(), number, storage);
+    return invocation.setArgument(storage, index);
 }
 
 bool setObject(objc::Invocation& invocation, std::size_t index, NSObject* object)
@@ -115,9 +96,7 @@ void setArguments(objc::Invocation& invocation, Value::Array const& records, TGI
 
 std::string recordType(Value const& record)
 {
-    std::string type = record["type"].asString();
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
+    return foundation::asciiLowercased(record["type"].asString());
 }
 
 }

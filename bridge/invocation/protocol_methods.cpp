@@ -3,6 +3,7 @@
 #include "bridge/invocation/js_implements.h"
 #include "bridge/invocation/tg_invocation.h"
 #include "bridge/invocation/value_records.h"
+#include "platform/foundation/scalar_values.h"
 #include "platform/objc/class.h"
 #include "platform/objc/method_signature.h"
 #include "platform/objc/protocol.h"
@@ -93,7 +94,7 @@ std::optional<Value> argumentValue(objc::MethodSignature::Type const& type, void
         return basicRecord(static_cast<std::int64_t>(read<std::int32_t>(bytes)));
     if (code == "L")
         return basicRecord(static_cast<std::uint64_t>(read<std::uint32_t>(bytes)));
-    if (auto number = scalarValue(code.front(), bytes))
+    if (auto number = foundation::scalarValue(code.front(), bytes))
         return basicRecord(std::move(*number));
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/ffi_type_code.h"
 #include "platform/objc/method_signature.h"
 
 #include <ffi.h>
@@ -69,21 +70,8 @@ std::size_t TGFFIArgument::sizeForCode(char code)
 
 _ffi_type* TGFFIArgument::ffiTypeForCode(char code)
 {
-    switch (code) {
-    case '#': case '*': case ':': case '@': case '^': return &ffi_type_pointer;
-    case 'c': case 'B': return &ffi_type_sint8;
-    case 'C': return &ffi_type_uint8;
-    case 's': return &ffi_type_sint16;
-    case 'S': return &ffi_type_uint16;
-    case 'i': case 'l': return &ffi_type_sint32;
-    case 'I': case 'L': return &ffi_type_uint32;
-    case 'q': return &ffi_type_sint64;
-    case 'Q': return &ffi_type_uint64;
-    case 'f': return &ffi_type_float;
-    case 'd': return &ffi_type_double;
-    case 'v': return &ffi_type_void;
-    default: return nullptr;
-    }
+    // Only the codes the size table knows.
+    return sizeForCode(code) ? objc::ffiTypeForCode(code) : nullptr;
 }
 
 // libffi lays the structure out, so its size includes the tail padding a call copies.

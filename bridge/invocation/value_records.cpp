@@ -3,6 +3,7 @@
 #include "bridge/invocation/tg_invocation.h"
 #include "bridge/invocation/tg_struct.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/scalar_values.h"
 #include "platform/objc/invocation.h"
 
 #include <algorithm>
@@ -58,25 +59,6 @@ Value keptObjectRecord(Ref<NSObject> const& object, KeepObject const& keep)
     return objectRecord(std::move(className), keep(object));
 }
 
-std::optional<Value> scalarValue(char code, void const* bytes)
-{
-    switch (code) {
-    // Any non-zero byte is true (a bool object holding another byte would be undefined).
-    case 'B': return Value(read<std::uint8_t>(bytes) != 0);
-    case 'c': return Value(read<std::int8_t>(bytes));
-    case 'C': return Value(read<std::uint8_t>(bytes));
-    case 's': return Value(read<std::int16_t>(bytes));
-    case 'S': return Value(read<std::uint16_t>(bytes));
-    case 'i': return Value(read<std::int32_t>(bytes));
-    case 'I': return Value(read<std::uint32_t>(bytes));
-    case 'q': return Value(read<std::int64_t>(bytes));
-    case 'Q': return Value(read<std::uint64_t>(bytes));
-    case 'f': return Value(read<float>(bytes));
-    case 'd': return Value(read<double>(bytes));
-    default: return std::nullopt;
-    }
-}
-
 Value returnValueRecord(objc::Invocation const& invocation, KeepObject const& keep)
 {
     auto const& type = invocation.methodSignature().returnType();
@@ -98,7 +80,7 @@ Value returnValueRecord(objc::Invocation const& invocation, KeepObject const& ke
     }
     auto bytes = returnBytes(invocation);
     if (code.size() == 1) {
-        if (auto number = scalarValue(code.front(), bytes.data()))
+        if (auto number = foundation::scalarValue(code.front(), bytes.data()))
             return basicRecord(std::move(*number));
     }
     return basicRecord(read<std::int32_t>(bytes.data()));

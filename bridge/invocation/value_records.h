@@ -28,10 +28,6 @@ foundation::Value objectRecord(std::string className, std::string key);
 // Nil gives nothing; the class name goes through the class-cluster map.
 foundation::Value keptObjectRecord(Ref<NSObject> const& object, KeepObject const& keep);
 
-// The number held at `bytes` for the codes B c C s S i I q Q f d; nullopt for any other code.
-// `bytes` holds at least the code's size.
-std::optional<foundation::Value> scalarValue(char code, void const* bytes);
-
 // What a call answers (`__getReturnInvocation:`), read from the invocation's return value by
 // its return type: objects (a string as a basic record), C strings, numbers, structures (kept as
 // a TGStruct of the structure's real size and encoding); any other type reads its first four

@@ -15,7 +15,7 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 #include "runtime/util/css_color.h"
 #include "runtime/util/jt_device_os_info.h"
 #include "runtime/util/tg_plugin_param_helper.h"
@@ -211,8 +211,8 @@ void TGNavigator::setStatusBarStyle(Ref<TGMethod> method)
     auto engine = TMBCore::Instance();
     if (!engine)
         return;
-    std::string_view const text = runtime::trimmedAsciiSpace(value.asString());
-    auto is = [text](std::string_view name) { return runtime::equalsIgnoringAsciiCase(text, name); };
+    std::string_view const text = foundation::trimmedAsciiSpace(value.asString());
+    auto is = [text](std::string_view name) { return foundation::equalsIgnoringAsciiCase(text, name); };
     if (is(kBlackOpaque) || is(g_tmb_string_light) || is(kBlackTranslucent))
         engine->setStatusBarStyle(1);
     else if (is(kStyleDefault) || is(g_tmb_string_dark))

@@ -4,7 +4,7 @@
 #include "platform/objc/method_signature.h"
 #include "platform/objc/send.h"
 #include "runtime/constants/tmb_strings.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <array>
 
@@ -46,7 +46,7 @@ int probe(Probe const& row, TGPermissionProbe::ClassLookup const& lookup)
 std::string_view TGPermissionProbe::checkPermission(std::string_view name, ClassLookup const& lookup)
 {
     for (auto const& row : kProbes) {
-        if (runtime::equalsIgnoringAsciiCase(name, row.permission))
+        if (foundation::equalsIgnoringAsciiCase(name, row.permission))
             return answerForCode(probe(row, lookup));
     }
     return answerForCode(kUnknown + 1);

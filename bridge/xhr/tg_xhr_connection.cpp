@@ -8,7 +8,7 @@
 #include "runtime/net/ns_http_url_response.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/plugin/tmb_plugin_result.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 OBJC_DEFINE_CLASS(TGXHRConnection)
 
@@ -47,7 +47,7 @@ Ref<TGXHRConnection> TGXHRConnection::create(std::string requestId)
 
 void TGXHRConnection::setOverrideMimeType(std::optional<std::string> mimeType)
 {
-    m_overrideMimeType = mimeType ? std::optional(runtime::asciiLowercased(*mimeType)) : std::nullopt;
+    m_overrideMimeType = mimeType ? std::optional(foundation::asciiLowercased(*mimeType)) : std::nullopt;
 }
 
 void TGXHRConnection::open()
@@ -76,7 +76,7 @@ TGXHRTextEncoding TGXHRConnection::encodingFor(NSHTTPURLResponse const& response
             return TGXHRTextEncodingGB18030;
     }
     auto charset = response.textEncodingName();
-    return charset && runtime::equalsIgnoringAsciiCase(*charset, "gbk") ? TGXHRTextEncodingGB18030 : TGXHRTextEncodingUTF8;
+    return charset && foundation::equalsIgnoringAsciiCase(*charset, "gbk") ? TGXHRTextEncodingGB18030 : TGXHRTextEncodingUTF8;
 }
 
 void TGXHRConnection::netConnection(Ref<JTNetConnection>, Ref<NSHTTPURLResponse> response)

@@ -3,7 +3,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 #include "runtime/util/measurement.h"
 #include "runtime/util/tg_plugin_param_helper.h"
 
@@ -79,15 +79,15 @@ bool TGZCompressImgOptions::isAcceptedFormat(Value const& format)
 {
     if (format.isNull())
         return true;
-    auto const text = runtime::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
+    auto const text = foundation::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
     return text == "png" || text == "jpg" || text == "jpeg";
 }
 
 void TGZCompressImgOptions::parseFormat(Value const& format)
 {
-    auto text = runtime::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
+    auto text = foundation::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
     if (text.empty()) {
-        text = runtime::asciiLowercased(std::filesystem::path(inputPath).extension().string());
+        text = foundation::asciiLowercased(std::filesystem::path(inputPath).extension().string());
         if (!text.empty())
             text.erase(0, 1);
     }

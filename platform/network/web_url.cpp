@@ -1,5 +1,6 @@
 #include "platform/network/web_url.h"
 
+#include "platform/foundation/ascii_text.h"
 #include "platform/network/soup_bridge.h"
 
 #include <libsoup/soup.h>
@@ -10,13 +11,6 @@
 namespace network {
 
 namespace {
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string_view orEmpty(char const* text)
 {
@@ -31,8 +25,8 @@ std::optional<WebURL> WebURL::parse(std::string_view text)
     if (!uri)
         return std::nullopt;
     WebURL url;
-    url.scheme = lowered(orEmpty(g_uri_get_scheme(uri.get())));
-    url.host = lowered(orEmpty(g_uri_get_host(uri.get())));
+    url.scheme = foundation::asciiLowercased(orEmpty(g_uri_get_scheme(uri.get())));
+    url.host = foundation::asciiLowercased(orEmpty(g_uri_get_host(uri.get())));
     url.path = orEmpty(g_uri_get_path(uri.get()));
     if (url.path.empty())
         url.path = "/";
@@ -48,7 +42,7 @@ std::string siteOfHost(std::string_view host)
 {
     if (host.starts_with('.'))
         host.remove_prefix(1);
-    std::string const owned = lowered(host);
+    std::string const owned = foundation::asciiLowercased(host);
     // An IP address or a suffix has no registrable domain; it is its own site.
     char const* base = soup_tld_get_base_domain(owned.c_str(), nullptr);
     return base ? base : owned;

@@ -1,5 +1,6 @@
 #include "platform/objc/method_signature.h"
 
+#include "platform/objc/ffi_type_code.h"
 #include "platform/objc/ffi_types.h"
 
 #include <algorithm>
@@ -10,26 +11,6 @@
 namespace objc {
 
 namespace {
-
-ffi_type* scalarType(char code)
-{
-    switch (code) {
-    case 'c': return &ffi_type_sint8;
-    case 'C': return &ffi_type_uint8;
-    case 'B': return &ffi_type_uint8;
-    case 's': return &ffi_type_sint16;
-    case 'S': return &ffi_type_uint16;
-    case 'i': case 'l': return &ffi_type_sint32;
-    case 'I': case 'L': return &ffi_type_uint32;
-    case 'q': return &ffi_type_sint64;
-    case 'Q': return &ffi_type_uint64;
-    case 'f': return &ffi_type_float;
-    case 'd': return &ffi_type_double;
-    case 'D': return &ffi_type_longdouble;
-    case '*': case '#': case ':': case '@': case '^': return &ffi_type_pointer;
-    default: return nullptr;
-    }
-}
 
 ffi_type* unsignedOfSize(std::size_t bytes)
 {
@@ -56,7 +37,7 @@ public:
         case '(':
             return type.members.empty() ? nullptr : unionOf(type.members);
         default:
-            return scalarType(type.code);
+            return type.code == 'v' ? nullptr : ffiTypeForCode(type.code);
         }
     }
 
@@ -165,7 +146,7 @@ std::shared_ptr<MethodSignature const> MethodSignature::fromTypes(std::string_vi
         TypeBuilder builder(*signature->m_ffi);
         auto describe = [&](EncodedType const& encoded, Type& type) {
             type.encoded = encoded;
-            type.ffiType = encoded.code == 'v' ? &ffi_type_void : builder.build(encoded);
+            type.ffiType = encoded.code == 'v' ? ffiTypeForCode('v') : builder.build(encoded);
             if (type.ffiType && type.ffiType != &ffi_type_void) {
                 type.size = type.ffiType->size;
                 type.alignment = type.ffiType->alignment;

@@ -1,7 +1,7 @@
 #include "platform/uikit/ns_url.h"
 
-#include "platform/foundation/hex_digit.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/percent_coding.h"
 #include "platform/objc/class_builder.h"
 
 #include <cctype>
@@ -19,24 +19,6 @@ bool isSchemeText(std::string_view s)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
             return false;
     return true;
-}
-
-std::string percentDecoded(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int const high = foundation::hexDigitValue(s[i + 1]);
-            int const low = foundation::hexDigitValue(s[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high << 4 | low);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
 }
 
 std::string percentEncodedPath(std::string_view path)
@@ -114,7 +96,8 @@ Ref<NSURL> NSURL::URLWithString(std::string const& text)
         }
         url->m_host = std::string(authority);
     }
-    url->m_path = percentDecoded(rest);
+    // Malformed escapes are kept as written.
+    url->m_path = foundation::percentDecoded(rest).value_or(std::string(rest));
     return url;
 }
 

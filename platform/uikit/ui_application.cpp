@@ -1,6 +1,7 @@
 #include "platform/uikit/ui_application.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ascii_text.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
@@ -26,12 +27,6 @@ Ref<UIApplication>& sharedSlot()
 {
     static Ref<UIApplication> application;
     return application;
-}
-
-bool sameScheme(std::string const& a, std::string const& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
 }
 
 // Follows a controller's "childViewControllerFor..." answers down to the one that decides.
@@ -206,7 +201,7 @@ void UIApplication::updateHomeIndicatorAutoHidden()
 
 void UIApplication::setURLSchemeOpenable(std::string scheme, bool openable)
 {
-    std::erase_if(m_openableSchemes, [&](auto const& entry) { return sameScheme(entry.first, scheme); });
+    std::erase_if(m_openableSchemes, [&](auto const& entry) { return foundation::equalsIgnoringAsciiCase(entry.first, scheme); });
     m_openableSchemes.emplace_back(std::move(scheme), openable);
 }
 
@@ -216,7 +211,7 @@ bool UIApplication::canOpenURL(Ref<NSURL> url)
         return false;
     m_canOpenQueries.push_back(url->absoluteString());
     for (auto const& [scheme, openable] : m_openableSchemes)
-        if (sameScheme(scheme, url->scheme()))
+        if (foundation::equalsIgnoringAsciiCase(scheme, url->scheme()))
             return openable;
     return false;
 }
@@ -227,7 +222,7 @@ void UIApplication::openURLOptionsCompletion(Ref<NSURL> url, Ref<foundation::NSD
     if (url) {
         m_openedURLs.push_back(url->absoluteString());
         opened = std::any_of(m_openableSchemes.begin(), m_openableSchemes.end(),
-            [&](auto const& entry) { return entry.second && sameScheme(entry.first, url->scheme()); });
+            [&](auto const& entry) { return entry.second && foundation::equalsIgnoringAsciiCase(entry.first, url->scheme()); });
     }
     if (completion)
         dispatch::MainLoop::main().post([completion = std::move(completion), opened] { completion(opened); });

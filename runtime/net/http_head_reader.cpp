@@ -1,7 +1,7 @@
 #include "runtime/net/http_head_reader.h"
 
 #include "runtime/net/http_header_fields.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <charconv>
 #include <utility>
@@ -20,7 +20,7 @@ long statusOfStatusLine(std::string_view line)
     auto space = line.find(' ');
     if (space == std::string_view::npos)
         return 0;
-    auto code = runtime::trimmedAsciiSpace(line.substr(space + 1));
+    auto code = foundation::trimmedAsciiSpace(line.substr(space + 1));
     long status = 0;
     std::from_chars(code.data(), code.data() + code.size(), status);
     return status;
@@ -78,7 +78,7 @@ void HTTPHeadReader::addField(std::string_view line)
         // A folded line continues the last field.
         if (!fields.empty()) {
             auto const& last = *(fields.end() - 1);
-            fields.set(last.first, last.second.asString() + " " + std::string(runtime::trimmedAsciiSpace(line)));
+            fields.set(last.first, last.second.asString() + " " + std::string(foundation::trimmedAsciiSpace(line)));
         }
         return;
     }
@@ -86,7 +86,7 @@ void HTTPHeadReader::addField(std::string_view line)
     if (colon == std::string_view::npos || colon == 0)
         return;
     auto name = line.substr(0, colon);
-    std::string value(runtime::trimmedAsciiSpace(line.substr(colon + 1)));
+    std::string value(foundation::trimmedAsciiSpace(line.substr(colon + 1)));
     if (auto const* existing = findHeaderField(fields, name))
         fields.set(existing->first, existing->second.asString() + ", " + value);
     else

@@ -2,7 +2,7 @@
 
 #include "platform/objc/class_builder.h"
 #include "runtime/net/http_header_fields.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <charconv>
 #include <utility>
@@ -56,7 +56,7 @@ std::int64_t NSHTTPURLResponse::expectedContentLength() const
     auto length = valueForHTTPHeaderField("Content-Length");
     if (!length || valueForHTTPHeaderField("Transfer-Encoding"))
         return -1;
-    auto text = runtime::trimmedAsciiSpace(*length);
+    auto text = foundation::trimmedAsciiSpace(*length);
     std::int64_t value = -1;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value >= 0 ? value : -1;
@@ -73,9 +73,9 @@ std::optional<std::string> NSHTTPURLResponse::textEncodingName() const
         auto parameter = rest.substr(0, rest.find(';'));
         auto equals = parameter.find('=');
         if (equals == std::string_view::npos
-            || !runtime::equalsIgnoringAsciiCase(runtime::trimmedAsciiSpace(parameter.substr(0, equals)), "charset"))
+            || !foundation::equalsIgnoringAsciiCase(foundation::trimmedAsciiSpace(parameter.substr(0, equals)), "charset"))
             continue;
-        auto value = runtime::trimmedAsciiSpace(parameter.substr(equals + 1));
+        auto value = foundation::trimmedAsciiSpace(parameter.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         return std::string(value);

@@ -4,12 +4,11 @@
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/coercion.h"
+#include "platform/foundation/scalar_values.h"
 #include "platform/objc/class.h"
 #include "platform/objc/exception.h"
 #include "platform/objc/invocation.h"
 
-#include <cfloat>
-#include <cmath>
 #include <optional>
 
 namespace runtime {
@@ -18,11 +17,9 @@ using foundation::Value;
 
 namespace {
 
-constexpr std::string_view kScalarCodes = "cCsSiIqQfdB";
-
 bool isScalar(std::string const& code)
 {
-    return code.size() == 1 && kScalarCodes.find(code[0]) != std::string_view::npos;
+    return code.size() == 1 && foundation::isScalarCode(code[0]);
 }
 
 bool canReturn(std::string const& code)
@@ -35,47 +32,21 @@ bool canPass(std::string const& code)
     return code == "@" || code == "@?" || code == "*" || isScalar(code);
 }
 
-float toFloat(double value)
-{
-    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
-        return value > 0 ? HUGE_VALF : -HUGE_VALF;
-    return static_cast<float>(value);
-}
-
 void setScalar(objc::Invocation& invocation, std::size_t index, char code, Value const& value)
 {
-    auto integer = [&] { return foundation::lenientIntValue(value, 0); };
-    switch (code) {
-    case 'c': invocation.setArgumentValue(static_cast<signed char>(integer()), index); break;
-    case 'C': invocation.setArgumentValue(static_cast<unsigned char>(integer()), index); break;
-    case 's': invocation.setArgumentValue(static_cast<short>(integer()), index); break;
-    case 'S': invocation.setArgumentValue(static_cast<unsigned short>(integer()), index); break;
-    case 'i': invocation.setArgumentValue(static_cast<int>(integer()), index); break;
-    case 'I': invocation.setArgumentValue(static_cast<unsigned>(integer()), index); break;
-    case 'q': invocation.setArgumentValue(static_cast<long long>(integer()), index); break;
-    case 'Q': invocation.setArgumentValue(static_cast<unsigned long long>(integer()), index); break;
-    case 'f': invocation.setArgumentValue(toFloat(foundation::lenientDoubleValue(value, 0)), index); break;
-    case 'd': invocation.setArgumentValue(foundation::lenientDoubleValue(value, 0), index); break;
-    case 'B': invocation.setArgumentValue(foundation::lenientBoolValue(value, false), index); break;
-    }
+    Value const number = code == 'B'             ? Value(foundation::lenientBoolValue(value, false))
+        : code == 'f' || code == 'd'             ? Value(foundation::lenientDoubleValue(value, 0))
+                                                 : Value(foundation::lenientIntValue(value, 0));
+    std::uint64_t storage[2] {};
+    if (foundation::storeScalar(code, number, storage))
+        invocation.setArgument(storage, index);
 }
 
 Value scalarReturn(objc::Invocation const& invocation, char code)
 {
-    switch (code) {
-    case 'c': return invocation.returnValueAs<signed char>();
-    case 'C': return invocation.returnValueAs<unsigned char>();
-    case 's': return invocation.returnValueAs<short>();
-    case 'S': return invocation.returnValueAs<unsigned short>();
-    case 'i': return invocation.returnValueAs<int>();
-    case 'I': return invocation.returnValueAs<unsigned>();
-    case 'q': return invocation.returnValueAs<long long>();
-    case 'Q': return invocation.returnValueAs<unsigned long long>();
-    case 'f': return invocation.returnValueAs<float>();
-    case 'd': return invocation.returnValueAs<double>();
-    case 'B': return invocation.returnValueAs<bool>();
-    }
-    return nullptr;
+    std::uint64_t storage[2] {};
+    invocation.getReturnValue(storage);
+    return foundation::scalarValue(code, storage).value_or(Value());
 }
 
 void setObject(objc::Invocation& invocation, std::size_t index, Ref<NSObject> const& object)

@@ -1,6 +1,6 @@
 #include "runtime/paths/jt_path_util.h"
 
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <array>
 
@@ -59,7 +59,7 @@ std::optional<std::string> JTPathUtil::getMimeTypeFromPath(Path const& path)
     auto extension = path.extension().string();
     if (extension.empty())
         return std::nullopt;
-    auto lowered = runtime::asciiLowercased(std::string_view(extension).substr(1));
+    auto lowered = foundation::asciiLowercased(std::string_view(extension).substr(1));
     for (auto const& known : kMimeTypes) {
         if (known.extension == lowered)
             return std::string(known.type);

@@ -1,6 +1,6 @@
 #include "runtime/paths/script_roots.h"
 
-#include "platform/foundation/hex_digit.h"
+#include "platform/foundation/percent_coding.h"
 #include "runtime/paths/runtime_paths.h"
 #include "runtime/paths/jt_path_util.h"
 
@@ -115,21 +115,11 @@ std::optional<Path> pathOfFileUrl(std::string_view url)
     if (!url.starts_with('/'))
         return std::nullopt;
 
-    std::string decoded;
-    for (std::size_t at = 0; at < url.size(); ++at) {
-        if (url[at] != '%') {
-            decoded += url[at];
-            continue;
-        }
-        int high = at + 2 < url.size() ? foundation::hexDigitValue(url[at + 1]) : -1;
-        int low = at + 2 < url.size() ? foundation::hexDigitValue(url[at + 2]) : -1;
-        // A NUL would cut the path short in every system call.
-        if (high < 0 || low < 0 || high + low == 0)
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        at += 2;
-    }
-    return Path(decoded);
+    auto decoded = foundation::percentDecoded(url);
+    // A NUL would cut the path short in every system call.
+    if (!decoded || decoded->find('\0') != std::string::npos)
+        return std::nullopt;
+    return Path(*decoded);
 }
 
 bool hasUrlScheme(std::string_view text)

@@ -124,6 +124,19 @@ foundation::ErrorOr<void> TestApp::exec(TMBCoreAppFrame& frame, std::string cons
     return result;
 }
 
+foundation::ErrorOr<std::vector<BridgeRecorder::Result>> TestApp::call(TMBCoreAppFrame& frame, std::string const& plugin,
+    std::string const& action, foundation::Value arguments, std::string const& callbackId, Wait wait)
+{
+    if (auto sent = exec(frame, plugin, action, std::move(arguments)); !sent)
+        return sent.error();
+    auto const frameID = frame.frameID();
+    if (wait == Wait::ForAnAnswer) {
+        (void)dispatch::MainLoop::main().runUntil([&] { return !m_recorder.resultsFor(frameID, callbackId).empty(); });
+        runUntilIdle();
+    }
+    return m_recorder.resultsFor(frameID, callbackId);
+}
+
 foundation::ErrorOr<TMBPluginHost::SyncAnswer> TestApp::execSync(TMBCoreAppFrame& frame, std::string const& plugin,
     std::string const& action, foundation::Value arguments)
 {

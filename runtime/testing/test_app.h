@@ -75,6 +75,14 @@ public:
         std::string const& action, foundation::Value arguments);
     void runUntilIdle();
 
+    // A plugin call and its answers: exec, then what `callbackId` received in the frame. With
+    // `wait` set it first runs the loop until that id has an answer, background work included
+    // (for actions that answer from other threads), then until idle. A call the runtime refused
+    // answers its error.
+    enum class Wait { No, ForAnAnswer };
+    foundation::ErrorOr<std::vector<BridgeRecorder::Result>> call(TMBCoreAppFrame& frame, std::string const& plugin, std::string const& action,
+        foundation::Value arguments, std::string const& callbackId, Wait wait = Wait::No);
+
 private:
     foundation::TemporarySandbox m_sandbox;
     BridgeRecorder m_recorder;

@@ -1,7 +1,7 @@
 #include "runtime/util/css_color.h"
 
 #include "platform/foundation/hex_digit.h"
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <algorithm>
 #include <array>
@@ -52,12 +52,12 @@ std::optional<CssColor> parseHex(std::string_view digits)
 // A channel is 0-255 or a percentage; the alpha 0-1 or a percentage.
 std::optional<double> parseComponent(std::string_view text, double fullScale)
 {
-    text = trimmedAsciiSpace(text);
+    text = foundation::trimmedAsciiSpace(text);
     if (text.ends_with('%')) {
         text.remove_suffix(1);
         fullScale = 100;
     }
-    auto number = wholeDecimalNumber(text);
+    auto number = foundation::wholeDecimalNumber(text);
     if (!number)
         return std::nullopt;
     return std::clamp(*number / fullScale, 0.0, 1.0);
@@ -92,7 +92,7 @@ std::optional<CssColor> parseFunctional(std::string_view text)
 
 std::optional<CssColor> parseCssColor(std::string_view text)
 {
-    auto lowered = asciiLowercased(trimmedAsciiSpace(text));
+    auto lowered = foundation::asciiLowercased(foundation::trimmedAsciiSpace(text));
     std::string_view color = lowered;
     if (color.starts_with('#'))
         return parseHex(color.substr(1));

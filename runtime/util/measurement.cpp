@@ -1,6 +1,6 @@
 #include "runtime/util/measurement.h"
 
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <string>
 
@@ -13,15 +13,15 @@ foundation::Error unreadable(std::string message)
 
 foundation::ErrorOr<double> measureText(std::string_view text, double reference)
 {
-    auto number = runtime::trimmedAsciiSpace(text);
+    auto number = foundation::trimmedAsciiSpace(text);
     double scale = 1;
     if (number.ends_with('%')) {
         number.remove_suffix(1);
         scale = reference / 100;
-    } else if (runtime::endsWithIgnoringAsciiCase(number, "px")) {
+    } else if (foundation::endsWithIgnoringAsciiCase(number, "px")) {
         number.remove_suffix(2);
     }
-    if (auto value = runtime::wholeDecimalNumber(number))
+    if (auto value = foundation::wholeDecimalNumber(number))
         return *value * scale;
     return unreadable("not a measurement: \"" + std::string(text) + "\"");
 }

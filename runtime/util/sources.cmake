@@ -1,5 +1,4 @@
 list(APPEND RUNTIME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/ascii_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/css_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jt_device_os_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measurement.cpp

@@ -42,10 +42,10 @@ protected:
     std::vector<Result> call(std::string const& action, Value arguments = Value::array({ "cb" }))
     {
         app.recorder().clear();
-        EXPECT_TRUE(app.exec(*app.mainFrame(), "cache", action, arguments));
-        if (arguments.isArray())
-            runUntil([&] { return !app.recorder().results().empty(); });
-        return app.recorder().resultsFor(app.mainFrame()->frameID(), "cb");
+        auto answers = app.call(*app.mainFrame(), "cache", action, arguments, "cb",
+            arguments.isArray() ? runtime::testing::TestApp::Wait::ForAnAnswer : runtime::testing::TestApp::Wait::No);
+        EXPECT_TRUE(answers) << action;
+        return answers ? *answers : std::vector<Result> {};
     }
 
     Value answerOf(std::string const& action)

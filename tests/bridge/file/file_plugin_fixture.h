@@ -61,9 +61,9 @@ protected:
     std::vector<Result> send(std::string const& action, Value parameters)
     {
         auto callbackId = nextCallbackId();
-        auto sent = app.exec(*app.mainFrame(), "file", action, Value::array({ callbackId, std::move(parameters) }));
-        EXPECT_TRUE(sent) << action;
-        return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
+        auto answers = app.call(*app.mainFrame(), "file", action, Value::array({ callbackId, std::move(parameters) }), callbackId);
+        EXPECT_TRUE(answers) << action;
+        return answers ? *answers : std::vector<Result> {};
     }
     // The one answer of an action given [callbackId, parameters], waiting for background work.
     Result call(std::string const& action, Value parameters) { return callWith(action, { std::move(parameters) }); }
@@ -72,9 +72,11 @@ protected:
     {
         auto callbackId = nextCallbackId();
         arguments.insert(arguments.begin(), callbackId);
-        auto sent = app.exec(*app.mainFrame(), "file", action, Value(std::move(arguments)));
-        EXPECT_TRUE(sent) << action;
-        return answerTo(callbackId, action);
+        auto answers = app.call(*app.mainFrame(), "file", action, Value(std::move(arguments)), callbackId,
+            runtime::testing::TestApp::Wait::ForAnAnswer);
+        EXPECT_TRUE(answers) << action;
+        EXPECT_TRUE(answers && answers->size() == 1) << action;
+        return answers && !answers->empty() ? answers->front() : Result {};
     }
     // Waits for the first answer to the callback id and checks that it is the only one.
     Result answerTo(std::string const& callbackId, std::string const& action = {})

@@ -26,7 +26,7 @@ TEST(FFIArgumentTest, TablesBySizeAndLibffiType)
     for (auto const& row : {
              TableRow { '#', 8, &ffi_type_pointer }, TableRow { '*', 8, &ffi_type_pointer }, TableRow { ':', 8, &ffi_type_pointer },
              TableRow { '@', 8, &ffi_type_pointer }, TableRow { '^', 8, &ffi_type_pointer }, TableRow { 'c', 1, &ffi_type_sint8 },
-             TableRow { 'B', 1, &ffi_type_sint8 }, TableRow { 'C', 1, &ffi_type_uint8 }, TableRow { 's', 2, &ffi_type_sint16 },
+             TableRow { 'B', 1, &ffi_type_uint8 }, TableRow { 'C', 1, &ffi_type_uint8 }, TableRow { 's', 2, &ffi_type_sint16 },
              TableRow { 'S', 2, &ffi_type_uint16 }, TableRow { 'i', 4, &ffi_type_sint32 }, TableRow { 'l', 8, &ffi_type_sint32 },
              TableRow { 'I', 4, &ffi_type_uint32 }, TableRow { 'L', 8, &ffi_type_uint32 }, TableRow { 'q', 8, &ffi_type_sint64 },
              TableRow { 'Q', 8, &ffi_type_uint64 }, TableRow { 'f', 4, &ffi_type_float }, TableRow { 'd', 8, &ffi_type_double },

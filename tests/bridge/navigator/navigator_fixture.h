@@ -56,9 +56,9 @@ protected:
     std::vector<Result> exec(std::string const& action, Value arguments = Value::Array()) { return execIn(*app.mainFrame(), action, std::move(arguments)); }
     std::vector<Result> execIn(TMBCoreAppFrame& frame, std::string const& action, Value arguments, std::string const& callbackId = "cb")
     {
-        auto sent = app.exec(frame, "navigator", action, std::move(arguments));
-        EXPECT_TRUE(sent) << action;
-        return app.recorder().resultsFor(frame.frameID(), callbackId);
+        auto answers = app.call(frame, "navigator", action, std::move(arguments), callbackId);
+        EXPECT_TRUE(answers) << action;
+        return answers ? *answers : std::vector<Result> {};
     }
 
     TMBCore& engine() { return *TMBCore::Instance(); }

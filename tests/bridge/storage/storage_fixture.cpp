@@ -48,9 +48,9 @@ StorageFixture::SyncAnswer StorageFixture::sync(std::string const& action, Value
 std::vector<StorageFixture::Result> StorageFixture::async(std::string const& action, Value arguments)
 {
     app.recorder().clear();
-    auto sent = app.exec(*app.mainFrame(), "storage", action, std::move(arguments));
-    EXPECT_TRUE(sent) << action << ": " << sent.error().description();
-    return app.recorder().resultsFor(app.mainFrame()->frameID(), "cb");
+    auto answers = app.call(*app.mainFrame(), "storage", action, std::move(arguments), "cb");
+    EXPECT_TRUE(answers) << action << ": " << answers.error().description();
+    return answers ? *answers : std::vector<Result> {};
 }
 
 foundation::Value::Dictionary StorageFixture::items() const

@@ -41,14 +41,11 @@ Result ZipPluginFixture::call(std::string const& action, Value::Array arguments)
 {
     auto const callbackId = "cb" + std::to_string(++m_calls);
     arguments.push_back(callbackId);
-    auto sent = app.exec(*app.mainFrame(), "zip", action, Value(std::move(arguments)));
-    EXPECT_TRUE(sent) << action;
-    auto const frameID = app.mainFrame()->frameID();
-    runUntil([&] { return !app.recorder().resultsFor(frameID, callbackId).empty(); });
-    app.runUntilIdle();
-    auto const results = app.recorder().resultsFor(frameID, callbackId);
-    EXPECT_EQ(results.size(), 1u) << action;
-    return results.empty() ? Result {} : results.front();
+    auto answers = app.call(*app.mainFrame(), "zip", action, Value(std::move(arguments)), callbackId,
+        runtime::testing::TestApp::Wait::ForAnAnswer);
+    EXPECT_TRUE(answers) << action;
+    EXPECT_TRUE(answers && answers->size() == 1) << action;
+    return answers && !answers->empty() ? answers->front() : Result {};
 }
 
 std::int64_t ZipPluginFixture::errorCode(Result const& result)

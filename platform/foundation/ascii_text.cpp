@@ -1,10 +1,10 @@
-#include "runtime/util/ascii_text.h"
+#include "platform/foundation/ascii_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace runtime {
+namespace foundation {
 namespace {
 
 bool isAsciiSpace(char c) noexcept

@@ -1,14 +1,13 @@
 #pragma once
 
-// Small ASCII text helpers for reading script values: keywords, units and numbers. Script texts
-// are UTF-8; only ASCII letters and white space are folded or trimmed. Pure functions, safe
-// from any thread.
+// Small ASCII text helpers for keywords, units, schemes and numbers in UTF-8 text: only ASCII
+// letters and white space are folded or trimmed. Pure functions, safe from any thread.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace foundation {
 
 std::string_view trimmedAsciiSpace(std::string_view text) noexcept;
 std::string asciiLowercased(std::string_view text);
