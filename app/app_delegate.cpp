@@ -8,8 +8,8 @@
 #include "platform/objc/class.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/ns_url.h"
-#include "platform/uikit/ns_user_activity.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/ns_user_activity.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/engine/tmb_core.h"
@@ -97,7 +97,7 @@ void AppDelegate::didEnterBackground(Application) { app::sendSysEvent(TMBCoreSys
 
 void AppDelegate::willEnterForeground(Application) { app::sendSysEvent(TMBCoreSysEventEnterForeground); }
 
-bool AppDelegate::openURL(Application, Ref<NSURL> url, Ref<foundation::NSDictionary> options)
+bool AppDelegate::openURL(Application, Ref<foundation::NSURL> url, Ref<foundation::NSDictionary> options)
 {
     app::sendSysEvent(TMBCoreSysEventOpenURL, foundation::NSArray::create({ orNull(url), orNull(options) }));
     return true;
@@ -115,7 +115,7 @@ void AppDelegate::willResignActive(Application) { app::sendSysEvent(TMBCoreSysEv
 
 void AppDelegate::didBecomeActive(Application) { app::sendSysEvent(TMBCoreSysEventDidBecomeActive); }
 
-bool AppDelegate::continueUserActivity(Application, Ref<NSUserActivity> activity,
+bool AppDelegate::continueUserActivity(Application, Ref<foundation::NSUserActivity> activity,
     std::function<void(Ref<foundation::NSArray>)> restoration)
 {
     app::sendSysEvent(TMBCoreSysEventContinueUserActivity, activity);

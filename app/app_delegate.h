@@ -26,8 +26,6 @@
 #include <functional>
 
 namespace uikit {
-class NSURL;
-class NSUserActivity;
 class UIApplicationShortcutItem;
 }
 
@@ -50,12 +48,12 @@ public:
     void didEnterBackground(Application);
     void willEnterForeground(Application);
     // The engine gets [url, options] as one object; answers true.
-    bool openURL(Application, Ref<uikit::NSURL> url, Ref<foundation::NSDictionary> options);
+    bool openURL(Application, Ref<foundation::NSURL> url, Ref<foundation::NSDictionary> options);
     void performShortcutItem(Application, Ref<uikit::UIApplicationShortcutItem> item,
         std::function<void(bool)> completion);
     void willResignActive(Application);
     void didBecomeActive(Application);
-    bool continueUserActivity(Application, Ref<uikit::NSUserActivity> activity,
+    bool continueUserActivity(Application, Ref<foundation::NSUserActivity> activity,
         std::function<void(Ref<foundation::NSArray>)> restoration);
     void willTerminate(Application);
     // The showing page controller's orientations when the runtime names one, else the engine

@@ -1,12 +1,12 @@
 #include "app/qn_ad_support.h"
 
 #include "app/system_version.h"
+#include "platform/adsupport/as_identifier_manager.h"
+#include "platform/adsupport/at_tracking_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/as_identifier_manager.h"
-#include "platform/uikit/at_tracking_manager.h"
 
-using namespace uikit;
+using namespace adsupport;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/orient_category.h"
 #include "app/qn_ad_support.h"
 #include "app/view_controller.h"
+#include "platform/adsupport/register_adsupport_classes.h"
 #include "platform/objc/registry.h"
 #include "runtime/register_runtime_classes.h"
 
@@ -12,6 +13,7 @@ namespace app {
 void registerAppClasses()
 {
     runtime::registerRuntimeClasses();
+    adsupport::registerAdSupportClasses();
     objc::registerClass<AppDelegate>();
     objc::registerClass<ViewController>();
     objc::registerClass<QNAdSupport>();

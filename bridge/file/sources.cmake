@@ -6,6 +6,7 @@ list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_copy_move.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tg_file_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_read_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_file_roots.cpp

@@ -4,11 +4,11 @@
 #include "bridge/file/tg_file_call.h"
 #include "bridge/file/tg_file_entry.h"
 #include "bridge/file/tg_file_error.h"
-#include "bridge/fileinfo/ui_document_picker_view_controller.h"
+#include "platform/uikit/ui_document_picker_view_controller.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/net/qn_url_encode.h"
 #include "runtime/net/tmb_core_image_fetcher.h"
@@ -54,7 +54,7 @@ void TGFile::defineMethods(objc::ClassBuilder<TGFile>& b)
     b.method("documentPicker:didPickDocumentsAtURLs:", &TGFile::documentPickerDidPickDocumentsAtURLs);
     b.method("documentPickerWasCancelled:", &TGFile::documentPickerWasCancelled);
     b.conformsTo(H5CoreImageLoaderDelegateProtocol());
-    b.conformsTo(UIDocumentPickerDelegateProtocol());
+    b.conformsTo(uikit::UIDocumentPickerDelegateProtocol());
 }
 
 TGFile::TGFile() = default;
@@ -142,7 +142,7 @@ void TGFile::resolveLocalFileSystemURL(Ref<TGMethod> method)
         path = url->substr(7);
     } else {
         auto decoded = TGPercentDecode(*url).value_or(*url);
-        auto parsed = uikit::NSURL::URLWithString(qn_URLEncode(decoded));
+        auto parsed = foundation::NSURL::URLWithString(qn_URLEncode(decoded));
         if (parsed && parsed->path().size() >= 2)
             path = qn_URLEncode(parsed->path());
     }

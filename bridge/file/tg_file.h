@@ -30,11 +30,14 @@
 #include <optional>
 #include <string>
 
-class UIDocumentPickerViewController;
 struct TGFileCall;
-namespace uikit {
+namespace foundation {
 class NSURL;
 }
+namespace uikit {
+class UIDocumentPickerViewController;
+}
+using uikit::UIDocumentPickerViewController;
 
 class TGFile : public TGPlugin {
     OBJC_CLASS(TGFile, TGPlugin)
@@ -93,7 +96,7 @@ public:
     void imageloadError(Ref<foundation::NSError> error, Ref<foundation::NSDictionary> userInfo);
 
     // UIDocumentPickerDelegate.
-    void documentPickerDidPickDocumentAtURL(Ref<UIDocumentPickerViewController>, Ref<uikit::NSURL>);
+    void documentPickerDidPickDocumentAtURL(Ref<UIDocumentPickerViewController>, Ref<foundation::NSURL>);
     void documentPickerDidPickDocumentsAtURLs(Ref<UIDocumentPickerViewController>, Ref<foundation::NSArray> urls);
     void documentPickerWasCancelled(Ref<UIDocumentPickerViewController>);
 

@@ -1,7 +1,6 @@
 #include "bridge/fileinfo/register_file_info_classes.h"
 
 #include "bridge/fileinfo/tg_document.h"
-#include "bridge/fileinfo/ui_document_picker_view_controller.h"
 #include "platform/objc/registry.h"
 #include "runtime/net/tmb_core_image_fetcher.h"
 
@@ -10,7 +9,6 @@ namespace bridge {
 void registerFileInfoClasses()
 {
     objc::registerClass<TGDocument>();
-    objc::registerClass<UIDocumentPickerViewController>();
     objc::registerClass<TMBCoreImageFetcher>();
 }
 

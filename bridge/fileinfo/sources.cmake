@@ -4,7 +4,5 @@ list(APPEND BRIDGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/media_facts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_file_info_classes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tg_document.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tg_file_info.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_document_picker_view_controller.cpp
 )
 list(APPEND BRIDGE_DEPS runtime_net OpenSSL::Crypto PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::JPEG PkgConfig::PNG)

@@ -14,7 +14,7 @@ void TGDocument::defineMethods(objc::ClassBuilder<TGDocument>& b)
     b.property("data", &TGDocument::data);
 }
 
-Ref<TGDocument> TGDocument::create(Ref<uikit::NSURL> fileURL)
+Ref<TGDocument> TGDocument::create(Ref<foundation::NSURL> fileURL)
 {
     auto document = objc::make<TGDocument>();
     document->m_fileURL = std::move(fileURL);
@@ -26,7 +26,7 @@ bool TGDocument::iCloudEnable()
     return JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(11);
 }
 
-void TGDocument::downloadWithDocumentURL(Ref<uikit::NSURL> fileURL, std::function<void(Ref<foundation::NSData>)> callback)
+void TGDocument::downloadWithDocumentURL(Ref<foundation::NSURL> fileURL, std::function<void(Ref<foundation::NSData>)> callback)
 {
     auto document = create(std::move(fileURL));
     callback(document->open() ? document->data() : nullptr);

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/ns_data.h"
 #include "platform/objc/object.h"
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ class TGDocument : public NSObject {
     OBJC_CLASS(TGDocument, NSObject)
 public:
     static void defineMethods(objc::ClassBuilder<TGDocument>&);
-    static Ref<TGDocument> create(Ref<uikit::NSURL> fileURL);
+    static Ref<TGDocument> create(Ref<foundation::NSURL> fileURL);
 
     TGDocument() = default;
 
@@ -24,16 +24,16 @@ public:
     static bool iCloudEnable();
     // Opens the document, closes it again and calls back with its contents, or with null when
     // it cannot be opened. The callback runs before this returns.
-    static void downloadWithDocumentURL(Ref<uikit::NSURL> fileURL, std::function<void(Ref<foundation::NSData>)> callback);
+    static void downloadWithDocumentURL(Ref<foundation::NSURL> fileURL, std::function<void(Ref<foundation::NSData>)> callback);
 
     // "loadFromContents:ofType:error:": keeps data contents; anything else clears them and fails.
     bool loadFromContents(Ref<NSObject> contents, std::string const& typeName);
     Ref<foundation::NSData> data() const { return m_data; }
-    Ref<uikit::NSURL> fileURL() const { return m_fileURL; }
+    Ref<foundation::NSURL> fileURL() const { return m_fileURL; }
 
 private:
     bool open();
 
-    Ref<uikit::NSURL> m_fileURL;
+    Ref<foundation::NSURL> m_fileURL;
     Ref<foundation::NSData> m_data;
 };

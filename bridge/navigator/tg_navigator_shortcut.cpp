@@ -7,7 +7,7 @@
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/system_log.h"
 #include "platform/network/http_get.h"
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 #include "platform/uikit/ui_application.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
@@ -68,7 +68,7 @@ void TGNavigator::createShortcut(Ref<TGMethod> method)
 
     Value::Dictionary answer { { "result", "unknown" }, { "sure", false } };
     auto application = uikit::UIApplication::sharedApplication();
-    auto url = uikit::NSURL::URLWithString(address);
+    auto url = foundation::NSURL::URLWithString(address);
     if (application->canOpenURL(url)) {
         engineState->startHttpServerForShortcut();
         engineState->isCreateShortCut = true;

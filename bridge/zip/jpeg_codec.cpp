@@ -33,7 +33,7 @@ TGZTransform orientationOf(std::span<std::uint8_t const> bytes)
     return static_cast<TGZTransform>(value);
 }
 
-foundation::Error decodeError(std::string message)
+foundation::Error jpegDecodeError(std::string message)
 {
     return { kJPEGErrorDomain, 1, std::move(message) };
 }
@@ -57,7 +57,7 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
     Turbo turbo(tjInitDecompress());
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     if (!turbo || tjDecompressHeader3(turbo.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colourspace) != 0)
-        return decodeError("not a JPEG");
+        return jpegDecodeError("not a JPEG");
     int count = 0;
     tjscalingfactor const* factors = tjGetScalingFactors(&count);
     tjscalingfactor chosen { 1, 1 };
@@ -72,13 +72,13 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
     bitmap.height = TJSCALED(height, chosen);
     bitmap.channels = 3;
     if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
-        return decodeError("more than " + std::to_string(maxPixels) + " pixels");
+        return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
     bitmap.pixels.resize(bitmap.stride() * bitmap.height);
     // A damaged tail only warns: what was decoded is kept, as image viewers do.
     if (tjDecompress2(turbo.get(), bytes.data(), bytes.size(), bitmap.pixels.data(), bitmap.width,
             static_cast<int>(bitmap.stride()), bitmap.height, TJPF_RGB, TJFLAG_LIMITSCANS) != 0
         && tjGetErrorCode(turbo.get()) != TJERR_WARNING)
-        return decodeError(tjGetErrorStr2(turbo.get()));
+        return jpegDecodeError(tjGetErrorStr2(turbo.get()));
     return bitmap;
 }
 

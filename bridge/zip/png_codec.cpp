@@ -25,7 +25,7 @@ struct ImageReader {
     }
 };
 
-foundation::Error decodeError(std::string message)
+foundation::Error pngDecodeError(std::string message)
 {
     return { kPNGErrorDomain, 1, std::move(message) };
 }
@@ -44,10 +44,10 @@ foundation::ErrorOr<TGZBitmap> TGZDecodePNG(std::span<std::uint8_t const> bytes,
 {
     ImageReader reader;
     if (!reader.begin(bytes))
-        return decodeError("not a PNG");
+        return pngDecodeError("not a PNG");
     png_image& image = reader.image;
     if (static_cast<std::uint64_t>(image.width) * image.height > maxPixels)
-        return decodeError("more than " + std::to_string(maxPixels) + " pixels");
+        return pngDecodeError("more than " + std::to_string(maxPixels) + " pixels");
     bool const alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     TGZBitmap bitmap;
@@ -56,7 +56,7 @@ foundation::ErrorOr<TGZBitmap> TGZDecodePNG(std::span<std::uint8_t const> bytes,
     bitmap.channels = alpha ? 4 : 3;
     bitmap.pixels.resize(bitmap.stride() * bitmap.height);
     if (png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr) == 0)
-        return decodeError(image.message);
+        return pngDecodeError(image.message);
     return bitmap;
 }
 

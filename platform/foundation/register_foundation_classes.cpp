@@ -7,6 +7,8 @@
 #include "platform/foundation/ns_null.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/ns_user_activity.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/registry.h"
 
@@ -23,6 +25,8 @@ void registerFoundationClasses()
     registerDictionaryClasses();
     registerDataClasses();
     registerUUIDClasses();
+    objc::registerClass<NSURL>();
+    objc::registerClass<NSUserActivity>();
 }
 
 }

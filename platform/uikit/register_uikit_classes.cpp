@@ -2,18 +2,15 @@
 
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/objc/registry.h"
-#include "platform/uikit/as_identifier_manager.h"
-#include "platform/uikit/at_tracking_manager.h"
 #include "platform/uikit/mp_volume_slider.h"
 #include "platform/uikit/mp_volume_view.h"
-#include "platform/uikit/ns_url.h"
-#include "platform/uikit/ns_user_activity.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_document_picker_view_controller.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_gesture_recognizer.h"
 #include "platform/uikit/ui_image.h"
@@ -35,13 +32,12 @@ namespace uikit {
 void registerUIKitClasses()
 {
     foundation::registerFoundationClasses();
-    objc::registerClass<NSURL>();
-    objc::registerClass<NSUserActivity>();
     objc::registerClass<UIResponder>();
     objc::registerClass<UIApplication>();
     objc::registerClass<UIApplicationShortcutItem>();
     objc::registerClass<UIScreen>();
     objc::registerClass<UIDevice>();
+    objc::registerClass<UIDocumentPickerViewController>();
     objc::registerClass<UIColor>();
     objc::registerClass<UIFont>();
     objc::registerClass<UIImage>();
@@ -59,8 +55,6 @@ void registerUIKitClasses()
     objc::registerClass<UIWindow>();
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();
-    objc::registerClass<ATTrackingManager>();
-    objc::registerClass<ASIdentifierManager>();
     registerPasteboardClasses();
 }
 

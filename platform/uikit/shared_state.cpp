@@ -1,7 +1,5 @@
 #include "platform/uikit/shared_state.h"
 
-#include "platform/uikit/as_identifier_manager.h"
-#include "platform/uikit/at_tracking_manager.h"
 #include "platform/uikit/system_volume.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
@@ -17,8 +15,6 @@ void resetUIKitSharedState()
     resetSharedApplication();
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
-    ATTrackingManager::resetTracking();
-    ASIdentifierManager::resetIdentifierManager();
     SystemVolume::reset();
     ViewAnimationTrace::reset();
 }

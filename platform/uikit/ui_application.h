@@ -25,10 +25,15 @@
 #include <string>
 #include <vector>
 
-namespace uikit {
-
+namespace foundation {
 class NSURL;
 class NSUserActivity;
+}
+
+namespace uikit {
+
+using foundation::NSURL;
+using foundation::NSUserActivity;
 class UIApplicationShortcutItem;
 class UIViewController;
 class UIWindow;

@@ -4,13 +4,14 @@
 // integer types (NSInteger "q", NSUInteger "Q"), so dynamic sends pass 5L or a named value
 // alike; the enumerations only name the values.
 
+#include "platform/foundation/ns_integer.h"
 #include "platform/objc/geometry.h"
 
 namespace uikit {
 
-using NSInteger = long;
-using NSUInteger = unsigned long;
-using NSTimeInterval = double;
+using foundation::NSInteger;
+using foundation::NSTimeInterval;
+using foundation::NSUInteger;
 
 enum UIInterfaceOrientation : NSInteger {
     UIInterfaceOrientationUnknown = 0,

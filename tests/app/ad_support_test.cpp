@@ -1,10 +1,11 @@
 #include "app/qn_ad_support.h"
 #include "app/register_app_classes.h"
+#include "platform/adsupport/as_identifier_manager.h"
+#include "platform/adsupport/at_tracking_manager.h"
+#include "platform/adsupport/register_adsupport_classes.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/as_identifier_manager.h"
-#include "platform/uikit/at_tracking_manager.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_device.h"
 #include "tests/support/main_loop_fixture.h"
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <string>
 
+using namespace adsupport;
 using namespace uikit;
 
 namespace {
@@ -24,6 +26,7 @@ protected:
     {
         app::registerAppClasses();
         resetUIKitSharedState();
+        resetAdSupportState();
         identifier = foundation::NSUUID::UUID();
         ASIdentifierManager::setAdvertisingIdentifier(identifier);
     }
@@ -32,6 +35,7 @@ protected:
     {
         loop.runUntilIdle();
         resetUIKitSharedState();
+        resetAdSupportState();
         MainLoopFixture::TearDown();
     }
 

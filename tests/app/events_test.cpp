@@ -3,8 +3,8 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/ns_url.h"
-#include "platform/uikit/ns_user_activity.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/ns_user_activity.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "tests/app/support/app_fixture.h"
 
@@ -17,6 +17,9 @@
 #include <vector>
 
 using namespace uikit;
+using foundation::NSURL;
+using foundation::NSUserActivity;
+using foundation::NSUserActivityTypeBrowsingWeb;
 using apptest::EngineTap;
 
 namespace {

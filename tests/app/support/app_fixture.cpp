@@ -4,6 +4,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/adsupport/register_adsupport_classes.h"
 #include "platform/uikit/shared_state.h"
 #include "runtime/app/storage_manager.h"
 #include "runtime/engine/tmb_core.h"
@@ -29,6 +30,7 @@ AppFixture::AppFixture()
 {
     app::registerAppClasses();
     uikit::resetUIKitSharedState();
+    adsupport::resetAdSupportState();
     JTDeviceOSInfo::reset();
     EngineTap::install();
     EngineTap::clear();
@@ -43,6 +45,7 @@ void AppFixture::TearDown()
     application = nullptr;
     StorageManager::removeAllDomains();
     uikit::resetUIKitSharedState();
+    adsupport::resetAdSupportState();
     JTDeviceOSInfo::reset();
     EngineTap::clear();
     foundation::NSBundle::setMainBundlePath(m_previousBundle);

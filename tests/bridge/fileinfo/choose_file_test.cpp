@@ -2,11 +2,13 @@
 
 #include "tests/bridge/file/file_plugin_fixture.h"
 
-#include "bridge/fileinfo/ui_document_picker_view_controller.h"
-#include "platform/uikit/ns_url.h"
+#include "platform/uikit/ui_document_picker_view_controller.h"
+#include "platform/foundation/ns_url.h"
 #include "runtime/util/jt_device_os_info.h"
 
 namespace filetest {
+
+using uikit::UIDocumentPickerViewController;
 namespace {
 
 class ChooseFileTest : public FilePluginFixture {
@@ -31,7 +33,7 @@ protected:
         EXPECT_TRUE(picker);
         return picker;
     }
-    static Ref<uikit::NSURL> url(Path const& path) { return uikit::NSURL::fileURLWithPath(path.string()); }
+    static Ref<foundation::NSURL> url(Path const& path) { return foundation::NSURL::fileURLWithPath(path.string()); }
     std::vector<Result> answers(std::string const& callbackId)
     {
         return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
@@ -48,7 +50,7 @@ TEST_F(ChooseFileTest, ThePickerOffersImportOfTheDocumentTypes)
 {
     choose(Value::dictionary({ { "multiple", true } }));
     auto shown = picker();
-    EXPECT_EQ(shown->documentPickerMode(), UIDocumentPickerModeImport);
+    EXPECT_EQ(shown->documentPickerMode(), uikit::UIDocumentPickerModeImport);
     EXPECT_TRUE(shown->allowsMultipleSelection());
     ASSERT_EQ(shown->documentTypes().size(), 12u);
     EXPECT_EQ(shown->documentTypes().front(), "public.content");
@@ -109,7 +111,7 @@ TEST_F(ChooseFileTest, PickedNamesCannotLeaveTheirFolder)
     // The URL's last part decodes to a name that climbs out of the downloads folder.
     writeFile(outside() / "evil.txt", "evil");
     std::filesystem::create_directories(outside() / "picked");
-    auto tricky = uikit::NSURL::URLWithString("file://" + (outside() / "picked").string() + "/..%2Fevil.txt");
+    auto tricky = foundation::NSURL::URLWithString("file://" + (outside() / "picked").string() + "/..%2Fevil.txt");
     ASSERT_TRUE(tricky);
     auto callbackId = choose(Value());
     picker()->pickDocuments({ tricky });

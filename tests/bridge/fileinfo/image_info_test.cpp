@@ -4,7 +4,7 @@
 #include "tests/bridge/fileinfo/media_samples.h"
 #include "tests/support/loopback_http_server.h"
 
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 
 namespace filetest {
 namespace {
@@ -42,7 +42,7 @@ TEST_F(ImageInfoTest, LocalImagesAnswerTheirOrientedSize)
         EXPECT_EQ(facts["height"].asDouble(), c.height) << c.name;
         EXPECT_EQ(facts["orientation"].asString(), c.orientation) << c.name;
         EXPECT_EQ(facts["type"].asString(), c.type) << c.name;
-        EXPECT_EQ(facts["path"].asString(), uikit::NSURL::fileURLWithPath((doc() / c.name).string())->absoluteString());
+        EXPECT_EQ(facts["path"].asString(), foundation::NSURL::fileURLWithPath((doc() / c.name).string())->absoluteString());
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(ImageInfoTest, WebImagesComeThroughTheImageLoader)
     EXPECT_EQ(saved.message()["orientation"].asString(), "right");
     EXPECT_EQ(saved.message()["type"].asString(), "jpeg");
     auto savedPath = doc() / "downloads" / "photo.jpg";
-    EXPECT_EQ(saved.message()["path"].asString(), uikit::NSURL::fileURLWithPath(savedPath.string())->absoluteString());
+    EXPECT_EQ(saved.message()["path"].asString(), foundation::NSURL::fileURLWithPath(savedPath.string())->absoluteString());
     EXPECT_EQ(readFile(savedPath).size(), makeJpeg(30, 10, 6).size());
 
     auto named = callWith("getImageInfo", { server.url("/logo.png"), "_doc/logo-copy.png" });

@@ -7,8 +7,8 @@
 #include "platform/objc/exception.h"
 #include "platform/objc/registry.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/ns_url.h"
-#include "platform/uikit/ns_user_activity.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/ns_user_activity.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_device.h"
@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace uikit;
+using foundation::NSUserActivityTypeBrowsingWeb;
 using uikittest::controllerLog;
 using uikittest::LoggingController;
 

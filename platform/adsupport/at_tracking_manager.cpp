@@ -1,4 +1,4 @@
-#include "platform/uikit/at_tracking_manager.h"
+#include "platform/adsupport/at_tracking_manager.h"
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/objc/block.h"
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace uikit {
+namespace adsupport {
 
 namespace {
 

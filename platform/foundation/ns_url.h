@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace uikit {
+namespace foundation {
 
 class NSURL : public NSObject {
     OBJC_CLASS(NSURL, NSObject)

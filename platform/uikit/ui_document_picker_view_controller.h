@@ -4,20 +4,22 @@
 // documents of the given types and tells its delegate by dynamic send
 // (UIDocumentPickerDelegate):
 //   "documentPicker:didPickDocumentsAtURLs:"  (Ref<UIDocumentPickerViewController>, Ref<NSArray>
-//                                              of uikit::NSURL file URLs)
+//                                              of foundation::NSURL file URLs)
 //   "documentPickerWasCancelled:"             (Ref<UIDocumentPickerViewController>)
 // A delegate that does not respond is skipped. The picker dismisses itself before telling.
 //
 // Test face: the most recently made picker, and pick / cancel as the person would.
 // Threading: main thread only. The delegate is held weakly.
 
+#include "platform/foundation/ns_url.h"
 #include "platform/objc/object.h"
 #include "platform/objc/protocol.h"
-#include "platform/uikit/ns_url.h"
 #include "platform/uikit/ui_view_controller.h"
 
 #include <string>
 #include <vector>
+
+namespace uikit {
 
 enum UIDocumentPickerMode : long {
     UIDocumentPickerModeImport = 0,
@@ -26,8 +28,8 @@ enum UIDocumentPickerMode : long {
     UIDocumentPickerModeMoveToService = 3,
 };
 
-class UIDocumentPickerViewController : public uikit::UIViewController {
-    OBJC_CLASS(UIDocumentPickerViewController, uikit::UIViewController)
+class UIDocumentPickerViewController : public UIViewController {
+    OBJC_CLASS(UIDocumentPickerViewController, UIViewController)
 public:
     static void defineMethods(objc::ClassBuilder<UIDocumentPickerViewController>&);
     // "initWithDocumentTypes:inMode:".
@@ -45,7 +47,7 @@ public:
     // Test face.
     static Ref<UIDocumentPickerViewController> lastMade();
     // The person picks these documents (file URLs).
-    void pickDocuments(std::vector<Ref<uikit::NSURL>> const& urls);
+    void pickDocuments(std::vector<Ref<foundation::NSURL>> const& urls);
     void cancel();
 
 private:
@@ -57,3 +59,5 @@ private:
 
 // The delegate protocol "UIDocumentPickerDelegate", registered on first use.
 objc::Protocol* UIDocumentPickerDelegateProtocol();
+
+}

@@ -9,14 +9,14 @@
 #include "bridge/fileinfo/image_facts.h"
 #include "bridge/fileinfo/media_facts.h"
 #include "bridge/fileinfo/tg_document.h"
-#include "bridge/fileinfo/ui_document_picker_view_controller.h"
+#include "platform/uikit/ui_document_picker_view_controller.h"
 #include "bridge/file/percent_decoding.h"
 #include "runtime/plugin/background_work.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/net/download_file_name.h"
@@ -149,7 +149,7 @@ void TGFile::answerImageInfo(std::string const& callbackId, Value::Bytes const& 
     auto facts = TGImageFactsOf(image);
     if (!facts)
         return toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kNoPictureInformation));
-    auto url = imagePath.empty() ? nullptr : uikit::NSURL::fileURLWithPath(imagePath);
+    auto url = imagePath.empty() ? nullptr : foundation::NSURL::fileURLWithPath(imagePath);
     toSucessCallback(callbackId, Value::Dictionary {
         { "path", url ? url->absoluteString() : std::string() },
         { "width", facts->width },
@@ -175,7 +175,7 @@ void TGFile::chooseFile(Ref<TGMethod> method)
                 m_chooseFileSaveFileName = *name;
         }
     }
-    auto picker = UIDocumentPickerViewController::create(pickableDocumentTypes(), UIDocumentPickerModeImport);
+    auto picker = UIDocumentPickerViewController::create(pickableDocumentTypes(), uikit::UIDocumentPickerModeImport);
     picker->setAllowsMultipleSelection(multiple);
     picker->setDelegate(Ref<NSObject>(this));
     m_documentPicker = picker;
@@ -188,7 +188,7 @@ void TGFile::documentPickerWasCancelled(Ref<UIDocumentPickerViewController>)
     errorToChooseFile(TGFileErrorCancel);
 }
 
-void TGFile::documentPickerDidPickDocumentAtURL(Ref<UIDocumentPickerViewController>, Ref<uikit::NSURL> url)
+void TGFile::documentPickerDidPickDocumentAtURL(Ref<UIDocumentPickerViewController>, Ref<foundation::NSURL> url)
 {
     m_documentPicker = nullptr;
     downloadDocuments(url ? std::vector<std::string> { url->absoluteString() } : std::vector<std::string> {});
@@ -199,7 +199,7 @@ void TGFile::documentPickerDidPickDocumentsAtURLs(Ref<UIDocumentPickerViewContro
     m_documentPicker = nullptr;
     std::vector<std::string> texts;
     for (auto const& item : urls ? urls->items() : std::vector<Ref<NSObject>> {}) {
-        if (auto const* url = dynamic_cast<uikit::NSURL const*>(item.get()))
+        if (auto const* url = dynamic_cast<foundation::NSURL const*>(item.get()))
             texts.push_back(url->absoluteString());
     }
     downloadDocuments(std::move(texts));
@@ -231,7 +231,7 @@ void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
         std::size_t failures = 0;
         for (auto const& text : fileURLs) {
             bool stored = false;
-            TGDocument::downloadWithDocumentURL(uikit::NSURL::URLWithString(text), [&](Ref<foundation::NSData> data) {
+            TGDocument::downloadWithDocumentURL(foundation::NSURL::URLWithString(text), [&](Ref<foundation::NSData> data) {
                 if (!data)
                     return;
                 naming.filename = suggestedFileName(text);

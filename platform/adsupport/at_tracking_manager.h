@@ -8,11 +8,13 @@
 // Threading: main thread only, with a main loop installed.
 
 #include "platform/objc/object.h"
-#include "platform/uikit/ui_types.h"
+#include "platform/foundation/ns_integer.h"
 
 #include <functional>
 
-namespace uikit {
+namespace adsupport {
+
+using foundation::NSUInteger;
 
 enum ATTrackingManagerAuthorizationStatus : NSUInteger {
     ATTrackingManagerAuthorizationStatusNotDetermined = 0,

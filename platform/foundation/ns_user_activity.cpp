@@ -1,9 +1,9 @@
-#include "platform/uikit/ns_user_activity.h"
+#include "platform/foundation/ns_user_activity.h"
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 
-namespace uikit {
+namespace foundation {
 
 OBJC_DEFINE_CLASS(NSUserActivity)
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/ns_url.h"
+#include "platform/foundation/ns_url.h"
 
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/percent_coding.h"
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string_view>
 
-namespace uikit {
+namespace foundation {
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "bridge/fileinfo/ui_document_picker_view_controller.h"
+#include "platform/uikit/ui_document_picker_view_controller.h"
 
 #include "platform/foundation/ns_array.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 
-OBJC_DEFINE_CLASS(UIDocumentPickerViewController)
+OBJC_DEFINE_CLASS(uikit::UIDocumentPickerViewController)
+
+namespace uikit {
 
 namespace {
 
@@ -39,7 +41,7 @@ Ref<UIDocumentPickerViewController> UIDocumentPickerViewController::lastMade()
     return lastPicker().lock();
 }
 
-void UIDocumentPickerViewController::pickDocuments(std::vector<Ref<uikit::NSURL>> const& urls)
+void UIDocumentPickerViewController::pickDocuments(std::vector<Ref<foundation::NSURL>> const& urls)
 {
     Ref<UIDocumentPickerViewController> self(this);
     auto picked = foundation::NSArray::create(std::vector<Ref<NSObject>>(urls.begin(), urls.end()));
@@ -68,4 +70,6 @@ objc::Protocol* UIDocumentPickerDelegateProtocol()
         return made;
     }();
     return protocol;
+}
+
 }

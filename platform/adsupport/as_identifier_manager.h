@@ -9,7 +9,7 @@
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/object.h"
 
-namespace uikit {
+namespace adsupport {
 
 class ASIdentifierManager : public NSObject {
     OBJC_CLASS(ASIdentifierManager, NSObject)

@@ -1,15 +1,18 @@
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/register_foundation_classes.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/ns_url.h"
-#include "tests/platform/uikit/uikit_fixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace uikit;
+using namespace foundation;
 
 namespace {
 
-using NSURLTest = uikittest::UIKitFixture;
+class NSURLTest : public ::testing::Test {
+protected:
+    NSURLTest() { registerFoundationClasses(); }
+};
 
 TEST_F(NSURLTest, PartsOfAURL)
 {

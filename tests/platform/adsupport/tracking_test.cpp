@@ -1,20 +1,29 @@
+#include "platform/adsupport/as_identifier_manager.h"
+#include "platform/adsupport/at_tracking_manager.h"
+#include "platform/adsupport/register_adsupport_classes.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/block.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/as_identifier_manager.h"
-#include "platform/uikit/at_tracking_manager.h"
-#include "tests/platform/uikit/uikit_fixture.h"
+#include "tests/support/main_loop_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-using namespace uikit;
+using namespace adsupport;
 
 namespace {
 
-using TrackingTest = uikittest::UIKitFixture;
+class TrackingTest : public testsupport::MainLoopFixture {
+protected:
+    TrackingTest()
+    {
+        registerAdSupportClasses();
+        resetAdSupportState();
+    }
+    ~TrackingTest() override { resetAdSupportState(); }
+};
 
 TEST_F(TrackingTest, ARequestWaitsForTheUsersAnswer)
 {

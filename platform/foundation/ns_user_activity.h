@@ -4,12 +4,12 @@
 // Threading: main thread only.
 
 #include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_url.h"
 #include "platform/objc/object.h"
-#include "platform/uikit/ns_url.h"
 
 #include <string>
 
-namespace uikit {
+namespace foundation {
 
 inline constexpr char const* NSUserActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
 

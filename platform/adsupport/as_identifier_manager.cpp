@@ -1,9 +1,9 @@
-#include "platform/uikit/as_identifier_manager.h"
+#include "platform/adsupport/as_identifier_manager.h"
 
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/at_tracking_manager.h"
+#include "platform/adsupport/at_tracking_manager.h"
 
-namespace uikit {
+namespace adsupport {
 
 namespace {
 
