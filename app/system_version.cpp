@@ -1,7 +1,7 @@
 #include "app/system_version.h"
 
 #include "platform/uikit/ui_device.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_sys_event.h"
-#include "runtime/util/qn_localizable.h"
+#include "runtime/localization/qn_localizable.h"
 
 using namespace uikit;
 

@@ -10,7 +10,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/foundation/ns_url.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/net/qn_url_encode.h"
+#include "runtime/paths/qn_url_encode.h"
 #include "runtime/net/tmb_core_image_fetcher.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/pluginhost/tmb_script_actions.h"

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/value.h"
 #include "runtime/pluginhost/tg_method.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "bridge/file/tg_file_error.h"
 
 #include "platform/foundation/file_error.h"
-#include "runtime/util/qn_localizable.h"
+#include "runtime/localization/qn_localizable.h"
 
 namespace {
 

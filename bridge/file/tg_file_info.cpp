@@ -23,8 +23,8 @@
 #include "runtime/net/tmb_core_image_fetcher.h"
 #include "runtime/paths/jt_path_util.h"
 #include "platform/foundation/ascii_text.h"
-#include "runtime/util/qn_localizable.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/localization/qn_localizable.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <cerrno>
 #include <set>

@@ -9,7 +9,7 @@
 #include "bridge/file/tg_file_error.h"
 #include "platform/foundation/utf8.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 using foundation::Value;
 

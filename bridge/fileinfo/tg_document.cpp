@@ -3,7 +3,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 
 OBJC_DEFINE_CLASS(TGDocument)
 

@@ -9,7 +9,7 @@
 #include "platform/objc/class.h"
 #include "platform/objc/invocation.h"
 #include "platform/objc/registry.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 
 #include <ffi.h>
 

@@ -7,7 +7,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGLog)
 

@@ -16,9 +16,9 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "platform/foundation/ascii_text.h"
-#include "runtime/util/css_color.h"
-#include "runtime/util/jt_device_os_info.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/css_color.h"
+#include "runtime/device/jt_device_os_info.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_storage_domain.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGNStorage)
 

@@ -4,9 +4,9 @@
 #include "bridge/xhr/tg_xhr_settings.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/net/qn_url_encode.h"
+#include "runtime/paths/qn_url_encode.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGXHR)
 

@@ -8,8 +8,8 @@
 #include "runtime/plugin/background_work.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/util/qn_localizable.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/localization/qn_localizable.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "bridge/zip/tgz_settings.h"
 #include "runtime/plugin/background_work.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 using foundation::Value;
 

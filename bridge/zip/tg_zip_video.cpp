@@ -7,7 +7,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/media/qn_video_info_model.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/jt_path_util.h"
 #include "platform/foundation/ascii_text.h"
-#include "runtime/util/measurement.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/measurement.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "bridge/zip/tgz_settings.h"
 
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 TGZSettings TGZSettings::fromApp(objc::Ref<TMBCoreApp> const& app)
 {

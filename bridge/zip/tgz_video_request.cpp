@@ -1,6 +1,6 @@
 #include "bridge/zip/tgz_video_request.h"
 
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -23,18 +23,7 @@ bool isSchemeText(std::string_view s)
 
 std::string percentEncodedPath(std::string_view path)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return percentEncoded(path, "/-._~!$&'()*+,;=:@");
 }
 
 }

@@ -11,4 +11,7 @@ namespace foundation {
 // Every escape decoded; none when an escape is malformed ("%4", "%zz").
 std::optional<std::string> percentDecoded(std::string_view text);
 
+// Every byte but ASCII letters, digits and those in `kept` as "%XX" (upper-case hex).
+std::string percentEncoded(std::string_view text, std::string_view kept);
+
 }

@@ -1,6 +1,6 @@
 #include "runtime/plugin/plugin_error_texts.h"
 
-#include "runtime/util/qn_localizable.h"
+#include "runtime/localization/qn_localizable.h"
 
 namespace runtime {
 

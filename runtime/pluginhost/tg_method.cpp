@@ -2,7 +2,7 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGMethod)
 

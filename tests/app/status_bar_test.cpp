@@ -2,7 +2,7 @@
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_window.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 #include "tests/app/support/app_fixture.h"
 
 #include <gtest/gtest.h>

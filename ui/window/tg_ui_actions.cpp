@@ -10,7 +10,7 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"

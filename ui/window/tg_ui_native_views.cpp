@@ -11,7 +11,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"

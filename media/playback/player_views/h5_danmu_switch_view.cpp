@@ -2,7 +2,7 @@
 
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/cg_geometry.h"
-#include "runtime/util/qn_localizable.h"
+#include "runtime/localization/qn_localizable.h"
 
 using namespace uikit;
 

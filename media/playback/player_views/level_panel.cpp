@@ -3,7 +3,7 @@
 #include "media/playback/player_views/h5_video_image.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_toolbar.h"
-#include "runtime/util/qn_localizable.h"
+#include "runtime/localization/qn_localizable.h"
 
 using namespace uikit;
 

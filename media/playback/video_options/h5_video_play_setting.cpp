@@ -1,7 +1,7 @@
 #include "media/playback/video_options/h5_video_play_setting.h"
 
 #include "platform/objc/class_builder.h"
-#include "runtime/util/tg_plugin_param_helper.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
 
 using foundation::Value;
 using Param = TGPluginParamHelper;

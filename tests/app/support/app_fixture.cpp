@@ -8,7 +8,7 @@
 #include "platform/uikit/shared_state.h"
 #include "runtime/app/storage_manager.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/uikit/ui_document_picker_view_controller.h"
 #include "platform/foundation/ns_url.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 
 namespace filetest {
 

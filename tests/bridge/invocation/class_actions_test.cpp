@@ -5,7 +5,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 

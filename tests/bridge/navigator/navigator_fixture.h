@@ -12,7 +12,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/testing/test_app.h"
-#include "runtime/util/jt_device_os_info.h"
+#include "runtime/device/jt_device_os_info.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/support/main_loop_fixture.h"
 

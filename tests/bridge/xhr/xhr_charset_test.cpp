@@ -1,6 +1,9 @@
 #include "tests/bridge/xhr/xhr_fixture.h"
 
 namespace xhrtest {
+
+using testsupport::kGbkBody;
+using testsupport::kGbkText;
 namespace {
 
 struct CharsetCase {

@@ -153,7 +153,7 @@ struct CertificateCase {
 
 class XhrCertificate : public XhrFixture, public ::testing::WithParamInterface<CertificateCase> {
 protected:
-    XhrTestServer secureServer { XhrTestServer::Scheme::https };
+    NetworkTestServer secureServer { NetworkTestServer::Scheme::https };
 };
 
 TEST_P(XhrCertificate, ChecksStayOnUnlessTheAppTurnsThemOff)

@@ -10,7 +10,7 @@
 #include "platform/foundation/value.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/bridge/xhr/xhr_test_server.h"
+#include "tests/support/network_test_server.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/main_loop_fixture.h"
 
@@ -21,6 +21,8 @@
 #include <vector>
 
 namespace xhrtest {
+
+using testsupport::NetworkTestServer;
 
 using foundation::Value;
 using Record = runtime::testing::BridgeRecorder::Result;
@@ -96,7 +98,7 @@ protected:
         return objc::ref_cast<TGXHR>(page().pluginHost().existingPlugin("xhr"));
     }
 
-    XhrTestServer server;
+    NetworkTestServer server;
 
 private:
     Value m_settings;

@@ -3,6 +3,9 @@
 #include "platform/foundation/json.h"
 
 namespace xhrtest {
+
+using testsupport::kSplitFirst;
+using testsupport::kSplitRest;
 namespace {
 
 using XhrRequest = XhrFixture;

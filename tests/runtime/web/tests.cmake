@@ -1,3 +1,0 @@
-list(APPEND RUNTIME_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/web_engine_test.cpp
-)
