@@ -93,6 +93,21 @@ std::size_t WorkerPool::workerCount() const
     return m_workers.size();
 }
 
+void WorkerPool::hold()
+{
+    std::lock_guard guard(m_mutex);
+    m_held = true;
+}
+
+void WorkerPool::release()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_held = false;
+    }
+    m_workAvailable.notify_all();
+}
+
 bool WorkerPool::hasWork() const
 {
     return !m_work[0].empty() || !m_work[1].empty();
@@ -110,7 +125,7 @@ void WorkerPool::work(Workers::iterator self)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (hasWork()) {
+        if (hasWorkToStart()) {
             Task task = takeWork();
             ++m_busy;
             lock.unlock();
@@ -126,7 +141,7 @@ void WorkerPool::work(Workers::iterator self)
         if (m_stopping)
             return;
         ++m_idle;
-        bool const woken = m_workAvailable.wait_for(lock, m_idleRetirement, [&] { return hasWork() || m_stopping; });
+        bool const woken = m_workAvailable.wait_for(lock, m_idleRetirement, [&] { return hasWorkToStart() || m_stopping; });
         --m_idle;
         if (!woken)
             break;

@@ -43,11 +43,17 @@ public:
     std::size_t workerCount() const;
     static std::size_t maximumWorkers();
 
+    // Test face: while held, submitted tasks wait in the queue and no worker starts one, so a
+    // test can act while work is still queued. Release before draining.
+    void hold();
+    void release();
+
 private:
     using Workers = std::list<std::thread>;
 
     void work(Workers::iterator self);
     bool hasWork() const;
+    bool hasWorkToStart() const { return !m_held && hasWork(); }
     Task takeWork();
 
     std::chrono::milliseconds const m_idleRetirement;
@@ -58,6 +64,7 @@ private:
     std::size_t m_idle { 0 };
     std::size_t m_busy { 0 };
     std::size_t m_outside { 0 };
+    bool m_held { false };
     bool m_stopping { false };
     Workers m_workers;
     std::vector<std::thread> m_retired;

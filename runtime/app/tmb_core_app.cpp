@@ -1,5 +1,6 @@
 #include "runtime/app/tmb_core_app.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -48,6 +49,7 @@ Ref<TMBAppWindowStack> TMBCoreApp::appWindow() const { return m_window; }
 
 Ref<TMBCoreAppFrame> TMBCoreApp::createWebview(std::string const& url, Ref<H5CoreWebviewCreateOptins> options)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!options)
         options = H5CoreWebviewCreateOptins::createOptions();
     auto opener = m_window->getFrameByIDWithOutClosing(options->openedWebviewId());
@@ -71,6 +73,7 @@ Ref<TMBCoreAppFrame> TMBCoreApp::mainFrame() const { return m_mainFrame.lock(); 
 
 Ref<TMBCoreAppFrame> TMBCoreApp::start(foundation::Value::Dictionary options)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_started)
         return mainFrame();
     auto frame = m_window->createFrame(m_info->appID(), TMBCoreAppFrameKindLaunch);
@@ -87,6 +90,7 @@ Ref<TMBCoreAppFrame> TMBCoreApp::start(foundation::Value::Dictionary options)
 
 void TMBCoreApp::close()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_started)
         return;
     sendToPlugins("onAppClose");

@@ -1,6 +1,7 @@
 #include "runtime/plugin/tg_plugin.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
@@ -79,6 +80,7 @@ bool hopToMainThread(std::function<void()> call)
 
 void TGPlugin::deliver(std::string const& callbackId, std::string const& resultJSON, Ref<TMBCoreAppFrame> const& frame)
 {
+    VX_CHECK_MAIN_THREAD();
     std::string const frameID = frame ? frame->frameID() : std::string();
     runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.resultSent(frameID, callbackId, resultJSON); });
     if (!frame) {

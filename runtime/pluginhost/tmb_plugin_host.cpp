@@ -1,6 +1,7 @@
 #include "runtime/pluginhost/tmb_plugin_host.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -91,6 +92,7 @@ Ref<NSObject> TMBPluginHost::getPluginObjFromName(std::string_view scriptName)
 
 foundation::ErrorOr<Ref<NSObject>> TMBPluginHost::pluginNamed(std::string_view scriptName)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!takesCalls())
         return hostError(kPluginHostClosed, "the frame is closed");
     if (auto plugin = existingPlugin(scriptName))
@@ -133,6 +135,7 @@ foundation::ErrorOr<TMBPluginHost::Call> TMBPluginHost::resolve(std::string_view
 
 foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::string_view action, foundation::Value arguments)
 {
+    VX_CHECK_MAIN_THREAD();
     auto resolved = resolve(plugin, action);
     if (!resolved)
         return resolved.error();
@@ -151,6 +154,7 @@ foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::stri
 foundation::ErrorOr<TMBPluginHost::SyncAnswer> TMBPluginHost::execSync(std::string_view plugin, std::string_view action,
     foundation::Value arguments)
 {
+    VX_CHECK_MAIN_THREAD();
     auto resolved = resolve(plugin, action);
     if (!resolved)
         return resolved.error();
@@ -174,6 +178,7 @@ foundation::ErrorOr<TMBPluginHost::SyncAnswer> TMBPluginHost::execSync(std::stri
 
 void TMBPluginHost::releasePlugins()
 {
+    VX_CHECK_MAIN_THREAD();
     m_released = true;
     auto plugins = std::move(m_plugins);
     m_plugins.clear();

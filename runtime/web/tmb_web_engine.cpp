@@ -1,6 +1,7 @@
 #include "runtime/web/tmb_web_engine.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
@@ -178,6 +179,7 @@ bool TMBWebEngine::hasPage() const { return m_context != nullptr; }
 
 void TMBWebEngine::close()
 {
+    VX_CHECK_MAIN_THREAD();
     m_closed = true;
     dropContext();
 }
@@ -193,6 +195,7 @@ void TMBWebEngine::dropContext()
 
 foundation::ErrorOr<void> TMBWebEngine::loadScriptFile(std::filesystem::path const& file)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_closed)
         return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" };
     auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
@@ -231,6 +234,7 @@ void TMBWebEngine::reportScriptError(std::string const& message)
 
 void TMBWebEngine::evaluateJavaScript(std::string const& script, Completion completion)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.scriptEvaluated(m_frameID, script); });
     post([script, completion = std::move(completion)](Context* context) {
         if (!context) {
@@ -254,6 +258,7 @@ void TMBWebEngine::evaluatingJavaScriptAndFetchCommand(std::string const& script
 
 void TMBWebEngine::callScriptFunction(std::string const& path, foundation::Value::Array arguments)
 {
+    VX_CHECK_MAIN_THREAD();
     post([path, arguments = std::move(arguments)](Context* context) {
         if (!context)
             return;
@@ -267,6 +272,7 @@ void TMBWebEngine::callScriptFunction(std::string const& path, foundation::Value
 
 bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction function)
 {
+    VX_CHECK_MAIN_THREAD();
     if (path.empty() || !function || isReservedPath(path))
         return false;
     m_natives[path] = std::move(function);
@@ -279,6 +285,7 @@ bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction 
 
 void TMBWebEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
 {
+    VX_CHECK_MAIN_THREAD();
     post([callbackId, resultJSON](Context* context) {
         if (!context)
             return;

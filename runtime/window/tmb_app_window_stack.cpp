@@ -1,6 +1,7 @@
 #include "runtime/window/tmb_app_window_stack.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
@@ -89,6 +90,7 @@ void TMBAppWindowStack::sendToPlugins(objc::Sel hook, Ref<NSObject> const& argum
 
 Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener)
 {
+    VX_CHECK_MAIN_THREAD();
     if (frameID.empty())
         frameID = foundation::NSUUID::UUID()->UUIDString();
     if (getFrameByID(frameID))
@@ -198,6 +200,7 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame) { showFrame(std::m
 
 void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!frame || frame->isClosing() || getFrameByID(frame->frameID()) != frame) {
         postEnd(std::move(onEnd), false);
         return;
@@ -218,6 +221,7 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
 
 void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!frame || frame->isClosing() || getFrameByID(frame->frameID()) != frame) {
         postEnd(std::move(onEnd), false);
         return;
@@ -234,6 +238,7 @@ void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
 void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration,
     Ref<TMBCoreAppFrame>, Ref<TMBCoreAppFrame> behindFrame, Ref<NSObject> delegate, Ref<NSObject> context)
 {
+    VX_CHECK_MAIN_THREAD();
     TMBFrameAnimationEnd onEnd;
     if (delegate) {
         TMBCoreAnimation::Instance()->trackDelegate(delegate.get());
@@ -249,11 +254,13 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, std::string const&
 
 void TMBAppWindowStack::hideFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration)
 {
+    VX_CHECK_MAIN_THREAD();
     hideFrame(std::move(frame), TMBFrameAnimation { aniType, duration });
 }
 
 void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, std::string const& aniType, double duration)
 {
+    VX_CHECK_MAIN_THREAD();
     closeFrame(std::move(frame), TMBFrameAnimation { aniType, duration });
 }
 
@@ -299,6 +306,7 @@ void collectClosing(Ref<TMBCoreAppFrame> const& frame, std::vector<Ref<TMBCoreAp
 
 void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation animation, TMBFrameAnimationEnd onEnd)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!frame || getFrameByID(frame->frameID()) != frame) {
         postEnd(std::move(onEnd), false);
         return;
@@ -342,6 +350,7 @@ void TMBAppWindowStack::finishClose(Ref<TMBCoreAppFrame> const& frame)
 
 void TMBAppWindowStack::closeAllFrames()
 {
+    VX_CHECK_MAIN_THREAD();
     auto closing = m_frames;
     for (auto const& frame : closing) {
         if (frame->isClosing())

@@ -1,6 +1,7 @@
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
@@ -135,6 +136,7 @@ std::vector<Ref<TMBCoreAppFrame>> TMBCoreAppFrame::children() const
 
 void TMBCoreAppFrame::loadPage(std::string const& url)
 {
+    VX_CHECK_MAIN_THREAD();
     std::filesystem::path path;
     if (url.starts_with(kFileScheme))
         path = url.substr(kFileScheme.size());
@@ -180,6 +182,7 @@ void TMBCoreAppFrame::runPage(std::string const& path)
 
 void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& key)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!view || view.get() == this)
         return;
     if (auto old = nviewForKey(key); old && old != view)
@@ -215,6 +218,7 @@ bool TMBCoreAppFrame::removedNViewById(std::string const& key)
 
 void TMBCoreAppFrame::removedNView(Ref<uikit::UIView> view)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!view)
         return;
     std::erase_if(m_nviews, [&](auto const& entry) { return entry.second == view; });
@@ -252,6 +256,7 @@ void TMBCoreAppFrame::markClosing()
 
 void TMBCoreAppFrame::tearDown()
 {
+    VX_CHECK_MAIN_THREAD();
     m_closing = true;
     m_pluginHost->releasePlugins();
     if (auto instance = std::move(m_pageInstance); instance && instance->respondsToSelector("destroyInstance"))

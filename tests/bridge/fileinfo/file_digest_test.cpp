@@ -2,6 +2,11 @@
 
 #include "tests/bridge/file/file_plugin_fixture.h"
 
+#include "runtime/pluginhost/tmb_plugin_host.h"
+#include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "tests/support/held_background_work.h"
+
 #include <cstdio>
 
 namespace filetest {
@@ -70,6 +75,33 @@ TEST_F(FileDigestTest, APathThatIsMissingOrLeavesItsRootAnswersTheFileError)
     // A folder has attributes but no contents to digest.
     auto folder = call("getFileInfo", Value::dictionary({ { "filePath", "_doc/" } }));
     EXPECT_EQ(folder.status(), 2);
+}
+
+}
+}
+
+namespace filetest {
+namespace {
+
+TEST_F(FileDigestTest, APluginReleasedWhileItsDigestIsQueuedIsFreedAndAnswersNothing)
+{
+    writeFile(doc() / "queued.txt", "some bytes");
+    auto frame = app.openFrame("");
+    testsupport::HeldBackgroundWork held;
+    ASSERT_TRUE(app.exec(*frame, "file", "getFileInfo",
+        Value::array({ "cb", Value::dictionary({ { "filePath", "_doc/queued.txt" } }) })));
+    Weak<NSObject> plugin(frame->pluginHost().existingPlugin("file"));
+    ASSERT_FALSE(plugin.expired());
+    std::string const frameID = frame->frameID();
+
+    app.app()->appWindow()->closeFrame(frame, { "none", 0 });
+    frame = nullptr;
+    app.runUntilIdle();
+    EXPECT_TRUE(plugin.expired()) << "the queued work does not keep the plugin";
+
+    held.letRun();
+    app.runUntilIdle();
+    EXPECT_TRUE(app.recorder().resultsFor(frameID, "cb").empty());
 }
 
 }

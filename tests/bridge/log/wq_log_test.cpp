@@ -4,6 +4,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/bridge/log/log_fixture.h"
+#include "tests/support/held_background_work.h"
 #include "tests/support/main_loop_fixture.h"
 
 #include <algorithm>
@@ -192,6 +193,24 @@ TEST_F(WQLogTest, LaterPathsAreIgnored)
 {
     EXPECT_EQ(WQLog::sharedInstanceWithPath((sandbox.sandbox().home() / "elsewhere").string()), log);
     EXPECT_EQ(log->logRootPath(), folder());
+}
+
+}
+
+namespace {
+
+TEST_F(WQLogTest, ALogDroppedWhileItsAppendsAreQueuedIsFreedAndWritesNothing)
+{
+    testsupport::HeldBackgroundWork held;
+    log->logToWQDebugConsole(lineOf(10, 'a'));
+    Weak<WQLog> queued(log);
+    log = nullptr;
+    WQLog::resetSharedInstance();
+    EXPECT_TRUE(queued.expired()) << "the queued append does not keep the log";
+
+    held.letRun();
+    loop.runUntilIdle();
+    EXPECT_EQ(file("wq.log"), std::nullopt);
 }
 
 }

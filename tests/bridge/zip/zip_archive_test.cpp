@@ -4,7 +4,11 @@
 #include "tests/bridge/zip/zip_plugin_fixture.h"
 
 #include "bridge/zip/zip_entry_path.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
+#include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "tests/support/held_background_work.h"
 
 #include <zip.h>
 
@@ -298,6 +302,31 @@ TEST_F(ZipLimitsTest, SizesAreHeldToWhatTheArchiveDeclares)
     EXPECT_EQ(errorCode(call("decompress", { "_doc/bomb.zip", "_doc/bomb" })), 4);
     auto const written = doc() / "bomb" / "bomb.txt";
     EXPECT_TRUE(!fs::exists(written) || fs::file_size(written) <= 10u);
+}
+
+}
+}
+
+namespace ziptest {
+namespace {
+
+TEST_F(ZipArchiveTest, APluginReleasedWhileItsUnpackingIsQueuedIsFreedAndUnpacksNothing)
+{
+    makeArchive(doc() / "queued.zip", { { "a.txt", "alpha" } });
+    auto frame = app.openFrame("");
+    testsupport::HeldBackgroundWork held;
+    ASSERT_TRUE(app.exec(*frame, "zip", "decompress", Value::array({ "_doc/queued.zip", "_doc/queued", "cb" })));
+    Weak<NSObject> plugin(frame->pluginHost().existingPlugin("zip"));
+    ASSERT_FALSE(plugin.expired());
+
+    app.app()->appWindow()->closeFrame(frame, { "none", 0 });
+    frame = nullptr;
+    app.runUntilIdle();
+    EXPECT_TRUE(plugin.expired()) << "the queued work does not keep the plugin";
+
+    held.letRun();
+    app.runUntilIdle();
+    EXPECT_FALSE(fs::exists(doc() / "queued")) << "work for a plugin that is gone does not run";
 }
 
 }
