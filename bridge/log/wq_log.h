@@ -58,7 +58,6 @@ public:
 private:
     // Each runs with m_mutex held.
     void append(std::string_view text);
-    bool openCurrentFile();
     void rollOver();
 
     std::filesystem::path const m_logRootPath;

@@ -157,7 +157,6 @@ private:
     void setViewController(UIViewController* controller);
     void insertSubviewAt(Ref<UIView> view, std::size_t index);
     void detachFromSuperview();
-    void sendWindowChange(Ref<UIWindow> oldWindow, Ref<UIWindow> newWindow);
     void boundsSizeChanged(CGSize oldSize);
     void autoresize(CGSize oldSuperSize, CGSize newSuperSize);
     // This view's position in its superview's coordinates as an affine map.

@@ -9,60 +9,24 @@
 // Geometry, layout and styles.
 inline constexpr std::string_view g_tmb_string_left = "left";
 inline constexpr std::string_view g_tmb_string_top = "top";
-inline constexpr std::string_view g_tmb_string_right = "right";
 inline constexpr std::string_view g_tmb_string_bottom = "bottom";
 inline constexpr std::string_view g_tmb_string_width = "width";
 inline constexpr std::string_view g_tmb_string_height = "height";
 inline constexpr std::string_view g_tmb_string_center = "center";
-inline constexpr std::string_view g_tmb_string_margin = "margin";
-inline constexpr std::string_view g_tmb_string_align = "align";
-inline constexpr std::string_view g_tmb_string_position = "position";
-inline constexpr std::string_view g_tmb_string_static = "static";
-inline constexpr std::string_view g_tmb_string_dock = "dock";
-inline constexpr std::string_view g_tmb_string_opacity = "opacity";
-inline constexpr std::string_view g_tmb_string_background = "background";
-inline constexpr std::string_view g_tmb_string_color = "color";
-inline constexpr std::string_view g_tmb_string_style = "style";
-inline constexpr std::string_view g_tmb_string_styles = "styles";
-inline constexpr std::string_view g_tmb_string_popover = "popover";
 inline constexpr std::string_view g_tmb_string_orientation = "orientation";
-inline constexpr std::string_view g_tmb_string_fontSrc = "fontSrc";
-inline constexpr std::string_view g_tmb_string_family = "family";
 
 // Keys shared by many answers and options.
 inline constexpr std::string_view g_tmb_string_id = "id";
 inline constexpr std::string_view g_tmb_string_uuid = "uuid";
 inline constexpr std::string_view g_tmb_string_name = "name";
 inline constexpr std::string_view g_tmb_string_type = "type";
-inline constexpr std::string_view g_tmb_string_tag = "tag";
-inline constexpr std::string_view g_tmb_string_title = "title";
-inline constexpr std::string_view g_tmb_string_text = "text";
-inline constexpr std::string_view g_tmb_string_message = "message";
-inline constexpr std::string_view g_tmb_string_content = "content";
-inline constexpr std::string_view g_tmb_string_description = "description";
-inline constexpr std::string_view g_tmb_string_index = "index";
 inline constexpr std::string_view g_tmb_string_target = "target";
-inline constexpr std::string_view g_tmb_string_extras = "extras";
 inline constexpr std::string_view g_tmb_string_icon = "icon";
-inline constexpr std::string_view g_tmb_string_cancel = "cancel";
-inline constexpr std::string_view g_tmb_string_duration = "duration";
-inline constexpr std::string_view g_tmb_string_delay = "delay";
-inline constexpr std::string_view g_tmb_string_long = "long";
-inline constexpr std::string_view g_tmb_string_animation = "animation";
-inline constexpr std::string_view g_tmb_string_default = "default";
-inline constexpr std::string_view g_tmb_string_system = "system";
 inline constexpr std::string_view g_tmb_string_none = "none";
-inline constexpr std::string_view g_tmb_string_nativeClient = "nativeClient";
 
 // Addresses, files and media.
-inline constexpr std::string_view g_tmb_string_url = "url";
 inline constexpr std::string_view g_tmb_string_src = "src";
-inline constexpr std::string_view g_tmb_string_href = "href";
-inline constexpr std::string_view g_tmb_string_baseURL = "baseURL";
-inline constexpr std::string_view g_tmb_string_file = "file";
 inline constexpr std::string_view g_tmb_string_filename = "filename";
-inline constexpr std::string_view g_tmb_string_filter = "filter";
-inline constexpr std::string_view g_tmb_string_video = "video";
 inline constexpr std::string_view g_tmb_string_jpg = "jpg";
 inline constexpr std::string_view g_tmb_string_png = "png";
 inline constexpr std::string_view g_tmb_string_bps = "bps";
@@ -70,7 +34,6 @@ inline constexpr std::string_view g_tmb_string_bps = "bps";
 // The app and the engine.
 inline constexpr std::string_view g_tmb_string_appid = "appid";
 inline constexpr std::string_view g_tmb_string_stream = "stream";
-inline constexpr std::string_view g_tmb_string_token = "token";
 inline constexpr std::string_view g_tmb_string_dark = "dark";
 inline constexpr std::string_view g_tmb_string_light = "light";
 
@@ -78,40 +41,6 @@ inline constexpr std::string_view g_tmb_string_light = "light";
 inline constexpr std::string_view g_tmb_string_authorized = "authorized";
 inline constexpr std::string_view g_tmb_string_denied = "denied";
 inline constexpr std::string_view g_tmb_string_notDetermined = "notDetermined";
-
-// Window events. Each text is the suffix of its handler ("handleWebviewEvent_<text>:"), which
-// is why some differ from the constant's name.
-inline constexpr std::string_view g_tmb_string_close = "close";
-inline constexpr std::string_view g_tmb_string_loaded = "loaded";
-inline constexpr std::string_view g_tmb_string_titleUpdate = "titleUpdate";
-inline constexpr std::string_view g_tmb_string_loading = "loading";
-inline constexpr std::string_view g_tmb_string_failed = "failed";
-inline constexpr std::string_view g_tmb_string_show = "show";
-inline constexpr std::string_view g_tmb_string_hide = "hide";
-inline constexpr std::string_view g_tmb_string_popGesture = "popGesture";
-inline constexpr std::string_view g_tmb_string_maskClick = "maskClick";
-inline constexpr std::string_view g_tmb_string_recovery = "recovery";
-inline constexpr std::string_view g_tmb_string_slideBounce = "slideBounce";
-inline constexpr std::string_view g_tmb_string_selectchanged = "selectchanged";
-inline constexpr std::string_view g_tmb_string_rendered = "rendered";
-inline constexpr std::string_view g_tmb_string_resize = "resize";
-inline constexpr std::string_view g_tmb_string_rendering = "rendering";
-inline constexpr std::string_view g_tmb_string_progresschange = "progressChanged";
-inline constexpr std::string_view g_tmb_string_pullToRefresh = "pullToRefresh";
-inline constexpr std::string_view g_tmb_string_searchInputChanged = "titleNViewSearchInputChanged";
-inline constexpr std::string_view g_tmb_string_searchInputConfirmed = "titleNViewSearchInputConfirmed";
-inline constexpr std::string_view g_tmb_string_searchInputClicked = "titleNViewSearchInputClicked";
-inline constexpr std::string_view g_tmb_string_searchInputFocusChanged = "titleNViewSearchInputFocusChanged";
-
-// Key events: the event name and the key type it reports.
-inline constexpr std::string_view g_tmb_string_back = "back";
-inline constexpr std::string_view g_tmb_string_backbutton = "backbutton";
-
-// Animation names, written as scripts write them.
-inline constexpr std::string_view g_tmb_string_slide_in_right = "slide-in-right";
-inline constexpr std::string_view g_tmb_string_slide_out_right = "slide-out-right";
-inline constexpr std::string_view g_tmb_string_zoom_out = "zoom-out";
-inline constexpr std::string_view g_tmb_string_zoom_fade_out = "zoom-fade-out";
 
 // Request records of the XHR plugin.
 inline constexpr std::string_view g_tmb_string_readyState = "readyState";
@@ -122,25 +51,3 @@ inline constexpr std::string_view g_tmb_string_responseText = "responseText";
 inline constexpr std::string_view g_tmb_string_revSize = "revSize";
 inline constexpr std::string_view g_tmb_string_totalSize = "totalSize";
 inline constexpr std::string_view g_tmb_string_error = "error";
-
-// Push messages and their settings.
-inline constexpr std::string_view g_tmb_string_aps = "aps";
-inline constexpr std::string_view g_tmb_string_alert = "alert";
-inline constexpr std::string_view g_tmb_string_body = "body";
-inline constexpr std::string_view g_tmb_string_payload = "payload";
-inline constexpr std::string_view g_tmb_string_receive = "receive";
-inline constexpr std::string_view g_tmb_string_click = "click";
-inline constexpr std::string_view g_tmb_string_adpushaction = "adpushaction";
-inline constexpr std::string_view g_tmb_string_kavopush_version = "kavopush_version";
-inline constexpr std::string_view g_tmb_string_kavopush_data = "kavopush_data";
-inline constexpr std::string_view g_tmb_string_kavoad_pushAlert_enable = "kavoad_pushAlert_enable";
-
-// Positions.
-inline constexpr std::string_view g_tmb_string_latitude = "latitude";
-inline constexpr std::string_view g_tmb_string_longitude = "longitude";
-inline constexpr std::string_view g_tmb_string_altitude = "altitude";
-inline constexpr std::string_view g_tmb_string_accuracy = "accuracy";
-inline constexpr std::string_view g_tmb_string_altitudeAccuracy = "altitudeAccuracy";
-inline constexpr std::string_view g_tmb_string_heading = "heading";
-inline constexpr std::string_view g_tmb_string_velocity = "velocity";
-inline constexpr std::string_view g_tmb_string_timestamp = "timestamp";

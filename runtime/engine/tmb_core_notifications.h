@@ -27,8 +27,3 @@ inline constexpr char TMBCoreAppWillResignActiveNotification[] = "TMBCoreAppWill
 inline constexpr char TMBCoreAppDidBecomeActiveNotification[] = "TMBCoreAppDidBecomeActiveNotification";
 // Object: the user activity.
 inline constexpr char TMBCoreOpenUniversalLinksNotification[] = "TMBCoreOpenUniversalLinksNotification";
-
-// Posted by plugins for the runtime.
-inline constexpr char TMBCoreAppPushActionClicked[] = "TMBCoreAppPushActionClicked";
-inline constexpr char TMBCoreAppPushActionStartAppKey[] = "TMBCoreAppPushActionStartAppKey";
-inline constexpr char TMBCoreAppDidClickADNotificationKey[] = "TMBCoreAppDidClickADNotificationKey";

@@ -70,7 +70,6 @@ public:
     // The frame started closing: no more calls.
     void refuseCalls() { m_refusing = true; }
     void releasePlugins();
-    bool isReleased() const { return m_released; }
 
 private:
     struct Entry {

@@ -68,8 +68,6 @@ public:
     // Empty names find nothing.
     Ref<TMBCoreAppFrame> getFrameByName(std::string const& name) const;
     std::vector<Ref<TMBCoreAppFrame>> allFrames() const;
-    // allFrames() and the frames still closing, in the order they were made.
-    std::vector<Ref<TMBCoreAppFrame>> const& framesIncludingClosing() const { return m_frames; }
     // Every live plugin of the app, in hook order: frames in the order they were made, within a
     // frame the plugins in the order they were made. Closing frames count until their plugins
     // are released.
