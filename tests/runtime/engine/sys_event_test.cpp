@@ -116,7 +116,8 @@ using SysEventEffects = RuntimeFixture;
 
 TEST_F(SysEventEffects, OrientationChangeIsKeptByTheEngine)
 {
-    startApp("");
+    startApp("vexa.bridge.exec('rec', 'remember', []);");
+    loop.runUntilIdle();
     auto engine = TMBCore::Instance();
     EXPECT_EQ(engine->statusBarOrientation(), 1);
 
