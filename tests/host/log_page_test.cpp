@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using hosttest::HostRun;
@@ -22,11 +20,8 @@ TEST_F(HostRun, AnObjectOrArrayAPageLogsIsWrittenAsItsJsonText)
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.err;
 
-    std::ifstream file(scratch / "sandbox" / "host.logobjects" / "Library" / "Runtime" / "apps" / "host.logobjects" / "log" / "wq.log",
-        std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    EXPECT_EQ(bytes.str(),
+    auto const log = scratch / "sandbox" / "host.logobjects" / "Library" / "Runtime" / "apps" / "host.logobjects" / "log" / "wq.log";
+    EXPECT_EQ(hosttest::fileContents(log),
         "[info] : {\"user\":\"ann\",\"tags\":[\"a\",1],\"ok\":true}\r\n"
         "[warn] : [1,[2],null]\r\n"
         "[error] : plain\r\n");

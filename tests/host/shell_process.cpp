@@ -12,16 +12,12 @@ extern char** environ;
 
 namespace hosttest {
 
-namespace {
-
-std::string contents(std::filesystem::path const& file)
+std::string fileContents(std::filesystem::path const& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
 }
 
 ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch)
@@ -48,7 +44,7 @@ ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::pa
     int waitStatus = 0;
     while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) { }
     int const status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    return { status, contents(out), contents(err) };
+    return { status, fileContents(out), fileContents(err) };
 }
 
 }

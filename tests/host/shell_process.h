@@ -17,6 +17,9 @@ struct ShellRun {
     std::string err;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string fileContents(std::filesystem::path const& file);
+
 ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch);
 
 }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using hosttest::HostRun;
@@ -42,14 +40,6 @@ console.log('native ' + (kept.value === extB + grin) + ' ' + kept.value.length);
 console.log(grin + extB);
 )JS";
 
-std::string fileBytes(std::filesystem::path const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(HostRun, TextOutsideTheBasicPlaneCrossesTheBridgeIntactBothWays)
 {
     std::string const grin = "\xF0\x9F\x98\x80", beam = "\xF0\x9F\x98\x81", extB = "\xF0\xA0\xAE\xB7", replacement = "\xEF\xBF\xBD";
@@ -64,7 +54,7 @@ TEST_F(HostRun, TextOutsideTheBasicPlaneCrossesTheBridgeIntactBothWays)
             + grin + extB + "\n");
 
     auto const log = scratch / "sandbox" / "host.text" / "Library" / "Runtime" / "apps" / "host.text" / "log" / "wq.log";
-    EXPECT_EQ(fileBytes(log), "[info] : " + grin + extB + "x" + replacement + "y\r\n");
+    EXPECT_EQ(hosttest::fileContents(log), "[info] : " + grin + extB + "x" + replacement + "y\r\n");
 
     auto const again = run(writeApp("console.log(vexa.bridge.execSync('storage', 'getAllKeys', []).join(','));", "host.text", kTextPlugins));
     ASSERT_EQ(again.status, 0) << again.err;
