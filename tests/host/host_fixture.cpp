@@ -36,6 +36,11 @@ std::filesystem::path HostRun::documentsOf(std::string const& id, std::string co
     return scratch / sandbox / id / "Library" / "Runtime" / "apps" / id / "doc";
 }
 
+ShellRun HostRun::runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox)
+{
+    return killShellOncePrinted({ app.string(), "--sandbox", (scratch / sandbox).string() }, scratch, marker);
+}
+
 ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)
 {
     std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string() };

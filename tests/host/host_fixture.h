@@ -27,6 +27,8 @@ protected:
 
     // Runs the app with its sandbox in the scratch folder, then the extra options.
     ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox");
+    // The same, killed once its output holds the marker (killShellOncePrinted).
+    ShellRun runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox = "sandbox");
 
     std::filesystem::path scratch;
 };

@@ -6,8 +6,10 @@ vx_test(bridge_storage_tests
     ${CMAKE_CURRENT_LIST_DIR}/legacy_migration_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storage_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tgn_storage_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/sqlite_write_lock.cpp
   DEPS
     bridge
     PkgConfig::PLIST
+    PkgConfig::SQLITE
     OpenSSL::Crypto
 )
