@@ -13,7 +13,7 @@ foundation::Error sqliteError(sqlite3* db, int code, std::string const& what)
     return foundation::Error { kSqliteErrorDomain, code, what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) };
 }
 
-// A prepared statement, finalized on every path out.
+// A statement for one use, finalized on every path out.
 class SqlStatement {
 public:
     SqlStatement(sqlite3* db, char const* sql) { m_result = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
@@ -23,14 +23,8 @@ public:
 
     bool ready() const { return m_result == SQLITE_OK; }
     int result() const { return m_result; }
-    void bind(int index, std::string const& text) { sqlite3_bind_text(m_statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT); }
     // SQLITE_ROW, SQLITE_DONE or an error.
     int step() { return sqlite3_step(m_statement); }
-    void reset()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
     std::string text(int column) const
     {
         auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
@@ -50,16 +44,6 @@ foundation::ErrorOr<void> executeSql(sqlite3* db, char const* sql)
     return {};
 }
 
-// Runs a statement that answers no rows.
-foundation::ErrorOr<void> stepSql(sqlite3* db, SqlStatement& statement, char const* what)
-{
-    int const result = statement.step();
-    statement.reset();
-    if (result != SQLITE_DONE)
-        return sqliteError(db, result, what);
-    return {};
-}
-
 }
 
 foundation::ErrorOr<std::unique_ptr<SqliteItemStore>> SqliteItemStore::open(std::filesystem::path const& file)
@@ -76,6 +60,8 @@ foundation::ErrorOr<std::unique_ptr<SqliteItemStore>> SqliteItemStore::open(std:
         if (auto done = executeSql(db, setup); !done)
             return std::move(done).error();
     }
+    if (auto prepared = store->prepareStatements(); !prepared)
+        return std::move(prepared).error();
     return store;
 }
 
@@ -84,7 +70,37 @@ bool SqliteItemStore::isUnreadableFile(foundation::Error const& error)
     return error.domain == kSqliteErrorDomain && (error.code == SQLITE_NOTADB || error.code == SQLITE_CORRUPT);
 }
 
-SqliteItemStore::~SqliteItemStore() { sqlite3_close(m_db); }
+foundation::ErrorOr<void> SqliteItemStore::prepareStatements()
+{
+    struct Prepared {
+        sqlite3_stmt** statement;
+        char const* sql;
+    };
+    for (auto [statement, sql] : { Prepared { &m_upsert, "INSERT INTO items (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value" },
+             Prepared { &m_remove, "DELETE FROM items WHERE key = ?1" },
+             Prepared { &m_insertMissing, "INSERT OR IGNORE INTO items (key, value) VALUES (?1, ?2)" } }) {
+        if (int result = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr); result != SQLITE_OK)
+            return sqliteError(m_db, result, sql);
+    }
+    return {};
+}
+
+SqliteItemStore::~SqliteItemStore()
+{
+    for (auto* statement : { m_upsert, m_remove, m_insertMissing })
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+foundation::ErrorOr<void> SqliteItemStore::step(sqlite3_stmt* statement, char const* what)
+{
+    int const result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (result != SQLITE_DONE)
+        return sqliteError(m_db, result, what);
+    return {};
+}
 
 foundation::ErrorOr<SqliteItemStore::Items> SqliteItemStore::readAll() const
 {
@@ -119,16 +135,12 @@ foundation::ErrorOr<void> SqliteItemStore::write(std::span<Change const> changes
             if (auto cleared = executeSql(m_db, "DELETE FROM items"); !cleared)
                 return cleared;
         }
-        SqlStatement upsert(m_db, "INSERT INTO items (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-        SqlStatement remove(m_db, "DELETE FROM items WHERE key = ?1");
-        if (!upsert.ready() || !remove.ready())
-            return sqliteError(m_db, upsert.ready() ? remove.result() : upsert.result(), "cannot prepare a write");
         for (auto const& change : changes) {
-            auto& statement = change.value ? upsert : remove;
-            statement.bind(1, change.key);
+            auto* statement = change.value ? m_upsert : m_remove;
+            sqlite3_bind_text(statement, 1, change.key.data(), int(change.key.size()), SQLITE_STATIC);
             if (change.value)
-                statement.bind(2, *change.value);
-            if (auto written = stepSql(m_db, statement, "cannot write an item"); !written)
+                sqlite3_bind_text(statement, 2, change.value->data(), int(change.value->size()), SQLITE_STATIC);
+            if (auto written = step(statement, "cannot write an item"); !written)
                 return written;
         }
         return {};
@@ -138,13 +150,10 @@ foundation::ErrorOr<void> SqliteItemStore::write(std::span<Change const> changes
 foundation::ErrorOr<void> SqliteItemStore::addMissing(Items const& items)
 {
     return inTransaction([&]() -> foundation::ErrorOr<void> {
-        SqlStatement insert(m_db, "INSERT OR IGNORE INTO items (key, value) VALUES (?1, ?2)");
-        if (!insert.ready())
-            return sqliteError(m_db, insert.result(), "cannot prepare a write");
         for (auto const& [key, value] : items) {
-            insert.bind(1, key);
-            insert.bind(2, value);
-            if (auto written = stepSql(m_db, insert, "cannot write an item"); !written)
+            sqlite3_bind_text(m_insertMissing, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_insertMissing, 2, value.data(), int(value.size()), SQLITE_STATIC);
+            if (auto written = step(m_insertMissing, "cannot write an item"); !written)
                 return written;
         }
         return {};

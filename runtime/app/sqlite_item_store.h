@@ -21,6 +21,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SqliteItemStore {
 public:
@@ -48,7 +49,13 @@ public:
 
 private:
     explicit SqliteItemStore(sqlite3* db) : m_db(db) { }
+    foundation::ErrorOr<void> prepareStatements();
     foundation::ErrorOr<void> inTransaction(std::function<foundation::ErrorOr<void>()> const& work);
+    foundation::ErrorOr<void> step(sqlite3_stmt*, char const* what);
 
     sqlite3* m_db;
+    // Prepared once: upsert, remove, insert-if-missing (key ?1, value ?2).
+    sqlite3_stmt* m_upsert { nullptr };
+    sqlite3_stmt* m_remove { nullptr };
+    sqlite3_stmt* m_insertMissing { nullptr };
 };
