@@ -1,6 +1,7 @@
 // Zip packing and unpacking against Info-ZIP's zip and unzip (many small files, one large
 // file), and compression of a 12-megapixel JPEG against ImageMagick's convert.
 
+#include "bench/bench_folder.h"
 #include "bridge/zip/image_codec.h"
 #include "bridge/zip/ss_zip_archive.h"
 #include "bridge/zip/tgz_compress_img_options.h"
@@ -21,24 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary folder for the run, removed when the program ends.
-struct WorkFolder {
-    fs::path path;
-
-    WorkFolder()
-    {
-        char name[] = "/tmp/zip_bench.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~WorkFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 fs::path const& workFolder()
 {
-    static WorkFolder const folder;
+    static BenchFolder const folder("zip_bench");
     return folder.path;
 }
 

@@ -11,6 +11,11 @@
 //
 // Script paths and system paths stay inside their roots: every path is checked by whole
 // components after normalisation, with links resolved, before anything is read or changed.
+// getImageInfo: and chooseFile: refuse a save path inside the roots that the page may not write
+// ("_www") before anything is fetched or picked (-1 "Failed to download image", and 6).
+//
+// Setting: the app manifest's "imageBodyLimit", a positive integer, bounds a web image of
+// getImageInfo: in bytes (by default as XHR bodies are bounded); a longer one answers -1.
 //
 // Threading: actions, hooks and delegate calls arrive on the main thread and every answer is
 // sent from it. Folder sizes, media facts and document import run on global queues, digests on

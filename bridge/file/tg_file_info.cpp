@@ -17,6 +17,8 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
+#include "platform/foundation/system_log.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/net/download_file_name.h"
@@ -47,6 +49,23 @@ std::vector<std::string> const& pickableDocumentTypes()
         "com.microsoft.excel.xls", "com.microsoft.powerpoint.ppt",
     };
     return types;
+}
+
+// How an imported document is named when the save name gives a folder or nothing.
+JTFileNaming importNaming()
+{
+    JTFileNaming naming;
+    naming.folder = JTPathUtil::runtimeDownloadPath();
+    naming.prefix = "dowload";
+    naming.suffix = "unknow";
+    return naming;
+}
+
+// The app's "imageBodyLimit" setting: the most bytes one web image may bring, like XHR's bound.
+std::int64_t imageBodyLimitOf(TMBCoreApp const* app)
+{
+    auto const& limit = app ? app->manifest().settings["imageBodyLimit"] : Value();
+    return limit.isInt() && limit.asInt() > 0 ? limit.asInt() : TMBCoreImageFetcher::kDefaultMaxBodyLength;
 }
 
 // The picked name: the last "/"-part of the URL's text, unescaped, made safe.
@@ -124,11 +143,16 @@ void TGFile::getImageInfo(Ref<TGMethod> method)
     }
     auto saveText = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(2)).value_or("");
     auto savePath = saveText.empty() ? std::nullopt : scriptPathToSystemPath(saveText);
+    // Nothing is fetched for a save path the page may not write ("_www" above all).
+    if (savePath && !JTPathUtil::allowsWritePath(*savePath, m_roots.pathContext())) {
+        foundation::SystemLog::write(foundation::SystemLog::Level::notice, "file", "getImageInfo: may not write " + *savePath);
+        return toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kDownloadFailed));
+    }
     // A folder stays a folder for the loader, which then names the file.
     if (savePath && saveText.ends_with('/'))
         *savePath += "/";
     auto userInfo = foundation::NSDictionary::create({ { "cbId", foundation::box(callbackId) } });
-    TMBCoreImageFetcher::shared()->loadImage(source, savePath, Ref<NSObject>(this), userInfo);
+    TMBCoreImageFetcher::shared()->loadImage(source, savePath, Ref<NSObject>(this), userInfo, imageBodyLimitOf(appContext().get()));
 }
 
 void TGFile::imageLoaded(Ref<NSObject> image, std::string imagePath, long, Ref<foundation::NSDictionary> userInfo)
@@ -138,8 +162,10 @@ void TGFile::imageLoaded(Ref<NSObject> image, std::string imagePath, long, Ref<f
     answerImageInfo(callbackId, data ? data->bytes() : Value::Bytes {}, imagePath);
 }
 
-void TGFile::imageloadError(Ref<foundation::NSError>, Ref<foundation::NSDictionary> userInfo)
+void TGFile::imageloadError(Ref<foundation::NSError> error, Ref<foundation::NSDictionary> userInfo)
 {
+    if (error)
+        foundation::SystemLog::write(foundation::SystemLog::Level::notice, "file", "getImageInfo: " + error->error().description());
     auto callbackId = foundation::unbox(userInfo ? userInfo->objectForKey("cbId") : nullptr).asString();
     toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kDownloadFailed));
 }
@@ -167,14 +193,24 @@ void TGFile::chooseFile(Ref<TGMethod> method)
     if (!TGDocument::iCloudEnable())
         return toErrorCallback(m_chooseFileCBID, TGFileErrorNotAuthorized);
     bool multiple = false;
+    auto saveName = m_chooseFileSaveFileName;
     auto const& options = method->getArgumentAtIndex(1);
     if (options.isDictionary()) {
         multiple = TGPluginParamHelper::getBoolValueInDict(options, "multiple", false);
         if (options.asDictionary().contains(g_tmb_string_filename)) {
             if (auto name = TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_filename))
-                m_chooseFileSaveFileName = *name;
+                saveName = *name;
         }
     }
+    // Refused before anything is picked, and not kept for later calls: a save name inside the
+    // roots where the page may not write ("_www"). One outside them maps nothing, and each
+    // picked document then fails.
+    auto naming = importNaming();
+    naming.filename = "document";
+    auto target = JTPathUtil::absolutePath(saveName, naming, m_roots.pathContext());
+    if (target && !JTPathUtil::allowsWritePath(*target, m_roots.pathContext()))
+        return toErrorCallback(m_chooseFileCBID, TGFileErrorNoModification);
+    m_chooseFileSaveFileName = std::move(saveName);
     auto picker = UIDocumentPickerViewController::create(pickableDocumentTypes(), uikit::UIDocumentPickerModeImport);
     picker->setAllowsMultipleSelection(multiple);
     picker->setDelegate(Ref<NSObject>(this));
@@ -215,10 +251,7 @@ void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
 {
     if (fileURLs.empty())
         return errorToChooseFile(TGFileErrorQuotaExceeded);
-    JTFileNaming naming;
-    naming.folder = JTPathUtil::runtimeDownloadPath();
-    naming.prefix = "dowload";
-    naming.suffix = "unknow";
+    auto naming = importNaming();
     struct Imported {
         Value::Array paths;
         std::size_t failures { 0 };
@@ -243,7 +276,8 @@ void TGFile::downloadDocuments(std::vector<std::string> fileURLs)
                     path = JTPathUtil::absolutePath(saveName, naming, context);
                 }
                 auto& files = NSFileManager::defaultManager();
-                stored = path && JTPathUtil::ensureDirExist(path->parent_path()) && files.writeFileAtomically(*path, data->bytes());
+                stored = path && JTPathUtil::allowsWritePath(*path, context) && JTPathUtil::ensureDirExist(path->parent_path())
+                    && files.writeFileAtomically(*path, data->bytes());
                 if (stored) {
                     taken.insert(path->string());
                     paths.push_back(path->string());

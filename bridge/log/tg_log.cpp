@@ -3,6 +3,7 @@
 #include "bridge/log/tmb_log.h"
 #include "bridge/log/wq_log.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
@@ -23,7 +24,12 @@ TGLog::~TGLog() = default;
 
 std::string TGLog::lineOf(foundation::Value const& level, foundation::Value const& message)
 {
-    auto text = [](foundation::Value const& value) { return TGPluginParamHelper::getStringValue(value).value_or(""); };
+    auto text = [](foundation::Value const& value) {
+        // An object or array logs as its JSON text rather than as nothing.
+        if (value.isDictionary() || value.isArray())
+            return foundation::writeJson(value);
+        return TGPluginParamHelper::getStringValue(value).value_or("");
+    };
     return "[" + text(level) + "] : " + text(message) + "\r\n";
 }
 

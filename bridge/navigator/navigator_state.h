@@ -38,8 +38,6 @@ public:
 
     // `statusBarMode`: 2 lays the page under the status bar (immersive).
     long statusBarMode { 0 };
-    // `appStatus`: 2 while the app is in the background.
-    long appStatus { 0 };
     // `splashClosed`, set by doCloseSplashscreen.
     bool splashClosed { false };
     // `statusBarColor`; null until a page sets one.

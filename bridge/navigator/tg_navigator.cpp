@@ -236,8 +236,8 @@ void TGNavigator::setStatusBarBackground(Ref<TGMethod> method)
 
 TGNavigator::Data TGNavigator::isBackground(Ref<TGMethod>)
 {
-    auto state = appState();
-    return bytesOf(state && state->appStatus == 2);
+    auto app = appContext();
+    return bytesOf(app && app->appStatus() == TMBCoreAppStatusBackground);
 }
 
 TGNavigator::Data TGNavigator::hasSplashscreen(Ref<TGMethod>)

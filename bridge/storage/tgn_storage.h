@@ -1,8 +1,9 @@
 #pragma once
 
 // The storage plugin: a persistent store of string keys and string values per app, over the
-// runtime's storage domain of the app's id (StorageManager). Items set by scripts are written
-// through at once; the domain is written whole when the app closes. At start the older storage
+// runtime's storage domain of the app's id (StorageManager). Items set or removed by scripts are
+// written through at once, each write costing what changed; whatever is still unsaved is
+// written when the app closes. At start the older storage
 // files are migrated once (legacy_storage_migration.h).
 //
 // Synchronous actions answer as they stand: item texts as the bytes "string:<value>" or

@@ -1,5 +1,7 @@
 #include "platform/foundation/file_manager.h"
 
+#include "platform/foundation/atomic_file_writer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -39,19 +41,6 @@ FileAttributes::Type typeOf(mode_t mode)
     if (S_ISLNK(mode))
         return FileAttributes::Type::symbolicLink;
     return FileAttributes::Type::other;
-}
-
-bool writeAll(int fd, std::span<std::uint8_t const> bytes)
-{
-    while (!bytes.empty()) {
-        auto written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(std::size_t(written));
-    }
-    return true;
 }
 
 ErrorOr<std::vector<std::string>> sortedNames(fs::path const& directory)
@@ -264,32 +253,15 @@ ErrorOr<void> NSFileManager::writeFileAtomically(Path const& path, std::string_v
 
 ErrorOr<void> NSFileManager::writeFileAtomically(Path const& path, std::span<std::uint8_t const> bytes)
 {
-    auto folder = path.parent_path().empty() ? Path(".") : path.parent_path();
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fileError(errno, FileOperation::write, path);
-
-    int failure = takeFault(FileOperation::write, path);
-    if (!failure && !writeAll(fd, bytes))
-        failure = errno ? errno : EIO;
-    // mkostemp makes the file private; a saved file is readable by others as usual.
-    if (!failure && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0))
-        failure = errno;
-    if (::close(fd) != 0 && !failure)
-        failure = errno;
-    if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0)
-        failure = errno;
-    if (failure) {
-        ::unlink(temporary.c_str());
+    auto writer = AtomicFileWriter::begin(path);
+    if (!writer)
+        return std::move(writer).error();
+    // An injected failure comes once the temporary exists, so its clean-up runs too.
+    if (int failure = takeFault(FileOperation::write, path))
         return fileError(failure, FileOperation::write, path);
-    }
-    // The rename itself survives a power loss only once the folder is synced.
-    if (int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return {};
+    if (auto appended = writer->append(bytes); !appended)
+        return appended;
+    return writer->commit();
 }
 
 ErrorOr<Value::Bytes> NSFileManager::contentsOfFileAtPath(Path const& path) const

@@ -1,5 +1,6 @@
 #include "platform/network/ns_http_cookie.h"
 
+#include "platform/network/cookie_pair.h"
 #include "platform/network/soup_bridge.h"
 #include "platform/objc/class_builder.h"
 #include "platform/foundation/ns_string.h"
@@ -14,15 +15,6 @@ namespace network {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    auto const first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    auto const last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // A comma starts a new cookie when what follows, up to the next comma or semicolon, is a
 // "name=value" pair; the comma of "Expires=Wed, 21 Oct 2015 ..." is followed by no "=".
 std::vector<std::string_view> splitSetCookieHeader(std::string_view header)
@@ -33,18 +25,18 @@ std::vector<std::string_view> splitSetCookieHeader(std::string_view header)
         std::string_view const next = header.substr(comma + 1, header.find_first_of(",;", comma + 1) - (comma + 1));
         if (next.find('=') == std::string_view::npos)
             continue;
-        cookies.push_back(trimmed(header.substr(start, comma - start)));
+        cookies.push_back(trimmedCookieText(header.substr(start, comma - start)));
         start = comma + 1;
     }
-    cookies.push_back(trimmed(header.substr(start)));
+    cookies.push_back(trimmedCookieText(header.substr(start)));
     return cookies;
 }
 
-Ref<NSHTTPCookie> fromSoupCookie(SoupCookie* cookie)
+Ref<NSHTTPCookie> fromSoupCookie(SoupCookie* cookie, CookiePair pair)
 {
     NSHTTPCookie::Properties properties;
-    properties.name = soup_cookie_get_name(cookie);
-    properties.value = soup_cookie_get_value(cookie);
+    properties.name = std::move(pair.name);
+    properties.value = std::move(pair.value);
     properties.domain = soup_cookie_get_domain(cookie);
     properties.path = soup_cookie_get_path(cookie);
     if (GDateTime* expires = soup_cookie_get_expires(cookie))
@@ -88,13 +80,16 @@ std::vector<Ref<NSHTTPCookie>> NSHTTPCookie::cookiesWithResponseHeader(std::stri
     if (!origin || !g_uri_get_host(origin.get()) || !*g_uri_get_host(origin.get()))
         return cookies;
     for (std::string_view const text : splitSetCookieHeader(setCookie)) {
+        auto pair = cookiePairOf(text);
+        if (!pair)
+            continue;
         std::string const owned(text);
         // libsoup refuses a Domain that does not cover the origin's host.
         SoupCookie* parsed = soup_cookie_parse(owned.c_str(), origin.get());
         if (!parsed)
             continue;
         if (!coversPublicSuffixOnly(soup_cookie_get_domain(parsed))) {
-            if (auto cookie = fromSoupCookie(parsed))
+            if (auto cookie = fromSoupCookie(parsed, std::move(*pair)))
                 cookies.push_back(std::move(cookie));
         }
         soup_cookie_free(parsed);

@@ -34,7 +34,8 @@ public:
 
     // The cookies that a "Set-Cookie" header of a response from `url` gives (Expires,
     // Max-Age, Domain, Path, Secure, HttpOnly). A header may hold several cookies separated by
-    // commas. A cookie whose Domain does not cover the URL's host, or is a public suffix, is
+    // commas. Names and values keep every byte (cookie_pair.h); a cookie whose name and value
+    // hold a control character is dropped. A cookie whose Domain does not cover the URL's host, or is a public suffix, is
     // dropped, as are nameless ones. Empty for a URL without a host.
     static std::vector<Ref<NSHTTPCookie>> cookiesWithResponseHeader(std::string_view setCookie, std::string_view url);
 

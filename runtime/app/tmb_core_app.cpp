@@ -18,6 +18,7 @@ void TMBCoreApp::defineMethods(objc::ClassBuilder<TMBCoreApp>& b)
     b.property("appWindow", &TMBCoreApp::appWindow);
     b.property("workRootPath", &TMBCoreApp::workRootPath);
     b.property("isDrovel", &TMBCoreApp::isDrovel);
+    b.property("appStatus", &TMBCoreApp::appStatus);
     b.property("mainFrame", &TMBCoreApp::mainFrame);
     b.method("createWebview:withOptions:", &TMBCoreApp::createWebview);
 }

@@ -27,6 +27,13 @@ class TMBAppWindowStack;
 class TMBCoreAppFrame;
 class TMBPluginCatalogue;
 
+// `appStatus`: what the engine last heard of the application's state (TMBCore keeps it from
+// the system events it receives).
+enum TMBCoreAppStatus : long {
+    TMBCoreAppStatusForeground = 1,
+    TMBCoreAppStatusBackground = 2,
+};
+
 class TMBCoreApp : public NSObject {
     OBJC_CLASS(TMBCoreApp, NSObject)
 public:
@@ -49,6 +56,8 @@ public:
     // Streamed-app mode: some plugins then serve only pages loaded from files.
     bool isDrovel() const { return m_drovel; }
     void setDrovel(bool drovel) { m_drovel = drovel; }
+    long appStatus() const { return m_appStatus; }
+    void setAppStatus(long status) { m_appStatus = status; }
 
     // "createWebview:withOptions:": a new hidden frame (kind 2) with the record's id, name,
     // styles (its options), base URL and opener; the page at the URL (none when empty) loads at
@@ -83,5 +92,6 @@ private:
     Weak<TMBCoreAppFrame> m_mainFrame;
     foundation::Value::Dictionary m_startOptions;
     bool m_drovel { false };
+    long m_appStatus { TMBCoreAppStatusForeground };
     bool m_started { false };
 };

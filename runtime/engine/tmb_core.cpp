@@ -23,6 +23,8 @@
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
+#include <optional>
+
 OBJC_DEFINE_CLASS(TMBCore)
 
 namespace {
@@ -85,6 +87,25 @@ constexpr EventNotification kEventNotifications[] = {
     { TMBCoreSysEventDidBecomeActive, TMBCoreAppDidBecomeActiveNotification, nullptr },
     { TMBCoreSysEventContinueUserActivity, TMBCoreOpenUniversalLinksNotification, nullptr },
 };
+
+bool isInterfaceOrientation(long long code)
+{
+    return code >= uikit::UIInterfaceOrientationPortrait && code <= uikit::UIInterfaceOrientationLandscapeLeft;
+}
+
+// The app status an event leaves the apps in; none for events that do not change it.
+std::optional<long> appStatusAfter(int event)
+{
+    switch (event) {
+    case TMBCoreSysEventEnterBackground:
+        return TMBCoreAppStatusBackground;
+    case TMBCoreSysEventEnterForeground:
+    case TMBCoreSysEventDidBecomeActive:
+        return TMBCoreAppStatusForeground;
+    default:
+        return std::nullopt;
+    }
+}
 
 void attachWindow(uikit::UIView* container, TMBCoreApp& app)
 {
@@ -194,9 +215,16 @@ bool TMBCore::handleSysEventOnInstance(int event, Ref<NSObject> object)
         return false;
 
     if (event == TMBCoreSysEventOrientationChange) {
-        if (auto number = objc::ref_cast<foundation::NSNumber>(object))
+        // Older systems send 0 when they only ask for a new layout (full screen): the
+        // interface keeps the orientation it had.
+        auto number = objc::ref_cast<foundation::NSNumber>(object);
+        if (number && isInterfaceOrientation(number->longLongValue()))
             m_statusBarOrientation = static_cast<long>(number->longLongValue());
         updateSafeArea();
+    }
+    if (auto status = appStatusAfter(event)) {
+        for (auto const& app : m_appManager->apps())
+            app->setAppStatus(*status);
     }
     postSysEventNotification(event, object);
     if (entry->hook) {

@@ -10,16 +10,20 @@
 //   TMBCore::destoryEngine();
 //
 // System events become the runtime's notifications (tmb_core_notifications.h) and plugin hooks:
-//   2  TMBCoreAppDidEnterBackgroundNotification, then onAppEnterBackground
-//   3  TMBCoreAppWillEnterForegroundNotification, then onAppEnterForeground
+//   2  every app's appStatus becomes background, TMBCoreAppDidEnterBackgroundNotification, then
+//      onAppEnterBackground
+//   3  every app's appStatus becomes foreground, TMBCoreAppWillEnterForegroundNotification, then
+//      onAppEnterForeground
 //   5  TMBCoreOpenUrlNotification (object: the URL, userInfo: the options)
 //   6  TMBCoreAppDidRevLocalNotificationKey     7  TMBCoreAppDidRevApnsKey
 //   8  TMBCoreRevDeviceToken                    9  TMBCoreRegRemoteNotificationsError
 //   10 TMBCoreDidReceiveMemoryWarningNotification
-//   11 statusBarOrientation takes the code, TMBCoreOrientationDidChangeNotification, onNeedLayout
+//   11 statusBarOrientation takes the code when it is an orientation (1 to 4; older systems send 0
+//      to ask only for a layout), TMBCoreOrientationDidChangeNotification, onNeedLayout
 //   13 TMBCoreFullScreenDidChangeNotification, then onNeedLayout
 //   14 TMBCoreShortcutItemNotification
-//   15 TMBCoreAppWillResignActiveNotification   16 TMBCoreAppDidBecomeActiveNotification
+//   15 TMBCoreAppWillResignActiveNotification
+//   16 every app's appStatus becomes foreground, TMBCoreAppDidBecomeActiveNotification
 //   21 TMBCoreOpenUniversalLinksNotification (object: the user activity)
 // Hooks go to every live plugin of every app (TMBCoreApp::livePlugins order). handleSysEvent
 // answers false for an unknown code, which changes nothing.
@@ -103,7 +107,7 @@ public:
     void setStatusBarStyle(long);
     void setHomeIndicatorAutoHidden(bool);
 
-    // The current interface orientation code (1 until event 11 says otherwise).
+    // The current interface orientation code (1 until event 11 names another).
     long statusBarOrientation() const { return m_statusBarOrientation; }
     // The window's safe-area insets as of the last updateSafeArea.
     UIEdgeInsets windowSafeAreaInsets() const { return m_safeArea; }

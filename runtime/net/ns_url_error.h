@@ -17,6 +17,8 @@ enum NSURLErrorCode : std::int64_t {
     NSURLErrorCannotConnectToHost = -1004,
     NSURLErrorNetworkConnectionLost = -1005,
     NSURLErrorHTTPTooManyRedirects = -1007,
+    // An HTTP status of 400 or more where a body was wanted (the image loader).
+    NSURLErrorBadServerResponse = -1011,
     // The body grew past the request's bound.
     NSURLErrorDataLengthExceedsMaximum = -1103,
     NSURLErrorSecureConnectionFailed = -1200,

@@ -1,5 +1,6 @@
 #include "runtime/net/tmb_core_image_fetcher.h"
 
+#include "platform/foundation/atomic_file_writer.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_error.h"
@@ -10,11 +11,14 @@
 #include "platform/dispatch/queue.h"
 #include "runtime/net/download_file_name.h"
 #include "runtime/net/image_format.h"
+#include "runtime/net/ns_url_error.h"
 
 #include <curl/curl.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <span>
 
 OBJC_DEFINE_CLASS(TMBCoreImageFetcher)
 
@@ -24,47 +28,9 @@ using foundation::Error;
 using foundation::ErrorOr;
 using foundation::Value;
 
-constexpr char NSURLErrorDomain[] = "NSURLErrorDomain";
-constexpr std::int64_t NSURLErrorUnknown = -1;
-constexpr std::int64_t NSURLErrorBadServerResponse = -1011;
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTransferTimeoutSeconds = 120;
 constexpr long kMaxRedirects = 10;
-
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body)
-{
-    auto* bytes = static_cast<Value::Bytes*>(body);
-    bytes->insert(bytes->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
-    return size * count;
-}
-
-ErrorOr<Value::Bytes> fetch(std::string const& url)
-{
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        return Error { NSURLErrorDomain, NSURLErrorUnknown, "cannot start a transfer" };
-    Value::Bytes body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    auto result = curl_easy_perform(curl.get());
-    if (result != CURLE_OK)
-        return Error { NSURLErrorDomain, NSURLErrorUnknown, curl_easy_strerror(result) };
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400)
-        return Error { NSURLErrorDomain, NSURLErrorBadServerResponse, "the server answered " + std::to_string(status) };
-    return body;
-}
 
 // The last part of the URL's path, before any query or fragment.
 std::string lastPathPart(std::string const& url)
@@ -74,7 +40,8 @@ std::string lastPathPart(std::string const& url)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ErrorOr<std::string> save(Value::Bytes const& bytes, std::string const& url, std::string savePath)
+// The file a save path names: a folder (ending in "/" or existing) gets one named after the URL.
+std::filesystem::path saveTarget(std::string const& url, std::string savePath)
 {
     namespace fs = std::filesystem;
     std::error_code ignored;
@@ -82,12 +49,106 @@ ErrorOr<std::string> save(Value::Bytes const& bytes, std::string const& url, std
         auto name = safeDownloadFileName(lastPathPart(url));
         savePath = (fs::path(savePath) / (name.empty() ? "image" : name)).string();
     }
-    auto& files = foundation::NSFileManager::defaultManager();
-    if (auto made = files.createDirectoryAtPath(fs::path(savePath).parent_path(), true); !made)
-        return std::move(made).error();
-    if (auto written = files.writeFileAtomically(savePath, bytes); !written)
-        return std::move(written).error();
     return savePath;
+}
+
+// One fetch: the body, bounded, kept in memory for the delegate and, with a target, written to
+// it as it arrives.
+struct Download {
+    std::int64_t maxBodyLength;
+    std::optional<std::filesystem::path> target;
+    Value::Bytes body;
+    std::optional<foundation::AtomicFileWriter> file;
+    std::optional<Error> failure;
+
+    Error tooLong() const
+    {
+        return Error { NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+            "the image is longer than " + std::to_string(maxBodyLength) + " bytes" };
+    }
+
+    ErrorOr<void> openFile()
+    {
+        if (auto made = foundation::NSFileManager::defaultManager().createDirectoryAtPath(target->parent_path(), true); !made)
+            return std::move(made).error();
+        auto writer = foundation::AtomicFileWriter::begin(*target);
+        if (!writer)
+            return std::move(writer).error();
+        file.emplace(std::move(writer).value());
+        return {};
+    }
+
+    bool receive(std::span<std::uint8_t const> bytes)
+    {
+        if (static_cast<std::int64_t>(body.size() + bytes.size()) > maxBodyLength) {
+            failure = tooLong();
+            return false;
+        }
+        if (target) {
+            auto written = file ? ErrorOr<void>() : openFile();
+            if (written)
+                written = file->append(bytes);
+            if (!written) {
+                failure = std::move(written).error();
+                return false;
+            }
+        }
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+
+    // Where the image was saved: "" without a target.
+    ErrorOr<std::string> finish()
+    {
+        if (!target)
+            return std::string();
+        if (!file) {
+            if (auto opened = openFile(); !opened)
+                return std::move(opened).error();
+        }
+        if (auto committed = file->commit(); !committed)
+            return std::move(committed).error();
+        return target->string();
+    }
+};
+
+std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* download)
+{
+    auto const bytes = std::span(reinterpret_cast<std::uint8_t const*>(data), size * count);
+    return static_cast<Download*>(download)->receive(bytes) ? bytes.size() : 0;
+}
+
+ErrorOr<void> fetch(std::string const& url, Download& download)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        return Error { NSURLErrorDomain, NSURLErrorUnknown, "cannot start a transfer" };
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    // A declared length past the bound ends the transfer before any body arrives.
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.maxBodyLength));
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, receiveBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
+    auto result = curl_easy_perform(curl.get());
+    if (download.failure)
+        return *download.failure;
+    if (result == CURLE_FILESIZE_EXCEEDED)
+        return download.tooLong();
+    if (result != CURLE_OK)
+        return Error { NSURLErrorDomain, NSURLErrorUnknown, curl_easy_strerror(result) };
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        return Error { NSURLErrorDomain, NSURLErrorBadServerResponse, "the server answered " + std::to_string(status) };
+    return {};
 }
 
 }
@@ -104,27 +165,30 @@ Ref<TMBCoreImageFetcher> TMBCoreImageFetcher::shared()
 }
 
 void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-    Ref<foundation::NSDictionary> userInfo)
+    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength)
 {
     Weak<NSObject> weakDelegate(delegate);
-    dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo] {
-        auto bytes = fetch(url);
-        ErrorOr<std::string> path = std::string();
-        if (bytes && savePath)
-            path = save(*bytes, url, *savePath);
-        dispatch::MainLoop::main().post([bytes = std::move(bytes), path = std::move(path), weakDelegate, userInfo] {
+    dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo, maxBodyLength] {
+        auto download = std::make_shared<Download>();
+        download->maxBodyLength = maxBodyLength;
+        if (savePath)
+            download->target = saveTarget(url, *savePath);
+        auto fetched = fetch(url, *download);
+        ErrorOr<std::string> path = fetched ? download->finish() : ErrorOr<std::string>(std::move(fetched).error());
+        download->file.reset();
+        dispatch::MainLoop::main().post([download, path = std::move(path), weakDelegate, userInfo] {
             auto delegate = weakDelegate.lock();
             if (!delegate)
                 return;
-            if (!bytes || !path) {
-                auto error = foundation::NSError::create(!bytes ? bytes.error() : path.error());
+            if (!path) {
+                auto error = foundation::NSError::create(path.error());
                 if (delegate->respondsToSelector("imageloadError:userInfo:"))
                     objc::send(delegate, "imageloadError:userInfo:", error, userInfo);
                 return;
             }
             if (delegate->respondsToSelector("imageLoaded:imagePath:type:userInfo:")) {
-                Ref<NSObject> image = foundation::NSData::create(*bytes);
-                long type = qn_imageFormat(*bytes);
+                Ref<NSObject> image = foundation::NSData::create(download->body);
+                long type = qn_imageFormat(download->body);
                 objc::send(delegate, "imageLoaded:imagePath:type:userInfo:", image, *path, type, userInfo);
             }
         });

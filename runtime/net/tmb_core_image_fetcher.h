@@ -10,10 +10,15 @@
 // A delegate that does not respond is skipped. Only http and https are fetched, redirects
 // included; an answer with an HTTP status of 400 or more is an error (NSURLErrorDomain).
 //
+// Bounds: a body past maxBodyLength bytes (declared, or as it arrives) ends the load with
+// NSURLErrorDataLengthExceedsMaximum; at most that much is ever held in memory.
+//
 // Saving: a save path naming a folder (ending in "/" or an existing folder) gets a file named
 // after the last part of the URL's path, made safe (download_file_name.h), or "image" when
-// that gives nothing; missing folders are made; the file is written atomically. Callers pass
-// save paths already confined to the script roots.
+// that gives nothing; missing folders are made. The bytes are written as they arrive into a
+// temporary file that replaces the target only when the load succeeds, so a failed load leaves
+// the target as it was. Callers pass save paths where they are allowed to write: the loader
+// writes there and nowhere else.
 //
 // Threading: loadImage may be called from any thread; the fetch runs on the runtime's
 // concurrent runner. The delegate is held weakly: one gone before the answer hears nothing.
@@ -21,6 +26,9 @@
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/object.h"
 #include "platform/objc/protocol.h"
+#include "runtime/net/jt_net_request.h"
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -34,9 +42,12 @@ public:
 
     TMBCoreImageFetcher() = default;
 
+    // By default a body may be as long as an XHR body.
+    static constexpr std::int64_t kDefaultMaxBodyLength = JTNetRequest::kDefaultMaxBodyLength;
+
     // "loadImage:savePath:delegate:withUserInfo:".
     void loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-        Ref<foundation::NSDictionary> userInfo);
+        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength = kDefaultMaxBodyLength);
 };
 
 // The delegate protocol "H5CoreImageLoaderDelegate", registered on first use.

@@ -4,6 +4,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/system_log.h"
 #include "runtime/web/bridge_prelude.h"
+#include "runtime/web/script_text.h"
 
 #include <duktape.h>
 
@@ -31,11 +32,12 @@ void fatal(void*, char const* message)
     std::abort();
 }
 
+// Every string leaving the heap passes here, and every string entering it through pushText.
 std::string stringAt(duk_context* ctx, duk_idx_t index)
 {
     duk_size_t length = 0;
     char const* text = duk_get_lstring(ctx, index, &length);
-    return text ? std::string(text, length) : std::string();
+    return text ? utf8FromScriptText(std::string_view(text, length)) : std::string();
 }
 
 // Null for a missing or unparsable text (the prelude only passes JSON.stringify output).
@@ -47,7 +49,11 @@ foundation::Value argumentsFrom(duk_context* ctx, duk_idx_t index)
     return parsed ? std::move(parsed).value() : foundation::Value();
 }
 
-void pushText(duk_context* ctx, std::string const& text) { duk_push_lstring(ctx, text.data(), text.size()); }
+void pushText(duk_context* ctx, std::string const& text)
+{
+    std::string const heapText = scriptTextFromUtf8(text);
+    duk_push_lstring(ctx, heapText.data(), heapText.size());
+}
 
 // What a native function does once its C++ work is over: script errors unwind with longjmp,
 // so they are thrown only after every C++ object of the call is gone.
@@ -68,7 +74,7 @@ duk_ret_t finish(duk_context* ctx, Reply reply)
 
 Reply pushError(duk_context* ctx, std::string const& message)
 {
-    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", scriptTextFromUtf8(message).c_str());
     return Reply::thrown;
 }
 
@@ -217,7 +223,7 @@ bool ScriptContext::callHelper(char const* name, int arguments)
 std::string ScriptContext::describeTop()
 {
     duk_dup_top(m_ctx);
-    std::string text = callHelper("describeError", 1) ? stringAt(m_ctx, -1) : std::string(duk_safe_to_string(m_ctx, -2));
+    std::string text = callHelper("describeError", 1) ? stringAt(m_ctx, -1) : utf8FromScriptText(duk_safe_to_string(m_ctx, -2));
     duk_pop(m_ctx);
     return text;
 }

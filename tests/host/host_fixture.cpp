@@ -19,15 +19,26 @@ HostRun::~HostRun()
     std::filesystem::remove_all(scratch);
 }
 
-std::filesystem::path HostRun::writeApp(std::string const& script, std::string const& id, std::string const& plugins)
+std::filesystem::path HostRun::writeApp(std::string const& script, std::string const& id, std::string const& plugins,
+    std::string const& settings)
 {
     auto const folder = scratch / id;
     auto& files = foundation::NSFileManager::defaultManager();
     EXPECT_TRUE(files.createDirectoryAtPath(folder / "www", true));
     EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
-        "{\"id\": \"" + id + "\", \"launch\": \"index.js\", \"plugins\": " + plugins + "}"));
+        "{\"id\": \"" + id + "\", \"launch\": \"index.js\", \"plugins\": " + plugins + ", \"settings\": " + settings + "}"));
     EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.js", script));
     return folder;
+}
+
+std::filesystem::path HostRun::documentsOf(std::string const& id, std::string const& sandbox) const
+{
+    return scratch / sandbox / id / "Library" / "Runtime" / "apps" / id / "doc";
+}
+
+ShellRun HostRun::runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox)
+{
+    return killShellOncePrinted({ app.string(), "--sandbox", (scratch / sandbox).string() }, scratch, marker);
 }
 
 ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)

@@ -19,12 +19,16 @@ protected:
     ~HostRun() override;
 
     // An app folder whose launch page is the script. `plugins` is the manifest's plugin table as
-    // JSON; by default the storage plugin is there as "storage".
+    // JSON; by default the storage plugin is there as "storage". `settings`: the manifest's.
     std::filesystem::path writeApp(std::string const& script, std::string const& id = "host.test",
-        std::string const& plugins = R"({"storage": "TGNStorage"})");
+        std::string const& plugins = R"({"storage": "TGNStorage"})", std::string const& settings = "{}");
+    // The folder of the app's private documents ("_doc") in the sandbox of run().
+    std::filesystem::path documentsOf(std::string const& id, std::string const& sandbox = "sandbox") const;
 
     // Runs the app with its sandbox in the scratch folder, then the extra options.
     ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox");
+    // The same, killed once its output holds the marker (killShellOncePrinted).
+    ShellRun runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox = "sandbox");
 
     std::filesystem::path scratch;
 };

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -12,9 +14,7 @@ extern char** environ;
 
 namespace hosttest {
 
-namespace {
-
-std::string contents(std::filesystem::path const& file)
+std::string fileContents(std::filesystem::path const& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -22,12 +22,13 @@ std::string contents(std::filesystem::path const& file)
     return text.str();
 }
 
-}
+namespace {
 
-ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch)
+// Starts vexa-shell with the arguments, standard error going to a file of the scratch folder and
+// standard output as `out` says; answers the child, or -1.
+pid_t spawnShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+    void (*out)(posix_spawn_file_actions_t*, void*), void* context)
 {
-    auto const out = scratch / "stdout.txt";
-    auto const err = scratch / "stderr.txt";
     std::vector<std::string> words { VEXA_SHELL_PATH };
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -35,20 +36,64 @@ ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::pa
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    auto const err = scratch / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    out(&actions, context);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return { -1, {}, "cannot start " + words[0] };
+    return spawned == 0 ? child : -1;
+}
 
+int waitForExit(pid_t child)
+{
     int waitStatus = 0;
     while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) { }
-    int const status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    return { status, contents(out), contents(err) };
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+}
+
+ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch)
+{
+    auto out = scratch / "stdout.txt";
+    pid_t const child = spawnShell(arguments, scratch, [](posix_spawn_file_actions_t* actions, void* file) {
+        posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, static_cast<std::filesystem::path*>(file)->c_str(),
+            O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }, &out);
+    if (child < 0)
+        return { -1, {}, "cannot start " VEXA_SHELL_PATH };
+    int const status = waitForExit(child);
+    return { status, fileContents(out), fileContents(scratch / "stderr.txt") };
+}
+
+ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+    std::string const& marker)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return { -1, {}, "cannot make a pipe" };
+    pid_t const child = spawnShell(arguments, scratch, [](posix_spawn_file_actions_t* actions, void* ends) {
+        posix_spawn_file_actions_adddup2(actions, static_cast<int*>(ends)[1], STDOUT_FILENO);
+    }, pipeEnds);
+    ::close(pipeEnds[1]);
+    std::string out;
+    if (child >= 0) {
+        char buffer[512];
+        ssize_t got;
+        while (out.find(marker) == std::string::npos && ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+            if (got > 0)
+                out.append(buffer, std::size_t(got));
+        }
+        ::kill(child, SIGKILL);
+    }
+    ::close(pipeEnds[0]);
+    if (child < 0)
+        return { -1, {}, "cannot start " VEXA_SHELL_PATH };
+    int const status = waitForExit(child);
+    return { status, out, fileContents(scratch / "stderr.txt") };
 }
 
 }

@@ -17,6 +17,14 @@ struct ShellRun {
     std::string err;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string fileContents(std::filesystem::path const& file);
+
 ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch);
+
+// Runs it until its standard output holds the marker, then kills it (SIGKILL), as the system
+// ends an app without a word; `out` is what it printed by then, `status` -1.
+ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+    std::string const& marker);
 
 }

@@ -72,11 +72,14 @@ void LoopbackHttpServer::answer(int connection)
         std::lock_guard lock(m_mutex);
         m_requested.push_back(path);
     }
-    auto file = m_files.find(path.substr(0, path.find('?')));
+    auto const query = path.find('?');
+    auto file = m_files.find(path.substr(0, query));
+    bool const unsized = query != std::string::npos && path.find("unsized", query) != std::string::npos;
     std::string head = file == m_files.end()
         ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-        : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(file->second.size())
-            + "\r\nConnection: close\r\n\r\n";
+        : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            + (unsized ? std::string() : "Content-Length: " + std::to_string(file->second.size()) + "\r\n")
+            + "Connection: close\r\n\r\n";
     std::string response = head;
     if (file != m_files.end())
         response.append(file->second.begin(), file->second.end());

@@ -2,7 +2,8 @@
 
 // A tiny HTTP server on 127.0.0.1 for tests: answers GET requests for the paths it was given
 // (any query ignored) with their bytes (200) and anything else with 404, one connection at a time on its own
-// thread, until it is destroyed. It records the paths it was asked for.
+// thread, until it is destroyed. It records the paths it was asked for. A query holding
+// "unsized" gets the bytes without a Content-Length, ended by closing the connection.
 
 #include <atomic>
 #include <cstdint>

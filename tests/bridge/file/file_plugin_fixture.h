@@ -28,18 +28,20 @@ using foundation::Value;
 using Path = std::filesystem::path;
 using Result = runtime::testing::BridgeRecorder::Result;
 
-inline runtime::testing::TestApp::Options filePluginApp()
+inline runtime::testing::TestApp::Options filePluginApp(Value settings = {})
 {
     bridge::registerFileClasses();
     bridge::registerFileInfoClasses();
     runtime::testing::TestApp::Options options;
     options.plugins = { { "file", "TGFile" } };
+    options.settings = std::move(settings);
     return options;
 }
 
 class FilePluginFixture : public testsupport::MainLoopFixture {
 protected:
-    FilePluginFixture()
+    // `settings`: the app manifest's.
+    explicit FilePluginFixture(Value settings = {}) : app(filePluginApp(std::move(settings)))
     {
         for (auto const& root : { www(), doc(), documents(), downloads() })
             std::filesystem::create_directories(root);
@@ -109,7 +111,7 @@ protected:
     }
     static std::string dirPath(Path const& path) { return path.string() + "/"; }
 
-    runtime::testing::TestApp app { filePluginApp() };
+    runtime::testing::TestApp app;
 
 private:
     int m_calls { 0 };

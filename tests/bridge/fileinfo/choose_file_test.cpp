@@ -106,6 +106,25 @@ TEST_F(ChooseFileTest, TheSaveNameChoosesWhereDocumentsGo)
     EXPECT_EQ(errorCode(answerTo(escaping)), 10);
 }
 
+TEST_F(ChooseFileTest, ASaveNameThePageMayNotWriteIsRefusedBeforeThePickerAndNotKept)
+{
+    for (std::string name : { "_www/imported.txt", "_www/", "_www/sub/" }) {
+        auto refused = choose(Value::dictionary({ { "filename", name } }));
+        auto result = answerTo(refused);
+        EXPECT_EQ(errorCode(result), 6) << name;
+        EXPECT_EQ(result.message()["message"].asString(), "No modification allowed") << name;
+        EXPECT_FALSE(UIDocumentPickerViewController::lastMade()) << name;
+    }
+
+    // The next call without a save name imports into downloads as usual.
+    auto callbackId = choose(Value());
+    picker()->pickDocuments({ url(picked("c.txt", "c")) });
+    auto result = answerTo(callbackId);
+    ASSERT_EQ(result.status(), 1) << result.json;
+    EXPECT_EQ(result.message()["files"][0].asString(), (downloads() / "c.txt").string());
+    EXPECT_FALSE(std::filesystem::exists(www() / "imported.txt"));
+}
+
 TEST_F(ChooseFileTest, PickedNamesCannotLeaveTheirFolder)
 {
     // The URL's last part decodes to a name that climbs out of the downloads folder.

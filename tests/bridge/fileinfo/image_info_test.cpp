@@ -11,6 +11,7 @@ namespace {
 
 class ImageInfoTest : public FilePluginFixture {
 protected:
+    explicit ImageInfoTest(Value settings = {}) : FilePluginFixture(std::move(settings)) { }
     void put(Path const& path, std::vector<std::uint8_t> const& bytes) { writeFile(path, std::string(bytes.begin(), bytes.end())); }
 };
 
@@ -91,6 +92,54 @@ TEST_F(ImageInfoTest, WebImagesComeThroughTheImageLoader)
     EXPECT_EQ(errorCode(missing), -1);
     EXPECT_EQ(missing.message()["message"].asString(), "Failed to download image");
     EXPECT_EQ(server.requestedPaths().size(), 5u);
+}
+
+TEST_F(ImageInfoTest, ASavePathThePageMayNotWriteIsRefusedBeforeAnythingIsFetched)
+{
+    testsupport::LoopbackHttpServer server({ { "/logo.png", makePng(5, 6) } });
+    writeFile(www() / "main.js", "the page's code");
+    auto const wwwItems = [&] {
+        return std::distance(std::filesystem::recursive_directory_iterator(www()), std::filesystem::recursive_directory_iterator());
+    };
+    auto const before = wwwItems();
+
+    for (std::string savePath : { "_www/main.js", "_www/", "_www/new/logo.png" }) {
+        auto refused = callWith("getImageInfo", { server.url("/logo.png"), savePath });
+        EXPECT_EQ(errorCode(refused), -1) << savePath;
+        EXPECT_EQ(refused.message()["message"].asString(), "Failed to download image") << savePath;
+    }
+    EXPECT_TRUE(server.requestedPaths().empty());
+    EXPECT_EQ(readFile(www() / "main.js"), "the page's code");
+    EXPECT_EQ(wwwItems(), before);
+}
+
+class BoundedImageInfoTest : public ImageInfoTest {
+protected:
+    BoundedImageInfoTest() : ImageInfoTest(Value::dictionary({ { "imageBodyLimit", 1000 } })) { }
+};
+
+TEST_F(BoundedImageInfoTest, AnImagePastTheAppsBoundFailsAndLeavesTheTargetAsItWas)
+{
+    std::vector<std::uint8_t> big(5000, 0x42);
+    testsupport::LoopbackHttpServer server({ { "/big.png", big }, { "/logo.png", makePng(5, 6) } });
+    writeFile(doc() / "kept.png", "old");
+
+    // With a declared length and without one (the bound is then met as bytes arrive).
+    for (std::string url : { server.url("/big.png"), server.url("/big.png?unsized") }) {
+        for (std::string savePath : { "_doc/kept.png", "_doc/fresh/" }) {
+            auto result = callWith("getImageInfo", { url, savePath });
+            EXPECT_EQ(errorCode(result), -1) << url << " " << savePath;
+            EXPECT_EQ(result.message()["message"].asString(), "Failed to download image");
+        }
+    }
+    EXPECT_EQ(readFile(doc() / "kept.png"), "old");
+    EXPECT_FALSE(std::filesystem::exists(doc() / "fresh" / "big.png"));
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(doc()))
+        EXPECT_TRUE(entry.path() == doc() / "kept.png" || entry.is_directory()) << entry.path();
+
+    auto within = callWith("getImageInfo", { server.url("/logo.png?unsized"), "_doc/kept.png" });
+    ASSERT_EQ(within.status(), 1) << within.json;
+    EXPECT_EQ(readFile(doc() / "kept.png").size(), makePng(5, 6).size());
 }
 
 }

@@ -72,6 +72,14 @@ TEST_F(TGLogTest, NumbersAreWrittenAsTheirText)
     EXPECT_EQ(debugConsole(), "[2] : 2.5\r\n");
 }
 
+TEST_F(TGLogTest, ObjectsAndArraysAreWrittenAsTheirJsonText)
+{
+    logLevel(Value::array({ "info", Value::dictionary({ { "a", 1 }, { "b", Value::array({ 2, "x" }) } }) }));
+    logLevel(Value::array({ "warn", Value::array({ 1, Value::Dictionary {} }) }));
+    EXPECT_EQ(debugConsole(), "[info] : {\"a\":1,\"b\":[2,\"x\"]}\r\n[warn] : [1,{}]\r\n");
+    EXPECT_TRUE(inSystemLog("[warn] : [1,{}]\r\n"));
+}
+
 TEST_F(TGLogTest, WithoutArgumentsNothingIsWritten)
 {
     logLevel(Value());

@@ -13,7 +13,8 @@ using DeviceState = NavigatorFixture;
 
 TEST_F(DeviceState, OrientationInDegrees)
 {
-    for (auto const& [code, degrees] : std::vector<std::pair<long, int>> { { 1, 0 }, { 2, 180 }, { 3, 90 }, { 4, -90 }, { 0, 0 } }) {
+    // 0, an older system's request for a layout only, keeps the orientation.
+    for (auto const& [code, degrees] : std::vector<std::pair<long, int>> { { 1, 0 }, { 2, 180 }, { 3, 90 }, { 4, -90 }, { 0, -90 } }) {
         engine().handleSysEventOnInstance(TMBCoreSysEventOrientationChange, foundation::NSNumber::numberWithLongLong(code));
         EXPECT_EQ(sync("getOrientation"), Value(degrees)) << code;
     }
@@ -64,12 +65,17 @@ TEST_F(DeviceState, UiStyleIsTheKeyWindowsOnIOS12AndLater)
     EXPECT_EQ(sync("getUiStyle"), Value("light"));
 }
 
-TEST_F(DeviceState, BackgroundAndSplashAnswerTrueOrFalseTexts)
+TEST_F(DeviceState, BackgroundFollowsTheSystemEventsTheEngineReceived)
 {
     EXPECT_EQ(sync("isBackground"), Value("false"));
-    appState().appStatus = 2;
+    TMBCore::handleSysEvent(TMBCoreSysEventEnterBackground, nullptr);
     EXPECT_EQ(sync("isBackground"), Value("true"));
+    TMBCore::handleSysEvent(TMBCoreSysEventEnterForeground, nullptr);
+    EXPECT_EQ(sync("isBackground"), Value("false"));
+}
 
+TEST_F(DeviceState, SplashAnswersTrueOrFalseTexts)
+{
     EXPECT_EQ(sync("hasSplashscreen"), Value("true"));
     exec("closeSplashscreen");
     loop.advance(0.09);

@@ -1,5 +1,6 @@
 #include "tests/bridge/navigator/navigator_fixture.h"
 
+#include "bridge/navigator/safe_area.h"
 #include "platform/foundation/ns_number.h"
 
 #include <array>
@@ -14,6 +15,7 @@ constexpr UIEdgeInsets kPortraitNotch { 47, 0, 34, 0 };
 constexpr UIEdgeInsets kLandscapeNotch { 10, 44, 21, 44 };
 constexpr UIEdgeInsets kNoHomeIndicator { 20, 0, 0, 0 };
 constexpr int kIOS10 = systemVersionCodeForMajor(10);
+constexpr int kOldSystem = systemVersionCodeForMajor(7);
 
 struct SafeAreaCase {
     char const* label;
@@ -75,8 +77,20 @@ INSTANTIATE_TEST_SUITE_P(Conditions, SafeArea,
         SafeAreaCase { "LandscapeSidesOff", 3, kLandscapeNotch, { 0, 0, 0, 0, 10, 44, 21, 44 }, { kOff, kOff, kOff, kOff }, JTDeviceOSInfo::kDefaultSystemVersion, 0, false, true, true },
         SafeAreaCase { "LandscapeBeforeIOS11Pad", 4, kLandscapeNotch, { 20, 0, 0, 0, 20, 0, 0, 0 }, {}, kIOS10, 0, false, true, true },
         SafeAreaCase { "LandscapeWithoutHomeIndicatorPhone", 4, kNoHomeIndicator, { 0, 0, 0, 0, 0, 0, 0, 0 } },
-        SafeAreaCase { "UnknownOrientation", 0, kPortraitNotch, { 0, 0, 0, 0, 0, 0, 0, 0 } }),
+        // Older systems send 0 on full screen; the portrait the interface had stays.
+        SafeAreaCase { "FullScreenOnAnOldSystemKeepsPortrait", 0, kNoHomeIndicator, { 20, 0, 0, 0, 20, 0, 0, 0 }, {}, kOldSystem, 0, true }),
     [](auto const& info) { return std::string(info.param.label); });
+
+TEST(SafeAreaRule, AnOrientationThatIsNoneOfTheFourAnswersZeros)
+{
+    TGSafeAreaConditions conditions;
+    conditions.orientation = 0;
+    conditions.window = kPortraitNotch;
+    auto const answer = safeAreaInsetsFor(conditions);
+    for (auto const& [key, value] : answer)
+        EXPECT_EQ(value, foundation::Value(0.0)) << key;
+    EXPECT_EQ(answer.size(), 8u);
+}
 
 }
 }

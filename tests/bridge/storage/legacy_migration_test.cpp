@@ -1,5 +1,7 @@
 #include "bridge/storage/legacy_storage_migration.h"
 #include "bridge/storage/tgn_storage.h"
+#include "runtime/app/tmb_storage_domain.h"
+#include "tests/support/sqlite_write_lock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/system_log.h"
@@ -124,11 +126,13 @@ TEST_F(LegacyMigration, MigratedItemsSurviveAStopBeforeClose)
 
 TEST_F(LegacyMigration, AFailedWriteKeepsTheFileForTheNextStart)
 {
+    TMBStorageDomain::create(appID())->setRootPath(dataFolder());
     writeDataFile(kLegacyPlistFileName, plistOf(Value::dictionary({ { "a", "1" } }), foundation::PlistFormat::binary));
-    auto& files = foundation::NSFileManager::defaultManager();
-    files.injectFailure(dataFolder() / TMBStorageDomain::fileName, ENOSPC);
-    migrated();
-    files.clearInjectedFailures();
+    {
+        testsupport::SqliteWriteLock otherWriter(dataFolder() / TMBStorageDomain::fileName);
+        ASSERT_TRUE(otherWriter.held());
+        migrated();
+    }
     EXPECT_TRUE(dataFileExists(kLegacyPlistFileName));
 
     reopen(false);

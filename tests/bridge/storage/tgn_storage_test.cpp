@@ -3,6 +3,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "runtime/app/tmb_storage_domain.h"
+#include "tests/support/sqlite_write_lock.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -147,11 +148,11 @@ TEST_F(StorageDurability, ScriptItemsAreWrittenThroughAtOnce)
 TEST_F(StorageDurability, AnItemThatCannotBeWrittenIsNotReportedAsStored)
 {
     sync("getLength", Value::array({}));
-    auto& files = foundation::NSFileManager::defaultManager();
-    files.injectFailure(dataFolder() / TMBStorageDomain::fileName, ENOSPC, 2);
+    std::optional<testsupport::SqliteWriteLock> otherWriter(std::in_place, dataFolder() / TMBStorageDomain::fileName);
+    ASSERT_TRUE(otherWriter->held());
     EXPECT_EQ(sync("setItem", Value::array({ "a", "1" })), SyncAnswer(Value(false)));
     auto const results = async("setItemAsync", Value::array({ "cb", "b", "2" }));
-    files.clearInjectedFailures();
+    otherWriter.reset();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].status(), 2);
     EXPECT_EQ(results[0].message(), failed());

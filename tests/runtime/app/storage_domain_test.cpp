@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,7 +30,7 @@ protected:
     foundation::TemporarySandbox sandbox;
 };
 
-TEST_F(StorageDomain, PersistentItemsWriteThroughAndPlainOnesWaitForSerialize)
+TEST_F(StorageDomain, PersistentItemsWriteThroughAndPlainOnesWaitForTheNextWrite)
 {
     auto domain = StorageManager::activeStorageWithDomain("app");
     domain->setRootPath(root());
@@ -40,6 +43,11 @@ TEST_F(StorageDomain, PersistentItemsWriteThroughAndPlainOnesWaitForSerialize)
     auto after = reopened();
     EXPECT_EQ(after->getAllKeys(), (std::vector<std::string> { "kept", "plain" }));
     EXPECT_EQ(after->getItem("plain"), "2");
+
+    domain->setItem("later", "3");
+    ASSERT_TRUE(domain->setItemPersistent("kept", "4"));
+    EXPECT_EQ(reopened()->getAllKeys(), (std::vector<std::string> { "kept", "plain", "later" }));
+    EXPECT_EQ(reopened()->getItem("kept"), "4");
 }
 
 TEST_F(StorageDomain, ItemsKeepTheirOrderAndAnswerByKeyAndPosition)
@@ -62,7 +70,7 @@ TEST_F(StorageDomain, ItemsKeepTheirOrderAndAnswerByKeyAndPosition)
     EXPECT_EQ(domain->length(), 0u);
 }
 
-TEST_F(StorageDomain, RemovalsAndClearsPersistOnSerialize)
+TEST_F(StorageDomain, RemovalsAndClearsAreWrittenAtOnce)
 {
     auto domain = StorageManager::activeStorageWithDomain("app");
     domain->setRootPath(root());
@@ -70,11 +78,61 @@ TEST_F(StorageDomain, RemovalsAndClearsPersistOnSerialize)
     ASSERT_TRUE(domain->setItemPersistent("b", "2"));
 
     domain->removeItem("a");
-    ASSERT_TRUE(domain->serialize());
     EXPECT_EQ(reopened()->getAllKeys(), std::vector<std::string> { "b" });
+    ASSERT_TRUE(domain->setItemPersistent("a", "3"));
+    EXPECT_EQ(reopened()->getAllKeys(), (std::vector<std::string> { "b", "a" }));
     domain->clear();
-    ASSERT_TRUE(domain->serialize());
     EXPECT_EQ(reopened()->length(), 0u);
+    ASSERT_TRUE(domain->serialize());
+}
+
+// Bytes this process has handed to write calls so far.
+std::uint64_t bytesWrittenByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "wchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no write count in /proc/self/io";
+    return 0;
+}
+
+TEST_F(StorageDomain, ASetBesideALargeItemWritesAboutTheChangeNotTheStore)
+{
+    auto domain = StorageManager::activeStorageWithDomain("app");
+    domain->setRootPath(root());
+    ASSERT_TRUE(domain->setItemPersistent("large", std::string(8 << 20, 'x')));
+    ASSERT_TRUE(domain->setItemPersistent("warm", "0"));
+
+    auto const before = bytesWrittenByThisProcess();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(domain->setItemPersistent("small" + std::to_string(i), "value"));
+    auto const written = bytesWrittenByThisProcess() - before;
+
+    // Each set writes a page or two of the log, where a rewrite would write 8 MiB.
+    EXPECT_LT(written, 10u * 64 * 1024) << written;
+    EXPECT_EQ(reopened()->getItem("large")->size(), std::size_t(8 << 20));
+}
+
+TEST_F(StorageDomain, AnOlderStoreFileIsImportedOnceAndRemoved)
+{
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.createDirectoryAtPath(root(), true));
+    ASSERT_TRUE(files.writeFileAtomically(root() / TMBStorageDomain::legacyFileName, R"({"b": "1", "a": "2", "n": 3})"));
+
+    auto first = reopened();
+    EXPECT_EQ(first->getAllKeys(), (std::vector<std::string> { "b", "a" }));
+    EXPECT_FALSE(files.fileExistsAtPath(root() / TMBStorageDomain::legacyFileName));
+    ASSERT_TRUE(first->setItemPersistent("a", "new"));
+
+    // Left behind by a stop between the import and the deletion: what the store has wins.
+    ASSERT_TRUE(files.writeFileAtomically(root() / TMBStorageDomain::legacyFileName, R"({"a": "2", "c": "3"})"));
+    auto again = reopened();
+    EXPECT_EQ(again->getAllKeys(), (std::vector<std::string> { "b", "a", "c" }));
+    EXPECT_EQ(again->getItem("a"), "new");
 }
 
 TEST_F(StorageDomain, ItemsSetBeforeTheRootWinOverTheFile)
@@ -97,9 +155,17 @@ TEST_F(StorageDomain, FailuresComeBackAsResults)
     EXPECT_FALSE(StorageManager::serializeStorageWithDomain("nobody"));
     EXPECT_FALSE(StorageManager::storageWithDomain("nobody"));
 
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().createDirectoryAtPath(root(), true));
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(root() / TMBStorageDomain::fileName, "{not json"));
-    EXPECT_EQ(reopened()->length(), 0u);
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.createDirectoryAtPath(root(), true));
+    ASSERT_TRUE(files.writeFileAtomically(root() / TMBStorageDomain::fileName, std::string(4096, 'g')));
+    ASSERT_TRUE(files.writeFileAtomically(root() / TMBStorageDomain::legacyFileName, "{not json"));
+    auto fresh = reopened();
+    EXPECT_EQ(fresh->length(), 0u);
+    // The unreadable files are kept, the store begins anew.
+    EXPECT_EQ(files.contentsOfFileAtPath(root() / (std::string(TMBStorageDomain::fileName) + ".unreadable"))->size(), 4096u);
+    EXPECT_TRUE(files.fileExistsAtPath(root() / TMBStorageDomain::legacyFileName));
+    ASSERT_TRUE(fresh->setItemPersistent("k", "v"));
+    EXPECT_EQ(reopened()->getItem("k"), "v");
 }
 
 TEST_F(StorageDomain, ManagerAnswersOneDomainPerName)

@@ -116,13 +116,42 @@ using SysEventEffects = RuntimeFixture;
 
 TEST_F(SysEventEffects, OrientationChangeIsKeptByTheEngine)
 {
-    startApp("");
+    startApp("vexa.bridge.exec('rec', 'remember', []);");
+    loop.runUntilIdle();
     auto engine = TMBCore::Instance();
     EXPECT_EQ(engine->statusBarOrientation(), 1);
 
     objc::send<bool>(engine, "handleSysEvent:withObject:", 11, Ref<NSObject>(foundation::NSNumber::numberWithInt(4)));
-
     EXPECT_EQ(engine->statusBarOrientation(), 4);
+
+    // What older systems send for a layout only (full screen), and what names no orientation.
+    for (int code : { 0, 5, -1 }) {
+        RTRecordingPlugin::hookLog().clear();
+        objc::send<bool>(engine, "handleSysEvent:withObject:", 11, Ref<NSObject>(foundation::NSNumber::numberWithInt(code)));
+        EXPECT_EQ(engine->statusBarOrientation(), 4) << code;
+        ASSERT_FALSE(RTRecordingPlugin::hookLog().empty()) << code;
+        EXPECT_EQ(RTRecordingPlugin::hookLog().back().hook, "onNeedLayout") << code;
+    }
+    TMBCore::handleSysEvent(11, nullptr);
+    EXPECT_EQ(engine->statusBarOrientation(), 4);
+}
+
+TEST_F(SysEventEffects, TheAppStatusFollowsBackgroundAndForegroundEvents)
+{
+    startApp("");
+    auto const status = [&] { return app->app()->appStatus(); };
+    EXPECT_EQ(status(), TMBCoreAppStatusForeground);
+
+    struct Step {
+        int code;
+        long status;
+    };
+    for (auto const step : { Step { 2, TMBCoreAppStatusBackground }, Step { 15, TMBCoreAppStatusBackground }, Step { 3, TMBCoreAppStatusForeground },
+             Step { 2, TMBCoreAppStatusBackground }, Step { 16, TMBCoreAppStatusForeground }, Step { 15, TMBCoreAppStatusForeground } }) {
+        TMBCore::handleSysEvent(step.code, nullptr);
+        EXPECT_EQ(status(), step.status) << step.code;
+    }
+    EXPECT_EQ(objc::send<long>(app->app(), "appStatus"), TMBCoreAppStatusForeground);
 }
 
 TEST_F(SysEventEffects, UnknownCodesAndMissingEngineChangeNothing)

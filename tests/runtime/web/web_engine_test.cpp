@@ -164,6 +164,39 @@ TEST_F(WebEngine, PageFunctionsReceiveOutsideTextIntact)
     EXPECT_EQ(pageValue("got"), Value(hostile));
 }
 
+TEST_F(WebEngine, TextOutsideTheBasicPlaneCrossesEveryWayAsPairsAndUtf8)
+{
+    // U+1F600 and U+20BB7, written in the page as surrogate pairs.
+    std::string const text = "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7";
+    startApp("var s = '\\ud83d\\ude00\\ud842\\udfb7'; var got = null; var heard = null;"
+             "var page = { receive: function (t) { got = [t.length, t === s]; } };"
+             "var id = vexa.bridge.callbackId(function (m) { heard = [m.length, m === s]; });"
+             "console.log(s + '\\ud800');"
+             "vexa.bridge.exec('rec', 'remember', [s]);");
+    auto engine = app->mainFrame()->webEngine();
+    loop.runUntilIdle();
+
+    EXPECT_EQ(pageValue("s"), Value(text));
+    EXPECT_EQ(pageValue("'a\\udc00b'"), Value("a\xEF\xBF\xBD" "b"));
+    ASSERT_TRUE(RTRecordingPlugin::lastMethod());
+    EXPECT_EQ(RTRecordingPlugin::lastMethod()->getArgumentAtIndex(0), Value(text));
+    EXPECT_EQ(app->recorder().consoleLines().at(0).text, text + "\xEF\xBF\xBD");
+
+    engine->callScriptFunction("page.receive", { text });
+    engine->deliverResult(pageValue("id").asString(), "{\"status\":1,\"message\":\"" + text + "\"}");
+    loop.runUntilIdle();
+    EXPECT_EQ(pageValue("got"), Value::array({ 4, 1 }));
+    EXPECT_EQ(pageValue("heard"), Value::array({ 4, 1 }));
+
+    engine->exposeNativeFunction("vexa.page.echo", [&](Value::Array const& args) -> foundation::ErrorOr<Value> {
+        if (args.at(0) != Value(text))
+            return foundation::Error { "test", 1, "mangled " + text };
+        return Value(args.at(0).asString() + text);
+    });
+    EXPECT_EQ(pageValue("vexa.page.echo(s) === s + s"), Value(1));
+    EXPECT_EQ(pageValue("(function () { try { vexa.page.echo('x'); } catch (e) { return e.message.length; } })()"), Value(12));
+}
+
 TEST_F(WebEngine, NativeFunctionsAnswerThePageAndSurviveAReload)
 {
     startApp("");

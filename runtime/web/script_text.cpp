@@ -1,0 +1,120 @@
+#include "runtime/web/script_text.h"
+
+#include "platform/foundation/utf8.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace runtime {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct Decoded {
+    // None when the bytes at the position are no sequence the heap writes.
+    std::optional<char32_t> codePoint;
+    std::size_t length;
+};
+
+std::uint8_t byteAt(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
+
+// One sequence as the heap writes it: UTF-8 forms of one to four bytes, surrogates allowed.
+Decoded decodeAt(std::string_view text, std::size_t at)
+{
+    std::uint8_t const lead = byteAt(text, at);
+    if (lead < 0x80)
+        return { lead, 1 };
+    struct Form {
+        std::uint8_t firstLead, lastLead, valueBits;
+        std::size_t continuations;
+        char32_t smallest;
+    };
+    static constexpr Form kForms[] = { { 0xC2, 0xDF, 0x1F, 1, 0x80 }, { 0xE0, 0xEF, 0x0F, 2, 0x800 }, { 0xF0, 0xF4, 0x07, 3, 0x10000 } };
+    Form const* form = nullptr;
+    for (auto const& candidate : kForms) {
+        if (lead >= candidate.firstLead && lead <= candidate.lastLead)
+            form = &candidate;
+    }
+    if (!form)
+        return { std::nullopt, 1 };
+    std::size_t const continuations = form->continuations;
+    char32_t value = lead & form->valueBits;
+    for (std::size_t k = 1; k <= continuations; ++k) {
+        if (at + k >= text.size() || (byteAt(text, at + k) & 0xC0) != 0x80)
+            return { std::nullopt, k };
+        value = value << 6 | (byteAt(text, at + k) & 0x3F);
+    }
+    if (value < form->smallest || value > 0x10FFFF)
+        return { std::nullopt, continuations + 1 };
+    return { value, continuations + 1 };
+}
+
+bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool needsNoChange(std::string_view heapText)
+{
+    // 0xED leads every surrogate half.
+    return heapText.find('\xED') == std::string_view::npos && foundation::isValidUtf8(heapText);
+}
+
+// A three-byte form of one UTF-16 unit, as the heap writes surrogate halves.
+void appendUnit(std::string& out, char32_t unit)
+{
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+}
+
+}
+
+std::string utf8FromScriptText(std::string_view heapText)
+{
+    if (needsNoChange(heapText))
+        return std::string(heapText);
+    std::string out;
+    out.reserve(heapText.size());
+    for (std::size_t at = 0; at < heapText.size();) {
+        auto const unit = decodeAt(heapText, at);
+        at += unit.length;
+        if (!unit.codePoint) {
+            foundation::appendUtf8(out, kReplacement);
+            continue;
+        }
+        if (isHighSurrogate(*unit.codePoint) && at < heapText.size()) {
+            auto const next = decodeAt(heapText, at);
+            if (next.codePoint && isLowSurrogate(*next.codePoint)) {
+                at += next.length;
+                foundation::appendUtf8(out, 0x10000 + ((*unit.codePoint - 0xD800) << 10) + (*next.codePoint - 0xDC00));
+                continue;
+            }
+        }
+        // Lone surrogates come out as U+FFFD.
+        foundation::appendUtf8(out, *unit.codePoint);
+    }
+    return out;
+}
+
+std::string scriptTextFromUtf8(std::string_view utf8)
+{
+    std::string const valid = foundation::isValidUtf8(utf8) ? std::string(utf8) : foundation::toValidUtf8(utf8);
+    if (valid.find_first_of("\xF0\xF1\xF2\xF3\xF4") == std::string::npos)
+        return valid;
+    std::string out;
+    out.reserve(valid.size() + valid.size() / 2);
+    for (std::size_t at = 0; at < valid.size();) {
+        auto const decoded = decodeAt(valid, at);
+        if (decoded.length == 4) {
+            char32_t const offset = *decoded.codePoint - 0x10000;
+            appendUnit(out, 0xD800 + (offset >> 10));
+            appendUnit(out, 0xDC00 + (offset & 0x3FF));
+        } else {
+            out.append(valid, at, decoded.length);
+        }
+        at += decoded.length;
+    }
+    return out;
+}
+
+}

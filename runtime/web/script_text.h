@@ -1,0 +1,24 @@
+#pragma once
+
+// Text between the script heap and native code. The heap keeps a string as its UTF-16 units,
+// each written like a UTF-8 sequence, so a character outside the Basic Multilingual Plane is
+// two three-byte surrogate halves there (and a lone half is possible). Native code speaks
+// well-formed UTF-8. Every string that crosses the bridge goes through these two functions.
+//
+// Pure functions, safe from any thread.
+
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// Heap text as well-formed UTF-8: surrogate pairs joined into one character; a lone surrogate
+// and any ill-formed byte become U+FFFD. A four-byte character (which the heap may also hold)
+// stays as it is.
+std::string utf8FromScriptText(std::string_view heapText);
+
+// UTF-8 as heap text: a character outside the Basic Multilingual Plane becomes its surrogate
+// pair, so the page sees a string of length 2 for it; ill-formed UTF-8 becomes U+FFFD first.
+std::string scriptTextFromUtf8(std::string_view utf8);
+
+}
