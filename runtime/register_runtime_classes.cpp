@@ -18,6 +18,7 @@
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_sync_value.h"
+#include "runtime/web/tmb_web_content_view.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"
@@ -50,6 +51,7 @@ void registerRuntimeClasses()
     objc::registerClass<TMBNView>();
     objc::registerClass<TMBWebviewGroup>();
     objc::registerClass<TMBWebEngine>();
+    objc::registerClass<TMBWebContentView>();
     objc::registerClass<H5CoreWebviewCreateOptins>();
     objc::registerClass<TMBCoreAnimation>();
     objc::registerClass<TMBFrameWindowContext>();

@@ -3,16 +3,18 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "platform/uikit/ui_image.h"
 #include "runtime/web/bridge_observer.h"
-#include "runtime/web/script_context.h"
+#include "runtime/web/script_page_engine.h"
+#include "runtime/web/tmb_web_content_view.h"
 #include "runtime/web/tmb_web_engine_host.h"
 
 #include <mutex>
+#include <vector>
 
 OBJC_DEFINE_CLASS(TMBWebEngine)
 
@@ -70,6 +72,19 @@ void requestExit(int code)
         foundation::SystemLog::write(foundation::SystemLog::Level::notice, "runtime", "a page asked to exit with code " + std::to_string(code));
 }
 
+TMBPageEngineFactory& pageEngineFactory()
+{
+    static TMBPageEngineFactory factory;
+    return factory;
+}
+
+// Main thread only, as the engines are.
+std::vector<Weak<TMBWebEngine>>& liveEngines()
+{
+    static std::vector<Weak<TMBWebEngine>> engines;
+    return engines;
+}
+
 bool isReservedPath(std::string const& path)
 {
     for (std::string_view reserved : { "vexa.bridge", "vexa.host" }) {
@@ -79,12 +94,19 @@ bool isReservedPath(std::string const& path)
     return false;
 }
 
+std::unique_ptr<TMBPageEngine> makePageEngine(std::shared_ptr<TMBPageEngine::Client> client)
+{
+    if (auto const& factory = pageEngineFactory())
+        return factory(std::move(client));
+    return std::make_unique<ScriptPageEngine>(std::move(client));
 }
 
-// The engine's side of a page context. It holds the engine weakly: a page may go on running for
-// the rest of a call after its frame closed and dropped the engine.
-struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
-    explicit Context(TMBWebEngine& owner) : engine(&owner), frameID(owner.m_frameID), script(*this) { }
+}
+
+// What the page asks of its frame, through the engine. It holds the engine weakly: a page may
+// go on running for the rest of a call after its frame closed and dropped the engine.
+struct TMBWebEngine::Client final : TMBPageEngine::Client {
+    explicit Client(TMBWebEngine& owner) : engine(&owner), frameID(owner.m_frameID) { }
 
     std::shared_ptr<TMBWebEngineHost> host() const
     {
@@ -133,7 +155,20 @@ struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
         return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineScriptError, "no native function " + path };
     }
 
-    void reportError(std::string const& message) { console("error", "Uncaught " + message); }
+    void pageLoaded(foundation::ErrorOr<void> outcome) override
+    {
+        auto owner = engine.lock();
+        if (!owner)
+            return;
+        if (auto completion = std::exchange(owner->m_loading, nullptr))
+            completion(std::move(outcome));
+    }
+
+    void pageCrashed() override
+    {
+        console("error", "the page's process went away");
+        pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineCrashed, "the page's process went away" });
+    }
 
     static foundation::Error closedError()
     {
@@ -142,7 +177,6 @@ struct TMBWebEngine::Context final : runtime::ScriptContext::Host {
 
     Weak<TMBWebEngine> engine;
     std::string frameID;
-    runtime::ScriptContext script;
 };
 
 void TMBWebEngine::defineMethods(objc::ClassBuilder<TMBWebEngine>& b)
@@ -156,7 +190,11 @@ void TMBWebEngine::defineMethods(objc::ClassBuilder<TMBWebEngine>& b)
 
 TMBWebEngine::TMBWebEngine() = default;
 
-TMBWebEngine::~TMBWebEngine() = default;
+TMBWebEngine::~TMBWebEngine()
+{
+    if (m_page)
+        m_page->close();
+}
 
 void TMBWebEngine::setExitHandler(ExitHandler handler)
 {
@@ -165,92 +203,98 @@ void TMBWebEngine::setExitHandler(ExitHandler handler)
     slot.handler = std::move(handler);
 }
 
+void TMBWebEngine::setPageEngineFactory(TMBPageEngineFactory factory) { pageEngineFactory() = std::move(factory); }
+
+void TMBWebEngine::refreshSnapshots()
+{
+    VX_CHECK_MAIN_THREAD();
+    auto& engines = liveEngines();
+    std::erase_if(engines, [](Weak<TMBWebEngine> const& engine) { return engine.expired(); });
+    for (auto const& link : std::vector<Weak<TMBWebEngine>>(engines)) {
+        if (auto engine = link.lock())
+            engine->refreshSnapshot();
+    }
+}
+
 Ref<TMBWebEngine> TMBWebEngine::create(std::string frameID, std::weak_ptr<TMBWebEngineHost> host)
 {
     auto engine = objc::make<TMBWebEngine>();
     engine->m_host = std::move(host);
     engine->m_frameID = std::move(frameID);
-    engine->m_webview = objc::make<uikit::UIView>();
+    engine->m_client = std::make_shared<Client>(*engine);
+    engine->m_page = makePageEngine(engine->m_client);
+    engine->m_webview = TMBWebContentView::create([page = Weak<TMBWebEngine>(engine)](CGSize size) {
+        if (auto alive = page.lock(); alive && !alive->m_closed)
+            alive->m_page->setViewportSize(size);
+    });
     engine->m_webview->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
+    liveEngines().emplace_back(engine);
     return engine;
 }
 
-bool TMBWebEngine::hasPage() const { return m_context != nullptr; }
+bool TMBWebEngine::hasPage() const { return !m_closed && m_page->hasPage(); }
 
 void TMBWebEngine::close()
 {
     VX_CHECK_MAIN_THREAD();
+    if (m_closed)
+        return;
     m_closed = true;
-    dropContext();
+    m_page->close();
+    if (auto completion = std::exchange(m_loading, nullptr))
+        completion(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" });
 }
 
-void TMBWebEngine::dropContext()
-{
-    if (m_context && m_context->script.isRunning()) {
-        // Script is on the stack: let it unwind before the heap goes.
-        dispatch::MainLoop::main().post([doomed = std::shared_ptr<Context>(std::move(m_context))] { });
-    }
-    m_context.reset();
-}
-
-foundation::ErrorOr<void> TMBWebEngine::loadScriptFile(std::filesystem::path const& file)
+void TMBWebEngine::loadPage(std::filesystem::path const& file, LoadCompletion completion)
 {
     VX_CHECK_MAIN_THREAD();
-    if (m_closed)
-        return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" };
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
-    if (!bytes)
-        return bytes.error();
-    dropContext();
-    m_context = std::make_unique<Context>(*this);
+    if (m_closed) {
+        if (completion)
+            completion(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" });
+        return;
+    }
+    // A load in place of one still under way ends that one first.
+    if (auto previous = std::exchange(m_loading, nullptr))
+        previous(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed, "another page was loaded" });
+    m_loading = completion ? std::move(completion) : LoadCompletion([](foundation::ErrorOr<void>) { });
     m_pageURL = "file://" + std::filesystem::absolute(file).lexically_normal().string();
-    for (auto const& [path, function] : m_natives) {
-        if (auto failure = m_context->script.installNative(path))
-            reportScriptError(*failure);
-    }
-    std::string const source(bytes->begin(), bytes->end());
-    if (auto failure = m_context->script.run(source, file.filename().string())) {
-        reportScriptError(*failure);
-        return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineScriptError, *failure };
-    }
-    return {};
+    m_page->load(file);
 }
 
-void TMBWebEngine::post(std::function<void(Context*)> work)
+void TMBWebEngine::post(std::function<void(TMBPageEngine&)> work)
 {
     dispatch::MainLoop::main().post([self = Weak<TMBWebEngine>(this), work = std::move(work)] {
         auto engine = self.lock();
-        if (!engine)
-            return;
-        work(engine->m_closed ? nullptr : engine->m_context.get());
+        if (engine && !engine->m_closed)
+            work(*engine->m_page);
     });
-}
-
-void TMBWebEngine::reportScriptError(std::string const& message)
-{
-    if (m_context)
-        m_context->reportError(message);
 }
 
 void TMBWebEngine::evaluateJavaScript(std::string const& script, Completion completion)
 {
     VX_CHECK_MAIN_THREAD();
     runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.scriptEvaluated(m_frameID, script); });
-    post([script, completion = std::move(completion)](Context* context) {
-        if (!context) {
-            if (completion)
-                completion(nullptr, engineError(TMBWebEngineNoPage, "no page is loaded"));
-            return;
-        }
-        auto outcome = context->script.evaluate(script, "evaluate");
+    auto answer = [completion = std::move(completion)](TMBPageEngine::Outcome outcome) {
         if (!completion)
             return;
-        if (outcome.error)
-            completion(nullptr, engineError(TMBWebEngineScriptError, *outcome.error));
-        else if (!outcome.value)
+        if (!outcome) {
+            auto code = outcome.error().code == TMBWebEngineNoPage ? TMBWebEngineNoPage : TMBWebEngineScriptError;
+            completion(nullptr, engineError(code, outcome.error().message));
+        } else if (!outcome.value()) {
             completion(nullptr, nullptr);
-        else
-            completion(foundation::box(booleansAsNumbers(std::move(*outcome.value))), nullptr);
+        } else {
+            completion(foundation::box(booleansAsNumbers(std::move(*outcome.value()))), nullptr);
+        }
+    };
+    if (m_closed) {
+        dispatch::MainLoop::main().post([answer] { answer(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "no page is loaded" }); });
+        return;
+    }
+    dispatch::MainLoop::main().post([self = Weak<TMBWebEngine>(this), script, answer] {
+        auto engine = self.lock();
+        if (!engine || engine->m_closed)
+            return answer(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "no page is loaded" });
+        engine->m_page->evaluate(script, answer);
     });
 }
 
@@ -259,14 +303,11 @@ void TMBWebEngine::evaluatingJavaScriptAndFetchCommand(std::string const& script
 void TMBWebEngine::callScriptFunction(std::string const& path, foundation::Value::Array arguments)
 {
     VX_CHECK_MAIN_THREAD();
-    post([path, arguments = std::move(arguments)](Context* context) {
-        if (!context)
-            return;
-        auto outcome = context->script.callFunction(path, arguments);
-        if (outcome.error)
-            context->reportError(*outcome.error);
-        else if (!outcome.value || !outcome.value->asBool())
-            foundation::SystemLog::write(foundation::SystemLog::Level::info, "runtime", "no page function " + path);
+    post([path, arguments = std::move(arguments)](TMBPageEngine& page) mutable {
+        page.callFunction(path, std::move(arguments), [path](TMBPageEngine::Outcome outcome) {
+            if (outcome && (!outcome.value() || !outcome.value()->asBool()))
+                foundation::SystemLog::write(foundation::SystemLog::Level::info, "runtime", "no page function " + path);
+        });
     });
 }
 
@@ -276,20 +317,21 @@ bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction 
     if (path.empty() || !function || isReservedPath(path))
         return false;
     m_natives[path] = std::move(function);
-    if (m_context) {
-        if (auto failure = m_context->script.installNative(path))
-            reportScriptError(*failure);
-    }
+    if (!m_closed)
+        m_page->installNative(path);
     return true;
 }
 
 void TMBWebEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
 {
     VX_CHECK_MAIN_THREAD();
-    post([callbackId, resultJSON](Context* context) {
-        if (!context)
-            return;
-        if (auto failure = context->script.deliver(callbackId, resultJSON))
-            context->reportError(*failure);
-    });
+    post([callbackId, resultJSON](TMBPageEngine& page) { page.deliverResult(callbackId, resultJSON); });
+}
+
+void TMBWebEngine::refreshSnapshot()
+{
+    if (m_closed)
+        return;
+    if (auto image = m_page->snapshot())
+        m_webview->setImage(std::move(image));
 }

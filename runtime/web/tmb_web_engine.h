@@ -1,7 +1,8 @@
 #pragma once
 
-// A frame's web engine: the script context its page runs in (a Duktape heap per loaded page).
-// Beside the standard language the page sees only:
+// A frame's web engine: where its page runs. The page itself runs in a page engine
+// (tmb_page_engine.h) the process-wide factory makes: the embedded script engine unless the host
+// chose the real one. Beside the standard language, the page sees only:
 //   vexa.bridge.callbackId(success, fail)  registers two functions, answers a new callback id;
 //                                          success(message) runs for each status-1 result,
 //                                          fail(error) for status 2; the registration ends with
@@ -12,7 +13,7 @@
 //                                          bytes answer as a string, nil as undefined
 //   console.log / warn / error             to the system log (category "console") and to the
 //                                          bridge observers
-//   setTimeout(fn, ms) / clearTimeout(id)  on the main loop
+//   setTimeout(fn, ms) / clearTimeout(id)  (the script engine: on the main loop)
 //   vexa.host.exit(code)                   to the exit handler (setExitHandler)
 // An unknown plugin or action makes exec / execSync throw an Error naming it.
 //
@@ -26,16 +27,19 @@
 // the engine's own conversions, so no outside text is ever spliced into script source.
 //
 // View face: webview() is the view the page draws in, made with the engine and placed in its
-// frame; preventLayout keeps it from being laid out again (set while the frame closes).
+// frame; it shows the page's pixels when the page engine draws any (refreshSnapshots), and its
+// size is the page's viewport. preventLayout keeps it from being laid out again (set while the
+// frame closes).
 //
-// Threading: main thread only. Lifetime: the frame owns its engine; close() drops the script
-// context (pending timers and answers then do nothing) and is final.
+// Threading: main thread only. Lifetime: the frame owns its engine; close() drops the page
+// (pending timers and answers then do nothing) and is final.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
-#include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_image_view.h"
+#include "runtime/web/tmb_page_engine.h"
 
 #include <filesystem>
 #include <functional>
@@ -45,20 +49,13 @@
 
 class TMBWebEngineHost;
 
-inline constexpr char TMBWebEngineErrorDomain[] = "TMBWebEngineErrorDomain";
-enum TMBWebEngineErrorCode : std::int64_t {
-    TMBWebEngineScriptError = 1,
-    TMBWebEngineNoPage = 2,
-    // The frame the page ran in is gone.
-    TMBWebEngineClosed = 3,
-};
-
 class TMBWebEngine : public NSObject {
     OBJC_CLASS(TMBWebEngine, NSObject)
 public:
     using Completion = std::function<void(Ref<NSObject> result, Ref<foundation::NSError> error)>;
     // Answers a value for the page, or an error that the page sees thrown.
     using NativeFunction = std::function<foundation::ErrorOr<foundation::Value>(foundation::Value::Array const& arguments)>;
+    using LoadCompletion = std::function<void(foundation::ErrorOr<void>)>;
 
     static void defineMethods(objc::ClassBuilder<TMBWebEngine>&);
     // The engine of the frame with the id; its page's plugin calls go to the host.
@@ -68,13 +65,19 @@ public:
     // the system log. Process-wide; safe from any thread.
     using ExitHandler = std::function<void(int code)>;
     static void setExitHandler(ExitHandler);
+    // What makes the page engines of frames made from now on (tmb_page_engine.h); null puts
+    // back the embedded script engine.
+    static void setPageEngineFactory(TMBPageEngineFactory);
+    // Asks every live engine for its page's pixels (for a screenshot of the window).
+    static void refreshSnapshots();
 
     TMBWebEngine();
     ~TMBWebEngine() override;
 
-    // Frame face: a fresh context running the script file; the error of a file that cannot be
-    // read or that throws (what it threw also goes to the console as "Uncaught ...").
-    foundation::ErrorOr<void> loadScriptFile(std::filesystem::path const& file);
+    // Frame face: loads a page (an HTML file or a script) in place of the current one; the
+    // completion hears whether it loaded (a page that throws while loading failed; what it
+    // threw also goes to the console as "Uncaught ...").
+    void loadPage(std::filesystem::path const& file, LoadCompletion completion);
     // The loaded page's URL ("file:///..."); empty before the first load.
     std::string const& pageurl() const { return m_pageURL; }
     bool hasPage() const;
@@ -101,20 +104,21 @@ public:
     bool preventLayout() const { return m_preventLayout; }
     void setPreventLayout(bool prevent) { m_preventLayout = prevent; }
 
-    struct Context;
+    struct Client;
 
 private:
-    // Runs on a later turn while the engine lives; the context is null without a page.
-    void post(std::function<void(Context*)> work);
-    void reportScriptError(std::string const& message);
-    void dropContext();
+    // Runs on a later turn while the engine lives and is open.
+    void post(std::function<void(TMBPageEngine&)> work);
+    void refreshSnapshot();
 
     std::weak_ptr<TMBWebEngineHost> m_host;
     std::string m_frameID;
     std::string m_pageURL;
-    std::unique_ptr<Context> m_context;
+    std::shared_ptr<Client> m_client;
+    std::unique_ptr<TMBPageEngine> m_page;
+    LoadCompletion m_loading;
     std::map<std::string, NativeFunction> m_natives;
     bool m_closed { false };
-    Ref<uikit::UIView> m_webview;
+    Ref<uikit::UIImageView> m_webview;
     bool m_preventLayout { false };
 };

@@ -161,23 +161,32 @@ void TMBCoreAppFrame::loadPendingPage()
 
 void TMBCoreAppFrame::runPage(std::string const& path)
 {
-    m_loading = false;
-    if (m_closing)
+    if (m_closing) {
+        m_loading = false;
         return;
+    }
     auto& center = foundation::NSNotificationCenter::defaultCenter();
     center.post(TMBCoreAppFrameWillLoadNotificationKey, Ref<NSObject>(this));
     if (m_loaded) {
         runtime::sendHook(m_pluginHost->plugins(), "onReset");
     }
-    auto loaded = m_webEngine->loadScriptFile(path);
-    if (!loaded) {
-        foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
-            "frame " + m_frameID + " failed to load " + path + ": " + loaded.error().message);
-        center.post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(this));
-        return;
-    }
-    m_loaded = true;
-    center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(this));
+    m_webEngine->loadPage(path, [frame = Weak<TMBCoreAppFrame>(this), path](foundation::ErrorOr<void> loaded) {
+        auto self = frame.lock();
+        if (!self)
+            return;
+        self->m_loading = false;
+        if (self->m_closing)
+            return;
+        auto& center = foundation::NSNotificationCenter::defaultCenter();
+        if (!loaded) {
+            foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
+                "frame " + self->m_frameID + " failed to load " + path + ": " + loaded.error().message);
+            center.post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(self));
+            return;
+        }
+        self->m_loaded = true;
+        center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(self));
+    });
 }
 
 void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& key)

@@ -87,10 +87,10 @@ public:
     double duration() const { return m_duration; }
     void setDuration(double seconds) { m_duration = seconds; }
 
-    // Loads a page: a script file given as a file URL, an absolute path or a path relative to
-    // the app's www/. The page runs on a later main-loop turn; WillLoad and DidLoad (or
-    // LoadFailed) notifications bracket it. A page loaded again first sends onReset to the
-    // frame's plugins and gets a fresh script context.
+    // Loads a page: an HTML page or a script file given as a file URL, an absolute path or a
+    // path relative to the app's www/. The page starts loading on a later main-loop turn;
+    // WillLoad and, once it is in, DidLoad (or LoadFailed) notifications bracket it. A page loaded
+    // again first sends onReset to the frame's plugins and gets a fresh page.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
     // Keeps the URL until the frame is first shown (loadPendingPage).

@@ -1,0 +1,126 @@
+#include "runtime/web/script_page_engine.h"
+
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/file_manager.h"
+#include "runtime/web/script_context.h"
+
+namespace {
+
+foundation::Error scriptError(std::string message)
+{
+    return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineScriptError, std::move(message) };
+}
+
+}
+
+// The heap and the page's calls into the client.
+struct ScriptPageEngine::Context final : runtime::ScriptContext::Host {
+    explicit Context(std::shared_ptr<Client> owner) : clientHolder(std::move(owner)), client(*clientHolder), script(*this) { }
+
+    foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) override
+    {
+        return client.exec(plugin, action, std::move(arguments));
+    }
+    foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin, std::string const& action,
+        foundation::Value arguments) override
+    {
+        return client.execSync(plugin, action, std::move(arguments));
+    }
+    void console(std::string const& level, std::string const& text) override { client.console(level, text); }
+    void exit(int code) override { client.exit(code); }
+    foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) override
+    {
+        return client.callNative(path, arguments);
+    }
+
+    std::shared_ptr<Client> clientHolder;
+    Client& client;
+    runtime::ScriptContext script;
+};
+
+ScriptPageEngine::ScriptPageEngine(std::shared_ptr<Client> client) : m_client(std::move(client)) { }
+
+ScriptPageEngine::~ScriptPageEngine() { dropContext(); }
+
+void ScriptPageEngine::close()
+{
+    m_closed = true;
+    dropContext();
+}
+
+void ScriptPageEngine::dropContext()
+{
+    if (m_context && m_context->script.isRunning()) {
+        // Script is on the stack: let it unwind before the heap goes.
+        dispatch::MainLoop::main().post([doomed = std::shared_ptr<Context>(std::move(m_context))] { });
+    }
+    m_context.reset();
+}
+
+void ScriptPageEngine::reportError(std::string const& message)
+{
+    m_client->console("error", "Uncaught " + message);
+}
+
+void ScriptPageEngine::load(std::filesystem::path const& file)
+{
+    if (m_closed)
+        return m_client->pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" });
+    if (file.extension() != ".js")
+        return m_client->pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed,
+            "the script engine runs script pages only, not " + file.filename().string() });
+    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
+    if (!bytes)
+        return m_client->pageLoaded(bytes.error());
+    dropContext();
+    m_context = std::make_unique<Context>(m_client);
+    for (auto const& path : m_natives) {
+        if (auto failure = m_context->script.installNative(path))
+            reportError(*failure);
+    }
+    std::string const source(bytes->begin(), bytes->end());
+    if (auto failure = m_context->script.run(source, file.filename().string())) {
+        reportError(*failure);
+        return m_client->pageLoaded(scriptError(*failure));
+    }
+    m_client->pageLoaded({});
+}
+
+void ScriptPageEngine::evaluate(std::string const& script, Completion completion)
+{
+    if (!m_context)
+        return completion(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "no page is loaded" });
+    auto outcome = m_context->script.evaluate(script, "evaluate");
+    if (outcome.error)
+        return completion(scriptError(*outcome.error));
+    completion(std::move(outcome.value));
+}
+
+void ScriptPageEngine::callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion)
+{
+    if (!m_context)
+        return completion(std::optional<foundation::Value>(false));
+    auto outcome = m_context->script.callFunction(path, arguments);
+    if (outcome.error) {
+        reportError(*outcome.error);
+        return completion(scriptError(*outcome.error));
+    }
+    completion(std::optional<foundation::Value>(outcome.value && outcome.value->asBool()));
+}
+
+void ScriptPageEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
+{
+    if (!m_context)
+        return;
+    if (auto failure = m_context->script.deliver(callbackId, resultJSON))
+        reportError(*failure);
+}
+
+void ScriptPageEngine::installNative(std::string const& path)
+{
+    m_natives.insert(path);
+    if (m_context) {
+        if (auto failure = m_context->script.installNative(path))
+            reportError(*failure);
+    }
+}

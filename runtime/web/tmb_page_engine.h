@@ -1,0 +1,90 @@
+#pragma once
+
+// What runs one frame's page for its web engine (tmb_web_engine.h). Two kinds exist: the embedded
+// script engine (script_page_engine.h: a Duktape heap, script pages only, timers on the main
+// loop's clock, for unit tests and the host's `--engine script`) and the page engine over a real
+// browser engine (runtime/webkit/: HTML, CSS and the DOM). Both give the page the same
+// `vexa.bridge` and `vexa.host` and hand its calls to the Client.
+//
+// Answers come on a later main-loop turn, never inside the call that asked. Values cross as
+// script values (Value); an evaluation's value or thrown message, a page function's result.
+//
+// Threading: main thread only. Lifetime: owned by the web engine, which outlives no page
+// engine; close() is final.
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+#include "platform/objc/geometry.h"
+#include "platform/objc/object.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace uikit {
+class UIImage;
+}
+
+inline constexpr char TMBWebEngineErrorDomain[] = "TMBWebEngineErrorDomain";
+enum TMBWebEngineErrorCode : std::int64_t {
+    TMBWebEngineScriptError = 1,
+    TMBWebEngineNoPage = 2,
+    // The frame the page ran in is gone.
+    TMBWebEngineClosed = 3,
+    // The page could not be loaded.
+    TMBWebEngineLoadFailed = 4,
+    // The process that ran the page went away.
+    TMBWebEngineCrashed = 5,
+};
+
+class TMBPageEngine {
+public:
+    // What the page asks of its frame, and what the web engine hears of the page.
+    class Client {
+    public:
+        virtual ~Client() = default;
+        // `arguments` null: the page passed no array.
+        virtual foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) = 0;
+        // Nullopt answers undefined.
+        virtual foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin,
+            std::string const& action, foundation::Value arguments) = 0;
+        virtual void console(std::string const& level, std::string const& text) = 0;
+        virtual void exit(int code) = 0;
+        virtual foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) = 0;
+        // Once per load: the page is in (its scripts ran) or it failed.
+        virtual void pageLoaded(foundation::ErrorOr<void> outcome) = 0;
+        // The process that ran the page went away; the page is gone.
+        virtual void pageCrashed() = 0;
+    };
+
+    // A value (nullopt: undefined) or what the script threw.
+    using Outcome = foundation::ErrorOr<std::optional<foundation::Value>>;
+    using Completion = std::function<void(Outcome)>;
+
+    virtual ~TMBPageEngine() = default;
+
+    // Loads an HTML page or a script file; the client hears pageLoaded.
+    virtual void load(std::filesystem::path const& file) = 0;
+    virtual bool hasPage() const = 0;
+    virtual void evaluate(std::string const& script, Completion completion) = 0;
+    // Calls the function at a dotted path of the global object; the completion hears whether it
+    // existed (true) or not (false), or what it threw.
+    virtual void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) = 0;
+    // Hands a result's JSON to the callbacks the page registered under the id.
+    virtual void deliverResult(std::string const& callbackId, std::string const& resultJSON) = 0;
+    // Puts a native function at a dotted path of the current page and of every later one; calls
+    // reach Client::callNative.
+    virtual void installNative(std::string const& path) = 0;
+    // The size of the page's viewport, in points.
+    virtual void setViewportSize(CGSize size) = 0;
+    // The page's pixels as they are now; null when the engine draws none.
+    virtual Ref<uikit::UIImage> snapshot() = 0;
+    virtual void close() = 0;
+};
+
+// Makes the page engine of one frame. Process-wide: the host chooses the kind before any frame
+// exists; without a choice frames get the embedded script engine. The engine shares the client,
+// so a page still running when its frame goes can finish its call safely.
+using TMBPageEngineFactory = std::function<std::unique_ptr<TMBPageEngine>(std::shared_ptr<TMBPageEngine::Client> client)>;
