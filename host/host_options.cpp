@@ -39,7 +39,7 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             haveAppFolder = true;
             continue;
         }
-        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox")
+        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox" && argument != "--engine")
             return usageError("unknown option " + std::string(argument));
         if (i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
@@ -51,6 +51,10 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             options.timeoutSeconds = seconds;
         } else if (argument == "--screenshot") {
             options.screenshotFile = value;
+        } else if (argument == "--engine") {
+            if (value != "page" && value != "script")
+                return usageError("--engine is page or script, not " + std::string(value));
+            options.engine = value == "page" ? HostOptions::Engine::page : HostOptions::Engine::script;
         } else {
             options.sandboxRoot = value;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The host's command line:
-//   vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR]
+//   vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]
 // Plain values, parsed once at start.
 
 #include "platform/foundation/error.h"
@@ -13,7 +13,7 @@
 
 namespace host {
 
-inline constexpr char kUsage[] = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR]";
+inline constexpr char kUsage[] = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]";
 
 struct HostOptions {
     std::filesystem::path appFolder;
@@ -22,6 +22,9 @@ struct HostOptions {
     std::optional<std::filesystem::path> screenshotFile;
     // The folder that holds one sandbox per app id; the per-user default when absent.
     std::optional<std::filesystem::path> sandboxRoot;
+    // What runs the pages: the browser engine (HTML pages) or the embedded script engine.
+    enum class Engine { page, script };
+    Engine engine { Engine::page };
 };
 
 // The arguments after the program name. An unknown option, a missing value, a timeout that is

@@ -11,9 +11,16 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_screen.h"
 #include "runtime/app/app_manifest.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "platform/network/ns_http_cookie_storage.h"
+#include "runtime/webkit/glib_clock.h"
+#include "runtime/webkit/webkit_cookie_jar.h"
+#include "runtime/webkit/virtual_display.h"
+#include "runtime/webkit/webkit_page_engine.h"
+#include "runtime/webkit/webkit_process.h"
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +35,22 @@ constexpr int kSetUpFailedStatus = 2;
 constexpr int kFailedStatus = 1;
 
 void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n", message.c_str()); }
+
+// Pages run in the browser engine, in offscreen windows on a display of their own when the
+// process has none; its pixels are at the screen's scale.
+foundation::ErrorOr<std::unique_ptr<runtime::webkit::VirtualDisplay>> startPageEngine()
+{
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_SCALE", std::to_string(static_cast<int>(uikit::UIScreen::mainScreen()->scale())).c_str(), 0);
+    auto display = runtime::webkit::VirtualDisplay::startIfNeeded();
+    if (!display)
+        return display.error();
+    if (!runtime::webkit::startGtk())
+        return foundation::Error { "VexaShell", 1, "the page engine cannot open the display" };
+    runtime::webkit::usePageEngine();
+    network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->setJar(std::make_shared<runtime::webkit::WebKitCookieJar>());
+    return display;
+}
 
 // The application's end as on a phone, then whatever that left queued.
 void endApplication(dispatch::MainLoop& loop)
@@ -58,6 +81,7 @@ int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoo
     }
     TMBWebEngine::setExitHandler(nullptr);
     if (options.screenshotFile) {
+        TMBWebEngine::refreshSnapshots();
         if (auto saved = saveWindowScreenshot(*options.screenshotFile); !saved) {
             report("cannot save the screenshot " + options.screenshotFile->string() + ": " + saved.error().message);
             if (status == 0)
@@ -89,9 +113,21 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
 
+    std::unique_ptr<runtime::webkit::VirtualDisplay> display;
+    std::shared_ptr<dispatch::Clock> waits = std::make_shared<dispatch::RealClock>();
+    if (options.engine == HostOptions::Engine::page) {
+        auto started = startPageEngine();
+        if (!started) {
+            report(started.error().message);
+            return kSetUpFailedStatus;
+        }
+        display = std::move(started).value();
+        waits = std::make_shared<runtime::webkit::GLibClock>();
+    }
+
     ConsolePrinter console;
     dispatch::MainLoop* running = nullptr;
-    auto clock = std::make_shared<IdleClock>([&running] { running->quit(0); });
+    auto clock = std::make_shared<IdleClock>([&running] { running->quit(0); }, waits);
     int status;
     {
         dispatch::MainLoop loop(clock);

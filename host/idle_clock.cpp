@@ -4,8 +4,9 @@
 
 namespace host {
 
-IdleClock::IdleClock(std::function<void()> onIdle)
-    : m_onIdle(std::move(onIdle))
+IdleClock::IdleClock(std::function<void()> onIdle, std::shared_ptr<dispatch::Clock> waits)
+    : m_waits(std::move(waits))
+    , m_onIdle(std::move(onIdle))
     , m_mainThread(std::this_thread::get_id())
     , m_drainer([this] { drainOnRequest(); })
 {
@@ -24,14 +25,14 @@ IdleClock::~IdleClock()
 dispatch::Ticks IdleClock::ticks() const
 {
     m_reads.fetch_add(1, std::memory_order_acq_rel);
-    return m_real.ticks();
+    return m_waits->ticks();
 }
 
 void IdleClock::blockUntil(std::unique_lock<std::mutex>& lock, std::shared_ptr<dispatch::WaitPoint> const& point,
     dispatch::Ticks deadline)
 {
     if (deadline != dispatch::Ticks::max() || std::this_thread::get_id() != m_mainThread || m_reportedIdle) {
-        m_real.blockUntil(lock, point, deadline);
+        m_waits->blockUntil(lock, point, deadline);
         return;
     }
     // The loop's queue is empty.
@@ -45,9 +46,8 @@ void IdleClock::blockUntil(std::unique_lock<std::mutex>& lock, std::shared_ptr<d
     }
     m_quietSpell.reset();
     std::uint64_t const drain = requestDrain(point);
-    point->changed.wait(lock, [&] {
-        return m_drainsDone.load(std::memory_order_acquire) >= drain || m_reads.load(std::memory_order_acquire) != reads;
-    });
+    while (m_drainsDone.load(std::memory_order_acquire) < drain && m_reads.load(std::memory_order_acquire) == reads)
+        m_waits->blockUntil(lock, point, dispatch::Ticks::max());
     // Returning lets the loop look at its queue once more; the next empty wait decides.
     if (m_reads.load(std::memory_order_acquire) == reads)
         m_quietSpell = QuietSpell { reads };
@@ -82,6 +82,7 @@ void IdleClock::drainOnRequest()
             std::lock_guard wake(point->mutex);
         }
         point->changed.notify_all();
+        m_waits->wake();
         guard.lock();
     }
 }

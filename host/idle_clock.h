@@ -12,6 +12,9 @@
 // clock since a drain finished, nothing was queued meanwhile and nothing is left. Any other read
 // only delays the verdict.
 //
+// The waits themselves go to another clock: the real clock's condition waits, or a clock that
+// handles another event loop's events while it waits (the page engine's GLib clock).
+//
 // Threading: ticks() and blockUntil() from any thread; only the main loop's waits on the thread
 // that made the clock take part in the idle check. Lifetime: outlives the loop; destruction
 // waits for a drain in progress.
@@ -32,7 +35,7 @@ namespace host {
 class IdleClock final : public dispatch::Clock {
 public:
     // The handler runs on the main thread with the loop's lock released (it may quit the loop).
-    explicit IdleClock(std::function<void()> onIdle);
+    explicit IdleClock(std::function<void()> onIdle, std::shared_ptr<dispatch::Clock> waits = std::make_shared<dispatch::RealClock>());
     ~IdleClock() override;
     IdleClock(IdleClock const&) = delete;
     IdleClock& operator=(IdleClock const&) = delete;
@@ -40,6 +43,7 @@ public:
     dispatch::Ticks ticks() const override;
     void blockUntil(std::unique_lock<std::mutex>& lock, std::shared_ptr<dispatch::WaitPoint> const& point,
         dispatch::Ticks deadline) override;
+    void wake() override { m_waits->wake(); }
 
 private:
     // A drain that finished with no read of the clock since: the evidence for idleness.
@@ -51,7 +55,7 @@ private:
     std::uint64_t requestDrain(std::shared_ptr<dispatch::WaitPoint> const& point);
     void drainOnRequest();
 
-    dispatch::RealClock m_real;
+    std::shared_ptr<dispatch::Clock> m_waits;
     std::function<void()> m_onIdle;
     std::thread::id const m_mainThread;
     mutable std::atomic<std::uint64_t> m_reads { 0 };

@@ -1,4 +1,4 @@
-// vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR]: runs an app's pages
+// vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]: runs an app's pages
 // through the application shell.
 
 #include "host/host_options.h"

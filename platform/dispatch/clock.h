@@ -44,6 +44,9 @@ public:
     // point->changed is notified, when this clock reaches `deadline`, or spuriously.
     virtual void blockUntil(std::unique_lock<std::mutex>& lock, std::shared_ptr<WaitPoint> const& point,
         Ticks deadline) = 0;
+    // Called after each change a thread blocked in blockUntil should see (the point was notified).
+    // A clock whose waits run another event loop wakes it here; others need nothing.
+    virtual void wake() { }
 
     // Waits until ready() holds (checked with the lock held) or the clock reaches `deadline`;
     // answers the last ready(). Ticks::max() waits without a deadline.

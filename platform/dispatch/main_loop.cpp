@@ -86,6 +86,7 @@ void MainLoop::enqueue(Ticks due, Entry entry)
         m_tasks.emplace(Key { due, m_nextSequence++ }, std::move(entry));
     }
     m_point->changed.notify_all();
+    m_clock->wake();
 }
 
 bool MainLoop::hasDueTask() const
@@ -139,6 +140,7 @@ void MainLoop::quit(int code)
         m_quitCode = code;
     }
     m_point->changed.notify_all();
+    m_clock->wake();
 }
 
 void MainLoop::runUntilIdle()

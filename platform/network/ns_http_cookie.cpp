@@ -76,7 +76,7 @@ Ref<NSHTTPCookie> NSHTTPCookie::cookieWithProperties(Properties properties)
 std::vector<Ref<NSHTTPCookie>> NSHTTPCookie::cookiesWithResponseHeader(std::string_view setCookie, std::string_view url)
 {
     std::vector<Ref<NSHTTPCookie>> cookies;
-    auto origin = detail::parseGUri(url);
+    auto origin = detail::parseCookieURL(url);
     if (!origin || !g_uri_get_host(origin.get()) || !*g_uri_get_host(origin.get()))
         return cookies;
     for (std::string_view const text : splitSetCookieHeader(setCookie)) {

@@ -33,27 +33,45 @@ Ref<NSHTTPCookieStorage> NSHTTPCookieStorage::sharedHTTPCookieStorage()
 
 NSHTTPCookieStorage::NSHTTPCookieStorage()
     : m_clock(wallClock)
+    , m_jar(std::make_shared<MemoryCookieJar>())
 {
+}
+
+void NSHTTPCookieStorage::setJar(std::shared_ptr<CookieJar> jar)
+{
+    std::lock_guard lock(m_mutex);
+    m_jar = jar ? std::move(jar) : std::make_shared<MemoryCookieJar>();
+}
+
+std::vector<Ref<NSHTTPCookie>> NSHTTPCookieStorage::liveCookies()
+{
+    double const now = m_clock();
+    std::vector<Ref<NSHTTPCookie>> live;
+    for (auto& cookie : m_jar->all()) {
+        if (cookie->isExpiredAt(now))
+            m_jar->remove(*cookie);
+        else
+            live.push_back(std::move(cookie));
+    }
+    return live;
 }
 
 std::vector<Ref<NSHTTPCookie>> NSHTTPCookieStorage::cookies()
 {
     std::lock_guard lock(m_mutex);
-    dropExpired();
-    return m_cookies;
+    return liveCookies();
 }
 
 std::vector<Ref<NSHTTPCookie>> NSHTTPCookieStorage::cookiesForURL(std::string_view url)
 {
     std::vector<Ref<NSHTTPCookie>> matching;
-    auto uri = detail::parseGUri(url);
+    auto uri = detail::parseCookieURL(url);
     if (!uri)
         return matching;
     std::lock_guard lock(m_mutex);
-    dropExpired();
-    for (auto const& cookie : m_cookies) {
+    for (auto& cookie : liveCookies()) {
         if (detail::cookieAppliesTo(*cookie, uri.get()))
-            matching.push_back(cookie);
+            matching.push_back(std::move(cookie));
     }
     std::stable_sort(matching.begin(), matching.end(),
         [](auto const& a, auto const& b) { return a->path().size() > b->path().size(); });
@@ -65,46 +83,37 @@ void NSHTTPCookieStorage::setCookie(Ref<NSHTTPCookie> cookie)
     if (!cookie)
         return;
     std::lock_guard lock(m_mutex);
-    bool const expired = cookie->isExpiredAt(m_clock());
-    auto const same = std::find_if(m_cookies.begin(), m_cookies.end(), [&](auto const& stored) { return stored->isSameCookie(*cookie); });
-    if (same == m_cookies.end()) {
-        if (!expired)
-            m_cookies.push_back(std::move(cookie));
-    } else if (expired) {
-        m_cookies.erase(same);
-    } else {
-        *same = std::move(cookie);
-    }
+    if (cookie->isExpiredAt(m_clock()))
+        m_jar->remove(*cookie);
+    else
+        m_jar->put(std::move(cookie));
 }
 
 void NSHTTPCookieStorage::deleteCookie(NSHTTPCookie const& cookie)
 {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_cookies, [&](auto const& stored) { return stored->isSameCookie(cookie); });
+    m_jar->remove(cookie);
 }
 
 void NSHTTPCookieStorage::removeAllCookies()
 {
     std::lock_guard lock(m_mutex);
-    m_cookies.clear();
+    m_jar->removeAll();
 }
 
 void NSHTTPCookieStorage::endSession()
 {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_cookies, [](auto const& stored) { return stored->isSessionOnly(); });
+    for (auto const& cookie : m_jar->all()) {
+        if (cookie->isSessionOnly())
+            m_jar->remove(*cookie);
+    }
 }
 
 void NSHTTPCookieStorage::setClock(Clock clock)
 {
     std::lock_guard lock(m_mutex);
     m_clock = clock ? std::move(clock) : Clock(wallClock);
-}
-
-void NSHTTPCookieStorage::dropExpired()
-{
-    double const now = m_clock();
-    std::erase_if(m_cookies, [now](auto const& stored) { return stored->isExpiredAt(now); });
 }
 
 }

@@ -9,10 +9,12 @@
 // Threading: every member is safe from any thread. Lifetime: the shared store lives for the
 // whole process.
 
+#include "platform/network/cookie_jar.h"
 #include "platform/network/ns_http_cookie.h"
 #include "platform/objc/object.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -45,14 +47,17 @@ public:
 
     // Test face: the clock expiry is judged by (the system's wall clock by default).
     void setClock(Clock clock);
+    // Where the cookies are kept (cookie_jar.h); null puts back a jar in memory. The host sets
+    // the browser engine's jar before any page runs.
+    void setJar(std::shared_ptr<CookieJar> jar);
 
 private:
-    // Needs m_mutex held.
-    void dropExpired();
+    // Needs m_mutex held. Expired cookies are dropped as they are met.
+    std::vector<Ref<NSHTTPCookie>> liveCookies();
 
     std::mutex m_mutex;
     Clock m_clock;
-    std::vector<Ref<NSHTTPCookie>> m_cookies;
+    std::shared_ptr<CookieJar> m_jar;
 };
 
 }

@@ -14,6 +14,14 @@ GUriPtr parseGUri(std::string_view text)
     return GUriPtr(g_uri_parse(owned.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
 }
 
+GUriPtr parseCookieURL(std::string_view text)
+{
+    constexpr std::string_view kLocalFile = "file:///";
+    if (!text.starts_with(kLocalFile))
+        return parseGUri(text);
+    return parseGUri("file://" + std::string(kFileCookieDomain) + std::string(text.substr(kLocalFile.size() - 1)));
+}
+
 bool cookieAppliesTo(NSHTTPCookie const& cookie, GUri* url)
 {
     // A session cookie, so that libsoup's own clock does not overrule the store's.

@@ -139,17 +139,3 @@ void UILabel::drawRect(CGRect)
 }
 
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VX_ADDRESS_SANITIZER)
-// The font machinery keeps process-wide caches until exit; tearing them down at exit races with
-// objects still alive then, so leak checks pass over them instead.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libcairo\nleak:libpango\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\n";
-}
-#endif

@@ -168,6 +168,8 @@ struct TMBWebEngine::Client final : TMBPageEngine::Client {
     {
         console("error", "the page's process went away");
         pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineCrashed, "the page's process went away" });
+        if (auto caller = host())
+            caller->pageCrashed();
     }
 
     static foundation::Error closedError()

@@ -1,8 +1,8 @@
 #pragma once
 
-// What a web engine asks of the frame it serves: the plugin calls its page makes. The frame
-// hands one to the engine it creates; the engine holds it weakly, so calls after the frame went
-// away answer that the frame is closed.
+// What a web engine asks of the frame it serves: the plugin calls its page makes, and what to do
+// when the page's process went away. The frame hands one to the engine it creates; the engine
+// holds it weakly, so calls after the frame went away answer that the frame is closed.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
@@ -19,4 +19,6 @@ public:
     // Nullopt for undefined.
     virtual foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin, std::string const& action,
         foundation::Value arguments) = 0;
+    // The page is gone with its process; the frame recovers it.
+    virtual void pageCrashed() = 0;
 };

@@ -36,7 +36,11 @@ std::string folderURL(std::filesystem::path const& folder)
 // The page's plugin calls go to the frame's plugin host while it lives.
 class FrameScriptHost final : public TMBWebEngineHost {
 public:
-    explicit FrameScriptHost(std::weak_ptr<TMBPluginHost> plugins) : m_plugins(std::move(plugins)) { }
+    FrameScriptHost(std::weak_ptr<TMBPluginHost> plugins, Weak<TMBCoreAppFrame> frame)
+        : m_plugins(std::move(plugins))
+        , m_frame(std::move(frame))
+    {
+    }
 
     foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) override
     {
@@ -55,10 +59,17 @@ public:
         return host->execSync(plugin, action, std::move(arguments));
     }
 
+    void pageCrashed() override
+    {
+        if (auto frame = m_frame.lock())
+            frame->recoverPage();
+    }
+
 private:
     static foundation::Error closed() { return foundation::Error { TMBPluginHostErrorDomain, kPluginHostClosed, "the frame is closed" }; }
 
     std::weak_ptr<TMBPluginHost> m_plugins;
+    Weak<TMBCoreAppFrame> m_frame;
 };
 
 }
@@ -99,7 +110,7 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue 
     if (!wwwPath.empty())
         frame->m_baseURL = folderURL(wwwPath);
     frame->m_pluginHost = TMBPluginHost::create(std::move(catalogue), frame, frame->m_frameID);
-    frame->m_scriptHost = std::make_shared<FrameScriptHost>(frame->m_pluginHost);
+    frame->m_scriptHost = std::make_shared<FrameScriptHost>(frame->m_pluginHost, frame);
     frame->m_webEngine = TMBWebEngine::create(frame->m_frameID, frame->m_scriptHost);
     frame->m_winContext = objc::make<TMBFrameWindowContext>();
     frame->addSubview(frame->m_webEngine->webview());
@@ -145,6 +156,7 @@ void TMBCoreAppFrame::loadPage(std::string const& url)
     else
         path = std::filesystem::path(m_baseURL.starts_with(kFileScheme) ? m_baseURL.substr(kFileScheme.size()) : m_baseURL) / url;
     path = path.lexically_normal();
+    m_pagePath = path.string();
     m_baseURL = folderURL(path.parent_path());
     m_loading = true;
     dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this), path] {
@@ -255,6 +267,14 @@ std::vector<Ref<uikit::UIView>> TMBCoreAppFrame::followNViews() const
             views.push_back(std::move(view));
     }
     return views;
+}
+
+void TMBCoreAppFrame::recoverPage()
+{
+    if (m_closing || m_pagePath.empty())
+        return;
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameRecoveryEventName, Ref<NSObject>(this));
+    loadPage(m_pagePath);
 }
 
 void TMBCoreAppFrame::markClosing()

@@ -122,6 +122,10 @@ public:
     void setPageInstance(Ref<NSObject> instance) { m_pageInstance = std::move(instance); }
     Ref<NSObject> pageInstance() const { return m_pageInstance; }
 
+    // The page's process went away: the frame posts TMBCoreAppFrameRecoveryEventName and loads the
+    // page again.
+    void recoverPage();
+
     // True from the start of its closing; it then only waits to leave the window stack.
     bool isClosing() const { return m_closing; }
 
@@ -148,6 +152,7 @@ private:
     bool m_loaded { false };
     bool m_loading { false };
     std::string m_pendingURL;
+    std::string m_pagePath;
     bool m_closing { false };
     bool m_preventLayout { false };
     std::vector<std::pair<std::string, Ref<uikit::UIView>>> m_nviews;

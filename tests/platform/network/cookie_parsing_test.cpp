@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, SetCookieParsing,
         ParseCase { "TabAndEqualsInsideTheValue", "a=b\tc=d", "http://a.example.com/", { cookie("a", "b\tc=d", "a.example.com", "/") } },
         ParseCase { "QuotesKept", "a=\"q\"", "http://a.example.com/", { cookie("a", "\"q\"", "a.example.com", "/") } },
         ParseCase { "ControlCharacterDropsTheCookie", "a=x\x01y, b=2", "http://a.example.com/", { cookie("b", "2", "a.example.com", "/") } },
-        ParseCase { "URLWithoutHost", "a=1", "file:///tmp/page.html", {} },
+        ParseCase { "URLWithoutHost", "a=1", "data:text/plain,x", {} },
+        ParseCase { "FilePageIsTheLocalHost", "a=1", "file:///tmp/page.html", { cookie("a", "1", "localhost", "/tmp") } },
         ParseCase { "NotAURL", "a=1", "a.example.com", {} }),
     [](auto const& info) { return std::string(info.param.label); });
 

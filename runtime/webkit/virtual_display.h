@@ -1,0 +1,28 @@
+#pragma once
+
+// A display for offscreen web views in a process that has none: an X server of its own (Xvfb),
+// started on a free display number and stopped with this object. While it runs, DISPLAY names
+// it for the whole process (and for the browser engine's own processes).
+
+#include "platform/foundation/error.h"
+
+#include <memory>
+#include <sys/types.h>
+
+namespace runtime::webkit {
+
+class VirtualDisplay {
+public:
+    // Null when the process has a display already (DISPLAY is set).
+    static foundation::ErrorOr<std::unique_ptr<VirtualDisplay>> startIfNeeded();
+    ~VirtualDisplay();
+    VirtualDisplay(VirtualDisplay const&) = delete;
+    VirtualDisplay& operator=(VirtualDisplay const&) = delete;
+
+private:
+    explicit VirtualDisplay(pid_t server) : m_server(server) { }
+
+    pid_t m_server;
+};
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The page engine over WebKitGTK: one web view per frame in an offscreen window sized to the
+// frame, running real HTML pages (a script page runs in a minimal page of our own). The bridge
+// script (webkit_bridge_script.h) gives the page `vexa`; its asynchronous messages and its
+// synchronous prompts reach the client on the main thread as GLib events. Answers and calls go
+// to the page as a fixed function called with its arguments as values, never spliced into text.
+//
+// While the page is loading, has timers pending or an evaluation is on its way, the engine
+// holds a BackgroundWork, so the host does not take the app for idle. A page whose process goes
+// away is reported to the client and holds nothing.
+//
+// Threading: main thread only, with GTK started (webkit_process.h).
+
+#include "runtime/web/tmb_page_engine.h"
+
+#include <memory>
+
+namespace runtime::webkit {
+
+class WebKitPageEngine final : public TMBPageEngine {
+public:
+    explicit WebKitPageEngine(std::shared_ptr<Client> client);
+    ~WebKitPageEngine() override;
+
+    void load(std::filesystem::path const& file) override;
+    bool hasPage() const override;
+    void evaluate(std::string const& script, Completion completion) override;
+    void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
+    void deliverResult(std::string const& callbackId, std::string const& resultJSON) override;
+    void installNative(std::string const& path) override;
+    void setViewportSize(CGSize size) override;
+    Ref<uikit::UIImage> snapshot() override;
+    void close() override;
+
+    struct View;
+
+private:
+    std::shared_ptr<View> m_shared;
+};
+
+// Makes frames' pages run in WebKit from now on (TMBWebEngine::setPageEngineFactory).
+void usePageEngine();
+
+}
