@@ -30,11 +30,13 @@ if(VX_BUILD_TESTS)
   vx_target_defaults(vx_test_pch)
 endif()
 
-# vx_test(NAME SOURCES ... [DEPS ...] [SHARDS N]): one gtest binary run as N ctest tests
-# (NAME, or NAME.0 ... NAME.N-1), each running its share of the cases in one process. A failing
-# case is named in the output; `NAME --gtest_filter=Suite.Case` runs one case alone.
+# vx_test(NAME SOURCES ... [DEPS ...] [SHARDS N] [VARIANTS LABEL:VAR=VALUE ...]): one gtest
+# binary run as N ctest tests (NAME, or NAME.0 ... NAME.N-1), each running its share of the cases
+# in one process; with VARIANTS, the whole set once per variant (NAME.LABEL...), each with its
+# variable set. A failing case is named in the output; `NAME --gtest_filter=Suite.Case` runs one
+# case alone.
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;VARIANTS" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -45,15 +47,31 @@ function(vx_test name)
 
   set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt")
+  if(NOT ARG_VARIANTS)
+    set(ARG_VARIANTS "")
+  endif()
   math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(shard RANGE ${last})
-    set(test ${name})
-    if(ARG_SHARDS GREATER 1)
-      set(test ${name}.${shard})
+  foreach(variant IN LISTS ARG_VARIANTS ITEMS "")
+    if(ARG_VARIANTS AND variant STREQUAL "")
+      continue()
     endif()
-    add_test(NAME ${test} COMMAND ${name})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    set(base ${name})
+    set(extra "")
+    if(NOT variant STREQUAL "")
+      string(REPLACE ":" ";" parts "${variant}")
+      list(GET parts 0 label)
+      list(GET parts 1 extra)
+      set(base ${name}.${label})
+    endif()
+    foreach(shard RANGE ${last})
+      set(test ${base})
+      if(ARG_SHARDS GREATER 1)
+        set(test ${base}.${shard})
+      endif()
+      add_test(NAME ${test} COMMAND ${name})
+      set_tests_properties(${test} PROPERTIES TIMEOUT 600
+        ENVIRONMENT "${environment};${extra};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()
 

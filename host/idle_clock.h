@@ -43,7 +43,12 @@ public:
     dispatch::Ticks ticks() const override;
     void blockUntil(std::unique_lock<std::mutex>& lock, std::shared_ptr<dispatch::WaitPoint> const& point,
         dispatch::Ticks deadline) override;
-    void wake() override { m_waits->wake(); }
+    // Every change the loop is told of (a post, a quit) counts as activity, as a read does.
+    void wake() override
+    {
+        m_reads.fetch_add(1, std::memory_order_acq_rel);
+        m_waits->wake();
+    }
 
 private:
     // A drain that finished with no read of the clock since: the evidence for idleness.

@@ -41,9 +41,17 @@ ShellRun HostRun::runUntilKilled(std::filesystem::path const& app, std::string c
     return killShellOncePrinted({ app.string(), "--sandbox", (scratch / sandbox).string() }, scratch, marker);
 }
 
+std::string HostRun::engine()
+{
+    char const* chosen = std::getenv("VEXA_HOST_ENGINE");
+    return chosen && *chosen ? chosen : "page";
+}
+
+bool HostRun::runsPageEngine() { return engine() == "page"; }
+
 ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)
 {
-    std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string() };
+    std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string(), "--engine", engine() };
     arguments.insert(arguments.end(), options.begin(), options.end());
     return runShell(arguments, scratch);
 }

@@ -25,10 +25,16 @@ protected:
     // The folder of the app's private documents ("_doc") in the sandbox of run().
     std::filesystem::path documentsOf(std::string const& id, std::string const& sandbox = "sandbox") const;
 
-    // Runs the app with its sandbox in the scratch folder, then the extra options.
+    // Runs the app with its sandbox in the scratch folder, in the engine VEXA_HOST_ENGINE names
+    // (the host's default when unset), then the extra options.
     ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox");
     // The same, killed once its output holds the marker (killShellOncePrinted).
     ShellRun runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox = "sandbox");
+
+    // The engine the pages run in: "page" or "script".
+    static std::string engine();
+    // Whether pages run in the browser engine (cases that need real HTML pages skip otherwise).
+    static bool runsPageEngine();
 
     std::filesystem::path scratch;
 };

@@ -1,0 +1,101 @@
+// What only the browser engine does: real HTML pages, their pixels in the window's screenshot,
+// their cookies shared with the navigator, and pages that never finish loading.
+
+#include "platform/foundation/file_manager.h"
+#include "platform/uikit/ui_image.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/network_test_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using hosttest::HostRun;
+
+namespace {
+
+class PageEngineRun : public HostRun {
+protected:
+    void SetUp() override
+    {
+        if (!runsPageEngine())
+            GTEST_SKIP() << "HTML pages need the browser engine";
+    }
+
+    // An app whose launch page is the HTML text.
+    std::filesystem::path writePage(std::string const& html, std::string const& id, std::string const& plugins = "{}")
+    {
+        auto folder = writeApp("", id, plugins);
+        auto& files = foundation::NSFileManager::defaultManager();
+        EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.html", html));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+            "{\"id\": \"" + id + "\", \"launch\": \"index.html\", \"plugins\": " + plugins + "}"));
+        return folder;
+    }
+};
+
+TEST_F(PageEngineRun, ABoxDrawnWithCssIsInTheScreenshotAtItsPlaceAndSize)
+{
+    auto const file = scratch / "box.png";
+    auto const result = run(writePage(R"(<html><body style="margin:0; background:#ffffff">
+        <div style="position:absolute; left:100px; top:200px; width:50px; height:60px; background:#ff0000"></div>
+        <script>console.log('drawn');</script></body></html>)", "host.box"), { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "drawn\n");
+
+    auto shot = uikit::UIImage::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->pixelWidth(), 1170);
+    constexpr std::uint32_t red = 0xFF0000FF;
+    constexpr std::uint32_t white = 0xFFFFFFFF;
+    struct Probe {
+        int x, y;
+        std::uint32_t rgba;
+    };
+    // Points times the screen's scale of 3: the box spans x 300-450, y 600-780.
+    for (auto const& probe : { Probe { 302, 602, red }, Probe { 447, 777, red }, Probe { 375, 690, red }, Probe { 297, 690, white },
+             Probe { 453, 690, white }, Probe { 375, 597, white }, Probe { 375, 783, white } }) {
+        EXPECT_EQ(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+    }
+}
+
+TEST_F(PageEngineRun, AScriptPageAndAnHtmlPageWithTheSameScriptPrintTheSameLines)
+{
+    std::string const script = "console.log('one'); setTimeout(function () { console.warn('two'); }, 10);";
+    auto const asScript = run(writeApp(script, "host.same.script"));
+    auto const asPage = run(writePage("<html><body><script>" + script + "</script></body></html>", "host.same.page"));
+    ASSERT_EQ(asScript.status, 0) << asScript.err;
+    ASSERT_EQ(asPage.status, 0) << asPage.err;
+    EXPECT_EQ(asScript.out, "one\n[warn] two\n");
+    EXPECT_EQ(asPage.out, asScript.out);
+}
+
+TEST_F(PageEngineRun, ThePagesCookiesAreTheNavigatorsAndTheCacheClearsThem)
+{
+    auto const result = run(writePage(R"(<html><body><script>
+        var url = location.href;
+        document.cookie = 'page=from-the-page; max-age=3600';
+        console.log('navigator: ' + vexa.bridge.execSync('navigator', 'getCookie', [url]));
+        vexa.bridge.execSync('navigator', 'setCookie', [url, 'native=from-the-navigator; max-age=3600']);
+        console.log('page: ' + document.cookie);
+        vexa.bridge.exec('cache', 'clear', [vexa.bridge.callbackId(function () {
+            console.log('after clearing: [' + document.cookie + '] ' + vexa.bridge.execSync('navigator', 'getCookie', [url]));
+        })]);
+        </script></body></html>)", "host.cookies", R"({"navigator": "TGNavigator", "cache": "TGCache"})"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "navigator: page=from-the-page\npage: page=from-the-page; native=from-the-navigator\nafter clearing: [] null\n");
+}
+
+TEST_F(PageEngineRun, APageThatNeverFinishesLoadingEndsAtTheTimeLimit)
+{
+    testsupport::NetworkTestServer server;
+    auto const result = run(writePage("<html><body><script>console.log('started');</script><img src=\"" + server.url("/stall")
+            + "\"></body></html>", "host.stalled"),
+        { "--timeout", "2" });
+    EXPECT_EQ(result.status, 124) << result.err;
+    EXPECT_EQ(result.out, "started\n");
+}
+
+}
