@@ -1,5 +1,6 @@
 // The demo app, run as `scripts/demo` runs it: twice in one sandbox.
 
+#include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ std::string contentsOf(std::filesystem::path const& file)
 
 TEST_F(HostRun, TheDemoAppCountsItsRunsLogsAndRoundTripsItsNoteThroughAZip)
 {
+    if (!runsPageEngine())
+        GTEST_SKIP() << "the demo is an HTML page";
     auto const demo = std::filesystem::path(VEXA_EXAMPLES_DIR) / "hello";
     auto const first = run(demo);
     ASSERT_EQ(first.status, 0) << first.out << first.err;
@@ -46,6 +49,32 @@ TEST_F(HostRun, TheDemoAppCountsItsRunsLogsAndRoundTripsItsNoteThroughAZip)
     }
     EXPECT_EQ(dated, "[info] : hello page, run 1\r\n[info] : hello page, run 2\r\n");
     EXPECT_EQ(contentsOf(app / "doc" / "hello" / "copy" / "note.txt"), "Run 2 was here.");
+}
+
+}
+
+namespace {
+
+TEST_F(HostRun, TheDemoPagesTextIsInItsScreenshot)
+{
+    if (!runsPageEngine())
+        GTEST_SKIP() << "the demo is an HTML page";
+    auto const file = scratch / "demo.png";
+    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "hello", { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto shot = uikit::UIImage::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(shot);
+    // The page's background is light; its heading, in the top-left, is drawn in dark ink.
+    auto darkPixelsIn = [&](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                dark += (shot->pixelAt(x, y) >> 24) < 0x60;
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixelsIn(60, 190, 400, 300), 500) << "the heading";
+    EXPECT_EQ(darkPixelsIn(60, 2300, 1100, 2500), 0) << "nothing drawn below the lines";
 }
 
 }
