@@ -53,6 +53,13 @@ std::string folderURI(std::filesystem::path const& file)
     return "file://" + foundation::percentEncoded(file.parent_path().string(), "/-._~") + "/";
 }
 
+// Every open web view (main thread), for the test face.
+std::set<WebKitWebView*>& openViews()
+{
+    static std::set<WebKitWebView*> views;
+    return views;
+}
+
 }
 
 struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::View> {
@@ -290,6 +297,7 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);
     gtk_widget_show_all(view->window);
+    openViews().insert(view->view);
     m_shared = view;
 }
 
@@ -301,6 +309,7 @@ void WebKitPageEngine::close()
     if (!view || view->closed)
         return;
     view->closed = true;
+    openViews().erase(view->view);
     g_cancellable_cancel(view->cancellable);
     g_signal_handlers_disconnect_by_data(view->content, view.get());
     g_signal_handlers_disconnect_by_data(view->view, view.get());
@@ -430,6 +439,12 @@ Ref<uikit::UIImage> WebKitPageEngine::snapshot()
     int const pointWidth = gtk_widget_get_allocated_width(GTK_WIDGET(view->view));
     double const scale = pointWidth > 0 ? static_cast<double>(width) / pointWidth : 1;
     return uikit::UIImage::imageWithRGBA(width, height, std::move(pixels), scale);
+}
+
+void endPageProcesses()
+{
+    for (auto* view : std::set<WebKitWebView*>(openViews()))
+        webkit_web_view_terminate_web_process(view);
 }
 
 void usePageEngine()

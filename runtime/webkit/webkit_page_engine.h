@@ -42,4 +42,7 @@ private:
 // Makes frames' pages run in WebKit from now on (TMBWebEngine::setPageEngineFactory).
 void usePageEngine();
 
+// Test face: ends the process of every live page, as a crash would.
+void endPageProcesses();
+
 }

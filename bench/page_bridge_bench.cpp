@@ -1,0 +1,179 @@
+// The script bridge in both engines: 10,000 synchronous round trips (execSync) and 10,000
+// asynchronous answers (exec, answered through a callback), from a page to an echo plugin; and
+// the time from starting the host to its page's first line, per engine.
+
+#include "platform/dispatch/clock.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/boxing.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+#include "runtime/plugin/tg_plugin.h"
+#include "runtime/pluginhost/tg_method.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
+#include "runtime/testing/test_app.h"
+#include "runtime/web/tmb_web_engine.h"
+#include "runtime/webkit/virtual_display.h"
+#include "runtime/webkit/webkit_page_engine.h"
+#include "runtime/webkit/webkit_process.h"
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+extern char** environ;
+
+class BenchEcho : public TGPlugin {
+    OBJC_CLASS(BenchEcho, TGPlugin)
+public:
+    static void defineMethods(objc::ClassBuilder<BenchEcho>& b)
+    {
+        TMBScriptActions::action(b, "echo:", &BenchEcho::echo);
+        TMBScriptActions::action(b, "echoSync:", &BenchEcho::echoSync);
+    }
+    // Keeps the callback, so one registration hears every answer.
+    void echo(Ref<TGMethod> m) { toSucessCallback(m->callbackId(), foundation::Value::Dictionary { { "n", m->getArgumentAtIndex(1) } }, true); }
+    Ref<foundation::NSData> echoSync(Ref<TGMethod> m) { return resultWithInt(m->getArgumentAtIndex(0).asInt()); }
+};
+
+OBJC_DEFINE_CLASS(BenchEcho)
+
+namespace {
+
+constexpr int kCalls = 10'000;
+
+enum class Engine { script, page };
+
+// An app running in the engine on a main loop of the benchmark's own.
+class BridgeBench {
+public:
+    explicit BridgeBench(Engine engine)
+    {
+        dispatch::MainLoop::setMain(&m_loop);
+        objc::registerClass<BenchEcho>();
+        if (engine == Engine::page) {
+            static auto const display = [] {
+                setenv("GDK_BACKEND", "x11", 1);
+                auto made = runtime::webkit::VirtualDisplay::startIfNeeded();
+                return made ? std::move(made).value().release() : nullptr;
+            }();
+            (void)display;
+            runtime::webkit::startGtk();
+            runtime::webkit::usePageEngine();
+        }
+        runtime::testing::TestApp::Options options;
+        options.launch = engine == Engine::page ? "index.html" : "index.js";
+        options.launchScript = engine == Engine::page ? "<html><body></body></html>" : "";
+        options.plugins = { { "echo", "BenchEcho" } };
+        m_app = std::make_unique<runtime::testing::TestApp>(options);
+        waitFor([&] { return m_app->mainFrame()->isLoaded(); });
+    }
+    ~BridgeBench()
+    {
+        m_app.reset();
+        TMBWebEngine::setPageEngineFactory(nullptr);
+        dispatch::MainLoop::setMain(nullptr);
+    }
+
+    // Runs the script in the page and waits for its value.
+    foundation::Value evaluate(std::string const& script)
+    {
+        bool done = false;
+        foundation::Value value;
+        m_app->mainFrame()->webEngine()->evaluateJavaScript(script, [&](Ref<NSObject> result, Ref<foundation::NSError>) {
+            value = result ? foundation::unbox(result) : foundation::Value();
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return value;
+    }
+
+    void waitFor(std::function<bool()> const& done)
+    {
+        runtime::webkit::pumpUntil([&] {
+            m_loop.runUntilIdle();
+            return done();
+        }, std::chrono::seconds(120));
+    }
+
+private:
+    dispatch::MainLoop m_loop { std::make_shared<dispatch::VirtualClock>() };
+    std::unique_ptr<runtime::testing::TestApp> m_app;
+};
+
+void ExecSyncRoundTrips(benchmark::State& state)
+{
+    BridgeBench bench(static_cast<Engine>(state.range(0)));
+    std::string const script = "var sum = 0; for (var i = 0; i < " + std::to_string(kCalls)
+        + "; i++) sum += vexa.bridge.execSync('echo', 'echoSync', [i]); sum";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.evaluate(script));
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void ExecAnswers(benchmark::State& state)
+{
+    BridgeBench bench(static_cast<Engine>(state.range(0)));
+    std::string const script = "var answered = 0; var id = vexa.bridge.callbackId(function () { answered++; });"
+        "for (var i = 0; i < " + std::to_string(kCalls) + "; i++) vexa.bridge.exec('echo', 'echo', [id, i]); 0";
+    for (auto _ : state) {
+        bench.evaluate(script);
+        bench.waitFor([&] { return bench.evaluate("answered").asInt() == kCalls; });
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+// Starts the host on an app whose page prints one line and leaves; answers once the line is read.
+void HostStartToFirstLine(benchmark::State& state)
+{
+    auto const app = std::filesystem::temp_directory_path() / "vexa-bench-first-line";
+    std::filesystem::create_directories(app / "www");
+    bool const page = state.range(0) == static_cast<int>(Engine::page);
+    std::ofstream(app / "manifest.json") << "{\"id\": \"bench.first\", \"launch\": \"" << (page ? "index.html" : "index.js") << "\"}";
+    std::ofstream(app / "www" / "index.js") << "console.log('first'); vexa.host.exit(0);";
+    std::ofstream(app / "www" / "index.html") << "<html><body><script>console.log('first'); vexa.host.exit(0);</script></body></html>";
+    std::string engine = page ? "page" : "script";
+    std::string sandbox = (app / "sandbox").string();
+    std::string appPath = app.string();
+    std::string shell = VEXA_SHELL_PATH;
+    std::string engineFlag = "--engine";
+    std::string sandboxFlag = "--sandbox";
+    char* argv[] = { shell.data(), appPath.data(), sandboxFlag.data(), sandbox.data(), engineFlag.data(), engine.data(), nullptr };
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0)
+            state.SkipWithError("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        pid_t child = 0;
+        auto const started = std::chrono::steady_clock::now();
+        posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') { }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        close(out[0]);
+        waitpid(child, nullptr, 0);
+    }
+    std::filesystem::remove_all(app);
+}
+
+}
+
+BENCHMARK(ExecSyncRoundTrips)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExecAnswers)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostStartToFirstLine)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

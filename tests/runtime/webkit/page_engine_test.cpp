@@ -1,0 +1,110 @@
+// The browser engine behind a frame: evaluation answers typed as the script engine's, calls to
+// page functions with values that are never spliced into script, and a page whose process goes
+// away is loaded again with the recovery event.
+
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/notification_center.h"
+#include "runtime/web/tmb_web_engine.h"
+#include "runtime/webkit/webkit_page_engine.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/window/tmb_frame_notifications.h"
+#include "tests/runtime/webkit/page_engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace webkittest {
+namespace {
+
+using foundation::Value;
+
+struct EvaluationCase {
+    char const* label;
+    char const* script;
+    std::optional<Value> value;
+    bool throws;
+};
+
+void PrintTo(EvaluationCase const& c, std::ostream* os) { *os << c.label; }
+
+class PageEvaluation : public PageEngineFixture, public ::testing::WithParamInterface<EvaluationCase> { };
+
+TEST_P(PageEvaluation, AnswersAsTheScriptEngineDoes)
+{
+    startApp("<html><body><script>var page = { list: [1, 'two', false], nested: { ok: true } };</script></body></html>");
+    bool answered = false;
+    Ref<NSObject> result;
+    Ref<foundation::NSError> error;
+    app->mainFrame()->webEngine()->evaluateJavaScript(GetParam().script, [&](Ref<NSObject> r, Ref<foundation::NSError> e) {
+        answered = true;
+        result = std::move(r);
+        error = std::move(e);
+    });
+    EXPECT_FALSE(answered) << "answers come on a later turn";
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+
+    if (GetParam().throws) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), TMBWebEngineErrorDomain);
+        EXPECT_FALSE(result);
+    } else if (GetParam().value) {
+        EXPECT_FALSE(error) << error->localizedDescription();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(foundation::unbox(result), *GetParam().value);
+    } else {
+        EXPECT_FALSE(error);
+        EXPECT_FALSE(result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PageEvaluation, ::testing::Values(
+    EvaluationCase { "string", "'abc' + 'd'", Value("abcd"), false },
+    EvaluationCase { "number", "6 * 7", Value(42), false },
+    EvaluationCase { "trueAsANumber", "1 < 2", Value(1), false },
+    EvaluationCase { "arrayWithABoolean", "page.list", Value::array({ 1, "two", 0 }), false },
+    EvaluationCase { "object", "page.nested", Value::dictionary({ { "ok", 1 } }), false },
+    EvaluationCase { "null", "null", Value(), false },
+    EvaluationCase { "undefined", "undefined", std::nullopt, false },
+    EvaluationCase { "thrown", "throw new Error('boom')", std::nullopt, true }),
+    [](auto const& info) { return std::string(info.param.label); });
+
+TEST_F(PageEngineFixture, APageFunctionGetsItsArgumentsAsValuesNotAsScript)
+{
+    startApp("<html><body><script>window.received = null; window.page = { take: function (a, b) { window.received = [a, b]; } };"
+             "</script></body></html>");
+    Value const hostile = Value::array({ "'); throw 1; ('", Value::dictionary({ { "</script>", "\u2028" } }) });
+    app->mainFrame()->webEngine()->callScriptFunction("page.take", hostile.asArray());
+    Value got;
+    ASSERT_TRUE(waitFor([&] {
+        bool done = false;
+        app->mainFrame()->webEngine()->evaluateJavaScript("window.received", [&](Ref<NSObject> r, Ref<foundation::NSError>) {
+            got = r ? foundation::unbox(r) : Value();
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return !got.isNull();
+    }));
+    EXPECT_EQ(got, hostile);
+}
+
+TEST_F(PageEngineFixture, APageWhoseProcessWentAwayIsLoadedAgainWithTheRecoveryEvent)
+{
+    startApp("<html><body><script>window.loadedAt = Date.now();</script></body></html>");
+    auto frame = app->mainFrame();
+    int recovered = 0;
+    int loads = 0;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    int const watcher = 0;
+    center.addObserver(&watcher, TMBCoreAppFrameRecoveryEventName, frame.get(), [&](foundation::NSNotification const&) { ++recovered; });
+    center.addObserver(&watcher, TMBCoreAppFrameDidLoadNotificationKey, frame.get(), [&](foundation::NSNotification const&) { ++loads; });
+
+    runtime::webkit::endPageProcesses();
+    EXPECT_TRUE(waitFor([&] { return loads == 1; }));
+    EXPECT_EQ(recovered, 1);
+    EXPECT_TRUE(frame->webEngine()->hasPage());
+    center.removeObserver(&watcher);
+}
+
+}
+}
