@@ -23,6 +23,7 @@ vx_pkg(JPEG libjpeg)
 vx_pkg(TURBOJPEG libturbojpeg)
 vx_pkg(PNG libpng)
 vx_pkg(EXIF libexif)
+vx_pkg(AMRNB opencore-amrnb)
 
 # GLib's module loader asks every program that links it to export all its symbols, which we
 # never load modules against; the export table only slows each start.
