@@ -77,6 +77,7 @@ void AVPlayerItem::startLoading()
                 postToItem(self, [frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
             },
         .finished = [self] { postToItem(self, [](AVPlayerItem& item) { item.loaderFinished(); }); },
+        .starved = [self] { postToItem(self, [](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
         .failed =
             [self](foundation::Error error) {
                 postToItem(self, [error = std::move(error)](AVPlayerItem& item) { item.loaderFailed(error); });
@@ -103,6 +104,7 @@ void AVPlayerItem::loaderLoaded(std::vector<std::int16_t> frames)
     if (m_status == AVPlayerItemStatusFailed)
         return;
     reanchor();
+    m_sourceStarved = false;
     m_frames.insert(m_frames.end(), frames.begin(), frames.end());
     auto changed = judgeBuffer();
     changed.insert(changed.begin(), "loadedTimeRanges");

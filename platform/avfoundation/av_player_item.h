@@ -78,6 +78,8 @@ public:
     // Test face.
     bool isLoading() const;
     bool isFullyLoaded() const { return m_finished; }
+    // The source stopped delivering, and everything decoded so far is loaded.
+    bool isWaitingForSource() const { return m_sourceStarved; }
     double loadedSeconds() const;
     // As if loading had failed with the error.
     void simulateFailure(foundation::Error error);
@@ -129,6 +131,7 @@ private:
     bool m_likelyToKeepUp { false };
     bool m_bufferFull { false };
     bool m_waiting { true };
+    bool m_sourceStarved { false };
     double m_anchorPosition { 0 };
     double m_anchorClock { 0 };
     float m_rate { 0 };

@@ -5,7 +5,9 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/foundation/ns_url_error.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace avfoundation {
 
@@ -48,11 +50,42 @@ foundation::Error sourceError(int code, MediaSourceKind kind, std::string const&
     } else if (code == AVERROR(ENOENT)) {
         return { NSURLErrorDomain, NSURLErrorFileDoesNotExist, message };
     }
-    if (code == AVERROR(ENOMEM) || code == AVERROR(EINVAL))
+    if (code == AVERROR(ENOMEM))
         return { NSOSStatusErrorDomain, code, message };
     return { AVFoundationErrorDomain, AVErrorFileFormatNotRecognized, message };
 }
 
+}
+
+// What the interrupt callback, which FFmpeg calls while it waits for data, needs to know.
+struct MediaLoader::Reading {
+    MediaLoader* loader;
+    AudioTrackDecoder* audio { nullptr };
+    bool announced { false };
+    // Real time of the first call since the last packet came; none while packets flow.
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
+    bool starved { false };
+};
+
+int MediaLoader::interrupted(void* opaque)
+{
+    auto& reading = *static_cast<Reading*>(opaque);
+    MediaLoader& loader = *reading.loader;
+    if (loader.m_cancelled)
+        return 1;
+    auto const now = std::chrono::steady_clock::now();
+    if (!reading.waitingSince) {
+        reading.waitingSince = now;
+        return 0;
+    }
+    if (reading.starved || !reading.announced || !reading.audio || std::chrono::duration<double>(now - *reading.waitingSince).count() < kStarvedAfter)
+        return 0;
+    reading.starved = true;
+    if (reading.audio->pendingFrames() > 0)
+        loader.m_events.audio(reading.audio->take());
+    if (loader.m_events.starved)
+        loader.m_events.starved();
+    return 0;
 }
 
 MediaLoader::MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEvents events)
@@ -81,8 +114,10 @@ void MediaLoader::run()
         if (!m_cancelled)
             m_events.failed(std::move(error));
     };
+    Reading reading { this };
+    AVIOInterruptCB const interrupt { &MediaLoader::interrupted, &reading };
     auto input = ffmpeg::openInput(m_source,
-        m_kind == MediaSourceKind::Network ? ffmpeg::kNetworkProtocols : ffmpeg::kFileProtocols, &m_cancelled);
+        m_kind == MediaSourceKind::Network ? ffmpeg::kNetworkProtocols : ffmpeg::kFileProtocols, &interrupt);
     if (!input.file)
         return fail(sourceError(input.error, m_kind, "opening the source"));
     AVFormatContext* format = input.file.get();
@@ -92,9 +127,10 @@ void MediaLoader::run()
     auto audio = AudioTrackDecoder::open(*format->streams[audioIndex]);
     if (!audio)
         return fail(audio.error());
+    reading.audio = audio->get();
     double const declared = format->duration != AV_NOPTS_VALUE ? static_cast<double>(format->duration) / AV_TIME_BASE : -1;
 
-    bool announced = false;
+    bool& announced = reading.announced;
     auto deliver = [&](bool all) {
         if (!announced && (*audio)->hasDecoded()) {
             m_events.opened(declared);
@@ -108,6 +144,8 @@ void MediaLoader::run()
         return fail({ NSOSStatusErrorDomain, AVERROR(ENOMEM), "no memory for a packet" });
     while (!m_cancelled) {
         int const read = av_read_frame(format, packet.get());
+        reading.waitingSince.reset();
+        reading.starved = false;
         if (read == AVERROR_EOF)
             break;
         if (read < 0)

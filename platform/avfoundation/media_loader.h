@@ -8,7 +8,8 @@
 // What it finds reaches the events, called on the loader thread in this order: opened (once the
 // first sound decoded, with the duration the source declares, or a negative one when it
 // declares none), audio chunks, then finished; or failed at any point (then nothing more).
-// Failures are in NSURLErrorDomain (the network), AVFoundationErrorDomain (data or format) or
+// When a network source stops delivering for kStarvedAfter, what is decoded so far goes out at
+// once (starved follows it), rather than waiting for a whole chunk. Failures are in NSURLErrorDomain (the network), AVFoundationErrorDomain (data or format) or
 // NSOSStatusErrorDomain (anything else).
 //
 // Lifetime: destruction interrupts a blocking read and joins the thread; no event is called
@@ -31,6 +32,8 @@ struct MediaLoaderEvents {
     std::function<void(std::vector<std::int16_t> frames)> audio;
     std::function<void()> finished;
     std::function<void(foundation::Error)> failed;
+    // The source stopped delivering for a while; what was decoded before reached audio first.
+    std::function<void()> starved;
 };
 
 enum class MediaSourceKind { File, Network };
@@ -39,6 +42,7 @@ class MediaLoader {
 public:
     // About a quarter of a second of sound per audio event.
     static constexpr std::size_t kChunkFrames = 11025;
+    static constexpr double kStarvedAfter = 0.05;
 
     // `source`: a file-system path or a web address, as `kind` says.
     MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEvents events);
@@ -49,7 +53,9 @@ public:
     bool isRunning() const { return m_running.load(); }
 
 private:
+    struct Reading;
     void run();
+    static int interrupted(void* reading);
 
     std::string m_source;
     MediaSourceKind m_kind;

@@ -2,15 +2,6 @@
 
 namespace ffmpeg {
 
-namespace {
-
-int interruptRequested(void* flag)
-{
-    return static_cast<std::atomic<bool> const*>(flag)->load() ? 1 : 0;
-}
-
-}
-
 std::string errorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -18,13 +9,13 @@ std::string errorText(int code)
     return text;
 }
 
-OpenedInput openInput(std::string const& url, char const* protocols, std::atomic<bool> const* cancelled)
+OpenedInput openInput(std::string const& url, char const* protocols, AVIOInterruptCB const* interrupt)
 {
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return { nullptr, AVERROR(ENOMEM) };
-    if (cancelled)
-        context->interrupt_callback = { &interruptRequested, const_cast<std::atomic<bool>*>(cancelled) };
+    if (interrupt)
+        context->interrupt_callback = *interrupt;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", protocols, 0);
     // avformat_open_input frees the context when it fails.

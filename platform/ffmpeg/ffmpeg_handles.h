@@ -12,7 +12,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -71,9 +70,10 @@ struct OpenedInput {
     int error { 0 };
 };
 
-// Opens a media input with its streams read, through the given protocols only. While
-// `cancelled` is set, blocking reads give up (AVERROR_EXIT); the flag must outlive the input.
-OpenedInput openInput(std::string const& url, char const* protocols, std::atomic<bool> const* cancelled = nullptr);
+// Opens a media input with its streams read, through the given protocols only. FFmpeg calls
+// `interrupt` while it waits for data (a nonzero answer gives up with AVERROR_EXIT); what it
+// points to must outlive the input.
+OpenedInput openInput(std::string const& url, char const* protocols, AVIOInterruptCB const* interrupt = nullptr);
 
 // A local file through the file protocol only; null when it is no media FFmpeg reads.
 InputFile openMediaFile(std::string const& path);
