@@ -111,7 +111,7 @@ TEST_F(Session, CategoriesByNameAndPlayAndRecordThroughTheRecorderFoundByName)
 
 TEST_F(Session, RecordingWithoutTheRecorderAnswersTheMissingModule)
 {
-    app.exec(*app.mainFrame(), "audio", "RecorderExecMethod", Value::array({ "record", Value::array({ "r", "cb", Value() }) }));
+    EXPECT_TRUE(app.exec(*app.mainFrame(), "audio", "RecorderExecMethod", Value::array({ "record", Value::array({ "r", "cb", Value() }) })));
     auto const answered = results("cb");
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].status(), 2);
