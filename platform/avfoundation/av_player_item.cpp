@@ -311,8 +311,15 @@ void AVPlayerItem::settleSeek()
         finishSeek(*std::exchange(m_pendingSeek, std::nullopt), false);
         return;
     }
-    if (m_finished || loadedSeconds() - m_anchorPosition > kEpsilon)
-        finishSeek(*std::exchange(m_pendingSeek, std::nullopt), true);
+    if (!m_finished && loadedSeconds() - m_anchorPosition <= kEpsilon)
+        return;
+    // Completes on a later turn, unless a newer seek came first.
+    Weak<AVPlayerItem> self(this);
+    dispatch::MainLoop::main().post([self, id = m_pendingSeek->id] {
+        auto item = self.lock();
+        if (item && item->m_pendingSeek && item->m_pendingSeek->id == id)
+            finishSeek(*std::exchange(item->m_pendingSeek, std::nullopt), true);
+    });
 }
 
 void AVPlayerItem::finishSeek(PendingSeek seek, bool finished)
