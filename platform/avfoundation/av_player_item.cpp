@@ -77,11 +77,11 @@ void AVPlayerItem::startLoading()
                 postToItem(self, [frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
             },
         .finished = [self] { postToItem(self, [](AVPlayerItem& item) { item.loaderFinished(); }); },
-        .starved = [self] { postToItem(self, [](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
         .failed =
             [self](foundation::Error error) {
                 postToItem(self, [error = std::move(error)](AVPlayerItem& item) { item.loaderFailed(error); });
             },
+        .starved = [self] { postToItem(self, [](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
     };
     bool const file = m_url->isFileURL();
     m_loader = std::make_unique<MediaLoader>(file ? m_url->path() : m_url->absoluteString(),

@@ -114,7 +114,7 @@ void MediaLoader::run()
         if (!m_cancelled)
             m_events.failed(std::move(error));
     };
-    Reading reading { this };
+    Reading reading { .loader = this };
     AVIOInterruptCB const interrupt { &MediaLoader::interrupted, &reading };
     auto input = ffmpeg::openInput(m_source,
         m_kind == MediaSourceKind::Network ? ffmpeg::kNetworkProtocols : ffmpeg::kFileProtocols, &interrupt);
