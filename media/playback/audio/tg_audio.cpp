@@ -29,6 +29,18 @@ namespace {
 // ("recordHelp" in its argument).
 constexpr char kRecordHelpDefault[] = "the packaging guide of the record module";
 
+TGAudio::ClassLookup& classLookup()
+{
+    static TGAudio::ClassLookup lookup;
+    return lookup;
+}
+
+objc::Class* findClass(std::string_view name)
+{
+    auto const& lookup = classLookup();
+    return lookup ? lookup(name) : objc::classNamed(name);
+}
+
 std::string target(std::string_view prefix, std::string const& action) { return std::string(prefix) + action + ":"; }
 
 }
@@ -59,6 +71,8 @@ void TGAudio::defineMethods(objc::ClassBuilder<TGAudio>& b)
     TMBScriptActions::target(b, "Player_Sync_getStyles:", &TGAudio::Player_Sync_getStyles);
     TMBScriptActions::target(b, "Recorder_record:", &TGAudio::Recorder_record);
 }
+
+void TGAudio::setClassLookup(ClassLookup lookup) { classLookup() = std::move(lookup); }
 
 TGAudio::~TGAudio()
 {
@@ -107,7 +121,7 @@ void TGAudio::Recorder_record(Params params)
 {
     auto const P = foundation::unbox(params);
     auto const& callbackId = P[1];
-    objc::Class* recorder = objc::classNamed(kRecorderClassName);
+    objc::Class* recorder = findClass(kRecorderClassName);
     if (recorder)
         return;
     if (!callbackId.isString())
@@ -199,7 +213,7 @@ void TGAudio::setAudioCategory()
 
 void TGAudio::setRecordCategory()
 {
-    objc::Class* recorder = objc::classNamed(kRecorderClassName);
+    objc::Class* recorder = findClass(kRecorderClassName);
     if (!recorder || !recorder->classMethod("setCategory:withError:"))
         return;
     try {

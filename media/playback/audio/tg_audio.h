@@ -37,6 +37,9 @@
 #include <string>
 
 class TGPlayerContext;
+namespace objc {
+class Class;
+}
 
 class TGAudio : public TGPlugin {
     OBJC_CLASS(TGAudio, TGPlugin)
@@ -49,6 +52,11 @@ public:
     static constexpr std::int64_t kNoPlayer = -99;
 
     static void defineMethods(objc::ClassBuilder<TGAudio>&);
+
+    // How classes are found by name: the object runtime's registry unless a test stands in for
+    // it (null puts the registry back).
+    using ClassLookup = std::function<objc::Class*(std::string_view)>;
+    static void setClassLookup(ClassLookup lookup);
 
     TGAudio() = default;
     ~TGAudio() override;
