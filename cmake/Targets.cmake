@@ -1,6 +1,8 @@
-# Warnings and sanitizers apply to our own targets only.
+# Warnings and sanitizers apply to our own targets only. Inline functions stay hidden: an
+# executable then keeps its own (instrumented) copies of library inlines to itself, instead of
+# lending them to shared libraries built otherwise (the browser engine's, without type information).
 function(vx_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -fvisibility-inlines-hidden)
   if(VX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

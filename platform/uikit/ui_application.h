@@ -85,6 +85,11 @@ public:
     void updateStatusBarAppearance();
     void updateHomeIndicatorAutoHidden();
 
+    // Whether the app takes the remote controls' events (lock screen, headphones).
+    void beginReceivingRemoteControlEvents() { m_receivesRemoteControlEvents = true; }
+    void endReceivingRemoteControlEvents() { m_receivesRemoteControlEvents = false; }
+    bool isReceivingRemoteControlEvents() const { return m_receivesRemoteControlEvents; }
+
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
 
@@ -161,6 +166,7 @@ private:
     NSInteger m_lastStatusBarAnimation { UIStatusBarAnimationNone };
     bool m_homeIndicatorAutoHidden { false };
     bool m_idleTimerDisabled { false };
+    bool m_receivesRemoteControlEvents { false };
     Ref<foundation::NSArray> m_shortcutItems;
     std::vector<std::pair<std::string, bool>> m_openableSchemes;
     std::vector<std::string> m_canOpenQueries;

@@ -5,7 +5,7 @@
 #include "runtime/net/jt_net_connection.h"
 #include "runtime/net/network_thread.h"
 #include "runtime/net/ns_http_url_response.h"
-#include "runtime/net/ns_url_error.h"
+#include "platform/foundation/ns_url_error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "platform/dispatch/queue.h"
 #include "runtime/net/download_file_name.h"
 #include "runtime/net/image_format.h"
-#include "runtime/net/ns_url_error.h"
+#include "platform/foundation/ns_url_error.h"
 
 #include <curl/curl.h>
 

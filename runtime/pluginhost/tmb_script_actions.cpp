@@ -1,5 +1,6 @@
 #include "runtime/pluginhost/tmb_script_actions.h"
 
+#include "platform/foundation/system_log.h"
 #include "platform/objc/class.h"
 #include "platform/objc/exception.h"
 #include "platform/objc/send.h"
@@ -93,4 +94,29 @@ foundation::ErrorOr<Ref<NSObject>> TMBScriptAction::send(NSObject* receiver, Ref
     } catch (objc::Exception const& exception) {
         return foundation::Error { TMBScriptActionErrorDomain, TMBScriptActionRaised, selector.name() + " raised " + exception.what() };
     }
+}
+
+bool TMBScriptActions::sendAsyncTarget(NSObject* receiver, std::string_view selectorName, Ref<NSObject> const& argument,
+    char const* logName)
+{
+    auto found = findTarget(receiver, selectorName);
+    if (!found || found->synchronous)
+        return false;
+    if (auto sent = found->send(receiver, argument); !sent)
+        foundation::SystemLog::write(foundation::SystemLog::Level::error, logName, sent.error().message);
+    return true;
+}
+
+std::optional<Ref<NSObject>> TMBScriptActions::sendSyncTarget(NSObject* receiver, std::string_view selectorName,
+    Ref<NSObject> const& argument, char const* logName)
+{
+    auto found = findTarget(receiver, selectorName);
+    if (!found || !found->synchronous)
+        return std::nullopt;
+    auto sent = found->send(receiver, argument);
+    if (!sent) {
+        foundation::SystemLog::write(foundation::SystemLog::Level::error, logName, sent.error().message);
+        return Ref<NSObject>();
+    }
+    return sent.value();
 }

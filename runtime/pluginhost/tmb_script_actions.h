@@ -61,6 +61,15 @@ public:
     // A target by its whole selector name ("JSWindow_show:").
     static std::optional<TMBScriptAction> findTarget(NSObject const* receiver, std::string_view selectorName);
 
+    // What second-level dispatchers do with a target: send it if the receiver declares one of
+    // the shape, logging what it raised to the system log under `logName`. The asynchronous
+    // form answers whether there was such a target; the synchronous one its answer (null when
+    // it raised), or nullopt without such a target.
+    static bool sendAsyncTarget(NSObject* receiver, std::string_view selectorName, Ref<NSObject> const& argument,
+        char const* logName);
+    static std::optional<Ref<NSObject>> sendSyncTarget(NSObject* receiver, std::string_view selectorName,
+        Ref<NSObject> const& argument, char const* logName);
+
 private:
     enum class Level { Action, Target };
 

@@ -1,6 +1,7 @@
 #include "tests/support/loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -27,7 +28,11 @@ LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, std::vector<std::ui
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    m_stopping = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
     // Wakes the blocked accept.
     ::shutdown(m_listener, SHUT_RDWR);
     m_thread.join();
@@ -43,6 +48,21 @@ std::vector<std::string> LoopbackHttpServer::requestedPaths() const
 {
     std::lock_guard lock(m_mutex);
     return m_requested;
+}
+
+void LoopbackHttpServer::holdAfter(std::string const& path, std::size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_held[path] = bytes;
+}
+
+void LoopbackHttpServer::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_release = true;
+    }
+    m_released.notify_all();
 }
 
 void LoopbackHttpServer::serve()
@@ -83,9 +103,22 @@ void LoopbackHttpServer::answer(int connection)
     std::string response = head;
     if (file != m_files.end())
         response.append(file->second.begin(), file->second.end());
+    std::size_t held = response.size();
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto entry = m_held.find(path); entry != m_held.end() && file != m_files.end())
+            held = head.size() + std::min(entry->second, file->second.size());
+    }
     std::size_t sent = 0;
     while (sent < response.size()) {
-        auto put = ::send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        if (sent == held) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait(lock, [this] { return m_release || m_stopping; });
+            if (m_stopping)
+                return;
+        }
+        std::size_t const end = sent < held ? held : response.size();
+        auto put = ::send(connection, response.data() + sent, end - sent, MSG_NOSIGNAL);
         if (put <= 0)
             return;
         sent += std::size_t(put);

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
-#include "platform/foundation/system_log.h"
 #include "platform/objc/class.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
@@ -34,34 +33,17 @@ bool isWindowGroup(Value const& group)
     return group.isString() && std::find(kWindowGroups.begin(), kWindowGroups.end(), group.asString()) != kWindowGroups.end();
 }
 
-void logFailure(foundation::Error const& error)
-{
-    foundation::SystemLog::write(foundation::SystemLog::Level::error, "ui", error.message);
-}
-
 // Sends a declared asynchronous target; false when the target has none under the selector.
 bool sendAsync(NSObject* target, std::string const& selector, Ref<NSObject> argument)
 {
-    auto found = TMBScriptActions::findTarget(target, selector);
-    if (!found || found->synchronous)
-        return false;
-    if (auto sent = found->send(target, argument); !sent)
-        logFailure(sent.error());
-    return true;
+    return TMBScriptActions::sendAsyncTarget(target, selector, argument, "ui");
 }
 
 // The answer of a declared synchronous target; nil when it has none or it raised.
 Ref<foundation::NSData> sendSync(NSObject* target, std::string const& selector, Ref<NSObject> argument)
 {
-    auto found = TMBScriptActions::findTarget(target, selector);
-    if (!found || !found->synchronous)
-        return nullptr;
-    auto sent = found->send(target, argument);
-    if (!sent) {
-        logFailure(sent.error());
-        return nullptr;
-    }
-    return objc::ref_cast<foundation::NSData>(sent.value());
+    auto answer = TMBScriptActions::sendSyncTarget(target, selector, argument, "ui");
+    return answer ? objc::ref_cast<foundation::NSData>(*answer) : nullptr;
 }
 
 std::string formatted(std::string_view prefix, std::string const& name) { return std::string(prefix) + name + ":"; }

@@ -3,7 +3,7 @@
 #include "platform/objc/class_builder.h"
 #include "runtime/net/jt_net_connection.h"
 #include "runtime/net/ns_http_url_response.h"
-#include "runtime/net/ns_url_error.h"
+#include "platform/foundation/ns_url_error.h"
 #include "tests/support/network_test_server.h"
 #include "tests/support/main_loop_fixture.h"
 

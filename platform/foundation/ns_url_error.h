@@ -1,6 +1,7 @@
 #pragma once
 
-// The error domain and codes with which JTNetConnection reports a failed transfer.
+// The URL loading error domain and the codes with which network transfers and media sources
+// report failures.
 
 #include <cstdint>
 
@@ -17,8 +18,10 @@ enum NSURLErrorCode : std::int64_t {
     NSURLErrorCannotConnectToHost = -1004,
     NSURLErrorNetworkConnectionLost = -1005,
     NSURLErrorHTTPTooManyRedirects = -1007,
+    NSURLErrorResourceUnavailable = -1008,
     // An HTTP status of 400 or more where a body was wanted (the image loader).
     NSURLErrorBadServerResponse = -1011,
+    NSURLErrorFileDoesNotExist = -1100,
     // The body grew past the request's bound.
     NSURLErrorDataLengthExceedsMaximum = -1103,
     NSURLErrorSecureConnectionFailed = -1200,

@@ -1,0 +1,127 @@
+#pragma once
+
+// The audio plugin: players kept by script-chosen ids (TGPlayerContext), the shared audio
+// session's category and route, and the entry of the recorder.
+//
+// Entry points, each with one TGMethod whose arguments are [action name, parameter array]:
+//   AudioExecMethod:      "Player_<action>:" with the parameter array; answers whether it ran.
+//   AudioSyncExecMethod:  the answer of "Player_Sync_<action>:", or nil. Called off the main
+//                         thread, it runs on the main thread and waits for it.
+//   RecorderExecMethod:   "Recorder_<action>:". Recording needs the recorder class "TGRecord",
+//                         found by name; without it, a recording answers the missing-module text.
+// The targets read their parameters by position; too few, or no id, do nothing, and so does an
+// id without a player (except Player_play:, which answers -99).
+//
+// Events go to the listener a page registered per player and event name, as keep-callback
+// successes; a repeat of a player's last event is dropped (the error event never is).
+//
+// The session: the category named by Player_setSessionCategory: (catType) is applied at each
+// creation and before each start of playback; "playandrecord" goes through TGRecord's class
+// method "setCategory:withError:" (a long code, 1; an error slot, nil), and so does a route.
+// Interruptions and the loss of the output device pause every player.
+//
+// Threading: main thread (see AudioSyncExecMethod:). Lifetime: its frame owns the plugin; the
+// plugin owns its players and closes them when it goes.
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/value.h"
+#include "runtime/pluginhost/tg_method.h"
+#include "runtime/plugin/tg_plugin.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class TGPlayerContext;
+namespace objc {
+class Class;
+}
+
+class TGAudio : public TGPlugin {
+    OBJC_CLASS(TGAudio, TGPlugin)
+public:
+    using Data = Ref<foundation::NSData>;
+    // The boxed parameter array of a target.
+    using Params = Ref<NSObject>;
+
+    static constexpr char kRecorderClassName[] = "TGRecord";
+    static constexpr std::int64_t kNoPlayer = -99;
+
+    static void defineMethods(objc::ClassBuilder<TGAudio>&);
+
+    // How classes are found by name: the object runtime's registry unless a test stands in for
+    // it (null puts the registry back).
+    using ClassLookup = std::function<objc::Class*(std::string_view)>;
+    static void setClassLookup(ClassLookup lookup);
+
+    TGAudio() = default;
+    ~TGAudio() override;
+
+    // Entry points.
+    bool AudioExecMethod(Ref<TGMethod>);
+    Data AudioSyncExecMethod(Ref<TGMethod>);
+    bool RecorderExecMethod(Ref<TGMethod>);
+
+    // Asynchronous player actions.
+    void Player_play(Params);
+    void Player_pause(Params);
+    void Player_resume(Params);
+    void Player_stop(Params);
+    void Player_close(Params);
+    void Player_seekTo(Params);
+    void Player_addEventListener(Params);
+    void Player_removeEventListener(Params);
+    void Player_setStyles(Params);
+    void Player_playbackRate(Params);
+    void Player_setRoute(Params);
+    void Player_setSessionCategory(Params);
+    // Synchronous player actions.
+    Data Player_Sync_CreatePlayer(Params);
+    Data Player_Sync_getDuration(Params);
+    Data Player_Sync_getPosition(Params);
+    Data Player_Sync_getPaused(Params);
+    Data Player_Sync_getBuffered(Params);
+    Data Player_Sync_getVolume(Params);
+    Data Player_Sync_getStyles(Params);
+    // The recorder.
+    void Recorder_record(Params);
+
+    // For the contexts.
+    void sendEventListener(std::string const& event, std::string const& message, TGPlayerContext& context);
+    void sendErrorEventListenerWithCode(std::int64_t code, TGPlayerContext& context);
+    // The error of a play callback.
+    void answerPlayError(TGPlayerContext& context, std::int64_t code);
+    void setAudioCategory();
+    void setRecordCategory();
+    std::string const& catType() const { return m_catType; }
+    // A script path against the calling page; none when it maps nothing.
+    std::optional<std::filesystem::path> resolveScriptPath(std::string const& h5Path) const;
+    // Resolves the context's playPath and hands the URL of a playable source to `then`; a
+    // failure stores its code and sends the error event instead.
+    void resolveSource(TGPlayerContext& context, std::function<void(TGPlayerContext&, Ref<foundation::NSURL>)> then);
+    void _pausePlayer(TGPlayerContext& context);
+
+    Ref<TGPlayerContext> playerContext(std::string const& playerId) const;
+    std::size_t playerCount() const { return m_pPlayerDic ? m_pPlayerDic->size() : 0; }
+    bool isListenerInterruption() const { return m_isListenerInterruption; }
+
+private:
+    void execAction(Ref<TGMethod> method) { AudioExecMethod(std::move(method)); }
+    void execRecorder(Ref<TGMethod> method) { RecorderExecMethod(std::move(method)); }
+    Data dispatchSync(Ref<TGMethod> const& method);
+    // The context under P[0] when P holds at least `count` parameters.
+    Ref<TGPlayerContext> contextFor(foundation::Value const& P, std::size_t count = 1) const;
+    void applyStyles(TGPlayerContext& context, foundation::Value const& styles);
+    void handleInterruption(foundation::NSNotification const& notification);
+    void audioRouteChangeListenerCallback(foundation::NSNotification const& notification);
+    void pauseEveryPlayer();
+    void closeAll();
+
+    std::optional<std::map<std::string, Ref<TGPlayerContext>>> m_pPlayerDic;
+    bool m_isListenerInterruption { false };
+    std::string m_catType { "playback" };
+};

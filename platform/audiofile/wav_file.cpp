@@ -1,0 +1,113 @@
+#include "platform/audiofile/wav_file.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace audiofile {
+
+namespace {
+
+constexpr char kDomain[] = "WavFileErrorDomain";
+
+void put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void putTag(std::vector<std::uint8_t>& out, char const (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+
+std::uint32_t get(std::span<std::uint8_t const> bytes, std::size_t at, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    return value;
+}
+
+bool tagAt(std::span<std::uint8_t const> bytes, std::size_t at, char const (&tag)[5])
+{
+    return bytes.size() >= at + 4 && std::equal(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+foundation::Error invalid(std::string what) { return { kDomain, 1, std::move(what) }; }
+
+}
+
+std::vector<std::uint8_t> wavFile(std::span<std::int16_t const> samples, int sampleRate, int channels)
+{
+    auto const dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    putTag(out, "RIFF");
+    put(out, 36 + dataBytes, 4);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put(out, 16, 4);
+    put(out, 1, 2);
+    put(out, static_cast<std::uint32_t>(channels), 2);
+    put(out, static_cast<std::uint32_t>(sampleRate), 4);
+    put(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
+    put(out, static_cast<std::uint32_t>(channels * 2), 2);
+    put(out, 16, 2);
+    putTag(out, "data");
+    put(out, dataBytes, 4);
+    for (auto sample : samples)
+        put(out, static_cast<std::uint16_t>(sample), 2);
+    return out;
+}
+
+foundation::ErrorOr<void> writeWavFile(std::filesystem::path const& path, std::span<std::int16_t const> samples, int sampleRate,
+    int channels)
+{
+    auto const bytes = wavFile(samples, sampleRate, channels);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        return foundation::Error { kDomain, 2, "cannot write " + path.string() };
+    return {};
+}
+
+foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes)
+{
+    if (!tagAt(bytes, 0, "RIFF") || !tagAt(bytes, 8, "WAVE"))
+        return invalid("not a WAV file");
+    PcmSound sound;
+    bool format = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        std::size_t const size = get(bytes, at + 4, 4);
+        std::size_t const body = at + 8;
+        if (size > bytes.size() - body)
+            return invalid("a chunk runs past the end");
+        if (tagAt(bytes, at, "fmt ")) {
+            if (size < 16 || get(bytes, body, 2) != 1 || get(bytes, body + 14, 2) != 16)
+                return invalid("not 16-bit linear PCM");
+            sound.channels = static_cast<int>(get(bytes, body + 2, 2));
+            sound.sampleRate = static_cast<int>(get(bytes, body + 4, 4));
+            if (sound.channels <= 0 || sound.sampleRate <= 0)
+                return invalid("no sound format");
+            format = true;
+        } else if (tagAt(bytes, at, "data")) {
+            if (!format)
+                return invalid("sound before its format");
+            sound.samples.resize(size / 2);
+            for (std::size_t i = 0; i < sound.samples.size(); ++i)
+                sound.samples[i] = static_cast<std::int16_t>(get(bytes, body + 2 * i, 2));
+            return sound;
+        }
+        at = body + size + (size & 1);
+    }
+    return invalid("no sound in the file");
+}
+
+foundation::ErrorOr<PcmSound> readWavFile(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return foundation::Error { kDomain, 3, "cannot read " + path.string() };
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return parseWav(bytes);
+}
+
+}

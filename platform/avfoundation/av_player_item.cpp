@@ -1,0 +1,368 @@
+#include "platform/avfoundation/av_player_item.h"
+
+#include "platform/avfoundation/audio_output_device.h"
+#include "platform/avfoundation/av_player.h"
+#include "platform/avfoundation/media_loader.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/objc/class_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace avfoundation {
+
+OBJC_DEFINE_CLASS(AVPlayerItem)
+
+namespace {
+
+// Positions this close count as the same: the clock moves in whole nanoseconds.
+constexpr double kEpsilon = 1e-6;
+constexpr std::int32_t kTimescale = 600;
+constexpr std::size_t kFrameSamples = AudioOutputDevice::kChannels;
+
+double clockNow() { return dispatch::MainLoop::main().now(); }
+
+// Runs on the main loop for the item, if it is still there.
+void postToItem(Weak<AVPlayerItem> const& item, std::function<void(AVPlayerItem&)> work)
+{
+    dispatch::MainLoop::main().post([item, work = std::move(work)] {
+        if (auto alive = item.lock())
+            work(*alive);
+    });
+}
+
+}
+
+void AVPlayerItem::defineMethods(objc::ClassBuilder<AVPlayerItem>& b)
+{
+    b.classMethod("playerItemWithURL:", &AVPlayerItem::playerItemWithURL);
+    b.property("status", &AVPlayerItem::status);
+    b.property("isPlaybackBufferEmpty", &AVPlayerItem::isPlaybackBufferEmpty);
+    b.property("isPlaybackLikelyToKeepUp", &AVPlayerItem::isPlaybackLikelyToKeepUp);
+    b.property("isPlaybackBufferFull", &AVPlayerItem::isPlaybackBufferFull);
+}
+
+Ref<AVPlayerItem> AVPlayerItem::playerItemWithURL(Ref<foundation::NSURL> url)
+{
+    if (!url)
+        return nullptr;
+    auto const& scheme = url->scheme();
+    if (!(url->isFileURL() && !url->path().empty()) && scheme != "http" && scheme != "https")
+        return nullptr;
+    auto item = objc::make<AVPlayerItem>();
+    item->m_url = std::move(url);
+    return item;
+}
+
+AVPlayerItem::~AVPlayerItem()
+{
+    m_boundary.cancel();
+    AudioOutputDevice::shared().removeSource(this);
+    // Interrupts a blocking read and joins the loader before anything it uses goes.
+    m_loader.reset();
+}
+
+// Loading.
+
+void AVPlayerItem::startLoading()
+{
+    if (m_loader || m_status != AVPlayerItemStatusUnknown)
+        return;
+    Weak<AVPlayerItem> self(this);
+    MediaLoaderEvents events {
+        .opened = [self](double declared) { postToItem(self, [declared](AVPlayerItem& item) { item.loaderOpened(declared); }); },
+        .audio =
+            [self](std::vector<std::int16_t> frames) {
+                postToItem(self, [frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
+            },
+        .finished = [self] { postToItem(self, [](AVPlayerItem& item) { item.loaderFinished(); }); },
+        .failed =
+            [self](foundation::Error error) {
+                postToItem(self, [error = std::move(error)](AVPlayerItem& item) { item.loaderFailed(error); });
+            },
+        .starved = [self] { postToItem(self, [](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
+    };
+    bool const file = m_url->isFileURL();
+    m_loader = std::make_unique<MediaLoader>(file ? m_url->path() : m_url->absoluteString(),
+        file ? MediaSourceKind::File : MediaSourceKind::Network, std::move(events));
+}
+
+void AVPlayerItem::loaderOpened(double declaredDuration)
+{
+    if (m_status != AVPlayerItemStatusUnknown)
+        return;
+    reanchor();
+    m_declaredDuration = declaredDuration;
+    m_status = AVPlayerItemStatusReadyToPlay;
+    schedule();
+    didChangeValueForKey("status");
+}
+
+void AVPlayerItem::loaderLoaded(std::vector<std::int16_t> frames)
+{
+    if (m_status == AVPlayerItemStatusFailed)
+        return;
+    reanchor();
+    m_sourceStarved = false;
+    m_frames.insert(m_frames.end(), frames.begin(), frames.end());
+    auto changed = judgeBuffer();
+    changed.insert(changed.begin(), "loadedTimeRanges");
+    schedule();
+    settleSeek();
+    notify(changed);
+}
+
+void AVPlayerItem::loaderFinished()
+{
+    if (m_status == AVPlayerItemStatusFailed)
+        return;
+    reanchor();
+    m_finished = true;
+    // A seek past the end that waited for the data lands on the end.
+    m_anchorPosition = std::min(m_anchorPosition, loadedSeconds());
+    auto const changed = judgeBuffer();
+    schedule();
+    settleSeek();
+    notify(changed);
+}
+
+void AVPlayerItem::loaderFailed(foundation::Error error)
+{
+    if (m_status == AVPlayerItemStatusFailed)
+        return;
+    reanchor();
+    m_boundary.cancel();
+    m_status = AVPlayerItemStatusFailed;
+    m_error = foundation::NSError::create(std::move(error));
+    settleSeek();
+    didChangeValueForKey("status");
+}
+
+void AVPlayerItem::simulateFailure(foundation::Error error) { loaderFailed(std::move(error)); }
+
+bool AVPlayerItem::isLoading() const { return m_loader && m_loader->isRunning(); }
+
+double AVPlayerItem::loadedSeconds() const
+{
+    return static_cast<double>(m_frames.size() / kFrameSamples) / AudioOutputDevice::kSampleRate;
+}
+
+std::vector<CMTimeRange> AVPlayerItem::loadedTimeRanges() const
+{
+    if (m_frames.empty())
+        return {};
+    return { CMTimeRange { kCMTimeZero, CMTimeMakeWithSeconds(loadedSeconds(), AudioOutputDevice::kSampleRate) } };
+}
+
+double AVPlayerItem::durationSeconds() const { return m_finished ? loadedSeconds() : m_declaredDuration; }
+
+CMTime AVPlayerItem::duration() const
+{
+    double const seconds = durationSeconds();
+    return seconds < 0 ? kCMTimeIndefinite : CMTimeMakeWithSeconds(seconds, AudioOutputDevice::kSampleRate);
+}
+
+// The timeline.
+
+float AVPlayerItem::playerRate() const
+{
+    auto player = m_player.lock();
+    return player ? player->rate() : 0;
+}
+
+bool AVPlayerItem::running() const { return m_rate > 0 && m_status == AVPlayerItemStatusReadyToPlay && !m_waiting; }
+
+double AVPlayerItem::position() const
+{
+    if (!running())
+        return m_anchorPosition;
+    return std::min(m_anchorPosition + (clockNow() - m_anchorClock) * m_rate, loadedSeconds());
+}
+
+CMTime AVPlayerItem::currentTime() const { return CMTimeMakeWithSeconds(position(), kTimescale); }
+
+void AVPlayerItem::reanchor()
+{
+    double const now = clockNow();
+    double const reached = position();
+    if (running())
+        render(m_anchorPosition, reached, m_anchorClock);
+    m_anchorPosition = reached;
+    m_anchorClock = now;
+}
+
+void AVPlayerItem::render(double from, double to, double clockStart) const
+{
+    auto player = m_player.lock();
+    if (!player || to <= from)
+        return;
+    auto const available = m_frames.size() / kFrameSamples;
+    auto const first = std::min<std::size_t>(static_cast<std::size_t>(std::llround(from * AudioOutputDevice::kSampleRate)), available);
+    auto const last = std::min<std::size_t>(static_cast<std::size_t>(std::llround(to * AudioOutputDevice::kSampleRate)), available);
+    if (last <= first)
+        return;
+    std::span<std::int16_t const> played(m_frames.data() + first * kFrameSamples, (last - first) * kFrameSamples);
+    if (m_rate == 1) {
+        AudioOutputDevice::shared().mix(clockStart, played, player->volume());
+        return;
+    }
+    // Another rate: the frames that fall on each output frame's time.
+    auto const count = static_cast<std::size_t>(std::llround((last - first) / static_cast<double>(m_rate)));
+    std::vector<std::int16_t> stretched;
+    stretched.reserve(count * kFrameSamples);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto const source = std::min<std::size_t>(static_cast<std::size_t>(i * static_cast<double>(m_rate)), last - first - 1);
+        for (std::size_t c = 0; c < kFrameSamples; ++c)
+            stretched.push_back(played[source * kFrameSamples + c]);
+    }
+    AudioOutputDevice::shared().mix(clockStart, stretched, player->volume());
+}
+
+std::vector<char const*> AVPlayerItem::judgeBuffer()
+{
+    double const ahead = loadedSeconds() - m_anchorPosition;
+    auto player = m_player.lock();
+    bool const waits = player && player->automaticallyWaitsToMinimizeStalling();
+    bool const starved = !m_finished && ahead <= kEpsilon;
+    bool const enough = m_finished || (waits ? ahead >= kLikelyToKeepUpAhead : ahead > kEpsilon);
+    m_waiting = m_waiting ? !enough : starved;
+
+    std::vector<char const*> changed;
+    bool const empty = starved;
+    bool const likely = m_finished || ahead >= kLikelyToKeepUpAhead;
+    m_bufferFull = m_finished || ahead >= kBufferCapacity;
+    if (empty != m_bufferEmpty) {
+        m_bufferEmpty = empty;
+        changed.push_back("playbackBufferEmpty");
+    }
+    if (likely != m_likelyToKeepUp) {
+        m_likelyToKeepUp = likely;
+        changed.push_back("playbackLikelyToKeepUp");
+    }
+    return changed;
+}
+
+void AVPlayerItem::notify(std::vector<char const*> const& keys)
+{
+    Ref<AVPlayerItem> keep(this);
+    for (auto const* key : keys)
+        didChangeValueForKey(key);
+}
+
+void AVPlayerItem::schedule()
+{
+    m_boundary.cancel();
+    if (!running())
+        return;
+    double const delay = std::max(0.0, (loadedSeconds() - m_anchorPosition) / m_rate);
+    Weak<AVPlayerItem> self(this);
+    m_boundary = dispatch::MainLoop::main().postDelayed(delay, [self] {
+        if (auto item = self.lock())
+            item->reachBoundary();
+    });
+}
+
+void AVPlayerItem::reachBoundary()
+{
+    reanchor();
+    double const end = loadedSeconds();
+    if (end - m_anchorPosition > 1e-3) {
+        schedule();
+        return;
+    }
+    m_anchorPosition = end;
+    if (!m_finished) {
+        notify(judgeBuffer());
+        return;
+    }
+    Ref<AVPlayerItem> keep(this);
+    // The player pauses at the end of its item.
+    if (auto player = m_player.lock())
+        player->pause();
+    foundation::NSNotificationCenter::defaultCenter().post(AVPlayerItemDidPlayToEndTimeNotification, Ref<NSObject>(this));
+}
+
+// Seeking.
+
+void AVPlayerItem::seekToTime(CMTime time, SeekCompletion completion)
+{
+    reanchor();
+    double target = std::max(0.0, CMTimeGetSeconds(time));
+    if (double const duration = durationSeconds(); duration >= 0)
+        target = std::min(target, duration);
+    m_anchorPosition = target;
+    // A position outside what is loaded waits for it again.
+    m_waiting = !m_finished && loadedSeconds() - target <= kEpsilon;
+    if (m_pendingSeek)
+        finishSeek(*std::exchange(m_pendingSeek, std::nullopt), false);
+    m_pendingSeek = PendingSeek { ++m_seeks, std::move(completion) };
+    auto const changed = judgeBuffer();
+    schedule();
+    settleSeek();
+    notify(changed);
+}
+
+void AVPlayerItem::settleSeek()
+{
+    if (!m_pendingSeek)
+        return;
+    if (m_status == AVPlayerItemStatusFailed) {
+        finishSeek(*std::exchange(m_pendingSeek, std::nullopt), false);
+        return;
+    }
+    if (!m_finished && loadedSeconds() - m_anchorPosition <= kEpsilon)
+        return;
+    // Completes on a later turn, unless a newer seek came first.
+    Weak<AVPlayerItem> self(this);
+    dispatch::MainLoop::main().post([self, id = m_pendingSeek->id] {
+        auto item = self.lock();
+        if (item && item->m_pendingSeek && item->m_pendingSeek->id == id)
+            finishSeek(*std::exchange(item->m_pendingSeek, std::nullopt), true);
+    });
+}
+
+void AVPlayerItem::finishSeek(PendingSeek seek, bool finished)
+{
+    if (!seek.completion)
+        return;
+    dispatch::MainLoop::main().post([completion = std::move(seek.completion), finished] { completion(finished); });
+}
+
+// The player.
+
+void AVPlayerItem::attachToPlayer(AVPlayer* player)
+{
+    reanchor();
+    m_player = player;
+    m_rate = playerRate();
+    Weak<AVPlayerItem> self(this);
+    AudioOutputDevice::shared().addSource(this, [self] {
+        if (auto item = self.lock())
+            item->reanchor();
+    });
+    startLoading();
+    notify(judgeBuffer());
+    schedule();
+}
+
+void AVPlayerItem::detachFromPlayer()
+{
+    reanchor();
+    m_player = nullptr;
+    m_rate = 0;
+    m_boundary.cancel();
+    AudioOutputDevice::shared().removeSource(this);
+}
+
+void AVPlayerItem::playerWillChange() { reanchor(); }
+
+void AVPlayerItem::playerDidChange()
+{
+    m_rate = playerRate();
+    auto const changed = judgeBuffer();
+    schedule();
+    notify(changed);
+}
+
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// One media source of a player: a local file or a web address, loaded and decoded by a
+// MediaLoader from the moment a player first takes it. Its play position follows the main
+// loop's clock at its player's rate, within what is loaded; what it plays is mixed into the
+// AudioOutputDevice.
+//
+// Observable keys (KeyValueObservable; handlers run on the main thread): "status" (unknown,
+// then ready to play once the first sound decoded, or failed, with error()), which comes
+// before any loaded range; "loadedTimeRanges" (one range from 0 to what is decoded);
+// "playbackBufferEmpty" (YES at first and whenever the position reaches the loaded end before
+// the source's end); "playbackLikelyToKeepUp" (YES once kLikelyToKeepUpAhead seconds are
+// loaded ahead of the position, or everything is). isPlaybackBufferFull holds with
+// kBufferCapacity seconds ahead, or everything loaded. Flags are judged when something
+// changes: data arrives, the position reaches the loaded end, a seek.
+//
+// At the end of the source the player pauses and AVPlayerItemDidPlayToEndTimeNotification is
+// posted (object: the item). Seeks complete on a later turn once the target is loaded; a newer
+// seek ends the older with NO, as does a failure.
+//
+// Test face: how far it loaded, whether its loader runs, and simulateFailure.
+// Threading: main thread only. Lifetime: the player holds its item; the item holds its player
+// weakly; an item that goes stops its loader first.
+
+#include "platform/avfoundation/cm_time.h"
+#include "platform/dispatch/task.h"
+#include "platform/foundation/error.h"
+#include "platform/foundation/key_value_observing.h"
+#include "platform/foundation/ns_error.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/objc/object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace avfoundation {
+
+class AVPlayer;
+class MediaLoader;
+
+enum AVPlayerItemStatus : long {
+    AVPlayerItemStatusUnknown = 0,
+    AVPlayerItemStatusReadyToPlay = 1,
+    AVPlayerItemStatusFailed = 2,
+};
+
+inline constexpr char AVPlayerItemDidPlayToEndTimeNotification[] = "AVPlayerItemDidPlayToEndTimeNotification";
+
+class AVPlayerItem : public NSObject, public foundation::KeyValueObservable {
+    OBJC_CLASS(AVPlayerItem, NSObject)
+public:
+    static constexpr double kLikelyToKeepUpAhead = 2;
+    static constexpr double kBufferCapacity = 5;
+    using SeekCompletion = std::function<void(bool finished)>;
+
+    static void defineMethods(objc::ClassBuilder<AVPlayerItem>&);
+    // For a file URL or an http or https address; null for anything else.
+    static Ref<AVPlayerItem> playerItemWithURL(Ref<foundation::NSURL> url);
+
+    AVPlayerItem() = default;
+    ~AVPlayerItem() override;
+
+    Ref<foundation::NSURL> URL() const { return m_url; }
+    AVPlayerItemStatus status() const { return m_status; }
+    Ref<foundation::NSError> error() const { return m_error; }
+    std::vector<CMTimeRange> loadedTimeRanges() const;
+    bool isPlaybackBufferEmpty() const { return m_bufferEmpty; }
+    bool isPlaybackLikelyToKeepUp() const { return m_likelyToKeepUp; }
+    bool isPlaybackBufferFull() const { return m_bufferFull; }
+    // Indefinite until the source declares it or is loaded to its end.
+    CMTime duration() const;
+    CMTime currentTime() const;
+    void seekToTime(CMTime time, SeekCompletion completion);
+
+    // Test face.
+    bool isLoading() const;
+    bool isFullyLoaded() const { return m_finished; }
+    // The source stopped delivering, and everything decoded so far is loaded.
+    bool isWaitingForSource() const { return m_sourceStarved; }
+    double loadedSeconds() const;
+    // As if loading had failed with the error.
+    void simulateFailure(foundation::Error error);
+
+    // For AVPlayer.
+    void attachToPlayer(AVPlayer* player);
+    void detachFromPlayer();
+    // Call before the player's rate or volume changes, then playerDidChange() after.
+    void playerWillChange();
+    void playerDidChange();
+
+private:
+    struct PendingSeek {
+        std::uint64_t id;
+        SeekCompletion completion;
+    };
+
+    void startLoading();
+    void loaderOpened(double declaredDuration);
+    void loaderLoaded(std::vector<std::int16_t> frames);
+    void loaderFinished();
+    void loaderFailed(foundation::Error error);
+
+    float playerRate() const;
+    bool running() const;
+    double position() const;
+    double durationSeconds() const;
+    // Renders what played since the anchor and moves the anchor to now.
+    void reanchor();
+    void render(double from, double to, double clockStart) const;
+    // Judges waiting and the buffer flags at the anchor; answers the keys whose value changed.
+    std::vector<char const*> judgeBuffer();
+    void notify(std::vector<char const*> const& keys);
+    void schedule();
+    void reachBoundary();
+    void settleSeek();
+    static void finishSeek(PendingSeek seek, bool finished);
+
+    Ref<foundation::NSURL> m_url;
+    Weak<AVPlayer> m_player;
+    std::unique_ptr<MediaLoader> m_loader;
+    AVPlayerItemStatus m_status { AVPlayerItemStatusUnknown };
+    Ref<foundation::NSError> m_error;
+    // Interleaved frames in the output device's format.
+    std::vector<std::int16_t> m_frames;
+    double m_declaredDuration { -1 };
+    bool m_finished { false };
+    bool m_bufferEmpty { true };
+    bool m_likelyToKeepUp { false };
+    bool m_bufferFull { false };
+    bool m_waiting { true };
+    bool m_sourceStarved { false };
+    double m_anchorPosition { 0 };
+    double m_anchorClock { 0 };
+    float m_rate { 0 };
+    dispatch::TaskHandle m_boundary;
+    std::optional<PendingSeek> m_pendingSeek;
+    std::uint64_t m_seeks { 0 };
+};
+
+}

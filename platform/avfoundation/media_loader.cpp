@@ -1,0 +1,172 @@
+#include "platform/avfoundation/media_loader.h"
+
+#include "platform/avfoundation/av_error.h"
+#include "platform/avfoundation/track_decoder.h"
+#include "platform/dispatch/background_work.h"
+#include "platform/foundation/ns_url_error.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace avfoundation {
+
+namespace {
+
+std::int64_t networkErrorCode(int code)
+{
+    switch (code) {
+    case AVERROR(ECONNREFUSED):
+    case AVERROR(ENETUNREACH):
+    case AVERROR(EHOSTUNREACH):
+        return NSURLErrorCannotConnectToHost;
+    case AVERROR(ETIMEDOUT):
+        return NSURLErrorTimedOut;
+    // FFmpeg's answer when a host name does not resolve.
+    case AVERROR(EIO):
+        return NSURLErrorCannotFindHost;
+    case AVERROR(ECONNRESET):
+    case AVERROR(EPIPE):
+        return NSURLErrorNetworkConnectionLost;
+    case AVERROR_HTTP_NOT_FOUND:
+        return NSURLErrorFileDoesNotExist;
+    case AVERROR_HTTP_BAD_REQUEST:
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+    case AVERROR_HTTP_OTHER_4XX:
+    case AVERROR_HTTP_SERVER_ERROR:
+        return NSURLErrorBadServerResponse;
+    default:
+        return 0;
+    }
+}
+
+foundation::Error sourceError(int code, MediaSourceKind kind, std::string const& what)
+{
+    std::string const message = what + ": " + ffmpeg::errorText(code);
+    if (kind == MediaSourceKind::Network) {
+        if (auto const url = networkErrorCode(code))
+            return { NSURLErrorDomain, url, message };
+    } else if (code == AVERROR(ENOENT)) {
+        return { NSURLErrorDomain, NSURLErrorFileDoesNotExist, message };
+    }
+    if (code == AVERROR(ENOMEM))
+        return { NSOSStatusErrorDomain, code, message };
+    return { AVFoundationErrorDomain, AVErrorFileFormatNotRecognized, message };
+}
+
+}
+
+// What the interrupt callback, which FFmpeg calls while it waits for data, needs to know.
+struct MediaLoader::Reading {
+    MediaLoader* loader;
+    AudioTrackDecoder* audio { nullptr };
+    bool announced { false };
+    // Real time of the first call since the last packet came; none while packets flow.
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
+    bool starved { false };
+};
+
+int MediaLoader::interrupted(void* opaque)
+{
+    auto& reading = *static_cast<Reading*>(opaque);
+    MediaLoader& loader = *reading.loader;
+    if (loader.m_cancelled)
+        return 1;
+    auto const now = std::chrono::steady_clock::now();
+    if (!reading.waitingSince) {
+        reading.waitingSince = now;
+        return 0;
+    }
+    if (reading.starved || !reading.announced || !reading.audio || std::chrono::duration<double>(now - *reading.waitingSince).count() < kStarvedAfter)
+        return 0;
+    reading.starved = true;
+    if (reading.audio->pendingFrames() > 0)
+        loader.m_events.audio(reading.audio->take());
+    if (loader.m_events.starved)
+        loader.m_events.starved();
+    return 0;
+}
+
+MediaLoader::MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEvents events)
+    : m_source(std::move(source))
+    , m_kind(kind)
+    , m_events(std::move(events))
+{
+    m_thread = std::thread([this, working = std::make_unique<dispatch::BackgroundWork>()]() mutable {
+        run();
+        m_running = false;
+        // Whatever the events queued is queued by now.
+        working.reset();
+    });
+}
+
+MediaLoader::~MediaLoader()
+{
+    m_cancelled = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void MediaLoader::run()
+{
+    auto fail = [this](foundation::Error error) {
+        if (!m_cancelled)
+            m_events.failed(std::move(error));
+    };
+    Reading reading { .loader = this };
+    AVIOInterruptCB const interrupt { &MediaLoader::interrupted, &reading };
+    auto input = ffmpeg::openInput(m_source,
+        m_kind == MediaSourceKind::Network ? ffmpeg::kNetworkProtocols : ffmpeg::kFileProtocols, &interrupt);
+    if (!input.file)
+        return fail(sourceError(input.error, m_kind, "opening the source"));
+    AVFormatContext* format = input.file.get();
+    int const audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audioIndex < 0)
+        return fail({ AVFoundationErrorDomain, AVErrorFileFormatNotRecognized, "the source has no sound" });
+    auto audio = AudioTrackDecoder::open(*format->streams[audioIndex]);
+    if (!audio)
+        return fail(audio.error());
+    reading.audio = audio->get();
+    double const declared = format->duration != AV_NOPTS_VALUE ? static_cast<double>(format->duration) / AV_TIME_BASE : -1;
+
+    bool& announced = reading.announced;
+    auto deliver = [&](bool all) {
+        if (!announced && (*audio)->hasDecoded()) {
+            m_events.opened(declared);
+            announced = true;
+        }
+        if (announced && (all ? (*audio)->pendingFrames() > 0 : (*audio)->pendingFrames() >= kChunkFrames))
+            m_events.audio((*audio)->take());
+    };
+    ffmpeg::Packet packet(av_packet_alloc());
+    if (!packet)
+        return fail({ NSOSStatusErrorDomain, AVERROR(ENOMEM), "no memory for a packet" });
+    while (!m_cancelled) {
+        int const read = av_read_frame(format, packet.get());
+        reading.waitingSince.reset();
+        reading.starved = false;
+        if (read == AVERROR_EOF)
+            break;
+        if (read < 0)
+            return fail(sourceError(read, m_kind, "reading the source"));
+        if (packet->stream_index == audioIndex) {
+            if (auto decoded = (*audio)->decode(packet.get()); !decoded) {
+                av_packet_unref(packet.get());
+                return fail(decoded.error());
+            }
+        }
+        av_packet_unref(packet.get());
+        deliver(false);
+    }
+    if (m_cancelled)
+        return;
+    if (auto drained = (*audio)->decode(nullptr); !drained)
+        return fail(drained.error());
+    if (!(*audio)->hasDecoded())
+        return fail({ AVFoundationErrorDomain, AVErrorFailedToParse, "the source holds no sound" });
+    deliver(true);
+    m_events.finished();
+}
+
+}

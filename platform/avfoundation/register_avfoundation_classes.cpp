@@ -1,0 +1,17 @@
+#include "platform/avfoundation/register_avfoundation_classes.h"
+
+#include "platform/avfoundation/av_audio_session.h"
+#include "platform/avfoundation/av_player.h"
+#include "platform/avfoundation/av_player_item.h"
+#include "platform/objc/registry.h"
+
+namespace avfoundation {
+
+void registerAVFoundationClasses()
+{
+    objc::registerClass<AVAudioSession>();
+    objc::registerClass<AVPlayer>();
+    objc::registerClass<AVPlayerItem>();
+}
+
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace avfoundation {
+
+// The AVFoundation stand-in's classes, by name.
+void registerAVFoundationClasses();
+
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mediaplayer {
+
+// The MediaPlayer stand-in's classes, by name.
+void registerMediaPlayerClasses();
+
+}

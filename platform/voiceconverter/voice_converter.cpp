@@ -1,0 +1,113 @@
+#include "platform/voiceconverter/voice_converter.h"
+
+#include "platform/audiofile/wav_file.h"
+
+extern "C" {
+#include <opencore-amrnb/interf_dec.h>
+#include <opencore-amrnb/interf_enc.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kAmrHeader = "#!AMR\n";
+constexpr std::size_t kFrameSamples = 160;
+// Bytes of a frame by its type, header byte included; 0 for reserved types.
+constexpr std::array<std::size_t, 16> kFrameBytes { 13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0, 0, 0, 1 };
+
+struct DecoderCloser {
+    void operator()(void* state) const { Decoder_Interface_exit(state); }
+};
+struct EncoderCloser {
+    void operator()(void* state) const { Encoder_Interface_exit(state); }
+};
+
+std::vector<std::uint8_t> readAll(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {}) : std::vector<std::uint8_t> {};
+}
+
+bool writeAll(std::string const& path, std::vector<std::uint8_t> const& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool failed(std::string const& target)
+{
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    return false;
+}
+
+}
+
+bool VoiceConverter::amrToWav(std::string const& amrPath, std::string const& wavSavePath)
+{
+    auto const amr = readAll(amrPath);
+    if (amr.size() < kAmrHeader.size() || !std::equal(kAmrHeader.begin(), kAmrHeader.end(), amr.begin()))
+        return false;
+    std::unique_ptr<void, DecoderCloser> decoder(Decoder_Interface_init());
+    if (!decoder)
+        return false;
+    std::vector<std::int16_t> samples;
+    for (std::size_t at = kAmrHeader.size(); at < amr.size();) {
+        std::size_t const bytes = kFrameBytes[(amr[at] >> 3) & 0x0F];
+        if (bytes == 0 || bytes > amr.size() - at)
+            return false;
+        std::size_t const before = samples.size();
+        samples.resize(before + kFrameSamples);
+        Decoder_Interface_Decode(decoder.get(), amr.data() + at, samples.data() + before, 0);
+        at += bytes;
+    }
+    if (samples.empty())
+        return false;
+    if (!audiofile::writeWavFile(wavSavePath, samples, kSampleRate, 1))
+        return failed(wavSavePath);
+    return true;
+}
+
+bool VoiceConverter::wavToAmr(std::string const& wavPath, std::string const& amrSavePath)
+{
+    auto sound = audiofile::readWavFile(wavPath);
+    if (!sound || sound->sampleRate != kSampleRate || sound->channels > 2)
+        return false;
+    std::vector<std::int16_t> mono;
+    if (sound->channels == 2) {
+        mono.reserve(sound->samples.size() / 2);
+        for (std::size_t i = 0; i + 1 < sound->samples.size(); i += 2)
+            mono.push_back(static_cast<std::int16_t>((sound->samples[i] + sound->samples[i + 1]) / 2));
+    } else {
+        mono = std::move(sound->samples);
+    }
+    std::unique_ptr<void, EncoderCloser> encoder(Encoder_Interface_init(0));
+    if (!encoder)
+        return false;
+    std::vector<std::uint8_t> amr(kAmrHeader.begin(), kAmrHeader.end());
+    std::array<std::int16_t, kFrameSamples> frame {};
+    std::array<std::uint8_t, 64> encoded {};
+    for (std::size_t at = 0; at < mono.size(); at += kFrameSamples) {
+        frame.fill(0);
+        std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(at), std::min(kFrameSamples, mono.size() - at), frame.begin());
+        int const bytes = Encoder_Interface_Encode(encoder.get(), MR122, frame.data(), encoded.data(), 0);
+        if (bytes <= 0)
+            return false;
+        amr.insert(amr.end(), encoded.begin(), encoded.begin() + bytes);
+    }
+    if (!writeAll(amrSavePath, amr))
+        return failed(amrSavePath);
+    return true;
+}

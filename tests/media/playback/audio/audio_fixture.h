@@ -1,0 +1,137 @@
+#pragma once
+
+// A running app whose page reaches the audio plugin as "audio", with tones in its www folder
+// and the shared audio stand-ins put back after each test. Players are made and driven as a
+// page would (AudioSyncExecMethod / AudioExecMethod); time moves only when a test advances the
+// loop's virtual clock, and loading is waited for on the loop (runUntil), never on time.
+
+#include "media/playback/audio/tg_audio.h"
+#include "media/playback/audio/tg_player_context.h"
+#include "media/register_media_classes.h"
+#include "platform/avfoundation/audio_output_device.h"
+#include "platform/avfoundation/av_audio_session.h"
+#include "platform/mediaplayer/mp_now_playing_info_center.h"
+#include "platform/mediaplayer/mp_remote_command_center.h"
+#include "platform/foundation/value.h"
+#include "runtime/testing/test_app.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "tests/platform/foundation/value_printer.h"
+#include "tests/support/main_loop_fixture.h"
+#include "tests/support/tone_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+using foundation::Value;
+using Result = runtime::testing::BridgeRecorder::Result;
+
+inline runtime::testing::TestApp::Options audioApp()
+{
+    media::registerMediaClasses();
+    runtime::testing::TestApp::Options options;
+    options.plugins = { { "audio", "TGAudio" } };
+    return options;
+}
+
+class AudioFixture : public testsupport::MainLoopFixture {
+protected:
+    // A player that went with the last test's app rendered what it played as it went.
+    AudioFixture() { avfoundation::AudioOutputDevice::shared().reset(); }
+    ~AudioFixture() override
+    {
+        avfoundation::AVAudioSession::resetSharedInstance();
+        avfoundation::AudioOutputDevice::shared().reset();
+        mediaplayer::MPNowPlayingInfoCenter::resetDefaultCenter();
+        mediaplayer::MPRemoteCommandCenter::resetSharedCommandCenter();
+    }
+
+    std::filesystem::path www() const { return app.appFolder() / "www"; }
+    // A tone file in www, made once per test; answers its script path.
+    std::string tone(std::string const& name, testsupport::Tone const& tone = {})
+    {
+        auto const path = www() / name;
+        auto const extension = path.extension().string();
+        foundation::ErrorOr<void> written = extension == ".wav" ? testsupport::writeWavTone(path, tone)
+            : extension == ".amr" || extension == ".AMR"        ? testsupport::writeAmrTone(path, tone.seconds)
+                                                                : testsupport::writeEncodedTone(path, tone);
+        EXPECT_TRUE(written) << written.error().description();
+        return "_www/" + name;
+    }
+
+    Value create(std::string const& id, Value options)
+    {
+        auto answer = app.execSync(*app.mainFrame(), "audio", "AudioSyncExecMethod",
+            Value::array({ "CreatePlayer", Value::array({ id, std::move(options) }) }));
+        EXPECT_TRUE(answer);
+        return answer && *answer ? **answer : Value();
+    }
+    foundation::ErrorOr<TMBPluginHost::SyncAnswer> sync(std::string const& action, Value parameters)
+    {
+        return app.execSync(*app.mainFrame(), "audio", "AudioSyncExecMethod", Value::array({ action, std::move(parameters) }));
+    }
+    // A getter's value (undefined as null).
+    Value get(std::string const& action, Value parameters)
+    {
+        auto answer = sync(action, std::move(parameters));
+        return answer && *answer ? **answer : Value();
+    }
+    void exec(std::string const& action, Value parameters)
+    {
+        EXPECT_TRUE(app.exec(*app.mainFrame(), "audio", "AudioExecMethod", Value::array({ action, std::move(parameters) }))) << action;
+    }
+    // Listens to each event under the callback id "<id>.<event>".
+    void listen(std::string const& id, std::vector<std::string> const& events)
+    {
+        for (auto const& name : events)
+            exec("addEventListener", Value::array({ id, name, id + "." + name }));
+    }
+    std::vector<Result> results(std::string const& callbackId)
+    {
+        return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
+    }
+    std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
+    // The events a player's listeners received, in order.
+    std::vector<std::string> events(std::string const& id)
+    {
+        std::vector<std::string> names;
+        std::string const prefix = id + ".";
+        for (auto const& result : app.recorder().results()) {
+            if (result.callbackId.starts_with(prefix))
+                names.push_back(result.callbackId.substr(prefix.size()));
+        }
+        return names;
+    }
+
+    Ref<TGAudio> plugin() { return objc::ref_cast<TGAudio>(app.mainFrame()->pluginHost().existingPlugin("audio")); }
+    Ref<TGPlayerContext> context(std::string const& id)
+    {
+        auto audio = plugin();
+        return audio ? audio->playerContext(id) : nullptr;
+    }
+    Ref<avfoundation::AVPlayerItem> item(std::string const& id)
+    {
+        auto player = context(id);
+        return player && player->player ? player->player->currentItem() : nullptr;
+    }
+    // Until the player's item is loaded to its end.
+    bool loaded(std::string const& id)
+    {
+        return runUntil([&] {
+            auto current = item(id);
+            return current && (current->isFullyLoaded() || current->status() == avfoundation::AVPlayerItemStatusFailed);
+        });
+    }
+    bool heard(std::string const& id, std::string const& event)
+    {
+        return runUntil([&] { return count(id, event) > 0; });
+    }
+
+    runtime::testing::TestApp app { audioApp() };
+};
+
+}

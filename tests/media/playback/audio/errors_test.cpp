@@ -1,0 +1,134 @@
+#include "tests/media/playback/audio/audio_fixture.h"
+
+#include "tests/support/loopback_http_server.h"
+
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace audiotest {
+namespace {
+
+using Errors = AudioFixture;
+
+// A port of 127.0.0.1 that is bound but does not listen: connecting is refused at once.
+class RefusedPort {
+public:
+    RefusedPort()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusedPort() { ::close(m_socket); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/tone.mp3"; }
+
+private:
+    int m_socket;
+    int m_port;
+};
+
+void write(std::filesystem::path const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Value errorEvent(std::int64_t code, TGAudio& plugin)
+{
+    return Value::dictionary({ { "code", code }, { "message", plugin.errorMsgWithCode(code) } });
+}
+
+// Failures found while resolving the source: stored, answered to a later "error" listener at
+// once and to a later play.
+TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
+{
+    write(www() / "broken.amr", "#!AMR\n\x48garbage");
+    struct Row {
+        char const* src;
+        std::int64_t code;
+    };
+    for (auto const& row : { Row { "_www/missing.mp3", -4 }, Row { "_www/../../../outside.mp3", -5 }, Row { "_www/broken.amr", -5 } }) {
+        SCOPED_TRACE(row.src);
+        app.recorder().clear();
+        create("p", Value::dictionary({ { "src", row.src } }));
+        ASSERT_TRUE(runUntil([&] { return context("p")->loadError != 0; }));
+        EXPECT_EQ(context("p")->loadError, row.code);
+
+        listen("p", { "error" });
+        auto const heard = results("p.error");
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].message(), errorEvent(row.code, *plugin()));
+        EXPECT_EQ(heard[0].status(), 1);
+        EXPECT_TRUE(heard[0].keepCallback());
+
+        exec("play", Value::array({ "p", "cb" }));
+        auto const answered = results("cb");
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0].status(), 2);
+        EXPECT_EQ(answered[0].message()["code"], Value(row.code));
+    }
+}
+
+TEST_F(Errors, ItemsThatFailAnswerThePlayCallbackAndTheListenerByDomain)
+{
+    write(www() / "text.mp3", "this is no sound at all, only text in a file named like one\n");
+    RefusedPort refused;
+    struct Row {
+        std::string src;
+        std::int64_t code;
+    };
+    for (auto const& row : { Row { "_www/text.mp3", -5 }, Row { refused.url(), -6 } }) {
+        SCOPED_TRACE(row.src);
+        app.recorder().clear();
+        create("p", Value::dictionary({ { "src", row.src } }));
+        listen("p", { "error", "canplay" });
+        exec("play", Value::array({ "p", "cb" }));
+        ASSERT_TRUE(heard("p", "error"));
+        EXPECT_EQ(results("p.error")[0].message(), errorEvent(row.code, *plugin()));
+        auto const answered = results("cb");
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0].status(), 2);
+        EXPECT_EQ(answered[0].message()["code"], Value(row.code));
+        EXPECT_EQ(count("p", "canplay"), 0u);
+    }
+}
+
+TEST_F(Errors, AFailureInAnotherDomainIsMinus99AndPlayWithoutAPlayerToo)
+{
+    create("p", Value::dictionary({ { "src", tone("tone.wav") } }));
+    listen("p", { "error" });
+    exec("play", Value::array({ "p", "cb" }));
+    ASSERT_TRUE(item("p"));
+    item("p")->simulateFailure({ "NSOSStatusErrorDomain", -12345, "the decoder went away" });
+    EXPECT_EQ(results("p.error")[0].message(), errorEvent(-99, *plugin()));
+    EXPECT_EQ(results("cb").back().message()["code"], Value(-99));
+
+    exec("play", Value::array({ "nobody", "cb2" }));
+    ASSERT_EQ(results("cb2").size(), 1u);
+    EXPECT_EQ(results("cb2")[0].message()["code"], Value(-99));
+}
+
+// A web playlist that names a local file cannot make the player read it.
+TEST_F(Errors, AWebSourceCannotReachLocalFiles)
+{
+    auto const local = www() / "secret.wav";
+    ASSERT_TRUE(testsupport::writeWavTone(local, {}));
+    std::string const playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + local.string() + "\n#EXT-X-ENDLIST\n";
+    testsupport::LoopbackHttpServer server({ { "/list.m3u8", { playlist.begin(), playlist.end() } } });
+
+    create("p", Value::dictionary({ { "src", server.url("/list.m3u8") } }));
+    listen("p", { "error", "canplay" });
+    exec("play", Value::array({ "p", "cb" }));
+    ASSERT_TRUE(heard("p", "error"));
+    EXPECT_EQ(count("p", "canplay"), 0u);
+    EXPECT_EQ(item("p")->loadedSeconds(), 0);
+}
+
+}
+}

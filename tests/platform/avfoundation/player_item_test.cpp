@@ -1,0 +1,107 @@
+#include "platform/avfoundation/audio_output_device.h"
+#include "platform/avfoundation/av_player.h"
+#include "platform/avfoundation/av_player_item.h"
+#include "platform/foundation/notification_center.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/main_loop_fixture.h"
+#include "tests/support/tone_files.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace avfoundation;
+
+class PlayerItem : public testsupport::MainLoopFixture {
+protected:
+    PlayerItem() { AudioOutputDevice::shared().reset(); }
+
+    Ref<AVPlayerItem> fileItem(double seconds)
+    {
+        auto const path = folder.path() / "tone.wav";
+        EXPECT_TRUE(testsupport::writeWavTone(path, { .seconds = seconds }));
+        return AVPlayerItem::playerItemWithURL(foundation::NSURL::fileURLWithPath(path.string()));
+    }
+    bool loaded(AVPlayerItem& item) { return runUntil([&] { return item.isFullyLoaded(); }); }
+
+    testsupport::ScratchFolder folder;
+};
+
+TEST_F(PlayerItem, StatusComesBeforeAnyRangeAndTimeFollowsTheClockAtTheRate)
+{
+    auto item = fileItem(3);
+    std::vector<std::string> changes;
+    for (auto const* key : { "status", "loadedTimeRanges" })
+        item->addObserver(this, key, [&, item = item.get()](std::string_view key) {
+            changes.push_back(std::string(key) + (item->loadedTimeRanges().empty() ? " empty" : " loaded"));
+        });
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    ASSERT_TRUE(loaded(*item));
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[0], "status empty");
+    EXPECT_EQ(changes[1], "loadedTimeRanges loaded");
+
+    player->play();
+    loop.advance(0.5);
+    player->setRate(2);
+    loop.advance(0.5);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(player->currentTime()), 1.5);
+    player->pause();
+    loop.advance(1);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(player->currentTime()), 1.5);
+    for (auto const* key : { "status", "loadedTimeRanges" })
+        item->removeObserver(this, key);
+}
+
+TEST_F(PlayerItem, ANewerSeekEndsTheOlderWithNoAndTheEndPausesAndNotifies)
+{
+    auto item = fileItem(1);
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    ASSERT_TRUE(loaded(*item));
+    std::vector<std::pair<int, bool>> completed;
+    player->seekToTime(CMTimeMake(1, 2), [&](bool finished) { completed.push_back({ 1, finished }); });
+    player->seekToTime(CMTimeMake(1, 4), [&](bool finished) { completed.push_back({ 2, finished }); });
+    loop.runUntilIdle();
+    EXPECT_EQ(completed, (std::vector<std::pair<int, bool>> { { 1, false }, { 2, true } }));
+
+    int ends = 0;
+    foundation::NSNotificationCenter::defaultCenter().addObserver(this, AVPlayerItemDidPlayToEndTimeNotification, item.get(),
+        [&](auto const&) { ++ends; });
+    player->play();
+    loop.advance(1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(player->currentTime()), 1);
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
+    // Three quarters of a second of the tone reached the output.
+    AudioOutputDevice::shared().flush();
+    EXPECT_NEAR(static_cast<double>(AudioOutputDevice::shared().samples().size()), 0.75 * 44100 * 2, 4);
+}
+
+TEST_F(PlayerItem, AnItemThatGoesInterruptsItsStalledLoader)
+{
+    std::vector<std::uint8_t> bytes(100000, 0);
+    testsupport::LoopbackHttpServer server({ { "/stall.mp3", bytes } });
+    server.holdAfter("/stall.mp3", 10);
+    auto item = AVPlayerItem::playerItemWithURL(foundation::NSURL::URLWithString(server.url("/stall.mp3")));
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    // The server posts nothing to the loop: wait for it on this thread.
+    while (server.requestedPaths().empty())
+        std::this_thread::yield();
+    EXPECT_TRUE(item->isLoading());
+    player = nullptr;
+    item = nullptr;
+    server.release();
+}
+
+TEST_F(PlayerItem, OnlyFileAndWebAddressesMakeItems)
+{
+    EXPECT_FALSE(AVPlayerItem::playerItemWithURL(nullptr));
+    EXPECT_FALSE(AVPlayerItem::playerItemWithURL(foundation::NSURL::URLWithString("ftp://host/a.mp3")));
+    EXPECT_TRUE(AVPlayerItem::playerItemWithURL(foundation::NSURL::URLWithString("https://host/a.mp3")));
+}
+
+}
