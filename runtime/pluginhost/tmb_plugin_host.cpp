@@ -5,6 +5,7 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class.h"
 #include "platform/objc/registry.h"
