@@ -133,7 +133,8 @@ void UILabel::drawRect(CGRect)
     CGFloat const height = logical.height / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_move_to(cr, area.origin.x, area.origin.y + (area.size.height - height) / 2);
-    cairo_set_source_rgba(cr, m_textColor->red(), m_textColor->green(), m_textColor->blue(), m_textColor->alpha());
+    auto const color = m_textColor->resolvedColorWithUserInterfaceStyle(effectiveUserInterfaceStyle());
+    cairo_set_source_rgba(cr, color->red(), color->green(), color->blue(), color->alpha());
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
 }

@@ -5,6 +5,7 @@
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_window.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,26 @@ TEST_F(RenderTest, ABitmapContextMakesAnImage)
     EXPECT_EQ(image->size(), CGSizeMake(3, 2));
     EXPECT_EQ(hex(image->pixelAt(5, 3)), hex(black));
     EXPECT_FALSE(UIGraphicsGetCurrentContext());
+}
+
+TEST_F(RenderTest, DynamicColoursDrawByTheStyleOfTheViewsWindow)
+{
+    auto window = objc::make<UIWindow>(CGRect { { 0, 0 }, { 4, 4 } });
+    window->setHidden(false);
+    window->setBackgroundColor(UIColor::systemBackgroundColor());
+    auto dynamic = UIColor::colorWithDynamicProvider([](NSInteger style) {
+        return style == UIUserInterfaceStyleDark ? UIColor::redColor() : UIColor::blueColor();
+    });
+    window->addSubview(box({ { 0, 0 }, { 2, 2 } }, dynamic));
+
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(0, 0)), hex(blue));
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(3, 3)), hex(white));
+    window->setOverrideUserInterfaceStyle(UIUserInterfaceStyleDark);
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(0, 0)), hex(red));
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(3, 3)), hex(black));
+    EXPECT_TRUE(UIColor::labelColor()->isEqual(UIColor::labelColor().get()));
+    EXPECT_FALSE(UIColor::labelColor()->isEqual(UIColor::blackColor().get()));
+    EXPECT_EQ(UIColor::labelColor()->resolvedColorWithUserInterfaceStyle(UIUserInterfaceStyleDark)->rgba8(), white);
 }
 
 }
