@@ -63,7 +63,8 @@ bool UIAlertController::tapAction(std::size_t index)
     if (index >= m_actions.size() || !m_actions[index]->isEnabled() || !presentingViewController())
         return false;
     auto action = m_actions[index];
-    dismissViewControllerAnimatedCompletion(true, [action] { action->perform(); });
+    // The controller lives on until its handler has run, as the platform's does.
+    dismissViewControllerAnimatedCompletion(true, [action, keep = Ref<UIAlertController>(this)] { action->perform(); });
     return true;
 }
 

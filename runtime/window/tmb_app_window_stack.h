@@ -32,9 +32,9 @@
 //
 // Title bar and menu: the app window's title bar is a bar across the top (44 points high),
 // hidden until setBarVisble: shows it; it and the menu (tmb_app_menu_view.h) stay in front of
-// the frames. showMenu:... shows the menu button with a model and three blocks; dismissMenu
-// takes it away (closing an open list first); the model stays until setShowMenuStore: changes
-// it.
+// the frames. showMenu:... shows the menu button with a model (which becomes showMenuStore)
+// and three blocks; dismissMenu takes it away (closing an open list first); the model stays
+// until setShowMenuStore: changes it.
 //
 // Threading: main thread only. Lifetime: owned by its app; it owns frames, native views and
 // groups, the bar, the menu and the menu's blocks.

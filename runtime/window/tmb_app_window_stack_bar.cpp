@@ -25,6 +25,7 @@ void TMBAppWindowStack::setBarRect(CGRect rect)
 void TMBAppWindowStack::showMenu(Ref<QNDVNavMenuStore> store, MenuClickBlock onClick, MenuDoneBlock onDone, MenuDismissBlock onDismiss)
 {
     VX_CHECK_MAIN_THREAD();
+    m_showMenuStore = store;
     m_menu->setMenu(std::move(store), std::move(onClick), std::move(onDone), std::move(onDismiss));
     m_menu->placeInBar(m_bar->frame());
     m_menu->setHidden(false);
