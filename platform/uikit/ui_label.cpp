@@ -36,6 +36,14 @@ PangoAlignment pangoAlignment(NSInteger alignment)
 Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
 {
     Layout layout(pango_cairo_create_layout(cr));
+    // Metrics that do not follow the device's pixels: text measured on a scratch surface then
+    // fits when it is drawn at the screen's scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout.get());
     pango_layout_set_text(layout.get(), label.text().c_str(), -1);
     PangoFontDescription* font = pango_font_description_from_string(label.font()->drawingDescription().c_str());
     pango_layout_set_font_description(layout.get(), font);

@@ -3,6 +3,7 @@
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_graphics.h"
 #include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_window.h"
@@ -214,6 +215,20 @@ TEST_F(RenderTest, DynamicColoursDrawByTheStyleOfTheViewsWindow)
     EXPECT_TRUE(UIColor::labelColor()->isEqual(UIColor::labelColor().get()));
     EXPECT_FALSE(UIColor::labelColor()->isEqual(UIColor::blackColor().get()));
     EXPECT_EQ(UIColor::labelColor()->resolvedColorWithUserInterfaceStyle(UIUserInterfaceStyleDark)->rgba8(), white);
+}
+
+TEST_F(RenderTest, TextSizedToFitDrawsOnOneLineAtTheScreensScale)
+{
+    auto drawn = [](uikit::NSInteger lines) {
+        auto label = objc::make<UILabel>();
+        label->setText("Hello from the vexa shell, measured once");
+        label->setFont(UIFont::systemFontOfSize(15));
+        label->setNumberOfLines(lines);
+        CGSize const fits = label->sizeThatFits({ 390, 0 });
+        label->setFrame({ { 0, 0 }, fits });
+        return renderViewToImage(label.get(), 3)->pixels();
+    };
+    EXPECT_TRUE(drawn(0) == drawn(1)) << "neither wrapped nor cut";
 }
 
 }
