@@ -3,7 +3,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 
 #include <algorithm>
 
@@ -75,10 +75,7 @@ bool UILegacyModalView::tapButtonAtIndex(NSInteger index)
 
 void UILegacyModalView::tellDelegate(std::string_view call, NSInteger index)
 {
-    auto delegate = m_delegate.lock();
-    objc::Sel const selector(std::string(m_kind) + ":" + std::string(call));
-    if (delegate && delegate->respondsToSelector(selector))
-        objc::send(delegate.get(), selector, Ref<NSObject>(this), index);
+    objc::sendIfResponds(m_delegate.lock().get(), objc::Sel(std::string(m_kind) + ":" + std::string(call)), Ref<NSObject>(this), index);
 }
 
 std::vector<Ref<UILegacyModalView>> const& UILegacyModalView::visibleViews() { return shownViews(); }

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 #include "platform/uikit/ui_label.h"
 
 #include <algorithm>
@@ -125,10 +125,7 @@ bool UIPickerView::spin(NSInteger row, NSInteger component)
     if (component < 0 || component >= numberOfComponents() || row < 0 || row >= numberOfRowsInComponent(component))
         return false;
     selectRow(row, component, true);
-    auto delegate = m_delegate.lock();
-    objc::Sel const selected("pickerView:didSelectRow:inComponent:");
-    if (answers(delegate, selected))
-        objc::send(delegate.get(), selected, Ref<NSObject>(this), row, component);
+    objc::sendIfResponds(m_delegate.lock().get(), "pickerView:didSelectRow:inComponent:", Ref<NSObject>(this), row, component);
     return true;
 }
 

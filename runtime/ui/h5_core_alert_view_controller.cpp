@@ -3,7 +3,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/protocol.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_screen.h"
 
@@ -75,9 +75,7 @@ bool H5CoreAlertViewController::tapButtonAtIndex(std::size_t index)
     if (index >= m_buttons.size() || !presentingViewController())
         return false;
     Ref<H5CoreAlertViewController> keep(this);
-    auto delegate = m_delegate.lock();
-    objc::Sel const clicked("alertViewController:clickedButtonAtIndex:");
-    if (delegate && delegate->respondsToSelector(clicked))
-        objc::send(delegate.get(), clicked, Ref<NSObject>(this), static_cast<uikit::NSInteger>(index));
+    objc::sendIfResponds(m_delegate.lock().get(), "alertViewController:clickedButtonAtIndex:", Ref<NSObject>(this),
+        static_cast<uikit::NSInteger>(index));
     return true;
 }

@@ -4,7 +4,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/protocol.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 #include "platform/uikit/ui_gesture_recognizer.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
@@ -136,11 +136,9 @@ void TGNativeImageSliderView::pressed(Ref<NSObject> recognizer)
     if (!press || press->state() != uikit::UIGestureRecognizerStateBegan || m_items.empty())
         return;
     Ref<TGNativeImageSliderView> keep(this);
-    auto delegate = m_delegate.lock();
-    objc::Sel const selector("longPressForIndex:url:path:slider:");
     auto const& item = m_items[m_current];
-    if (delegate && delegate->respondsToSelector(selector))
-        objc::send(delegate.get(), selector, static_cast<uikit::NSInteger>(m_current), item.url, item.path, Ref<NSObject>(this));
+    objc::sendIfResponds(m_delegate.lock().get(), "longPressForIndex:url:path:slider:", static_cast<uikit::NSInteger>(m_current), item.url,
+        item.path, Ref<NSObject>(this));
 }
 
 void TGNativeImageSliderView::exitBroswerMode()

@@ -3,7 +3,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/protocol.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
@@ -16,12 +16,6 @@ using foundation::NSDate;
 namespace {
 
 constexpr CGFloat kSheetHeight = 260;
-
-void tell(Ref<NSObject> const& delegate, objc::Sel selector, auto&&... arguments)
-{
-    if (delegate && delegate->respondsToSelector(selector))
-        objc::send(delegate.get(), selector, std::forward<decltype(arguments)>(arguments)...);
-}
 
 }
 
@@ -103,7 +97,7 @@ bool TMBUIDateTimePickerViewController::confirm()
         auto const today = NSDate::date()->localComponents();
         chosen = NSDate::dateWithLocalComponents({ today.year, today.month, today.day, 0, 0, static_cast<std::int64_t>(m_countDown) });
     }
-    tell(m_delegate.lock(), "didSelectDate:picker:", chosen, Ref<NSObject>(this));
+    objc::sendIfResponds(m_delegate.lock().get(), "didSelectDate:picker:", chosen, Ref<NSObject>(this));
     return true;
 }
 
@@ -112,7 +106,7 @@ bool TMBUIDateTimePickerViewController::cancel()
     Ref<TMBUIDateTimePickerViewController> keep(this);
     if (!close())
         return false;
-    tell(m_delegate.lock(), "didCancleSelect:", Ref<NSObject>(this));
+    objc::sendIfResponds(m_delegate.lock().get(), "didCancleSelect:", Ref<NSObject>(this));
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/protocol.h"
-#include "platform/objc/send.h"
+#include "platform/objc/optional_send.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 
@@ -112,10 +112,7 @@ void TMBUIWaitingView::wasHidden()
     m_hiding = false;
     m_showing = false;
     setHidden(true);
-    auto delegate = m_delegate.lock();
-    objc::Sel const hidden("hudWasHidden:");
-    if (delegate && delegate->respondsToSelector(hidden))
-        objc::send(delegate.get(), hidden, Ref<NSObject>(this));
+    objc::sendIfResponds(m_delegate.lock().get(), "hudWasHidden:", Ref<NSObject>(this));
 }
 
 void TMBUIWaitingView::autoLayout(CGRect frame)
