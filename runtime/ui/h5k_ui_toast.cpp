@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr CGFloat kMargin = 20;
-constexpr CGFloat kPadding = 12;
-constexpr CGFloat kGap = 8;
+constexpr CGFloat kToastMargin = 20;
+constexpr CGFloat kToastPadding = 12;
+constexpr CGFloat kToastGap = 8;
 // From the top or bottom edge of the view.
 constexpr CGFloat kEdgeDistance = 80;
-constexpr uikit::NSTimeInterval kFadeSeconds = 0.25;
+constexpr uikit::NSTimeInterval kToastFadeSeconds = 0.25;
 
 }
 
@@ -78,27 +78,27 @@ void H5KUIToast::layOut()
         icon.height = m_imageSize.height;
     bool const inlineLayout = m_layoutMode == H5KUIToastLayoutModeInline;
 
-    CGFloat const widest = std::max<CGFloat>(0, area.size.width - 2 * kMargin - 2 * kPadding);
-    CGFloat const textWidest = inlineLayout && withIcon ? std::max<CGFloat>(0, widest - icon.width - kGap) : widest;
+    CGFloat const widest = std::max<CGFloat>(0, area.size.width - 2 * kToastMargin - 2 * kToastPadding);
+    CGFloat const textWidest = inlineLayout && withIcon ? std::max<CGFloat>(0, widest - icon.width - kToastGap) : widest;
     CGSize const text = m_label->sizeThatFits({ textWidest, 0 });
     CGSize content;
     if (inlineLayout) {
-        content = { icon.width + (withIcon ? kGap : 0) + text.width, std::max(icon.height, text.height) };
-        m_icon->setFrame({ { kPadding, kPadding + (content.height - icon.height) / 2 }, icon });
-        m_label->setFrame({ { kPadding + content.width - text.width, kPadding + (content.height - text.height) / 2 }, text });
+        content = { icon.width + (withIcon ? kToastGap : 0) + text.width, std::max(icon.height, text.height) };
+        m_icon->setFrame({ { kToastPadding, kToastPadding + (content.height - icon.height) / 2 }, icon });
+        m_label->setFrame({ { kToastPadding + content.width - text.width, kToastPadding + (content.height - text.height) / 2 }, text });
     } else {
-        content = { std::max(icon.width, text.width), icon.height + (withIcon ? kGap : 0) + text.height };
-        m_icon->setFrame({ { kPadding + (content.width - icon.width) / 2, kPadding }, icon });
-        m_label->setFrame({ { kPadding + (content.width - text.width) / 2, kPadding + content.height - text.height }, text });
+        content = { std::max(icon.width, text.width), icon.height + (withIcon ? kToastGap : 0) + text.height };
+        m_icon->setFrame({ { kToastPadding + (content.width - icon.width) / 2, kToastPadding }, icon });
+        m_label->setFrame({ { kToastPadding + (content.width - text.width) / 2, kToastPadding + content.height - text.height }, text });
     }
     m_icon->setHidden(!withIcon);
 
-    CGSize const box { content.width + 2 * kPadding, content.height + 2 * kPadding };
+    CGSize const box { content.width + 2 * kToastPadding, content.height + 2 * kToastPadding };
     CGFloat x = (area.size.width - box.width) / 2;
     if (m_alignment == H5KUIToastAlignmentLeft)
-        x = kMargin;
+        x = kToastMargin;
     else if (m_alignment == H5KUIToastAlignmentRight)
-        x = area.size.width - kMargin - box.width;
+        x = area.size.width - kToastMargin - box.width;
     CGFloat y = area.size.height - kEdgeDistance - box.height;
     if (m_verticalAlignment == H5KUIToastVerticalAlignmentTop)
         y = kEdgeDistance;
@@ -128,7 +128,7 @@ void H5KUIToast::hide(bool animated)
         return;
     }
     Ref<H5KUIToast> keep(this);
-    uikit::UIView::animateWithDurationCompletion(kFadeSeconds, [keep] { keep->setAlpha(0); }, [keep](bool) {
+    uikit::UIView::animateWithDurationCompletion(kToastFadeSeconds, [keep] { keep->setAlpha(0); }, [keep](bool) {
         if (!keep->m_showing)
             keep->removeFromSuperview();
     });

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr CGFloat kBoxSide = 120;
-constexpr CGFloat kPadding = 10;
-constexpr uikit::NSTimeInterval kFadeSeconds = 0.3;
+constexpr CGFloat kWaitingPadding = 10;
+constexpr uikit::NSTimeInterval kWaitingFadeSeconds = 0.3;
 
 }
 
@@ -102,7 +102,7 @@ void TMBUIWaitingView::hide(bool animated)
         return;
     }
     Ref<TMBUIWaitingView> keep(this);
-    uikit::UIView::animateWithDurationCompletion(kFadeSeconds, [keep] { keep->setAlpha(0); }, [keep](bool) { keep->wasHidden(); });
+    uikit::UIView::animateWithDurationCompletion(kWaitingFadeSeconds, [keep] { keep->setAlpha(0); }, [keep](bool) { keep->wasHidden(); });
 }
 
 void TMBUIWaitingView::wasHidden()
@@ -124,11 +124,11 @@ void TMBUIWaitingView::autoLayout(CGRect frame)
 void TMBUIWaitingView::layoutSubviews()
 {
     CGRect const area = bounds();
-    CGFloat const textWidth = kBoxSide - 2 * kPadding;
+    CGFloat const textWidth = kBoxSide - 2 * kWaitingPadding;
     CGSize const text = m_details->sizeThatFits({ textWidth, 0 });
-    CGFloat const side = std::max(kBoxSide, text.height + 2 * kPadding + kBoxSide / 2);
+    CGFloat const side = std::max(kBoxSide, text.height + 2 * kWaitingPadding + kBoxSide / 2);
     m_box->setFrame({ { (area.size.width - kBoxSide) / 2, (area.size.height - side) / 2 }, { kBoxSide, side } });
-    m_details->setFrame({ { kPadding, side - kPadding - text.height }, { textWidth, text.height } });
+    m_details->setFrame({ { kWaitingPadding, side - kWaitingPadding - text.height }, { textWidth, text.height } });
 }
 
 void TMBUIWaitingView::tapped()

@@ -12,9 +12,9 @@ using hosttest::HostRun;
 
 namespace {
 
-constexpr char kPlugins[] = R"({"nativeUI": "TGNativeUI"})";
+constexpr char kNativeUIPlugins[] = R"({"nativeUI": "TGNativeUI"})";
 
-constexpr char kPage[] = R"(
+constexpr char kNativeUIPage[] = R"(
 function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
 function then(label, next) {
     return vexa.bridge.callbackId(function (v) { console.log(label + ' ' + JSON.stringify(v)); next(); });
@@ -48,7 +48,7 @@ function menuAndBar() {
 TEST_F(HostRun, APageClosesItsSheetEndsItsWaitingViewAndLeavesAToastOnScreen)
 {
     auto const shot = scratch / "shot.png";
-    auto const result = run(writeApp(kPage, "host.nativeui", kPlugins), { "--screenshot", shot.string() });
+    auto const result = run(writeApp(kNativeUIPage, "host.nativeui", kNativeUIPlugins), { "--screenshot", shot.string() });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
         "bar false\n"

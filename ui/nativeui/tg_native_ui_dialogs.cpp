@@ -155,7 +155,8 @@ void TGNativeUI::promptCallbck(std::string const& callbackId, std::int64_t index
 void TGNativeUI::actionSheet(Method method)
 {
     auto const& call = method->getArgumentAtIndex(1);
-    auto const callbackId = ui::stringAt(call, 1).value_or("");
+    auto const givenCallbackId = ui::stringAt(call, 1);
+    auto const callbackId = givenCallbackId.value_or("");
     auto const uuid = call.size() >= 3 ? ui::stringAt(call, 2) : std::nullopt;
     bool const older = isOlderSystem();
     auto const sheet = ui::readActionSheetOptions(call[0], older, localized("Cancel"));
@@ -171,7 +172,7 @@ void TGNativeUI::actionSheet(Method method)
         info->setActionSheet(view);
         info->setButtonIndexs(sheet.flags);
         fileTrace(std::move(info));
-        addNativeObject(view, uuid, callbackId, kActionSheetKind);
+        addNativeObject(view, uuid, givenCallbackId, kActionSheetKind);
         return;
     }
 
@@ -212,7 +213,7 @@ void TGNativeUI::actionSheet(Method method)
     }
     presentViewController(controller, true, nullptr);
     tarckObj(controller, TGPopTraceTypeActionSheet, callbackId);
-    addNativeObject(controller, uuid, callbackId, kActionSheetKind);
+    addNativeObject(controller, uuid, givenCallbackId, kActionSheetKind);
 }
 
 void TGNativeUI::actionSheet(Ref<NSObject> popup, std::int64_t index)

@@ -303,6 +303,13 @@ TEST_F(ActionSheets, AScriptClosesAnOpenSheetOnceByItsUuid)
     call("_NativeObj_close", Value::array({ "u2" }));
     EXPECT_EQ(messages("s1"), (std::vector<Value> { 1 })) << "a sheet answered is not closed again";
 
+    app().recorder().clear();
+    call("actionSheet", Value::array({ "cb", Value::array({ Value::dictionary({ { "title", "T" } }), nullptr, "u4" }) }));
+    ASSERT_TRUE(presented<uikit::UIAlertController>());
+    call("_NativeObj_close", Value::array({ "u4" }));
+    EXPECT_EQ(presented<uikit::UIAlertController>(), nullptr);
+    EXPECT_TRUE(app().recorder().results().empty()) << "no callback id, no answer";
+
     JTDeviceOSInfo::setSystemVersion(kOlderSystem);
     app().recorder().clear();
     openSheet(Value::array({ button("P") }), "u3");

@@ -153,6 +153,14 @@ TEST_F(WaitingViews, CloseWaitingFromOnePageClosesEveryPagesEachAnsweringItsOwnC
     EXPECT_TRUE(answers("other-wait").empty()) << "not in the main page";
 }
 
+TEST_F(WaitingViews, AnotherPageClosingLeavesThisPagesAnswersAlone)
+{
+    open("wait");
+    closePage(openPage());
+    call("WaitingView_close", Value::array({}));
+    EXPECT_EQ(messages("wait"), (std::vector<Value> { 0 }));
+}
+
 TEST_F(WaitingViews, ItFollowsTheLayoutAndGoesSilentlyWithItsPage)
 {
     open("wait");
