@@ -18,8 +18,18 @@
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_sync_value.h"
+#include "runtime/ui/h5_core_alert_view_controller.h"
+#include "runtime/ui/h5k_ui_toast.h"
+#include "runtime/ui/h5k_ui_toast_window.h"
+#include "runtime/ui/qn_core_alert_manager.h"
+#include "runtime/ui/tg_native_image_slider_view.h"
+#include "runtime/ui/tmb_ui_date_time_picker_view_controller.h"
+#include "runtime/ui/tmb_ui_waiting_view.h"
 #include "runtime/web/tmb_web_content_view.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "runtime/window/qn_dv_nav_menu_item.h"
+#include "runtime/window/qn_dv_nav_menu_store.h"
+#include "runtime/window/tmb_app_menu_view.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -55,8 +65,22 @@ void registerRuntimeClasses()
     objc::registerClass<H5CoreWebviewCreateOptins>();
     objc::registerClass<TMBCoreAnimation>();
     objc::registerClass<TMBFrameWindowContext>();
+    objc::registerClass<QNDVNavMenuItem>();
+    objc::registerClass<QNDVNavMenuStore>();
+    objc::registerClass<TMBAppMenuView>();
+    objc::registerClass<QNCoreAlertManager>();
+    objc::registerClass<H5CoreAlertViewController>();
+    objc::registerClass<TMBUIDateTimePickerViewController>();
+    objc::registerClass<H5KUIToast>();
+    objc::registerClass<H5KUIToastWindow>();
+    objc::registerClass<TMBUIWaitingView>();
+    objc::registerClass<TGNativeImageSliderView>();
     coreDelegateProtocol();
     TMBCoreAnimation::delegateProtocol();
+    H5CoreAlertViewController::delegateProtocol();
+    TMBUIDateTimePickerViewController::delegateProtocol();
+    TMBUIWaitingView::delegateProtocol();
+    TGNativeImageSliderView::delegateProtocol();
     registerPageFrameworkClasses();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/register_ui_classes.h"
 
+#include "ui/nativeui/register_native_ui_classes.h"
 #include "ui/window/register_window_classes.h"
 
 namespace ui {
@@ -7,6 +8,7 @@ namespace ui {
 void registerUiClasses()
 {
     registerWindowClasses();
+    registerNativeUiClasses();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_date.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_null.h"
@@ -27,6 +28,7 @@ void registerFoundationClasses()
     registerUUIDClasses();
     objc::registerClass<NSURL>();
     objc::registerClass<NSUserActivity>();
+    objc::registerClass<NSDate>();
 }
 
 }

@@ -4,8 +4,13 @@
 #include "platform/objc/registry.h"
 #include "platform/uikit/mp_volume_slider.h"
 #include "platform/uikit/mp_volume_view.h"
+#include "platform/uikit/ui_action_sheet.h"
+#include "platform/uikit/ui_alert_action.h"
+#include "platform/uikit/ui_alert_controller.h"
+#include "platform/uikit/ui_alert_view.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
+#include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
@@ -16,12 +21,18 @@
 #include "platform/uikit/ui_image.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
+#include "platform/uikit/ui_legacy_modal_view.h"
+#include "platform/uikit/ui_long_press_gesture_recognizer.h"
 #include "platform/uikit/ui_navigation_controller.h"
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
 #include "platform/uikit/ui_pasteboard.h"
+#include "platform/uikit/ui_picker_view.h"
+#include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_slider.h"
+#include "platform/uikit/ui_tap_gesture_recognizer.h"
+#include "platform/uikit/ui_text_field.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_view_controller.h"
@@ -50,11 +61,22 @@ void registerUIKitClasses()
     objc::registerClass<UIToolbar>();
     objc::registerClass<UIGestureRecognizer>();
     objc::registerClass<UIPanGestureRecognizer>();
+    objc::registerClass<UITapGestureRecognizer>();
+    objc::registerClass<UILongPressGestureRecognizer>();
+    objc::registerClass<UITextField>();
+    objc::registerClass<UIPickerView>();
+    objc::registerClass<UIBarButtonItem>();
+    objc::registerClass<UILegacyModalView>();
+    objc::registerClass<UIAlertView>();
+    objc::registerClass<UIActionSheet>();
     objc::registerClass<MPVolumeSlider>();
     objc::registerClass<MPVolumeView>();
     objc::registerClass<UIWindow>();
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();
+    objc::registerClass<UIPopoverPresentationController>();
+    objc::registerClass<UIAlertAction>();
+    objc::registerClass<UIAlertController>();
     registerPasteboardClasses();
 }
 

@@ -13,9 +13,10 @@ namespace uikit {
 
 namespace {
 
-void setColor(cairo_t* cr, UIColor const& color)
+void setColor(cairo_t* cr, UIColor const& color, UIView const& view)
 {
-    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+    auto const plain = color.resolvedColorWithUserInterfaceStyle(view.effectiveUserInterfaceStyle());
+    cairo_set_source_rgba(cr, plain->red(), plain->green(), plain->blue(), plain->alpha());
 }
 
 void shapePath(cairo_t* cr, CGRect r, CGFloat radius)
@@ -59,7 +60,7 @@ void drawView(cairo_t* cr, UIView& view)
 
     if (auto color = view.backgroundColor(); color && color->alpha() > 0) {
         shapePath(cr, bounds, view.cornerRadius());
-        setColor(cr, *color);
+        setColor(cr, *color, view);
         cairo_fill(cr);
     }
 
@@ -91,7 +92,7 @@ void drawView(cairo_t* cr, UIView& view)
             { bounds.size.width - width, bounds.size.height - width } };
         shapePath(cr, inner, std::max<CGFloat>(0, view.cornerRadius() - half));
         cairo_set_line_width(cr, width);
-        setColor(cr, *view.borderColor());
+        setColor(cr, *view.borderColor(), view);
         cairo_stroke(cr);
     }
 

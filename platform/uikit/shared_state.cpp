@@ -1,8 +1,10 @@
 #include "platform/uikit/shared_state.h"
 
 #include "platform/uikit/system_volume.h"
+#include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_legacy_modal_view.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view_animation_trace.h"
 
@@ -17,6 +19,8 @@ void resetUIKitSharedState()
     UIDevice::resetCurrentDevice();
     SystemVolume::reset();
     ViewAnimationTrace::reset();
+    resetAccessibilityPosts();
+    UILegacyModalView::resetVisibleViews();
 }
 
 }

@@ -1,5 +1,6 @@
 #include "platform/uikit/ui_color.h"
 
+#include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ void UIColor::defineMethods(objc::ClassBuilder<UIColor>& b)
     b.classMethod("greenColor", &UIColor::greenColor);
     b.classMethod("blueColor", &UIColor::blueColor);
     b.classMethod("grayColor", &UIColor::grayColor);
+    b.classMethod("labelColor", &UIColor::labelColor);
+    b.classMethod("darkTextColor", &UIColor::darkTextColor);
+    b.classMethod("systemBackgroundColor", &UIColor::systemBackgroundColor);
+    b.classMethod("colorWithDynamicProvider:", &UIColor::colorWithDynamicProvider);
+    b.method("resolvedColorWithUserInterfaceStyle:", &UIColor::resolvedColorWithUserInterfaceStyle);
     b.method("colorWithAlphaComponent:", &UIColor::colorWithAlphaComponent);
 }
 
@@ -61,9 +67,44 @@ Ref<UIColor> UIColor::greenColor() { return colorWithRed(0, 1, 0, 1); }
 Ref<UIColor> UIColor::blueColor() { return colorWithRed(0, 0, 1, 1); }
 Ref<UIColor> UIColor::grayColor() { return colorWithWhite(0.5, 1); }
 
+Ref<UIColor> UIColor::labelColor()
+{
+    return colorWithDynamicProvider([](NSInteger style) { return style == UIUserInterfaceStyleDark ? whiteColor() : blackColor(); });
+}
+
+Ref<UIColor> UIColor::darkTextColor() { return blackColor(); }
+
+Ref<UIColor> UIColor::systemBackgroundColor()
+{
+    return colorWithDynamicProvider([](NSInteger style) { return style == UIUserInterfaceStyleDark ? blackColor() : whiteColor(); });
+}
+
+Ref<UIColor> UIColor::colorWithDynamicProvider(std::function<Ref<UIColor>(NSInteger style)> const& provider)
+{
+    auto light = provider ? provider(UIUserInterfaceStyleLight) : nullptr;
+    auto dark = provider ? provider(UIUserInterfaceStyleDark) : nullptr;
+    if (!light || !dark)
+        return clearColor();
+    auto color = colorWithRed(light->m_red, light->m_green, light->m_blue, light->m_alpha);
+    color->m_dark = dark->resolvedColorWithUserInterfaceStyle(UIUserInterfaceStyleDark);
+    return color;
+}
+
 Ref<UIColor> UIColor::colorWithAlphaComponent(CGFloat alpha) const
 {
-    return colorWithRed(m_red, m_green, m_blue, alpha);
+    auto color = colorWithRed(m_red, m_green, m_blue, alpha);
+    if (m_dark)
+        color->m_dark = m_dark->colorWithAlphaComponent(alpha);
+    return color;
+}
+
+Ref<UIColor> UIColor::resolvedColorWithUserInterfaceStyle(NSInteger style) const
+{
+    if (m_dark && style == UIUserInterfaceStyleDark)
+        return m_dark;
+    if (!m_dark)
+        return Ref<UIColor>(const_cast<UIColor*>(this));
+    return colorWithRed(m_red, m_green, m_blue, m_alpha);
 }
 
 std::uint32_t UIColor::rgba8() const
@@ -81,8 +122,11 @@ std::string UIColor::description() const
 bool UIColor::isEqual(NSObject const* other) const
 {
     auto const* color = dynamic_cast<UIColor const*>(other);
-    return color && color->m_red == m_red && color->m_green == m_green && color->m_blue == m_blue
-        && color->m_alpha == m_alpha;
+    if (!color || color->m_red != m_red || color->m_green != m_green || color->m_blue != m_blue || color->m_alpha != m_alpha)
+        return false;
+    if (!m_dark || !color->m_dark)
+        return !m_dark && !color->m_dark;
+    return m_dark->isEqual(color->m_dark.get());
 }
 
 std::size_t UIColor::hash() const

@@ -2,11 +2,17 @@
 
 // An immutable colour: red, green, blue and alpha components in 0..1 (clamped when made).
 // Two colours are equal when their components are. Safe to share between threads.
+//
+// A dynamic colour has a second set of components for the dark interface style; its plain
+// components are the light ones. Drawing resolves it by the style of the view's window. The
+// semantic colours (labelColor, systemBackgroundColor) are dynamic as the platform's are.
 
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
+#include "platform/uikit/ui_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace uikit {
@@ -25,6 +31,12 @@ public:
     static Ref<UIColor> greenColor();
     static Ref<UIColor> blueColor();
     static Ref<UIColor> grayColor();
+    // Semantic colours.
+    static Ref<UIColor> labelColor();
+    static Ref<UIColor> darkTextColor();
+    static Ref<UIColor> systemBackgroundColor();
+    // The provider is asked once for each style (UIUserInterfaceStyleLight and ...Dark).
+    static Ref<UIColor> colorWithDynamicProvider(std::function<Ref<UIColor>(NSInteger style)> const& provider);
 
     // Transparent black, as an unset colour draws.
     UIColor() = default;
@@ -35,6 +47,9 @@ public:
     CGFloat blue() const { return m_blue; }
     CGFloat alpha() const { return m_alpha; }
     Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const;
+    bool isDynamic() const { return static_cast<bool>(m_dark); }
+    // The plain colour for an interface style; a plain colour answers itself.
+    Ref<UIColor> resolvedColorWithUserInterfaceStyle(NSInteger style) const;
 
     // 0xRRGGBBAA, each component rounded to 8 bits.
     std::uint32_t rgba8() const;
@@ -48,6 +63,7 @@ private:
     CGFloat m_green { 0 };
     CGFloat m_blue { 0 };
     CGFloat m_alpha { 0 };
+    Ref<UIColor> m_dark;
 };
 
 }

@@ -43,6 +43,18 @@ CGPoint UIGestureRecognizer::locationInView(Ref<UIView> view) const
     return own->convertPointToView(m_location, view);
 }
 
+bool UIGestureRecognizer::viewTakesTouches() const
+{
+    auto view = m_view.lock();
+    if (!view)
+        return false;
+    for (; view; view = view->superview()) {
+        if (view->isHidden() || !view->isUserInteractionEnabled() || view->alpha() <= 0.01)
+            return false;
+    }
+    return true;
+}
+
 void UIGestureRecognizer::setState(NSInteger state)
 {
     m_state = state;

@@ -52,6 +52,9 @@ protected:
     void setState(NSInteger state);
     // The touch's point in the watched view's coordinates.
     void setLocation(CGPoint location) { m_location = location; }
+    // Whether a finger on the watched view reaches it: the view and its superviews are shown
+    // and take touches.
+    bool viewTakesTouches() const;
 
 private:
     friend class UIView;

@@ -36,6 +36,14 @@ PangoAlignment pangoAlignment(NSInteger alignment)
 Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
 {
     Layout layout(pango_cairo_create_layout(cr));
+    // Metrics that do not follow the device's pixels: text measured on a scratch surface then
+    // fits when it is drawn at the screen's scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout.get());
     pango_layout_set_text(layout.get(), label.text().c_str(), -1);
     PangoFontDescription* font = pango_font_description_from_string(label.font()->drawingDescription().c_str());
     pango_layout_set_font_description(layout.get(), font);
@@ -133,7 +141,8 @@ void UILabel::drawRect(CGRect)
     CGFloat const height = logical.height / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_move_to(cr, area.origin.x, area.origin.y + (area.size.height - height) / 2);
-    cairo_set_source_rgba(cr, m_textColor->red(), m_textColor->green(), m_textColor->blue(), m_textColor->alpha());
+    auto const color = m_textColor->resolvedColorWithUserInterfaceStyle(effectiveUserInterfaceStyle());
+    cairo_set_source_rgba(cr, color->red(), color->green(), color->blue(), color->alpha());
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
 }

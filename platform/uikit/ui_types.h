@@ -107,4 +107,32 @@ enum NSTextAlignment : NSInteger {
     NSTextAlignmentRight = 2,
 };
 
+enum UIModalPresentationStyle : NSInteger {
+    UIModalPresentationAutomatic = -2,
+    UIModalPresentationNone = -1,
+    UIModalPresentationFullScreen = 0,
+    UIModalPresentationPageSheet = 1,
+    UIModalPresentationFormSheet = 2,
+    UIModalPresentationCurrentContext = 3,
+    UIModalPresentationCustom = 4,
+    UIModalPresentationOverFullScreen = 5,
+    UIModalPresentationOverCurrentContext = 6,
+    UIModalPresentationPopover = 7,
+};
+
+// Presentations that leave the presenter's view on screen beneath the presented one.
+constexpr bool presentationKeepsPresenterOnScreen(NSInteger style)
+{
+    return style == UIModalPresentationCustom || style == UIModalPresentationOverFullScreen
+        || style == UIModalPresentationOverCurrentContext || style == UIModalPresentationPopover;
+}
+
+enum UIPopoverArrowDirection : NSUInteger {
+    UIPopoverArrowDirectionUp = 1 << 0,
+    UIPopoverArrowDirectionDown = 1 << 1,
+    UIPopoverArrowDirectionLeft = 1 << 2,
+    UIPopoverArrowDirectionRight = 1 << 3,
+    UIPopoverArrowDirectionAny = 15,
+};
+
 }

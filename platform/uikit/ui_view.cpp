@@ -7,6 +7,7 @@
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/object_arrays.h"
 #include "platform/uikit/ui_gesture_recognizer.h"
+#include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view_animation_trace.h"
 #include "platform/uikit/ui_view_controller.h"
 #include "platform/uikit/ui_window.h"
@@ -97,6 +98,7 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.method("convertRect:toView:", &UIView::convertRectToView);
     b.method("convertRect:fromView:", &UIView::convertRectFromView);
     b.method("safeAreaInsets", &UIView::safeAreaInsets);
+    b.method("endEditing:", &UIView::endEditing);
 
     b.method("setNeedsLayout", &UIView::setNeedsLayout);
     b.method("layoutIfNeeded", &UIView::layoutIfNeeded);
@@ -406,6 +408,20 @@ CGRect UIView::convertRectFromView(CGRect rect, Ref<UIView> view) const
     auto t = view ? view->toAncestor(nullptr) : CGAffineTransformIdentity;
     t = CGAffineTransformConcat(t, CGAffineTransformInvert(toAncestor(nullptr)));
     return CGRectApplyAffineTransform(rect, t);
+}
+
+NSInteger UIView::effectiveUserInterfaceStyle() const
+{
+    auto win = window();
+    return win ? win->userInterfaceStyle() : UIScreen::mainScreen()->userInterfaceStyle();
+}
+
+bool UIView::endEditing(bool)
+{
+    auto responder = objc::ref_cast<UIView>(UIResponder::currentFirstResponder());
+    if (!responder || !responder->isDescendantOfView(Ref<UIView>(this)))
+        return true;
+    return responder->resignFirstResponder();
 }
 
 UIEdgeInsets UIView::safeAreaInsets() const

@@ -118,6 +118,12 @@ public:
 
     // The part of the window's safe-area insets that this view overlaps.
     virtual UIEdgeInsets safeAreaInsets() const;
+    // The interface style the view draws in: its window's, or the screen's outside a window.
+    NSInteger effectiveUserInterfaceStyle() const;
+
+    // Makes the first responder resign when it is this view or inside it (the keyboard goes).
+    // Answers whether no responder inside is left editing.
+    bool endEditing(bool force);
 
     // Layout.
     void setNeedsLayout();

@@ -9,6 +9,7 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 
@@ -74,6 +75,8 @@ void UIViewController::defineMethods(objc::ClassBuilder<UIViewController>& b)
     b.method("dismissViewControllerAnimated:completion:", &UIViewController::dismissViewControllerAnimatedCompletion);
     b.method("presentedViewController", &UIViewController::presentedViewController);
     b.method("presentingViewController", &UIViewController::presentingViewController);
+    b.property("modalPresentationStyle", &UIViewController::modalPresentationStyle, &UIViewController::setModalPresentationStyle);
+    b.method("popoverPresentationController", &UIViewController::popoverPresentationController);
 
     b.method("prefersStatusBarHidden", &UIViewController::prefersStatusBarHidden);
     b.method("preferredStatusBarStyle", &UIViewController::preferredStatusBarStyle);
@@ -241,7 +244,8 @@ void UIViewController::presentViewControllerAnimatedCompletion(Ref<UIViewControl
         window->addSubview(view);
     }
     bool const onScreen = presenter->isOnScreen();
-    detail::transitionAppearance(onScreen ? presenter : nullptr, onScreen ? controller : nullptr, animated,
+    bool const presenterStays = presentationKeepsPresenterOnScreen(controller->modalPresentationStyle());
+    detail::transitionAppearance(onScreen && !presenterStays ? presenter : nullptr, onScreen ? controller : nullptr, animated,
         std::move(completion));
 }
 
@@ -263,6 +267,7 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Co
     while (top->m_presented)
         top = top->m_presented;
     bool const onScreen = top->isOnScreen();
+    bool const presenterStayed = presentationKeepsPresenterOnScreen(presenter->m_presented->modalPresentationStyle());
     // Take down the whole chain above the presenter, the top first.
     for (auto dismissed = top; dismissed && dismissed != presenter;) {
         auto below = dismissed->presentingViewController();
@@ -273,8 +278,17 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Co
         dismissed->m_presenting.reset();
         dismissed = below;
     }
-    detail::transitionAppearance(onScreen ? top : nullptr, onScreen ? presenter : nullptr, animated,
+    detail::transitionAppearance(onScreen ? top : nullptr, onScreen && !presenterStayed ? presenter : nullptr, animated,
         std::move(completion));
+}
+
+Ref<UIPopoverPresentationController> UIViewController::popoverPresentationController()
+{
+    if (m_modalPresentationStyle != UIModalPresentationPopover)
+        return nullptr;
+    if (!m_popover)
+        m_popover = objc::make<UIPopoverPresentationController>();
+    return m_popover;
 }
 
 // Status bar and home indicator.

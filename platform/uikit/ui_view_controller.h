@@ -7,7 +7,9 @@
 // "viewWillDisappear:" at once and "viewDidAppear:" / "viewDidDisappear:" on a later
 // main-loop turn; children whose views are inside this controller's view get the same calls.
 // Presenting puts the presented controller's view over the window; the completion runs on
-// the main loop after the appearance calls.
+// the main loop after the appearance calls. The presenter's view leaves the screen (its
+// disappearance calls) unless the presented controller's modal presentation style keeps it
+// there (custom, over full screen, over current context, popover).
 //
 // Status bar, home indicator and rotation: the stand-in asks the controllers through dynamic
 // send (so run-time replacements such as a category are reached) and records the answers on
@@ -32,6 +34,7 @@
 namespace uikit {
 
 class UINavigationController;
+class UIPopoverPresentationController;
 
 class UIViewController : public UIResponder {
     OBJC_CLASS(UIViewController, UIResponder)
@@ -86,6 +89,11 @@ public:
     void dismissViewControllerAnimatedCompletion(bool animated, Completion completion);
     Ref<UIViewController> presentedViewController() const { return m_presented; }
     Ref<UIViewController> presentingViewController() const { return m_presenting.lock(); }
+    // UIModalPresentationStyle; automatic unless set.
+    NSInteger modalPresentationStyle() const { return m_modalPresentationStyle; }
+    virtual void setModalPresentationStyle(NSInteger style) { m_modalPresentationStyle = style; }
+    // Made on first use while the style is popover; null for any other style.
+    Ref<UIPopoverPresentationController> popoverPresentationController();
 
     // Status bar and home indicator.
     virtual bool prefersStatusBarHidden() const { return false; }
@@ -134,6 +142,8 @@ private:
     std::vector<Ref<UIViewController>> m_children;
     Ref<UIViewController> m_presented;
     Weak<UIViewController> m_presenting;
+    NSInteger m_modalPresentationStyle { UIModalPresentationAutomatic };
+    Ref<UIPopoverPresentationController> m_popover;
 };
 
 }

@@ -12,7 +12,12 @@ inline constexpr std::string_view g_tmb_string_top = "top";
 inline constexpr std::string_view g_tmb_string_bottom = "bottom";
 inline constexpr std::string_view g_tmb_string_width = "width";
 inline constexpr std::string_view g_tmb_string_height = "height";
+inline constexpr std::string_view g_tmb_string_right = "right";
 inline constexpr std::string_view g_tmb_string_center = "center";
+inline constexpr std::string_view g_tmb_string_align = "align";
+inline constexpr std::string_view g_tmb_string_popover = "popover";
+inline constexpr std::string_view g_tmb_string_style = "style";
+inline constexpr std::string_view g_tmb_string_background = "background";
 inline constexpr std::string_view g_tmb_string_orientation = "orientation";
 
 // Keys shared by many answers and options.
@@ -23,9 +28,18 @@ inline constexpr std::string_view g_tmb_string_type = "type";
 inline constexpr std::string_view g_tmb_string_target = "target";
 inline constexpr std::string_view g_tmb_string_icon = "icon";
 inline constexpr std::string_view g_tmb_string_none = "none";
+inline constexpr std::string_view g_tmb_string_title = "title";
+inline constexpr std::string_view g_tmb_string_message = "message";
+inline constexpr std::string_view g_tmb_string_index = "index";
+
+// Dialogs and toasts.
+inline constexpr std::string_view g_tmb_string_cancel = "cancel";
+inline constexpr std::string_view g_tmb_string_duration = "duration";
+inline constexpr std::string_view g_tmb_string_long = "long";
 
 // Addresses, files and media.
 inline constexpr std::string_view g_tmb_string_src = "src";
+inline constexpr std::string_view g_tmb_string_baseURL = "baseURL";
 inline constexpr std::string_view g_tmb_string_filename = "filename";
 inline constexpr std::string_view g_tmb_string_jpg = "jpg";
 inline constexpr std::string_view g_tmb_string_png = "png";

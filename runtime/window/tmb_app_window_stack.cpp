@@ -9,6 +9,8 @@
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/pluginhost/plugin_hooks.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
+#include "runtime/window/qn_dv_nav_menu_store.h"
+#include "runtime/window/tmb_app_menu_view.h"
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"
@@ -45,6 +47,11 @@ void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
     b.method("getTopWebview", &TMBAppWindowStack::getTopWebview);
     b.method("getNativeViewById:", &TMBAppWindowStack::getNativeViewById);
     b.method("delayShowFrame:", &TMBAppWindowStack::delayShowFrame);
+    b.method("isBarHidden", &TMBAppWindowStack::isBarHidden);
+    b.method("setBarVisble:", &TMBAppWindowStack::setBarVisble);
+    b.method("getBarRect", &TMBAppWindowStack::getBarRect);
+    b.method("dismissMenu", &TMBAppWindowStack::dismissMenu);
+    b.property("showMenuStore", &TMBAppWindowStack::showMenuStore, &TMBAppWindowStack::setShowMenuStore);
     b.method("setFrame:visiable:", static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, bool)>(&TMBAppWindowStack::setFrame));
     b.method("hideFrame:withAnitype:withDuration:",
         static_cast<void (TMBAppWindowStack::*)(Ref<TMBCoreAppFrame>, std::string const&, double)>(&TMBAppWindowStack::hideFrame));
@@ -55,7 +62,17 @@ void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
             Ref<TMBCoreAppFrame>, Ref<NSObject>, Ref<NSObject>)>(&TMBAppWindowStack::showFrame));
 }
 
-TMBAppWindowStack::TMBAppWindowStack() = default;
+TMBAppWindowStack::TMBAppWindowStack()
+    : m_bar(objc::make<uikit::UIView>())
+    , m_menu(objc::make<TMBAppMenuView>())
+{
+    m_bar->setFrame({ { 0, 0 }, { 0, kBarHeight } });
+    m_bar->setBackgroundColor(uikit::UIColor::colorWithWhite(0.97, 1));
+    m_bar->setHidden(true);
+    m_menu->setHidden(true);
+    addSubview(m_bar);
+    addSubview(m_menu);
+}
 
 TMBAppWindowStack::~TMBAppWindowStack()
 {
@@ -101,6 +118,7 @@ Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kin
     frame->setFrame(bounds());
     frame->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
     addSubview(frame);
+    raiseBarAndMenu();
     m_frames.push_back(frame);
     return frame;
 }
@@ -211,6 +229,7 @@ void TMBAppWindowStack::showFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation 
         bringSubviewToFront(frame);
     else
         addSubview(frame);
+    raiseBarAndMenu();
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), frame] {
         auto self = stack.lock();
         foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameShowNotificationKey, frame);

@@ -30,19 +30,28 @@
 // that finds no frame animates nothing and ends nothing. dragWebview:... only records the
 // request (dragRequests(), the test face); drags are ended by the platform's gestures.
 //
+// Title bar and menu: the app window's title bar is a bar across the top (44 points high),
+// hidden until setBarVisble: shows it; it and the menu (tmb_app_menu_view.h) stay in front of
+// the frames. showMenu:... shows the menu button with a model (which becomes showMenuStore)
+// and three blocks; dismissMenu takes it away (closing an open list first); the model stays
+// until setShowMenuStore: changes it.
+//
 // Threading: main thread only. Lifetime: owned by its app; it owns frames, native views and
-// groups.
+// groups, the bar, the menu and the menu's blocks.
 
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
 #include "runtime/window/tmb_frame_animation.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QNDVNavMenuStore;
+class TMBAppMenuView;
 class TMBCoreAppFrame;
 class TMBPluginCatalogue;
 class TMBNView;
@@ -130,11 +139,36 @@ public:
     // "removeFrameFromParent:".
     void removeFrameFromParent(Ref<TMBCoreAppFrame> frame);
 
+    // The title bar.
+    static constexpr CGFloat kBarHeight = 44;
+    bool isBarHidden() const;
+    // "setBarVisble:".
+    void setBarVisble(bool visible);
+    CGRect getBarRect() const;
+    // Test face and hosts: the bar's frame.
+    void setBarRect(CGRect rect);
+
+    // The menu. "showMenu:clickBlock:doneBlock:dismissBlock:".
+    using MenuClickBlock = std::function<void()>;
+    using MenuDoneBlock = std::function<void(uikit::NSInteger index)>;
+    using MenuDismissBlock = std::function<void()>;
+    void showMenu(Ref<QNDVNavMenuStore> store, MenuClickBlock onClick, MenuDoneBlock onDone, MenuDismissBlock onDismiss);
+    void dismissMenu();
+    bool isMenuShown() const;
+    Ref<QNDVNavMenuStore> showMenuStore() const;
+    void setShowMenuStore(Ref<QNDVNavMenuStore> store);
+    // Test face: the menu as the person sees it.
+    Ref<TMBAppMenuView> menuView() const;
+
+    void layoutSubviews() override;
+
 private:
     struct Transition;
     void begin(Ref<TMBCoreAppFrame> const& frame, TMBFrameAnimation const& animation,
         std::function<void()> finish, TMBFrameAnimationEnd onEnd);
     void finishClose(Ref<TMBCoreAppFrame> const& frame);
+    // Keeps the bar and the menu in front of the frames.
+    void raiseBarAndMenu();
 
     std::shared_ptr<TMBPluginCatalogue const> m_catalogue;
     std::filesystem::path m_wwwPath;
@@ -143,4 +177,7 @@ private:
     std::vector<Ref<TMBWebviewGroup>> m_groups;
     std::vector<std::shared_ptr<Transition>> m_transitions;
     std::vector<DragRequest> m_dragRequests;
+    Ref<uikit::UIView> m_bar;
+    Ref<TMBAppMenuView> m_menu;
+    Ref<QNDVNavMenuStore> m_showMenuStore;
 };

@@ -20,7 +20,7 @@ std::string contentsOf(std::filesystem::path const& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(HostRun, TheDemoAppCountsItsRunsLogsAndRoundTripsItsNoteThroughAZip)
+TEST_F(HostRun, TheDemoAppCountsItsRunsLogsRoundTripsItsNoteThroughAZipAndUsesTheNativeUI)
 {
     if (!runsPageEngine())
         GTEST_SKIP() << "the demo is an HTML page";
@@ -37,6 +37,9 @@ TEST_F(HostRun, TheDemoAppCountsItsRunsLogsAndRoundTripsItsNoteThroughAZip)
         "Wrote a line to the app log.\n"
         "Read back: Run 2 was here.\n"
         "Unzipped: Run 2 was here.\n"
+        "Action sheet closed by its uuid: -1\n"
+        "Waiting view ended: 0\n"
+        "Menu shown and hidden.\n"
         "Goodbye.\n");
 
     auto const app = scratch / "sandbox" / "com.vexa.hello" / "Library" / "Runtime" / "apps" / "com.vexa.hello";

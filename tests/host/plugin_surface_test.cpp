@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kSurfacePlugins[] = R"({"storage": "TGNStorage", "file": "TGFile", "xhr": "TGXHR", "log": "TGLog",
     "navigator": "TGNavigator", "accelerometer": "TGAccelerometer", "proximity": "TGProximity", "cache": "TGCache",
-    "zip": "TGZip", "invocation": "TGInvocation", "UI": "TGUI"})";
+    "zip": "TGZip", "invocation": "TGInvocation", "UI": "TGUI", "nativeUI": "TGNativeUI"})";
 
 struct Refused {
     char const* plugin;
@@ -34,6 +34,9 @@ std::vector<Refused> const kRefused {
     { "proximity", "onAppStarted" }, { "cache", "onAppFrameDidHidden" }, { "zip", "setJSFrameContext" },
     { "invocation", "onAppFrameWillClose" }, { "UI", "JSWindow_show" }, { "UI", "JSWindow_close" },
     { "UI", "animationDidEnd:finished:context" }, { "UI", "drag_view:doAction" },
+    { "nativeUI", "hudWasHidden" }, { "nativeUI", "promptCallbck:withButtonIndex:withText" },
+    { "nativeUI", "actionSheet:clickedButtonAtIndex" }, { "nativeUI", "didSelectDate:picker" },
+    { "nativeUI", "tarckObj:withType:withCbid" }, { "nativeUI", "__WaitingView_close" }, { "nativeUI", "onNeedLayout" },
 };
 
 std::string refusalPage()

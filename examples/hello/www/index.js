@@ -1,6 +1,7 @@
 // The demo page: greets, asks the navigator about the screen, counts its runs in storage, writes
-// a log line, writes a note and reads it back, zips the notes folder and unzips it again, and
-// leaves the host with status 0.
+// a log line, writes a note and reads it back, zips the notes folder and unzips it again, opens
+// an action sheet and closes it, shows a waiting view and ends it, shows and hides the menu,
+// shows a toast, and leaves the host with status 0.
 console.log('Hello from the vexa shell!');
 
 var orientation = vexa.bridge.execSync('navigator', 'getOrientation', []);
@@ -65,8 +66,41 @@ function zipAndUnzip(work) {
         zip('decompress', '_doc/hello/notes.zip', '_doc/hello/copy', function () {
             file('readAsText', [work + '/copy/note.txt'], function (copy) {
                 console.log('Unzipped: ' + copy);
-                leave(0);
+                nativeUi();
             });
         });
     });
+}
+
+// Native UI actions take their own arguments as argument 1; argument 0 is a callback id or a uuid.
+function nativeUi() {
+    var sheet = {
+        title: 'Share the note',
+        cancel: 'Cancel',
+        buttons: [{ title: 'Copy' }, { title: 'Delete', style: 'destructive' }]
+    };
+    vexa.bridge.exec('nativeUI', 'actionSheet', [null, [sheet, vexa.bridge.callbackId(function (index) {
+        // A script that closes the sheet hears -1.
+        console.log('Action sheet closed by its uuid: ' + index);
+        waitingView();
+    }), 'hello-sheet']]);
+    vexa.bridge.exec('nativeUI', '_NativeObj_close', ['hello-sheet']);
+}
+
+function waitingView() {
+    vexa.bridge.exec('nativeUI', 'WaitingView', ['hello-wait', ['Tidying up', { modal: false }, vexa.bridge.callbackId(function (code) {
+        console.log('Waiting view ended: ' + code);
+        menu();
+    })]]);
+    vexa.bridge.exec('nativeUI', 'closeWaiting', []);
+}
+
+function menu() {
+    vexa.bridge.exec('nativeUI', 'showMenu', [null, [{ title: 'More' }, [{ title: 'About' }, { title: 'Sync', checked: true }],
+        vexa.bridge.callbackId(function () {})]]);
+    vexa.bridge.exec('nativeUI', 'hideMenu', []);
+    console.log('Menu shown and hidden.');
+    // The toast stays up for 3.5 seconds, long enough to be in a screenshot taken at the end.
+    vexa.bridge.exec('nativeUI', 'toast', [null, ['Hello from the vexa shell', { duration: 'long' }]]);
+    leave(0);
 }

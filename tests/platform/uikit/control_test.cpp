@@ -1,8 +1,11 @@
 #include "platform/uikit/mp_volume_slider.h"
 #include "platform/uikit/mp_volume_view.h"
 #include "platform/uikit/system_volume.h"
+#include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_slider.h"
+#include "platform/uikit/ui_text_field.h"
+#include "platform/uikit/ui_toolbar.h"
 #include "tests/platform/uikit/action_recorder.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
@@ -113,6 +116,50 @@ TEST_F(ControlTest, TheVolumeViewsSliderDrivesTheSystemVolume)
     EXPECT_FLOAT_EQ(SystemVolume::level(), 0.8f);
     volumeSlider->setValue(-1);
     EXPECT_FLOAT_EQ(SystemVolume::level(), 0);
+}
+
+TEST_F(ControlTest, BarButtonItemsSendTheirActionAndSpacesDoNot)
+{
+    auto target = objc::make<ActionRecorder>();
+    auto done = objc::make<UIBarButtonItem>()->initWithTitle("OK", UIBarButtonItemStylePlain, target, "fired:");
+    auto space = objc::make<UIBarButtonItem>()->initWithBarButtonSystemItem(UIBarButtonSystemItemFixedSpace, target, "fired:");
+    space->setWidth(20);
+    auto toolbar = objc::make<UIToolbar>();
+    toolbar->setItems({ space, done });
+    EXPECT_EQ(toolbar->items().size(), 2u);
+
+    space->tap();
+    done->tap();
+    ASSERT_EQ(target->senders.size(), 1u);
+    EXPECT_EQ(target->senders[0].get(), done.get());
+    target = nullptr;
+    done->tap();
+}
+
+TEST_F(ControlTest, EndingEditingMakesAFieldInsideResign)
+{
+    auto outer = objc::make<UIView>();
+    auto inner = objc::make<UIView>();
+    auto field = objc::make<UITextField>();
+    auto target = objc::make<ActionRecorder>();
+    field->addTarget(target, "fired:", UIControlEventEditingChanged);
+    outer->addSubview(field);
+    field->type("x");
+    EXPECT_EQ(target->senders.size(), 1u);
+    EXPECT_TRUE(inner->endEditing(true));
+    EXPECT_TRUE(field->isEditing()) << "not inside";
+    EXPECT_TRUE(outer->endEditing(true));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->text(), "x");
+}
+
+TEST_F(ControlTest, AccessibilityPostsAreRecorded)
+{
+    auto view = objc::make<UIView>();
+    UIAccessibilityPostNotification(UIAccessibilityLayoutChangedNotification, view);
+    ASSERT_EQ(accessibilityPosts().size(), 1u);
+    EXPECT_EQ(accessibilityPosts()[0].notification, UIAccessibilityLayoutChangedNotification);
+    EXPECT_EQ(accessibilityPosts()[0].argument.lock(), view);
 }
 
 }

@@ -1,4 +1,6 @@
+#include "platform/uikit/ui_long_press_gesture_recognizer.h"
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
+#include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_view.h"
 #include "tests/platform/uikit/action_recorder.h"
 #include "tests/platform/uikit/uikit_fixture.h"
@@ -73,6 +75,30 @@ TEST_F(PanRecognizerTest, ADisabledRecognizerSendsNothing)
     recognizer->setEnabled(false);
     recognizer->move(UIGestureRecognizerStateBegan, { 1, 1 }, { 0, 0 });
     EXPECT_TRUE(target->senders.empty());
+}
+
+TEST_F(PanRecognizerTest, TapsAndLongPressesReachTheirTargetsOnlyWhileTheViewTakesTouches)
+{
+    auto tap = objc::make<UITapGestureRecognizer>();
+    tap->initWithTarget(target, "fired:");
+    auto press = objc::make<UILongPressGestureRecognizer>();
+    press->initWithTarget(target, "fired:");
+    watched->addGestureRecognizer(tap);
+    watched->addGestureRecognizer(press);
+
+    tap->tap({ 5, 6 });
+    EXPECT_EQ(tap->locationInView(parent), (CGPoint { 105, 56 }));
+    press->press();
+    ASSERT_EQ(target->senders.size(), 3u) << "one tap, a long press's beginning and end";
+    EXPECT_EQ(target->senders[0].get(), tap.get());
+    EXPECT_EQ(press->state(), UIGestureRecognizerStatePossible);
+
+    parent->setHidden(true);
+    tap->tap();
+    parent->setHidden(false);
+    watched->setUserInteractionEnabled(false);
+    press->press();
+    EXPECT_EQ(target->senders.size(), 3u);
 }
 
 }

@@ -3,8 +3,10 @@
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_graphics.h"
 #include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_window.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,40 @@ TEST_F(RenderTest, ABitmapContextMakesAnImage)
     EXPECT_EQ(image->size(), CGSizeMake(3, 2));
     EXPECT_EQ(hex(image->pixelAt(5, 3)), hex(black));
     EXPECT_FALSE(UIGraphicsGetCurrentContext());
+}
+
+TEST_F(RenderTest, DynamicColoursDrawByTheStyleOfTheViewsWindow)
+{
+    auto window = objc::make<UIWindow>(CGRect { { 0, 0 }, { 4, 4 } });
+    window->setHidden(false);
+    window->setBackgroundColor(UIColor::systemBackgroundColor());
+    auto dynamic = UIColor::colorWithDynamicProvider([](NSInteger style) {
+        return style == UIUserInterfaceStyleDark ? UIColor::redColor() : UIColor::blueColor();
+    });
+    window->addSubview(box({ { 0, 0 }, { 2, 2 } }, dynamic));
+
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(0, 0)), hex(blue));
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(3, 3)), hex(white));
+    window->setOverrideUserInterfaceStyle(UIUserInterfaceStyleDark);
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(0, 0)), hex(red));
+    EXPECT_EQ(hex(renderViewToImage(window.get(), 1)->pixelAt(3, 3)), hex(black));
+    EXPECT_TRUE(UIColor::labelColor()->isEqual(UIColor::labelColor().get()));
+    EXPECT_FALSE(UIColor::labelColor()->isEqual(UIColor::blackColor().get()));
+    EXPECT_EQ(UIColor::labelColor()->resolvedColorWithUserInterfaceStyle(UIUserInterfaceStyleDark)->rgba8(), white);
+}
+
+TEST_F(RenderTest, TextSizedToFitDrawsOnOneLineAtTheScreensScale)
+{
+    auto drawn = [](uikit::NSInteger lines) {
+        auto label = objc::make<UILabel>();
+        label->setText("Hello from the vexa shell, measured once");
+        label->setFont(UIFont::systemFontOfSize(15));
+        label->setNumberOfLines(lines);
+        CGSize const fits = label->sizeThatFits({ 390, 0 });
+        label->setFrame({ { 0, 0 }, fits });
+        return renderViewToImage(label.get(), 3)->pixels();
+    };
+    EXPECT_TRUE(drawn(0) == drawn(1)) << "neither wrapped nor cut";
 }
 
 }

@@ -1,0 +1,65 @@
+// What a page reaches of the native UI without a person to answer it: a toast on the screen,
+// an action sheet it closes itself, a waiting view any page ends, the menu and the title bar.
+
+#include "platform/uikit/ui_image.h"
+#include "tests/host/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using hosttest::HostRun;
+
+namespace {
+
+constexpr char kNativeUIPlugins[] = R"({"nativeUI": "TGNativeUI"})";
+
+constexpr char kNativeUIPage[] = R"(
+function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
+function then(label, next) {
+    return vexa.bridge.callbackId(function (v) { console.log(label + ' ' + JSON.stringify(v)); next(); });
+}
+
+console.log('bar ' + vexa.bridge.execSync('nativeUI', 'isTitlebarVisible', []));
+ui('actionSheet', [null, [{ buttons: [{ title: 'Copy' }] }, then('sheet', waiting), 'the-sheet']]);
+ui('_NativeObj_close', ['the-sheet']);
+ui('_NativeObj_close', ['the-sheet']);
+
+function waiting() {
+    ui('WaitingView', ['w', ['Busy', {}, then('waiting', menuAndBar)]]);
+    ui('WaitingView', ['w2', ['Again', {}, then('second waiting', function () {})]]);
+    ui('closeWaiting', []);
+}
+
+function menuAndBar() {
+    ui('showMenu', [null, [{ title: 'More' }, [{ title: 'About' }], then('menu', function () {})]]);
+    ui('hideMenu', []);
+    ui('setTitlebarVisible', [null, [true]]);
+    setTimeout(function () {
+        console.log('bar ' + vexa.bridge.execSync('nativeUI', 'isTitlebarVisible', []) + ' ' +
+            vexa.bridge.execSync('nativeUI', 'getTitlebarHeight', []));
+        ui('setTitlebarVisible', [null, [false]]);
+        ui('toast', [null, ['On screen', { verticalAlign: 'center', background: '#0000ff' }]]);
+        vexa.host.exit(0);
+    }, 0);
+}
+)";
+
+TEST_F(HostRun, APageClosesItsSheetEndsItsWaitingViewAndLeavesAToastOnScreen)
+{
+    auto const shot = scratch / "shot.png";
+    auto const result = run(writeApp(kNativeUIPage, "host.nativeui", kNativeUIPlugins), { "--screenshot", shot.string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "bar false\n"
+        "sheet -1\n"
+        "waiting 0\n"
+        "bar true 44\n");
+
+    auto image = uikit::UIImage::imageWithContentsOfFile(shot.string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2) & 0xFFFFFF00u, 0x0000FF00u) << "the blue toast in the middle";
+    EXPECT_NE(image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 4) & 0xFFFFFF00u, 0x0000FF00u);
+}
+
+}

@@ -1,0 +1,352 @@
+// Toasts, the waiting view, the menu, the image preview, the title bar and the interface style.
+
+#include "ui/nativeui/tg_native_ui.h"
+
+#include "platform/foundation/ascii_text.h"
+#include "platform/foundation/foundation_version.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_window.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/arguments/color_with_css.h"
+#include "runtime/arguments/measurement.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/constants/tmb_strings.h"
+#include "runtime/device/jt_device_os_info.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/ui/h5k_ui_toast.h"
+#include "runtime/ui/h5k_ui_toast_window.h"
+#include "runtime/ui/tg_native_image_slider_view.h"
+#include "runtime/ui/tmb_ui_waiting_view.h"
+#include "runtime/window/qn_dv_nav_menu_store.h"
+#include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "ui/script_arguments.h"
+
+#include <algorithm>
+
+using foundation::Value;
+
+namespace {
+
+constexpr double kLongToastSeconds = 3.5;
+constexpr char kCheckedIcon[] = "TamberloApi.bundle/selected_barbutton";
+constexpr std::int64_t kPreviewBelongTo = 2;
+
+bool sameText(Value const& value, std::string_view text)
+{
+    return value.isString() && foundation::equalsIgnoringAsciiCase(value.asString(), text);
+}
+
+Ref<uikit::UIView> keyWindowOr(Ref<TMBAppWindowStack> const& stack)
+{
+    if (auto window = uikit::UIApplication::sharedApplication()->keyWindow())
+        return window;
+    return stack;
+}
+
+CGFloat measurement(Value const& value) { return JT_Parse_GetMeasurement(value, 0).valueOr(0.0); }
+
+}
+
+// Toast.
+
+void TGNativeUI::toast(Method method)
+{
+    auto const& call = method->getArgumentAtIndex(1);
+    auto const message = ui::stringAt(call, 0).value_or("");
+    auto const& options = call[1];
+    bool const rich = foundation::equalsIgnoringAsciiCase(
+        TGPluginParamHelper::getStringValue(options[g_tmb_string_type]).value_or(""), "richtext");
+    auto stack = windowStack();
+    auto frame = JSFrameContext();
+    std::string const baseURL = frame ? frame->baseURL() : std::string();
+
+    Ref<H5KUIToastWindow> toastWindow;
+    Ref<H5KUIToast> toast;
+    if (foundation::NSFoundationVersionNumber() < foundation::NSFoundationVersionNumber_iOS_8_0) {
+        toastWindow = objc::make<H5KUIToastWindow>()->initWithSuperView(stack, rich);
+        toast = toastWindow->toast();
+    } else {
+        toast = objc::make<H5KUIToast>()->initWithSuperView(keyWindowOr(stack), rich);
+    }
+    toast->setBaseURL(baseURL);
+    if (rich)
+        toast->setRichTextStyle(TGPluginParamHelper::getJSONValueInDict(options, "richTextStyle"));
+    toast->setJsContextWebviewId(method->htmlID());
+    toast->setLabelText(message);
+    toast->setImageSize(measurement(options["iconWidth"]), measurement(options["iconHeight"]));
+    if (auto const& icon = options[g_tmb_string_icon]; icon.isString()) {
+        if (auto path = JTPathUtil::h5Path2SysPath(icon.asString(), baseURL, pathContext()))
+            toast->setIconImage(uikit::UIImage::imageWithContentsOfFile(path->string()));
+    }
+    if (foundation::equalsIgnoringAsciiCase(TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_style, "block").value_or(""), "inline"))
+        toast->setLayoutMode(H5KUIToastLayoutModeInline);
+    if (sameText(options[g_tmb_string_duration], g_tmb_string_long))
+        toast->setAutoHideTime(kLongToastSeconds);
+    if (sameText(options[g_tmb_string_align], g_tmb_string_left))
+        toast->setAlignment(H5KUIToastAlignmentLeft);
+    else if (sameText(options[g_tmb_string_align], g_tmb_string_right))
+        toast->setAlignment(H5KUIToastAlignmentRight);
+    if (sameText(options["verticalAlign"], g_tmb_string_top))
+        toast->setVerticalAlignment(H5KUIToastVerticalAlignmentTop);
+    else if (sameText(options["verticalAlign"], g_tmb_string_center))
+        toast->setVerticalAlignment(H5KUIToastVerticalAlignmentCenter);
+    if (auto const& background = options[g_tmb_string_background]; background.isString())
+        toast->setBkColor(runtime::colorWithCSS(background.asString()));
+
+    if (toastWindow) {
+        toastWindow->show(true);
+    } else {
+        if (auto host = keyWindowOr(stack))
+            host->addSubview(toast);
+        toast->show(true);
+    }
+    m_curToast = toast;
+}
+
+void TGNativeUI::closeToast(Method)
+{
+    if (auto toast = m_curToast.lock())
+        toast->hide(false);
+}
+
+// Waiting view.
+
+void TGNativeUI::WaitingView(Method method)
+{
+    auto stack = windowStack();
+    if (m_pWaitingView || !stack)
+        return;
+    auto const uuid = method->getArgumentAtIndex(0);
+    auto const& call = method->getArgumentAtIndex(1);
+    auto host = keyWindowOr(stack);
+    auto view = objc::make<TMBUIWaitingView>()->initWithView(host);
+    view->setWaitingViewDelegate(Ref<NSObject>(this));
+    view->setJSFrameContext(JSFrameContext());
+    view->setAppContext(appContext());
+    view->setWaitingOptions(call[1]);
+    view->setDetailsLabelText(ui::stringAt(call, 0).value_or(""));
+    view->setUUID(uuid.isString() ? uuid.asString() : std::string());
+    view->setCallBackID(ui::stringAt(call, 2).value_or(""));
+    host->addSubview(view);
+    view->show(true);
+    m_pWaitingView = view;
+}
+
+void TGNativeUI::WaitingView_setTitle(Method method)
+{
+    auto const title = ui::stringAt(method->getArgumentAtIndex(1), 0);
+    if (m_pWaitingView && title)
+        m_pWaitingView->setDetailsLabelText(*title);
+}
+
+void TGNativeUI::WaitingView_close(Method)
+{
+    if (!m_pWaitingView)
+        return;
+    toSucessCallback(m_pWaitingView->callBackID(), static_cast<std::int64_t>(0));
+    WaitingView_close();
+}
+
+void TGNativeUI::WaitingView_close()
+{
+    if (!m_pWaitingView)
+        return;
+    auto view = std::move(m_pWaitingView);
+    view->setWaitingViewDelegate(nullptr);
+    view->removeFromSuperview();
+}
+
+void TGNativeUI::hudWasHidden(Ref<NSObject> object)
+{
+    auto view = objc::ref_cast<TMBUIWaitingView>(object);
+    if (!view || view != m_pWaitingView)
+        return;
+    toSucessCallback(view->callBackID(), static_cast<std::int64_t>(0));
+    WaitingView_close();
+}
+
+void TGNativeUI::closeWaiting(Method)
+{
+    foundation::NSNotificationCenter::defaultCenter().post(TGUICloseWaitingNotificationKey);
+}
+
+void TGNativeUI::handlCloseWaiting() { WaitingView_close(TGMethod::withoutArguments(JSFrameContextID())); }
+
+void TGNativeUI::onNeedLayout()
+{
+    auto stack = windowStack();
+    if (!m_pWaitingView || !stack)
+        return;
+    m_pWaitingView->setFrame(stack->bounds());
+    m_pWaitingView->autoLayout(stack->bounds());
+}
+
+// Menu.
+
+Ref<QNDVNavMenuStore> TGNativeUI::menuStoreWithStyle(Value const& style, Value const& itemStyles)
+{
+    auto frame = JSFrameContext();
+    std::string const baseURL = frame ? frame->baseURL() : std::string();
+    auto store = objc::make<QNDVNavMenuStore>();
+    store->setTitle(TGPluginParamHelper::getStringValueInDict(style, g_tmb_string_title, "").value_or(""));
+    store->setBadge(TGPluginParamHelper::getBoolValueInDict(style, "badge", false));
+    std::vector<Ref<QNDVNavMenuItem>> items;
+    for (auto const& itemStyle : itemStyles.asArray()) {
+        auto item = objc::make<QNDVNavMenuItem>();
+        item->setTitle(TGPluginParamHelper::getStringValueInDict(itemStyle, g_tmb_string_title, "").value_or(""));
+        auto const icon = TGPluginParamHelper::getStringValueInDict(itemStyle, g_tmb_string_icon, "").value_or("");
+        auto const path = JTPathUtil::h5Path2SysPath(icon, baseURL, pathContext());
+        item->setIconPath(path ? path->string() : std::string());
+        item->setChecked(TGPluginParamHelper::getBoolValueInDict(itemStyle, "checked", false));
+        if (item->isChecked() && item->iconPath().empty())
+            item->setIconPath(kCheckedIcon);
+        items.push_back(item);
+    }
+    store->setMenuItemArray(std::move(items));
+    return store;
+}
+
+void TGNativeUI::showMenu(Method method)
+{
+    auto stack = windowStack();
+    if (!stack)
+        return;
+    auto const& call = method->getArgumentAtIndex(1);
+    auto const& style = call[0];
+    auto const callbackId = ui::stringAt(call, 2).value_or("");
+    auto const clickId = TGPluginParamHelper::getStringValueInDict(style, "__vexa__onclickCallbackId", "").value_or("");
+    // The stack keeps the blocks: holding the plugin would keep it past its page.
+    Weak<TGNativeUI> plugin(this);
+    stack->showMenu(menuStoreWithStyle(style, call[1]),
+        [plugin, clickId] {
+            if (auto self = plugin.lock())
+                self->toSucessCallback(clickId, Value::Dictionary(), true);
+        },
+        [plugin, callbackId](uikit::NSInteger index) {
+            if (auto self = plugin.lock())
+                self->toSucessCallback(callbackId, Value::Dictionary { { std::string(g_tmb_string_index), index } }, true);
+        },
+        [] {});
+}
+
+void TGNativeUI::hideMenu(Method)
+{
+    if (auto stack = windowStack()) {
+        stack->dismissMenu();
+        stack->setShowMenuStore(nullptr);
+    }
+}
+
+// Image preview.
+
+void TGNativeUI::previewImage(Method method)
+{
+    auto const& call = method->getArgumentAtIndex(1);
+    auto const& images = call[0];
+    auto const& options = call.size() >= 2 ? call[1] : Value();
+    auto const callbackId = call.size() >= 3 ? ui::stringAt(call, 2) : std::nullopt;
+
+    Value::Array list;
+    if (images.isString()) {
+        list.push_back(Value::dictionary({ { std::string(g_tmb_string_src), images } }));
+    } else {
+        for (auto const& image : images.asArray())
+            list.push_back(Value::dictionary({ { std::string(g_tmb_string_src), image } }));
+    }
+    auto const& indicatorName = options["indicator"];
+    std::int64_t indicator = TGSliderIndicatorDots;
+    if (indicatorName.isString() && indicatorName.asString() == "number")
+        indicator = TGSliderIndicatorNumber;
+    else if (indicatorName.isString() && indicatorName.asString() == g_tmb_string_none)
+        indicator = TGSliderIndicatorNone;
+
+    auto frame = JSFrameContext();
+    auto slider = objc::make<TGNativeImageSliderView>()->initWithOptions(Value::dictionary({
+        { "loop", TGPluginParamHelper::getBoolValueInDict(options, "loop", false) },
+        { "fullscreen", true },
+        { std::string(g_tmb_string_baseURL), frame ? frame->baseURL() : std::string() },
+        { "images", std::move(list) },
+        { "current", TGPluginParamHelper::getIntValue(options["current"], 0) },
+        { "indicator", indicator },
+    }));
+    slider->setPathContext(pathContext());
+    if (callbackId && !method->htmlID().empty()) {
+        std::erase_if(m_previewImgDic, [](PreviewCallback const& entry) { return !entry.slider.lock(); });
+        m_previewImgDic.push_back({ method->htmlID(), *callbackId, slider });
+    }
+    m_imageSliderView = slider;
+    slider->setDelegate(Ref<NSObject>(this));
+    slider->setContext(Ref<NSObject>(this));
+    slider->setBelongTo(kPreviewBelongTo);
+    auto const& background = options["background"];
+    auto color = background.isString() ? runtime::colorWithCSS(background.asString()) : runtime::colorWithCSS("#000000");
+    slider->setSliderBgColor(color ? color : uikit::UIColor::blackColor());
+    slider->setIsPreviewImage(true);
+    slider->setItemsCanZooming(true);
+    if (auto stack = windowStack()) {
+        slider->setFrame(stack->bounds());
+        stack->addSubview(slider);
+    }
+}
+
+void TGNativeUI::closePreviewImage(Method)
+{
+    if (auto slider = m_imageSliderView.lock())
+        slider->exitBroswerMode();
+}
+
+void TGNativeUI::longPressForIndex(std::int64_t index, std::string const& url, std::string const& path, Ref<NSObject> slider)
+{
+    auto found = std::find_if(m_previewImgDic.begin(), m_previewImgDic.end(), [&](PreviewCallback const& entry) {
+        return entry.slider.lock() == slider;
+    });
+    if (!slider || found == m_previewImgDic.end())
+        return;
+    toSucessCallback(found->callbackId, Value::Dictionary { { "index", index }, { "url", url }, { "path", path } }, true);
+}
+
+// Title bar.
+
+TGNativeUI::Data TGNativeUI::isTitlebarVisible(Method)
+{
+    auto stack = windowStack();
+    return resultWithBool(stack && !stack->isBarHidden());
+}
+
+void TGNativeUI::setTitlebarVisible(Method method)
+{
+    if (auto stack = windowStack())
+        stack->setBarVisble(TGPluginParamHelper::getBoolValue(method->getArgumentAtIndex(1)[0], true));
+}
+
+TGNativeUI::Data TGNativeUI::getTitlebarHeight(Method)
+{
+    auto stack = windowStack();
+    return resultWithInt(stack ? static_cast<std::int64_t>(stack->getBarRect().size.height) : 0);
+}
+
+// Interface style.
+
+void TGNativeUI::setUiStyle(Method method)
+{
+    if (JTDeviceOSInfo::systemVersion() < systemVersionCodeForMajor(13))
+        return;
+    auto const name = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(0));
+    if (!name)
+        return;
+    TMBCore::runInMainThread([name = *name] {
+        auto const style = TGPluginParamHelper::getEnumValue(foundation::asciiLowercased(name),
+            { { g_tmb_string_dark, uikit::UIUserInterfaceStyleDark }, { g_tmb_string_light, uikit::UIUserInterfaceStyleLight } },
+            uikit::UIUserInterfaceStyleUnspecified);
+        auto window = uikit::UIApplication::sharedApplication()->keyWindow();
+        if (!window)
+            return;
+        window->setOverrideUserInterfaceStyle(style);
+        if (auto root = window->rootViewController())
+            root->setNeedsStatusBarAppearanceUpdate();
+    });
+}
