@@ -93,7 +93,8 @@ TEST_F(PageEngineRun, APageThatNeverFinishesLoadingEndsAtTheTimeLimit)
     testsupport::NetworkTestServer server;
     auto const result = run(writePage("<html><body><script>console.log('started');</script><img src=\"" + server.url("/stall")
             + "\"></body></html>", "host.stalled"),
-        { "--timeout", "2" });
+        // Long enough for a loaded machine to start the web process and run the page's first script.
+        { "--timeout", "6" });
     EXPECT_EQ(result.status, 124) << result.err;
     EXPECT_EQ(result.out, "started\n");
 }
