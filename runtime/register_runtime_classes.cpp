@@ -25,6 +25,7 @@
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/ui/tmb_ui_date_time_picker_view_controller.h"
 #include "runtime/ui/tmb_ui_waiting_view.h"
+#include "runtime/ui/ui_image_capture.h"
 #include "runtime/web/tmb_web_content_view.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/qn_dv_nav_menu_item.h"
@@ -88,6 +89,7 @@ void registerRuntimeClasses()
     TMBUIWaitingView::delegateProtocol();
     TGNativeImageSliderView::delegateProtocol();
     registerPageFrameworkClasses();
+    setScreenshotPreparation(&TMBWebEngine::refreshSnapshots);
 }
 
 }
