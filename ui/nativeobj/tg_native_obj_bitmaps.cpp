@@ -8,6 +8,10 @@
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/background_work.h"
+#include "runtime/ui/ui_image_capture.h"
+#include "runtime/window/tmb_app_window_stack.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/web/tmb_web_engine.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 
 #include <algorithm>
@@ -20,6 +24,7 @@ namespace {
 constexpr std::int64_t kDefaultQuality = 50;
 constexpr std::int64_t kLowestQuality = 20;
 constexpr std::int64_t kHighestQuality = 100;
+constexpr int kWholeImage = 3;
 
 int screenScaleNow() { return static_cast<int>(uikit::UIScreen::mainScreen()->scale()); }
 
@@ -227,4 +232,39 @@ TGNativeObj::Data TGNativeObj::getBitmapById(Method m)
     return nullptr;
 }
 
-void TGNativeObj::captureWebview(Method) { }
+void TGNativeObj::captureWebview(Method m)
+{
+    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(2)).value_or("");
+    auto bitmap = bitmapArgument(m, 0);
+    if (!bitmap)
+        return toErrorCallback(callbackId, TGBitmapNotFound);
+    auto stack = appWindow();
+    auto const& webviewId = m->getArgumentAtIndex(1);
+    auto frame = stack && webviewId.isString() ? stack->getFrameByID(webviewId.asString()) : nullptr;
+    if (!frame)
+        return toErrorCallback(callbackId, TGBitmapNoWebview);
+
+    // The content is the page's web view inside the frame (below a title bar, when there is one).
+    auto engine = frame->webEngine();
+    CGRect const content = engine && engine->webview() ? engine->webview()->frame() : frame->bounds();
+    auto const& options = m->getArgumentAtIndex(3);
+    CGRect const own = frame->frame();
+    CGRect area { { own.origin.x, content.origin.y + own.origin.y }, { own.size.width, own.size.height - content.origin.y } };
+    if (options["clip"].isDictionary()) {
+        if (auto clip = TGPluginParamHelper::getValueFromJSRect(options["clip"], content.size))
+            area = { { clip->origin.x, content.origin.y + clip->origin.y }, clip->size };
+    }
+    auto capture = runtime::screenshot(frame.get(), area);
+    if (!capture)
+        return toErrorCallback(callbackId, TGBitmapConversionFailed);
+    if (!TGPluginParamHelper::getBoolValueInDict(options, "check", false)) {
+        bitmap->setImgObj(std::move(capture));
+        return toSucessCallback(callbackId, std::int64_t(0));
+    }
+    // The runtime's white check is main-thread only; a capture that is all white is refused
+    // and the bitmap keeps what it had.
+    if (runtime::checkImageIsPureWhite(capture.get(), kWholeImage))
+        return toErrorCallback(callbackId, TGBitmapNotFound);
+    bitmap->setImgObj(std::move(capture));
+    toSucessCallback(callbackId, std::int64_t(0));
+}

@@ -3,6 +3,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/window/tmb_core_app_frame.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/held_background_work.h"
 #include "tests/ui/nativeobj/native_obj_fixture.h"
@@ -318,6 +319,66 @@ TEST_F(Bitmaps, ListsAndLookupsIgnoreCase)
     EXPECT_EQ(callSync("getBitmapById", Value::array({ "FIRST" })), Value::dictionary({ { "__id__", "B1" }, { "id", "first" } }));
     EXPECT_EQ(callSync("getBitmapById", Value::array({ "second" })), Value());
     EXPECT_EQ(callSync("toBase64Data", Value::array({ "nobody" })), Value());
+}
+
+}
+}
+
+namespace nativeobjtest {
+namespace {
+
+class Captures : public NativeObjFixture {
+protected:
+    Captures()
+    {
+        mainFrame()->setFrame({ { 0, 0 }, { 320, 480 } });
+        mainFrame()->layoutIfNeeded();
+        call("Bitmap", Value::array({ "shot", nullptr }));
+        call("loadBase64Data", Value::array({ "shot", image::base64Encoded(bytesOf(pngFileText(*pattern(2, 2, &coordinates)))), "cb-first" }));
+    }
+
+    Result capture(Value options, std::string const& bitmap = "shot", std::string webview = {})
+    {
+        auto const callbackId = "cap" + std::to_string(++m_calls);
+        auto got = callAndWait("captureWebview", Value::array({ bitmap, webview.empty() ? mainFrame()->frameID() : webview, callbackId, std::move(options) }),
+            callbackId);
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? Result {} : got[0];
+    }
+
+    Ref<uikit::UIImage> image() { return plugin()->bitmapObjs().front()->imgObj(); }
+
+private:
+    int m_calls { 0 };
+};
+
+TEST_F(Captures, ABlankFrameFailsTheCheckOnceAndLeavesTheBitmapAlone)
+{
+    auto const before = image();
+    auto const checked = capture(Value::dictionary({ { "check", true } }));
+    EXPECT_EQ(checked.message(), Value::dictionary({ { "code", 13 }, { "message", "The specified bitmap object was not found" } }));
+    EXPECT_EQ(image(), before);
+    EXPECT_EQ(capture(Value::Dictionary {}).message(), Value(0)) << "without the check a blank capture is kept";
+    EXPECT_NE(image(), before);
+}
+
+TEST_F(Captures, ADrawnFramePassesTheCheckAndBecomesTheBitmapsImage)
+{
+    call("crateSubNViews", Value::array({ Value::dictionary({ { "uuid", "red" },
+        { "styles", Value::dictionary({ { "left", 0 }, { "top", 0 }, { "width", 100 }, { "height", 100 } }) },
+        { "tags", Value::array({ Value::dictionary({ { "tag", "rect" }, { "color", "#FF0000" } }) }) } }) }));
+    auto const checked = capture(Value::dictionary({ { "check", true }, { "clip", Value::dictionary({ { "left", 0 }, { "top", 0 }, { "width", 50 }, { "height", 40 } }) } }));
+    EXPECT_EQ(checked.message(), Value(0));
+    auto const shot = image();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->size(), (CGSize { 50, 40 }));
+    EXPECT_EQ(shot->pixelAt(10, 10), 0xFF0000FFu);
+}
+
+TEST_F(Captures, UnknownBitmapsAndWebviewsHaveTheirCodes)
+{
+    EXPECT_EQ(capture(Value::Dictionary {}, "nobody").message()["code"], Value(13));
+    EXPECT_EQ(capture(Value::Dictionary {}, "shot", "no-such-frame").message()["code"], Value(-99));
 }
 
 }
