@@ -204,6 +204,10 @@ TEST_F(Bitmaps, SavingRefusesExistingFilesUnwritablePlacesAndMissingBitmaps)
     EXPECT_EQ(fileBytes(wwwFolder() / "plain.png"), wwwBefore);
     EXPECT_EQ(saveTo("../../outside.png", Value::Dictionary {}).message()["code"], Value(-1));
     EXPECT_EQ(saveTo("", Value::Dictionary {}).message()["code"], Value(-1));
+    call("Bitmap", Value::array({ "empty", nullptr, "_www/nothing-here.png" }));
+    auto empty = callAndWait("save", Value::array({ "empty", "_doc/x.png", nullptr, "cb-empty" }), "cb-empty");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].message(), Value::dictionary({ { "code", 11 }, { "message", "No image data" } }));
     auto missing = callAndWait("save", Value::array({ "nobody", "_doc/x.png", nullptr, "cb-missing" }), "cb-missing");
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].message(), Value::dictionary({ { "code", 13 }, { "message", "The specified bitmap object was not found" } }));

@@ -1,4 +1,6 @@
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/render.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/ui/h5_core_tool.h"
@@ -254,6 +256,45 @@ TEST_F(ViewActions, SubviewsOfTheCallingFrameGetIdsAndTheFeatureMask)
     EXPECT_EQ(view("fixed")->itemCount(), 1u);
     call("updateSubNViews", Value::array({ Value::dictionary({ { "id", "a" }, { "styles", Value::dictionary({ { "width", 60 } }) } }) }));
     EXPECT_EQ(a->frame().size.width, 60);
+}
+
+TEST_F(ViewActions, AViewAnimatesToItsStylesOnTheClockAndAnswersZero)
+{
+    auto view = makeView("v1", Value::dictionary({ { "left", 0 }, { "top", 0 }, { "width", 100 }, { "height", 100 } }));
+    call("show", Value::array({ nullptr, "v1" }));
+    call("view_animate", Value::array({ nullptr, "v1", Value::dictionary({ { "duration", 400 }, { "styles", Value::dictionary({ { "left", 50 } }) } }), "cb-anim" }));
+    EXPECT_EQ(view->frame().origin.x, 50);
+    loop.advance(0.39);
+    EXPECT_TRUE(answers("cb-anim").empty());
+    loop.advance(0.02);
+    loop.runUntilIdle();
+    ASSERT_EQ(answers("cb-anim").size(), 1u);
+    EXPECT_EQ(answers("cb-anim")[0].message(), Value(0));
+
+    call("updateFromHtml", Value::array({ nullptr, "v1", Value::dictionary({ { "top", 30 }, { "height", "50%" } }) }));
+    EXPECT_EQ(view->frame(), (CGRect { { 50, 30 }, { 100, 240 } }));
+}
+
+TEST_F(ViewActions, TheWindowsPluginFindsViewsAndDragsShowHideAndClose)
+{
+    auto view = makeView("v1", Value::Dictionary {}, Value::Array {}, "script-id");
+    auto const lookup = [&](char const* selector, std::string const& id) {
+        return objc::send<Ref<NSObject>>(plugin(), selector, id);
+    };
+    EXPECT_EQ(lookup("__getNativeViewById:", "v1"), view);
+    EXPECT_EQ(lookup("__getNativeViewByJSId:", "script-id"), view);
+    EXPECT_FALSE(lookup("__getNativeViewById:", "script-id"));
+
+    struct Case {
+        std::int64_t code;
+        bool shown;
+        bool kept;
+    } const cases[] = { { 2, true, true }, { 3, false, true }, { 1, false, true }, { 2, true, true }, { 4, false, false } };
+    for (auto const& c : cases) {
+        objc::send(plugin(), "drag_view:doAction:", Ref<NSObject>(view), c.code);
+        EXPECT_EQ(view->superview() && !view->isHidden(), c.shown) << c.code;
+        EXPECT_EQ(bool(this->view("v1")), c.kept) << c.code;
+    }
 }
 
 }
