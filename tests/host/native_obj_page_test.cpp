@@ -25,9 +25,10 @@ obj('View', ['card', 'card-1', { left: 0, top: 0, width: 100, height: 100 }, [
     { tag: 'font', text: 'Hi', position: { left: 0, top: 0, width: 100, height: 50 } }
 ]]);
 obj('show', [null, 'card-1']);
-console.log('view ' + JSON.stringify(vexa.bridge.execSync('NativeObj', 'getViewById', ['card']).uuid));
 obj('Bitmap', ['pic', 'picture']);
 obj('loadBase64Data', ['pic', red, vexa.bridge.callbackId(function (code) {
+    // Actions run in the order they were asked for; a synchronous one at once.
+    console.log('view ' + JSON.stringify(vexa.bridge.execSync('NativeObj', 'getViewById', ['card']).uuid));
     console.log('loaded ' + code);
     obj('save', ['pic', '_www/pic.png', {}, vexa.bridge.callbackId(function () {}, function (e) {
         console.log('www refused ' + e.code);

@@ -184,7 +184,8 @@ TGBitmapObj::Saved TGBitmapObj::saveToFile(SaveRequest const& request)
     auto const& image = request.image;
     if (!image)
         return failure(TGBitmapNoImageData);
-    if (!request.overwrite && std::filesystem::exists(request.path))
+    Path const target = image->scale() > 1 ? JTPathUtil::getRetainPath(request.path, static_cast<int>(image->scale())) : request.path;
+    if (!request.overwrite && std::filesystem::exists(target))
         return failure(TGBitmapFileExists);
     if (!JTPathUtil::ensureDirExist(request.path.parent_path()))
         return failure(TGBitmapWriteFailed);
@@ -217,7 +218,6 @@ TGBitmapObj::Saved TGBitmapObj::saveToFile(SaveRequest const& request)
     if (!bytes || bytes->bytes().empty())
         return failure(TGBitmapConversionFailed);
 
-    Path const target = image->scale() > 1 ? JTPathUtil::getRetainPath(request.path, static_cast<int>(image->scale())) : request.path;
     auto writer = foundation::AtomicFileWriter::begin(target);
     if (!writer || !writer->append(bytes->bytes()))
         return failure(TGBitmapWriteFailed);
@@ -238,7 +238,7 @@ void TGBitmapObj::applySaved(SaveRequest const& request, Saved const& saved)
     // A bitmap whose image changed meanwhile keeps its own state: what was written is not it.
     if (saved.code != TGBitmapOK || request.image != m_image)
         return;
-    if (!request.clip || saved.metadata.empty())
+    if (!request.clip)
         setAutoLoadResPath(saved.path);
     m_needBackup = false;
 }
