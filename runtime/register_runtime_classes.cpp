@@ -35,6 +35,9 @@
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_window_context.h"
+#include "runtime/window/tg_native_navigationbar.h"
+#include "runtime/window/tg_native_view.h"
+#include "runtime/window/tg_nv_input_control.h"
 #include "runtime/window/tmb_nview.h"
 #include "runtime/window/tmb_webview_group.h"
 
@@ -60,6 +63,9 @@ void registerRuntimeClasses()
     objc::registerClass<TMBAppWindowStack>();
     objc::registerClass<TMBCoreAppFrame>();
     objc::registerClass<TMBNView>();
+    objc::registerClass<TGNativeView>();
+    objc::registerClass<TGNativeNavigationbar>();
+    objc::registerClass<TGNVInputControl>();
     objc::registerClass<TMBWebviewGroup>();
     objc::registerClass<TMBWebEngine>();
     objc::registerClass<TMBWebContentView>();

@@ -1,5 +1,6 @@
 #include "ui/register_ui_classes.h"
 
+#include "ui/nativeobj/register_native_obj_classes.h"
 #include "ui/nativeui/register_native_ui_classes.h"
 #include "ui/window/register_window_classes.h"
 
@@ -9,6 +10,7 @@ void registerUiClasses()
 {
     registerWindowClasses();
     registerNativeUiClasses();
+    registerNativeObjClasses();
 }
 
 }

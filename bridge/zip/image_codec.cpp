@@ -1,7 +1,7 @@
 #include "bridge/zip/image_codec.h"
 
-#include "bridge/zip/jpeg_codec.h"
-#include "bridge/zip/png_codec.h"
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/png_codec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Reading the pictures image compression accepts (JPEG and PNG; other formats are not
 // loaded) and writing its two output formats. Pure functions, safe from any thread.
 
-#include "bridge/zip/tgz_bitmap.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/foundation/error.h"
 #include "runtime/net/image_format.h"
 

@@ -70,7 +70,11 @@ ErrorOr<void> AtomicFileWriter::append(std::span<std::uint8_t const> bytes)
     return {};
 }
 
-ErrorOr<void> AtomicFileWriter::commit()
+ErrorOr<void> AtomicFileWriter::commit() { return commitBy(true); }
+
+ErrorOr<void> AtomicFileWriter::commitWithoutReplacing() { return commitBy(false); }
+
+ErrorOr<void> AtomicFileWriter::commitBy(bool replace)
 {
     if (m_fd < 0)
         return fileError(EBADF, FileOperation::write, m_target);
@@ -78,8 +82,12 @@ ErrorOr<void> AtomicFileWriter::commit()
     if (::fchmod(m_fd, 0644) != 0 || ::fsync(m_fd) != 0)
         return failed(errno);
     int const closed = ::close(std::exchange(m_fd, -1));
-    if (closed != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (closed != 0)
         return failed(errno);
+    if (replace ? std::rename(m_temporary.c_str(), m_target.c_str()) != 0 : ::link(m_temporary.c_str(), m_target.c_str()) != 0)
+        return failed(errno);
+    if (!replace)
+        ::unlink(m_temporary.c_str());
     m_temporary.clear();
     // The rename itself survives a power loss only once the folder is synced.
     auto folder = m_target.parent_path().empty() ? std::filesystem::path(".") : m_target.parent_path();

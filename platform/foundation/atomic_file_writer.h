@@ -27,6 +27,9 @@ public:
 
     ErrorOr<void> append(std::span<std::uint8_t const> bytes);
     ErrorOr<void> commit();
+    // As commit, but a target that exists by then is kept and the write fails with EEXIST,
+    // so a check for an existing file cannot be raced.
+    ErrorOr<void> commitWithoutReplacing();
 
     std::filesystem::path const& target() const { return m_target; }
 
@@ -34,6 +37,7 @@ private:
     AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd);
     Error failed(int errnoValue);
     void discard();
+    ErrorOr<void> commitBy(bool replace);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;

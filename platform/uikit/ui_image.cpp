@@ -2,9 +2,12 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/cairo_pixels.h"
+#include "platform/image/image_decoder.h"
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/png_codec.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,34 +15,6 @@
 namespace uikit {
 
 namespace {
-
-struct ReadCursor {
-    std::vector<std::uint8_t> const& bytes;
-    std::size_t offset { 0 };
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* out, unsigned int length)
-{
-    auto& cursor = *static_cast<ReadCursor*>(closure);
-    if (cursor.bytes.size() - cursor.offset < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, cursor.bytes.data() + cursor.offset, length);
-    cursor.offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_status_t writeBytes(void* closure, unsigned char const* data, unsigned int length)
-{
-    auto& out = *static_cast<std::vector<std::uint8_t>*>(closure);
-    out.insert(out.end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-bool isPNG(std::vector<std::uint8_t> const& bytes)
-{
-    static constexpr std::uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-    return bytes.size() >= sizeof signature && std::memcmp(bytes.data(), signature, sizeof signature) == 0;
-}
 
 CGFloat scaleFromName(std::filesystem::path const& path)
 {
@@ -68,11 +43,10 @@ Ref<UIImage> UIImage::imageWithData(Ref<foundation::NSData> data) { return image
 
 Ref<UIImage> UIImage::imageWithDataScale(Ref<foundation::NSData> data, CGFloat scale)
 {
-    if (!data || !isPNG(data->bytes()) || !(scale > 0))
+    if (!data || !(scale > 0))
         return nullptr;
-    ReadCursor cursor { data->bytes() };
-    detail::Surface surface(cairo_image_surface_create_from_png_stream(&readBytes, &cursor));
-    return detail::imageFromSurface(surface.get(), scale);
+    auto decoded = image::decode(data->bytes());
+    return decoded ? imageWithBitmap(std::move(*decoded), scale) : nullptr;
 }
 
 Ref<UIImage> UIImage::imageWithContentsOfFile(std::string const& path)
@@ -104,20 +78,60 @@ std::uint32_t UIImage::pixelAt(int x, int y) const
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+Ref<UIImage> UIImage::imageWithBitmap(TGZBitmap bitmap, CGFloat scale)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return nullptr;
+    if (bitmap.channels == 4)
+        return imageWithRGBA(bitmap.width, bitmap.height, std::move(bitmap.pixels), scale);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
+    for (std::size_t i = 0, o = 0; o < rgba.size(); i += 3, o += 4) {
+        rgba[o] = bitmap.pixels[i];
+        rgba[o + 1] = bitmap.pixels[i + 1];
+        rgba[o + 2] = bitmap.pixels[i + 2];
+        rgba[o + 3] = 255;
+    }
+    return imageWithRGBA(bitmap.width, bitmap.height, std::move(rgba), scale);
+}
+
+TGZBitmap UIImage::bitmap() const { return TGZBitmap { m_width, m_height, 4, m_pixels }; }
+
 Ref<foundation::NSData> UIImage::pngData() const
 {
-    auto surface = detail::surfaceFromImage(*this);
-    if (!surface)
+    if (m_width <= 0 || m_height <= 0)
         return nullptr;
-    std::vector<std::uint8_t> bytes;
-    if (cairo_surface_write_to_png_stream(surface.get(), &writeBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+    auto bytes = TGZEncodePNG(bitmap());
+    return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
+}
+
+Ref<foundation::NSData> UIImage::jpegData(CGFloat quality) const
+{
+    if (m_width <= 0 || m_height <= 0)
         return nullptr;
-    return foundation::NSData::create(std::move(bytes));
+    int const level = static_cast<int>(std::lround(std::clamp<CGFloat>(quality, 0, 1) * 100));
+    auto bytes = TGZEncodeJPEG(bitmap(), std::clamp(level, 1, 100));
+    return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
+}
+
+Ref<UIImage> UIImage::croppedToPixels(int x, int y, int width, int height) const
+{
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > m_width - width || y > m_height - height)
+        return nullptr;
+    std::size_t const rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * height);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&m_pixels[((static_cast<std::size_t>(y) + row) * m_width + x) * 4], rowBytes, &pixels[row * rowBytes]);
+    return imageWithRGBA(width, height, std::move(pixels), 1);
 }
 
 Ref<foundation::NSData> UIImagePNGRepresentation(UIImage* image)
 {
     return image ? image->pngData() : nullptr;
+}
+
+Ref<foundation::NSData> UIImageJPEGRepresentation(UIImage* image, CGFloat quality)
+{
+    return image ? image->jpegData(quality) : nullptr;
 }
 
 }

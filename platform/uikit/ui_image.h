@@ -1,10 +1,12 @@
 #pragma once
 
 // An immutable bitmap: width x height pixels of straight (not premultiplied) RGBA, 8 bits
-// each, rows top to bottom, and a scale (pixels per point). PNG is read and written
-// through cairo; other formats come later. Safe to share between threads.
+// each, rows top to bottom, and a scale (pixels per point). Pictures are read (JPEG, PNG, GIF,
+// TIFF, WebP) and written (PNG, JPEG) through the image layer (platform/image). Safe to share
+// between threads.
 
 #include "platform/foundation/ns_data.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
 
@@ -26,6 +28,8 @@ public:
     static Ref<UIImage> imageWithContentsOfFile(std::string const& path);
     // Null unless pixels holds width * height * 4 bytes and scale is positive.
     static Ref<UIImage> imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale = 1);
+    // Null for an empty bitmap or a scale that is not positive.
+    static Ref<UIImage> imageWithBitmap(TGZBitmap bitmap, CGFloat scale = 1);
 
     UIImage() = default;
 
@@ -40,6 +44,13 @@ public:
 
     // Null when encoding fails.
     Ref<foundation::NSData> pngData() const;
+    // Quality 0 to 1, as the platform takes it; transparency is laid on black.
+    Ref<foundation::NSData> jpegData(CGFloat quality) const;
+    // The pixels inside the rectangle (in pixels, within the image) as an image of scale 1;
+    // null for an empty rectangle or one that leaves the image.
+    Ref<UIImage> croppedToPixels(int x, int y, int width, int height) const;
+    // The pixels as a 4-channel bitmap.
+    TGZBitmap bitmap() const;
 
 private:
     int m_width { 0 };
@@ -48,7 +59,8 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
-// The platform's free function for pngData().
+// The platform's free functions for pngData() and jpegData().
 Ref<foundation::NSData> UIImagePNGRepresentation(UIImage* image);
+Ref<foundation::NSData> UIImageJPEGRepresentation(UIImage* image, CGFloat quality);
 
 }

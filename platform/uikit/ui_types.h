@@ -91,6 +91,13 @@ enum UIViewContentMode : NSInteger {
     UIViewContentModeCenter = 4,
 };
 
+enum UIViewAnimationOptions : NSUInteger {
+    UIViewAnimationOptionCurveEaseInOut = 0 << 16,
+    UIViewAnimationOptionCurveEaseIn = 1 << 16,
+    UIViewAnimationOptionCurveEaseOut = 2 << 16,
+    UIViewAnimationOptionCurveLinear = 3 << 16,
+};
+
 enum UIViewAutoresizing : NSUInteger {
     UIViewAutoresizingNone = 0,
     UIViewAutoresizingFlexibleLeftMargin = 1 << 0,

@@ -141,8 +141,11 @@ CGRect UIView::frame() const
 
 void UIView::setFrame(CGRect frame)
 {
+    CGRect const old = isInsideAnimationBlock() ? this->frame() : CGRect {};
     m_center = { CGRectGetMidX(frame), CGRectGetMidY(frame) };
     setBounds({ m_bounds.origin, frame.size });
+    if (isInsideAnimationBlock())
+        ViewAnimationTrace::noteFrameChange(this, old, this->frame());
 }
 
 void UIView::setBounds(CGRect bounds)

@@ -40,10 +40,10 @@ void UIView::animateWithDurationCompletion(NSTimeInterval duration, Animations a
     animateWithDurationDelayOptions(duration, 0, 0, std::move(animations), std::move(completion));
 }
 
-void UIView::animateWithDurationDelayOptions(NSTimeInterval duration, NSTimeInterval delay, NSUInteger,
+void UIView::animateWithDurationDelayOptions(NSTimeInterval duration, NSTimeInterval delay, NSUInteger options,
     Animations animations, Completion completion)
 {
-    ViewAnimationTrace::begin(duration, delay);
+    ViewAnimationTrace::begin(duration, delay, options);
     runAnimations(animations);
     if (!completion)
         return;

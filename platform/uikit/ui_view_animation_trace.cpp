@@ -33,12 +33,12 @@ std::vector<ViewAnimationRecord> ViewAnimationTrace::alphaAnimationsOf(UIView co
 
 void ViewAnimationTrace::reset() { trace().clear(); }
 
-void ViewAnimationTrace::begin(NSTimeInterval duration, NSTimeInterval delay)
+void ViewAnimationTrace::begin(NSTimeInterval duration, NSTimeInterval delay, NSUInteger options)
 {
     auto& records = trace();
     if (records.size() == kCapacity)
         records.erase(records.begin());
-    records.push_back({ duration, delay, dispatch::MainLoop::main().now(), {} });
+    records.push_back({ duration, delay, dispatch::MainLoop::main().now(), {}, options });
 }
 
 void ViewAnimationTrace::noteAlphaChange(UIView* view, CGFloat from, CGFloat to)
@@ -46,6 +46,13 @@ void ViewAnimationTrace::noteAlphaChange(UIView* view, CGFloat from, CGFloat to)
     auto& records = trace();
     if (!records.empty())
         records.back().alphaChanges.push_back({ Weak<UIView>(view), from, to });
+}
+
+void ViewAnimationTrace::noteFrameChange(UIView* view, CGRect from, CGRect to)
+{
+    auto& records = trace();
+    if (!records.empty())
+        records.back().frameChanges.push_back({ Weak<UIView>(view), from, to });
 }
 
 }

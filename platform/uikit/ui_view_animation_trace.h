@@ -1,8 +1,9 @@
 #pragma once
 
 // Test face of view animations: the stand-in sets animated values at once, so a test learns
-// from this trace which animations were asked for, when, for how long, and which alpha
-// changes their blocks made. Keeps the most recent kCapacity animations.
+// from this trace which animations were asked for, when, for how long, with which options,
+// and which alpha and frame changes their blocks made. Keeps the most recent kCapacity
+// animations.
 //
 // Threading: main thread only.
 
@@ -22,12 +23,19 @@ struct ViewAnimationRecord {
         CGFloat from;
         CGFloat to;
     };
+    struct FrameChange {
+        Weak<UIView> view;
+        CGRect from;
+        CGRect to;
+    };
 
     NSTimeInterval duration;
     NSTimeInterval delay;
     // The main loop's clock when the animation was asked for.
     double startTime;
     std::vector<AlphaChange> alphaChanges;
+    NSUInteger options { 0 };
+    std::vector<FrameChange> frameChanges {};
 };
 
 class ViewAnimationTrace {
@@ -42,8 +50,10 @@ public:
     static void reset();
 
     // Sent by the animation methods and by setAlpha inside an animations block.
-    static void begin(NSTimeInterval duration, NSTimeInterval delay);
+    static void begin(NSTimeInterval duration, NSTimeInterval delay, NSUInteger options = 0);
     static void noteAlphaChange(UIView* view, CGFloat from, CGFloat to);
+    // Sent by setFrame inside an animations block.
+    static void noteFrameChange(UIView* view, CGRect from, CGRect to);
 };
 
 }

@@ -35,6 +35,18 @@ inline constexpr std::string_view g_tmb_string_index = "index";
 // Dialogs and toasts.
 inline constexpr std::string_view g_tmb_string_cancel = "cancel";
 inline constexpr std::string_view g_tmb_string_duration = "duration";
+
+// Drawn views and their transitions.
+inline constexpr std::string_view g_tmb_string_tag = "tag";
+inline constexpr std::string_view g_tmb_string_position = "position";
+inline constexpr std::string_view g_tmb_string_color = "color";
+inline constexpr std::string_view g_tmb_string_text = "text";
+inline constexpr std::string_view g_tmb_string_styles = "styles";
+inline constexpr std::string_view g_tmb_string_fontSrc = "fontSrc";
+inline constexpr std::string_view g_tmb_string_family = "family";
+inline constexpr std::string_view g_tmb_string_pop_out = "pop-out";
+inline constexpr std::string_view g_tmb_string_slide_in_right = "slide-in-right";
+inline constexpr std::string_view g_tmb_string_slide_out_right = "slide-out-right";
 inline constexpr std::string_view g_tmb_string_long = "long";
 
 // Addresses, files and media.

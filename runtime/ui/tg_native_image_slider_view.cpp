@@ -95,6 +95,20 @@ void TGNativeImageSliderView::setPathContext(JTPathContext context)
     showCurrent();
 }
 
+void TGNativeImageSliderView::setContentImages(foundation::Value const& images, std::string const& baseURL, bool append)
+{
+    foundation::Value list = append ? m_options["images"] : foundation::Value(foundation::Value::Array {});
+    if (!list.isArray())
+        list = foundation::Value::Array {};
+    for (auto const& image : images.asArray())
+        list.append(image.isString() ? foundation::Value::dictionary({ { std::string(g_tmb_string_src), image } }) : image);
+    if (!m_options.isDictionary())
+        m_options = foundation::Value::Dictionary {};
+    m_options.set("images", std::move(list));
+    m_options.set(std::string(g_tmb_string_baseURL), baseURL);
+    setPathContext(m_pathContext);
+}
+
 void TGNativeImageSliderView::showImageAtIndex(std::int64_t index)
 {
     auto const count = static_cast<std::int64_t>(m_items.size());

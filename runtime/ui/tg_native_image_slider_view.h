@@ -62,6 +62,10 @@ public:
     bool itemsCanZooming() const { return m_itemsCanZooming; }
     void setItemsCanZooming(bool zooming) { m_itemsCanZooming = zooming; }
     void exitBroswerMode();
+    // "setContentImages:BaseURL:appendNode:": the images (a list like the option's) replace
+    // the shown ones, or with append go after them; addresses resolve against the base URL.
+    void setContentImages(foundation::Value const& images, std::string const& baseURL, bool append);
+    std::size_t currentImageIndex() const { return m_current; }
 
     foundation::Value const& options() const { return m_options; }
     std::vector<Item> const& items() const { return m_items; }

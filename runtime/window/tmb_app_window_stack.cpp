@@ -411,6 +411,10 @@ Ref<TMBNView> TMBAppWindowStack::getNativeViewById(std::string const& viewId) co
         if (id == viewId)
             return view;
     }
+    for (auto const& frame : m_frames) {
+        if (auto view = objc::ref_cast<TMBNView>(frame->nviewForKey(viewId)))
+            return view;
+    }
     return nullptr;
 }
 

@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ class TMBAppMenuView;
 class TMBCoreAppFrame;
 class TMBPluginCatalogue;
 class TMBNView;
+class TGNativeNavigationbar;
+class TGNativeView;
 class TMBWebviewGroup;
 
 class TMBAppWindowStack : public uikit::UIView {
@@ -129,6 +132,26 @@ public:
     // "removeNView:"; false when the view was not kept here.
     bool removeNView(TMBNView const* view);
     std::vector<Ref<TMBNView>> allNViews() const;
+
+    // Drawn views (tmb_app_window_stack_nviews.cpp). Views are made kept here (belongTo 2),
+    // hidden and off screen until shown; showing puts a view without a superview in front of
+    // the frames (behind the bar and menu) and lays it out from its styles. Lookups by id also
+    // find views kept by frames. "createNativeViewById:withJSId:withStyles:viewType:": the
+    // type "ImageSlider" gives the view an image slider.
+    Ref<TGNativeView> createNativeViewById(std::string const& viewId, std::optional<std::string> const& jsId,
+        foundation::Value::Dictionary styles, std::optional<std::string> const& viewType);
+    // "createNavigationbarById:withStyles:inFrame:withJsContext:".
+    Ref<TGNativeNavigationbar> createNavigationbarById(std::string const& viewId, foundation::Value::Dictionary styles,
+        std::string const& frameId, Ref<NSObject> jsContext);
+    // "getNativeViewByJSId:": the first view whose script id (viewName) is the id.
+    Ref<TMBNView> getNativeViewByJSId(std::string const& jsId) const;
+    void showNView(Ref<TMBNView> view);
+    // "showNView:belowNView:": into the other view's superview, just below it.
+    void showNView(Ref<TMBNView> view, Ref<TMBNView> below);
+    void hiddenNView(Ref<TMBNView> view);
+    // Takes the view off screen and out of the stack's and its frame's keeping.
+    void closeNView(Ref<TMBNView> view);
+    void layoutNView(Ref<TMBNView> view);
 
     // Groups: an id in use replaces the old group.
     Ref<TMBWebviewGroup> createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,

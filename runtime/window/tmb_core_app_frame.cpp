@@ -228,6 +228,14 @@ Ref<uikit::UIView> TMBCoreAppFrame::nviewForKey(std::string const& key) const
     return nullptr;
 }
 
+std::vector<Ref<uikit::UIView>> TMBCoreAppFrame::nviews() const
+{
+    std::vector<Ref<uikit::UIView>> views;
+    for (auto const& entry : m_nviews)
+        views.push_back(entry.second);
+    return views;
+}
+
 bool TMBCoreAppFrame::removedNViewById(std::string const& key)
 {
     auto view = nviewForKey(key);

@@ -106,6 +106,8 @@ public:
     // Native views by key. "appendNView:forKey:".
     void appendNView(Ref<uikit::UIView> view, std::string const& key);
     Ref<uikit::UIView> nviewForKey(std::string const& key) const;
+    // Every view kept by key, in the order they were appended.
+    std::vector<Ref<uikit::UIView>> nviews() const;
     // "removedNViewById:": false when no view was kept under the key.
     bool removedNViewById(std::string const& key);
     // "removedNView:": takes the view out of the frame (a child frame is detached).

@@ -30,6 +30,7 @@ TEST_F(HostRun, TheDemoAppCountsItsRunsLogsRoundTripsItsNoteThroughAZipAndUsesTh
     auto const second = run(demo);
     ASSERT_EQ(second.status, 0) << second.out << second.err;
 
+    auto const app = scratch / "sandbox" / "com.vexa.hello" / "Library" / "Runtime" / "apps" / "com.vexa.hello";
     EXPECT_EQ(second.out,
         "Hello from the vexa shell!\n"
         "Orientation: 0, status bar height: 20\n"
@@ -40,9 +41,11 @@ TEST_F(HostRun, TheDemoAppCountsItsRunsLogsRoundTripsItsNoteThroughAZipAndUsesTh
         "Action sheet closed by its uuid: -1\n"
         "Waiting view ended: 0\n"
         "Menu shown and hidden.\n"
-        "Goodbye.\n");
+        "Goodbye.\n"
+        "Drew a card over the page.\n"
+        "Saved the bitmap: 16 x 16, " + std::to_string(std::filesystem::file_size(app / "doc" / "hello" / "picture.png")) + " bytes\n"
+        "Read it back as data:image/jpeg;base64 text.\n");
 
-    auto const app = scratch / "sandbox" / "com.vexa.hello" / "Library" / "Runtime" / "apps" / "com.vexa.hello";
     // Each process starts the debug-console chain afresh; the dated log keeps the day's lines.
     EXPECT_EQ(contentsOf(app / "log" / "wq.log"), "[info] : hello page, run 2\r\n");
     std::string dated;
@@ -78,6 +81,10 @@ TEST_F(HostRun, TheDemoPagesTextIsInItsScreenshot)
     };
     EXPECT_GT(darkPixelsIn(60, 190, 400, 300), 500) << "the heading";
     EXPECT_EQ(darkPixelsIn(60, 2300, 1100, 2500), 0) << "nothing drawn below the lines";
+    // The drawn card (at 190, 560 points, 180 wide): its green below the picture, the picture's
+    // blue disc in the middle.
+    EXPECT_EQ(shot->pixelAt(3 * 200, 3 * 710), 0x2E7D32FFu);
+    EXPECT_EQ(shot->pixelAt(3 * 280, 3 * 660), 0x1E5AD2FFu);
 }
 
 }

@@ -1,4 +1,4 @@
-#include "bridge/zip/jpeg_codec.h"
+#include "platform/image/jpeg_codec.h"
 
 #include <libexif/exif-data.h>
 #include <turbojpeg.h>

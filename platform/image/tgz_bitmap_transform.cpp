@@ -1,4 +1,4 @@
-#include "bridge/zip/tgz_bitmap.h"
+#include "platform/image/tgz_bitmap.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // transparency (an alpha channel or a transparent palette entry), RGB otherwise. Pure
 // functions, safe from any thread.
 
-#include "bridge/zip/tgz_bitmap.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/foundation/error.h"
 
 #include <cstdint>

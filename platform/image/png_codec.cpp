@@ -1,4 +1,4 @@
-#include "bridge/zip/png_codec.h"
+#include "platform/image/png_codec.h"
 
 #include <png.h>
 

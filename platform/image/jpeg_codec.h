@@ -3,7 +3,7 @@
 // JPEG through libjpeg-turbo's TurboJPEG interface, and the EXIF orientation through libexif.
 // Pure functions, safe from any thread.
 
-#include "bridge/zip/tgz_bitmap.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/foundation/error.h"
 
 #include <cstdint>

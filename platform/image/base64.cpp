@@ -1,0 +1,57 @@
+#include "platform/image/base64.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+
+namespace image {
+
+std::string base64Encoded(std::span<std::uint8_t const> bytes)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    if (text.empty())
+        return text;
+    // EVP_EncodeBlock takes an int length: large inputs go through in chunks of whole quanta.
+    constexpr std::size_t kChunk = 3 * (std::size_t(1) << 28);
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < bytes.size(); in += kChunk) {
+        auto const length = std::min(kChunk, bytes.size() - in);
+        out += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + out),
+            bytes.data() + in, static_cast<int>(length)));
+    }
+    text.resize(out);
+    return text;
+}
+
+std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+            clean.push_back(c);
+    }
+    if (clean.size() % 4 != 0)
+        return std::nullopt;
+    if (clean.empty())
+        return std::vector<std::uint8_t> {};
+    std::size_t const padding = clean.ends_with("==") ? 2 : clean.ends_with('=') ? 1 : 0;
+    // Padding only at the very end.
+    if (clean.find('=') < clean.size() - padding)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(clean.size() / 4 * 3);
+    constexpr std::size_t kChunk = 4 * (std::size_t(1) << 28);
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < clean.size(); in += kChunk) {
+        auto const length = std::min(kChunk, clean.size() - in);
+        int const decoded = EVP_DecodeBlock(bytes.data() + out, reinterpret_cast<unsigned char const*>(clean.data() + in),
+            static_cast<int>(length));
+        if (decoded < 0)
+            return std::nullopt;
+        out += static_cast<std::size_t>(decoded);
+    }
+    bytes.resize(out - padding);
+    return bytes;
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Base64 through OpenSSL's block coder. Pure functions, safe from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace image {
+
+std::string base64Encoded(std::span<std::uint8_t const> bytes);
+// White space (line breaks of wrapped text) is passed over; any other character outside the
+// alphabet, a length that is not a whole number of quanta, or misplaced padding gives none.
+std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text);
+
+}

@@ -1,0 +1,63 @@
+#include "platform/image/image_decoder.h"
+
+#include "platform/image/gif_codec.h"
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/png_codec.h"
+#include "platform/image/tiff_codec.h"
+#include "platform/image/webp_codec.h"
+
+#include <cstring>
+
+namespace image {
+
+namespace {
+
+bool startsWith(std::span<std::uint8_t const> bytes, std::initializer_list<std::uint8_t> magic, std::size_t at = 0)
+{
+    return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.begin(), magic.size()) == 0;
+}
+
+}
+
+Format formatOf(std::span<std::uint8_t const> bytes)
+{
+    if (startsWith(bytes, { 0xFF, 0xD8, 0xFF }))
+        return Format::jpeg;
+    if (startsWith(bytes, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' }))
+        return Format::png;
+    if (startsWith(bytes, { 'G', 'I', 'F', '8' }))
+        return Format::gif;
+    if (startsWith(bytes, { 'I', 'I', 42, 0 }) || startsWith(bytes, { 'M', 'M', 0, 42 }))
+        return Format::tiff;
+    if (startsWith(bytes, { 'R', 'I', 'F', 'F' }) && startsWith(bytes, { 'W', 'E', 'B', 'P' }, 8))
+        return Format::webp;
+    return Format::unknown;
+}
+
+foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
+{
+    switch (formatOf(bytes)) {
+    case Format::jpeg: {
+        auto header = TGZReadJPEGHeader(bytes);
+        if (!header)
+            break;
+        auto decoded = TGZDecodeJPEG(bytes, header->width, header->height, maxPixels);
+        if (!decoded || header->orientation == TGZTransform::identity)
+            return decoded;
+        return TGZTransformed(std::move(*decoded), header->orientation);
+    }
+    case Format::png:
+        return TGZDecodePNG(bytes, maxPixels);
+    case Format::gif:
+        return TGZDecodeGIF(bytes, maxPixels);
+    case Format::tiff:
+        return TGZDecodeTIFF(bytes, maxPixels);
+    case Format::webp:
+        return TGZDecodeWebP(bytes, maxPixels);
+    case Format::unknown:
+        break;
+    }
+    return foundation::Error { "TGZImageErrorDomain", 1, "not a picture we read" };
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The one way pictures are read: the format is told from the first bytes (JPEG, PNG, GIF,
+// TIFF, WebP) and the bytes are decoded upright (a JPEG's EXIF orientation applied) at their
+// full size, 3 or 4 channels. A picture of more than maxPixels pixels is refused before its
+// pixels are allocated. Pure functions, safe from any thread.
+
+#include "platform/foundation/error.h"
+#include "platform/image/tgz_bitmap.h"
+
+#include <cstdint>
+#include <span>
+
+namespace image {
+
+enum class Format { unknown, jpeg, png, gif, tiff, webp };
+
+// About 64 megapixels: any photo a phone takes, far below what would exhaust memory.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
+
+// By signature: the whole magic number of each format, not only its first byte.
+Format formatOf(std::span<std::uint8_t const> bytes);
+
+foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels = kMaxPixels);
+
+}

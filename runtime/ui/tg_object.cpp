@@ -1,0 +1,8 @@
+#include "runtime/ui/tg_object.h"
+
+#include "platform/foundation/ns_uuid.h"
+
+std::string TGObject::genUUID(std::string_view prefix)
+{
+    return std::string(prefix) + foundation::NSUUID::UUID()->UUIDString();
+}

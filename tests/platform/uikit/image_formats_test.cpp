@@ -1,0 +1,166 @@
+#include "platform/image/base64.h"
+#include "platform/image/image_decoder.h"
+#include "platform/uikit/ui_image.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Four pixels in a row: red, green, blue, and a see-through one.
+constexpr std::uint32_t kRow[] = { 0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x00000000 };
+
+std::vector<std::uint8_t> rowRGBA()
+{
+    std::vector<std::uint8_t> rgba;
+    for (auto c : kRow)
+        rgba.insert(rgba.end(), { std::uint8_t(c >> 24), std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c) });
+    return rgba;
+}
+
+std::vector<std::uint8_t> webpRow()
+{
+    auto const rgba = rowRGBA();
+    std::uint8_t* out = nullptr;
+    std::size_t const size = WebPEncodeLosslessRGBA(rgba.data(), 4, 1, 16, &out);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
+}
+
+int appendGif(GifFileType* file, GifByteType const* data, int length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(file->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+std::vector<std::uint8_t> gifRow()
+{
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    GifFileType* file = EGifOpen(&bytes, &appendGif, &error);
+    GifColorType colours[4] = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 0, 0, 0 } };
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(file, true);
+    EGifPutScreenDesc(file, 4, 1, 2, 0, map);
+    GraphicsControlBlock control { DISPOSAL_UNSPECIFIED, false, 0, 3 };
+    GifByteType extension[4];
+    std::size_t const length = EGifGCBToExtension(&control, extension);
+    EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
+    EGifPutImageDesc(file, 0, 0, 4, 1, false, nullptr);
+    GifPixelType line[4] = { 0, 1, 2, 3 };
+    EGifPutLine(file, line, 4);
+    EGifCloseFile(file, &error);
+    GifFreeMapObject(map);
+    return bytes;
+}
+
+std::vector<std::uint8_t> tiffRow(std::filesystem::path const& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    std::uint16_t const extra[] = { EXTRASAMPLE_UNASSALPHA };
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    auto row = rowRGBA();
+    TIFFWriteScanline(tiff, row.data(), 0, 0);
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> pngRow()
+{
+    return uikit::UIImage::imageWithRGBA(4, 1, rowRGBA())->pngData()->bytes();
+}
+
+TEST(ImageFormats, EveryFormatReadsToTheSamePixels)
+{
+    testsupport::ScratchFolder scratch;
+    struct Case {
+        char const* name;
+        std::vector<std::uint8_t> bytes;
+        image::Format format;
+    } const cases[] = {
+        { "png", pngRow(), image::Format::png },
+        { "gif", gifRow(), image::Format::gif },
+        { "tiff", tiffRow(scratch.path() / "row.tiff"), image::Format::tiff },
+        { "webp", webpRow(), image::Format::webp },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(image::formatOf(c.bytes), c.format);
+        auto image = uikit::UIImage::imageWithData(foundation::NSData::create(c.bytes));
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->pixelWidth(), 4);
+        ASSERT_EQ(image->pixelHeight(), 1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image->pixelAt(x, 0), kRow[x]) << x;
+        EXPECT_EQ(image->pixelAt(3, 0) & 0xFF, 0u) << "see-through";
+        // Refused above the pixel cap, and a damaged copy reads as nothing.
+        EXPECT_FALSE(image::decode(c.bytes, 3));
+        std::vector<std::uint8_t> cut(c.bytes.begin(), c.bytes.begin() + std::min<std::size_t>(c.bytes.size(), 12));
+        EXPECT_FALSE(uikit::UIImage::imageWithData(foundation::NSData::create(cut)));
+    }
+}
+
+TEST(ImageFormats, JPEGKeepsItsColoursRoughlyAndItsSize)
+{
+    std::vector<std::uint8_t> grey(16 * 16 * 4, 0x80);
+    for (std::size_t i = 3; i < grey.size(); i += 4)
+        grey[i] = 0xFF;
+    auto source = uikit::UIImage::imageWithRGBA(16, 16, grey);
+    auto jpeg = source->jpegData(0.9);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(image::formatOf(jpeg->bytes()), image::Format::jpeg);
+    auto back = uikit::UIImage::imageWithDataScale(jpeg, 2);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), (CGSize { 8, 8 }));
+    EXPECT_NEAR(int(back->pixelAt(8, 8) >> 24), 0x80, 3);
+}
+
+TEST(ImageFormats, CroppingTakesPixelsWithinTheImageOnly)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.insert(pixels.end(), { std::uint8_t(x), std::uint8_t(y), 0, 255 });
+    auto image = uikit::UIImage::imageWithRGBA(4, 4, pixels, 2);
+    auto part = image->croppedToPixels(1, 2, 3, 2);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->scale(), 1);
+    EXPECT_EQ(part->pixelAt(0, 0), 0x010200FFu);
+    EXPECT_EQ(part->pixelAt(2, 1), 0x030300FFu);
+    EXPECT_FALSE(image->croppedToPixels(2, 2, 3, 1));
+    EXPECT_FALSE(image->croppedToPixels(0, 0, 0, 1));
+    EXPECT_FALSE(image->croppedToPixels(-1, 0, 1, 1));
+}
+
+TEST(Base64, EncodesAndDecodesAsTheAlphabetSays)
+{
+    struct Case {
+        std::string bytes;
+        std::string text;
+    } const cases[] = { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { std::string("\0\xFF\x10", 3), "AP8Q" } };
+    for (auto const& c : cases) {
+        std::vector<std::uint8_t> const bytes(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(image::base64Encoded(bytes), c.text);
+        EXPECT_EQ(image::base64Decoded(c.text), bytes) << c.text;
+    }
+    EXPECT_EQ(image::base64Decoded("Zm9v\r\nZm8="), (std::vector<std::uint8_t> { 'f', 'o', 'o', 'f', 'o' })) << "wrapped lines";
+    for (char const* bad : { "Zm9", "Zm=v", "Zm9v!A==", "=Zm9" })
+        EXPECT_FALSE(image::base64Decoded(bad)) << bad;
+}
+
+}
