@@ -1,6 +1,7 @@
 #include "platform/avfoundation/audio_output_device.h"
 
 #include "platform/audiofile/wav_file.h"
+#include "platform/dispatch/main_loop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,9 @@ AudioOutputDevice& AudioOutputDevice::shared()
 
 void AudioOutputDevice::mix(double seconds, std::span<std::int16_t const> frames, float volume)
 {
-    if (frames.empty() || volume <= 0)
+    if (!m_recording || frames.empty() || volume <= 0)
         return;
-    auto const start = static_cast<std::size_t>(std::max<long long>(0, std::llround(seconds * kSampleRate))) * kChannels;
+    auto const start = static_cast<std::size_t>(std::max<long long>(0, std::llround((seconds - m_origin) * kSampleRate))) * kChannels;
     if (m_samples.size() < start + frames.size())
         m_samples.resize(start + frames.size(), 0);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -55,6 +56,8 @@ foundation::ErrorOr<void> AudioOutputDevice::writeWav(std::filesystem::path cons
 void AudioOutputDevice::reset()
 {
     m_samples.clear();
+    m_recording = true;
+    m_origin = dispatch::MainLoop::main().now();
 }
 
 }

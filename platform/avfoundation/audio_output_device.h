@@ -6,6 +6,8 @@
 //
 // Test face: what was played since the last reset, as samples or as a WAV file. Players render
 // lazily (when their timeline changes); flush() has every playing source render up to now.
+// Nothing is kept until a reset starts a record: a running app would otherwise keep all it ever
+// played, counted from the clock's zero.
 //
 // Threading: main thread only.
 
@@ -37,10 +39,11 @@ public:
 
     // Test face.
     void flush();
-    // Interleaved samples from clock time 0.
+    // Interleaved samples from the clock time of the last reset.
     std::vector<std::int16_t> const& samples() const { return m_samples; }
     std::vector<std::uint8_t> wav() const;
     foundation::ErrorOr<void> writeWav(std::filesystem::path const& path) const;
+    // Starts a new, empty record at the main loop's time now.
     void reset();
 
 private:
@@ -50,6 +53,8 @@ private:
     };
 
     std::vector<std::int16_t> m_samples;
+    bool m_recording { false };
+    double m_origin { 0 };
     std::vector<Source> m_sources;
 };
 

@@ -81,6 +81,27 @@ TEST_F(PlayerItem, ANewerSeekEndsTheOlderWithNoAndTheEndPausesAndNotifies)
     EXPECT_NEAR(static_cast<double>(AudioOutputDevice::shared().samples().size()), 0.75 * 44100 * 2, 4);
 }
 
+TEST_F(PlayerItem, TheOutputRecordsFromItsResetAndKeepsNothingBeforeOne)
+{
+    // Hours into the clock, as in a running app: the record must not be counted from the clock's zero.
+    loop.advance(5 * 3600);
+    auto& output = AudioOutputDevice::shared();
+    output.reset();
+    auto item = fileItem(1);
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    ASSERT_TRUE(loaded(*item));
+    player->play();
+    loop.advance(0.5);
+    output.flush();
+    EXPECT_NEAR(static_cast<double>(output.samples().size()), 0.5 * 44100 * 2, 4);
+
+    // A fresh device (no reset yet) is a null sink.
+    AudioOutputDevice unrecorded;
+    std::vector<std::int16_t> const frames(44100 * 2, 1000);
+    unrecorded.mix(5 * 3600, frames, 1);
+    EXPECT_TRUE(unrecorded.samples().empty());
+}
+
 TEST_F(PlayerItem, AnItemThatGoesInterruptsItsStalledLoader)
 {
     std::vector<std::uint8_t> bytes(100000, 0);
