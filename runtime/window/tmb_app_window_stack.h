@@ -129,6 +129,9 @@ public:
     // "removeNView:"; false when the view was not kept here.
     bool removeNView(TMBNView const* view);
     std::vector<Ref<TMBNView>> allNViews() const;
+    // "layoutNView:": lays a native view kept here out again by its options (nview_layout.h),
+    // within its superview.
+    void layoutNView(Ref<TMBNView> view);
 
     // Groups: an id in use replaces the old group.
     Ref<TMBWebviewGroup> createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,
