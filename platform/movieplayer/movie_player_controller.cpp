@@ -103,6 +103,14 @@ void MoviePlayerController::startLoader()
     m_openedURL = settings.url;
     m_openedProtocols = settings.protocols;
     settings.format = m_options->category(MoviePlayerOptionCategoryFormat);
+    // "user-agent" is the package's own name for the agent: once changed from the built-in one it
+    // is what FFmpeg sends, over "user_agent".
+    if (auto found = settings.format.find("user-agent"); found != settings.format.end()) {
+        auto const agent = found->second;
+        settings.format.erase(found);
+        if (agent != MovieLoaderSettings::Options::mapped_type(std::string(kMoviePlayerDefaultUserAgent)) || !settings.format.contains("user_agent"))
+            settings.format["user_agent"] = agent;
+    }
     settings.codec = m_options->category(MoviePlayerOptionCategoryCodec);
     settings.sws = m_options->category(MoviePlayerOptionCategorySws);
     CGFloat const scale = uikit::UIScreen::mainScreen()->scale();

@@ -7,7 +7,9 @@
 //   codec   handed to the video decoder's avcodec_open2;
 //   sws     set on the scaler (av_opt_set; names it does not know are passed over);
 //   player  read by the controller itself (and kept for whoever asks).
-// optionsByDefault() holds the built-in user agent under the format option "user-agent".
+// optionsByDefault() holds the built-in user agent under the format option "user-agent", the
+// package's own name for it: FFmpeg is sent that agent once it differs from the built-in one,
+// else "user_agent" when set, else the built-in one.
 //
 // The protocols an input may open are the controller's to choose (by the source's scheme), so
 // the format options "protocol_whitelist" and "protocol_blacklist" are refused in any spelling

@@ -7,11 +7,12 @@
 
 namespace runtime::window {
 
-void layoutNViewByOptions(uikit::UIView& view, uikit::UIView const& host)
+void layoutNViewByOptions(uikit::UIView& view, uikit::UIView& host)
 {
     if (auto* nview = dynamic_cast<TMBNView*>(&view)) {
         auto const& options = nview->options();
-        CGRect frame = view.frame();
+        auto superview = view.superview();
+        CGRect frame = superview && superview.get() != &host ? superview->convertRectToView(view.frame(), Ref<uikit::UIView>(&host)) : view.frame();
         CGSize const area = host.bounds().size;
         auto read = [&](std::string_view key, double reference, double& field) {
             if (auto const* value = options.find(key)) {

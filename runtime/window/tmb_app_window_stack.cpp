@@ -466,7 +466,6 @@ void TMBAppWindowStack::removeFrameFromParent(Ref<TMBCoreAppFrame> frame)
 
 void TMBAppWindowStack::layoutNView(Ref<TMBNView> view)
 {
-    auto host = view ? view->superview() : nullptr;
-    if (host && getNativeViewById(view->viewId()) == view)
-        runtime::window::layoutNViewByOptions(*view, *host);
+    if (view && getNativeViewById(view->viewId()) == view)
+        runtime::window::layoutNViewByOptions(*view, *this);
 }

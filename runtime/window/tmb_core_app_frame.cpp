@@ -256,7 +256,8 @@ void TMBCoreAppFrame::removedNView(Ref<uikit::UIView> view)
 
 void TMBCoreAppFrame::layoutNView(Ref<uikit::UIView> view)
 {
-    if (view && view->superview().get() == this)
+    bool const kept = std::any_of(m_nviews.begin(), m_nviews.end(), [&](auto const& entry) { return entry.second == view; });
+    if (view && kept)
         runtime::window::layoutNViewByOptions(*view, *this);
 }
 

@@ -65,23 +65,20 @@ void H5VideoContext::setHostedView(Ref<UIView> host)
 void H5VideoContext::onLayout_(Ref<NSObject>)
 {
     auto superview = m_videoPlayView->superview();
-    bool const inContainer = superview == m_hostedView;
-    if (superview && !inContainer && !m_isfist) {
+    if (superview && superview != m_hostedView && !m_isfist) {
         auto const& subviews = superview->subviews();
         for (std::size_t i = 0; i < subviews.size(); ++i) {
             if (!dynamic_cast<H5VideoPlayView*>(subviews[i].get()))
                 continue;
             superview->insertSubviewAtIndex(m_hostedView, static_cast<NSInteger>(i));
-            m_hostedView->setFrame(m_videoPlayView->frame());
             if (m_hostedView->subviews().empty())
                 m_hostedView->addSubview(m_videoPlayView);
             m_isfist = true;
             break;
         }
-    } else if (superview && !inContainer) {
-        // Laid out again where the runtime keeps it: the container follows.
-        m_hostedView->setFrame(m_videoPlayView->frame());
     }
+    // The runtime laid the view out where it keeps it: the container takes that place.
+    m_hostedView->setFrame(m_videoPlayView->frame());
     m_hostedFrame = { {}, m_hostedView->bounds().size };
     m_videoPlayView->setFrame(m_hostedFrame);
     m_videoPlayView->updateLayout();

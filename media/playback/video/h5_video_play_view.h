@@ -29,6 +29,7 @@
 #include "media/playback/player_views/h5_ui_direction_gesture_recognizer.h"
 #include "media/playback/player_views/h5_video_play_overlay_view.h"
 #include "media/playback/video_options/h5_video_play_setting.h"
+#include "platform/avfoundation/av_audio_session.h"
 #include "platform/dispatch/display_link.h"
 #include "platform/dispatch/task.h"
 #include "platform/foundation/notification_center.h"
@@ -70,6 +71,7 @@ public:
     H5VideoPlayView();
     ~H5VideoPlayView() override;
 
+    using TMBNView::initWithFrame;
     // "initWithFrame:withSetting:withStyles:".
     Ref<H5VideoPlayView> initWithFrame(CGRect frame, Ref<H5VideoPlaySetting> setting, foundation::Value::Dictionary styles);
 
@@ -153,6 +155,9 @@ public:
     void transformWithOrientation(long orientation);
     void transformWithOrientationWithExitFullScreen(long orientation);
 
+    // The 4-per-second tick: position text, slider and the time update.
+    void videoPlayerisPlaying();
+
     // "foramtStringByPosition:": "05:07", "1:02:03".
     static std::string foramtStringByPosition(long seconds);
 
@@ -218,7 +223,6 @@ private:
     void playbackDidFinish(foundation::NSNotification const& notification);
     void outputVolumeChanged();
     void doVideoPlayStop();
-    void videoPlayerisPlaying();
     void pauseTick();
     void runTick();
     void showBuffuingView();
@@ -291,5 +295,6 @@ private:
 
     std::vector<foundation::NSNotificationCenter::ObserverID> m_appObservers;
     std::vector<foundation::NSNotificationCenter::ObserverID> m_playerObservers;
-    bool m_observesOutputVolume { false };
+    // The session whose "outputVolume" this view observes, if any.
+    Weak<avfoundation::AVAudioSession> m_observedSession;
 };

@@ -207,11 +207,12 @@ void H5VideoPlayView::observePlayer()
     on(movieplayer::MoviePlayerPlaybackDidFinishNotification, [](H5VideoPlayView& v, auto const& n) { v.playbackDidFinish(n); });
     on(movieplayer::MoviePlayerIsPreparedToPlayDidChangeNotification, [](H5VideoPlayView& v, auto const&) { v.preparedToPlayDidChange(); });
     on(movieplayer::MoviePlayerPlaybackStateDidChangeNotification, [](H5VideoPlayView& v, auto const&) { v.playbackStateDidChange(); });
-    avfoundation::AVAudioSession::sharedInstance()->addObserver(this, "outputVolume", [weak](std::string_view) {
+    auto session = avfoundation::AVAudioSession::sharedInstance();
+    session->addObserver(this, "outputVolume", [weak](std::string_view) {
         if (auto view = weak.lock(); view && !view->m_destroyed)
             view->outputVolumeChanged();
     });
-    m_observesOutputVolume = true;
+    m_observedSession = session;
 }
 
 void H5VideoPlayView::unobservePlayer()
@@ -220,10 +221,9 @@ void H5VideoPlayView::unobservePlayer()
     for (auto id : m_playerObservers)
         center.removeObserver(id);
     m_playerObservers.clear();
-    if (m_observesOutputVolume) {
-        avfoundation::AVAudioSession::sharedInstance()->removeObserver(this, "outputVolume");
-        m_observesOutputVolume = false;
-    }
+    if (auto session = m_observedSession.lock())
+        session->removeObserver(this, "outputVolume");
+    m_observedSession = nullptr;
 }
 
 void H5VideoPlayView::destroyPlayView()
