@@ -160,3 +160,39 @@ TEST_F(Playback, ClipTurnedAQuarterIsShownTurnedBackWithItsSidesSwapped)
 
 }
 }
+
+namespace videotest {
+namespace {
+
+// Work queued for later belongs to the player it was queued for, and to a live view.
+TEST_F(Playback, QueuedWorkReachesOnlyALiveViewAndItsCurrentPlayer)
+{
+    create("loop", Value::dictionary({ { "src", clip("two.mp4") }, { "loop", true } }));
+    listen("loop", { "play", "ended" });
+    act("play", "loop");
+    ASSERT_TRUE(loaded("loop"));
+    loop.advance(2.05);
+    ASSERT_EQ(count("loop", "ended"), 1u);
+    act("stop", "loop");
+    loop.advance(1.2);
+    EXPECT_EQ(count("loop", "play"), 1u) << "the replay was for the player that stop replaced";
+    EXPECT_FALSE(view("loop")->videoPlayer()->isPlaying());
+
+    create("seek", Value::dictionary({ { "src", clip("two.mp4") } }));
+    act("seek", "seek", 1.5);
+    act("stop", "seek");
+    act("play", "seek");
+    ASSERT_TRUE(loaded("seek"));
+    app.runUntilIdle();
+    EXPECT_LT(view("seek")->videoPlayer()->currentPlaybackTime(), 0.5);
+
+    create("gone", Value::dictionary({ { "src", clip("two.mp4") } }));
+    listen("gone", { "fullscreenchange" });
+    act("requestFullScreen", "gone", 0);
+    act("close", "gone");
+    loop.advance(0.5);
+    EXPECT_EQ(count("gone", "fullscreenchange"), 0u);
+}
+
+}
+}
