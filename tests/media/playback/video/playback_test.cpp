@@ -196,3 +196,40 @@ TEST_F(Playback, QueuedWorkReachesOnlyALiveViewAndItsCurrentPlayer)
 
 }
 }
+
+namespace videotest {
+namespace {
+
+TEST_F(Playback, HidingAndTheAppGoingInactivePauseAPlayingViewAndResumeIt)
+{
+    create("p", Value::dictionary({ { "src", clip("two.mp4") } }));
+    listen("p", { "play", "pause" });
+    auto v = view("p");
+    act("hide", "p");
+    act("show", "p");
+    EXPECT_EQ(count("p", "play"), 0u) << "a paused view shown again stays paused";
+
+    act("play", "p");
+    ASSERT_TRUE(loaded("p"));
+    app.runUntilIdle();
+    act("hide", "p");
+    EXPECT_TRUE(v->isHidden());
+    EXPECT_FALSE(v->videoPlayer()->isPlaying());
+    act("show", "p");
+    app.runUntilIdle();
+    EXPECT_TRUE(v->videoPlayer()->isPlaying());
+    EXPECT_EQ(count("p", "play"), 2u);
+
+    auto application = uikit::UIApplication::sharedApplication();
+    application->simulateBecomeActive();
+    application->simulateResignActive();
+    app.runUntilIdle();
+    EXPECT_FALSE(v->videoPlayer()->isPlaying());
+    application->simulateBecomeActive();
+    app.runUntilIdle();
+    EXPECT_TRUE(v->videoPlayer()->isPlaying());
+    EXPECT_EQ(count("p", "pause"), 2u);
+}
+
+}
+}
