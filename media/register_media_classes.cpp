@@ -3,6 +3,7 @@
 #include "media/playback/audio/register_audio_classes.h"
 #include "media/playback/danmaku/register_danmaku_classes.h"
 #include "media/playback/player_views/register_player_views_classes.h"
+#include "media/playback/video/register_video_classes.h"
 #include "media/playback/video_options/register_video_options_classes.h"
 
 namespace media {
@@ -13,6 +14,7 @@ void registerMediaClasses()
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();
+    registerVideoClasses();
 }
 
 }

@@ -10,6 +10,7 @@
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/app/tmb_storage_domain.h"
+#include "runtime/device/jt_device.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_delegate.h"
 #include "runtime/engine/tmb_core_settings.h"
@@ -52,6 +53,7 @@ void registerRuntimeClasses()
     objc::registerClass<TMBSyncValue>();
     objc::registerClass<TGPlugin>();
     objc::registerClass<TMBCore>();
+    objc::registerClass<JTDevice>();
     objc::registerClass<TMBCoreSettings>();
     objc::registerClass<TMBAppManager>();
     objc::registerClass<TMBCoreApp>();

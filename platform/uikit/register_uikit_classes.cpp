@@ -32,6 +32,7 @@
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_slider.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
+#include "platform/uikit/ui_touch.h"
 #include "platform/uikit/ui_text_field.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_view.h"
@@ -62,6 +63,7 @@ void registerUIKitClasses()
     objc::registerClass<UIGestureRecognizer>();
     objc::registerClass<UIPanGestureRecognizer>();
     objc::registerClass<UITapGestureRecognizer>();
+    objc::registerClass<UITouch>();
     objc::registerClass<UILongPressGestureRecognizer>();
     objc::registerClass<UITextField>();
     objc::registerClass<UIPickerView>();

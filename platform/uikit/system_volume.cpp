@@ -1,6 +1,7 @@
 #include "platform/uikit/system_volume.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace uikit {
 
@@ -18,7 +19,12 @@ float& current()
 
 float SystemVolume::level() { return current(); }
 
-void SystemVolume::set(float level) { current() = std::clamp(level, 0.0f, 1.0f); }
+void SystemVolume::set(float level)
+{
+    // NaN is no level; clamping would pass it through.
+    if (!std::isnan(level))
+        current() = std::clamp(level, 0.0f, 1.0f);
+}
 
 void SystemVolume::reset() { current() = kStartLevel; }
 

@@ -161,6 +161,8 @@ void UIApplication::setStatusBarOrientation(NSInteger orientation)
 {
     if (orientation == m_statusBarOrientation)
         return;
+    foundation::NSNotificationCenter::defaultCenter().post(UIApplicationWillChangeStatusBarOrientationNotification,
+        Ref<UIApplication>(this), foundation::Value::dictionary({ { "UIApplicationStatusBarOrientationUserInfoKey", orientation } }));
     m_statusBarOrientation = orientation;
     foundation::NSNotificationCenter::defaultCenter().post(UIApplicationDidChangeStatusBarOrientationNotification,
         Ref<UIApplication>(this));

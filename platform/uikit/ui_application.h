@@ -45,6 +45,7 @@ inline constexpr char const* UIApplicationWillEnterForegroundNotification = "UIA
 inline constexpr char const* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 inline constexpr char const* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr char const* UIApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr char const* UIApplicationWillChangeStatusBarOrientationNotification = "UIApplicationWillChangeStatusBarOrientationNotification";
 inline constexpr char const* UIApplicationDidChangeStatusBarOrientationNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
 inline constexpr char const* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
 

@@ -17,6 +17,8 @@ namespace uikit {
 enum UIControlEvents : NSUInteger {
     UIControlEventTouchDown = 1 << 0,
     UIControlEventTouchUpInside = 1 << 6,
+    UIControlEventTouchUpOutside = 1 << 7,
+    UIControlEventTouchCancel = 1 << 8,
     UIControlEventValueChanged = 1 << 12,
 };
 

@@ -1,7 +1,9 @@
 #include "platform/uikit/ui_gesture_recognizer.h"
 
 #include "platform/objc/class_builder.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/target_action.h"
+#include "platform/uikit/ui_touch.h"
 #include "platform/uikit/ui_view.h"
 
 namespace uikit {
@@ -16,6 +18,7 @@ void UIGestureRecognizer::defineMethods(objc::ClassBuilder<UIGestureRecognizer>&
     b.method("view", &UIGestureRecognizer::view);
     b.property("enabled", &UIGestureRecognizer::isEnabled, &UIGestureRecognizer::setEnabled);
     b.method("locationInView:", &UIGestureRecognizer::locationInView);
+    b.property("delegate", &UIGestureRecognizer::delegate, &UIGestureRecognizer::setDelegate);
 }
 
 Ref<UIGestureRecognizer> UIGestureRecognizer::initWithTarget(Ref<NSObject> target, objc::Sel action)
@@ -53,6 +56,24 @@ bool UIGestureRecognizer::viewTakesTouches() const
             return false;
     }
     return true;
+}
+
+bool UIGestureRecognizer::delegateLetsTouchIn(CGPoint location)
+{
+    auto delegate = m_delegate.lock();
+    objc::Sel const question("gestureRecognizer:shouldReceiveTouch:");
+    if (!delegate || !delegate->respondsToSelector(question))
+        return true;
+    return objc::send<bool>(delegate, question, Ref<UIGestureRecognizer>(this), UITouch::touchAt(location, m_view.lock()));
+}
+
+bool UIGestureRecognizer::shouldRecognizeSimultaneously(Ref<UIGestureRecognizer> other)
+{
+    auto delegate = m_delegate.lock();
+    objc::Sel const question("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:");
+    if (!delegate || !delegate->respondsToSelector(question))
+        return false;
+    return objc::send<bool>(delegate, question, Ref<UIGestureRecognizer>(this), std::move(other));
 }
 
 void UIGestureRecognizer::setState(NSInteger state)

@@ -6,6 +6,11 @@
 // action with one argument gets the recognizer. Targets are held weakly. A disabled recognizer
 // sends nothing.
 //
+// The delegate (held weakly) is asked "gestureRecognizer:shouldReceiveTouch:" when a touch
+// begins (NO: the recognizer ignores that touch) and, by shouldRecognizeSimultaneously,
+// "gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:"; a delegate that does
+// not answer lets the touch through and answers NO.
+//
 // Threading: main thread only.
 
 #include "platform/objc/geometry.h"
@@ -41,6 +46,9 @@ public:
 
     NSInteger state() const { return m_state; }
     Ref<UIView> view() const;
+    Ref<NSObject> delegate() const { return m_delegate.lock(); }
+    void setDelegate(Ref<NSObject> delegate) { m_delegate = delegate; }
+    bool shouldRecognizeSimultaneously(Ref<UIGestureRecognizer> other);
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -55,6 +63,8 @@ protected:
     // Whether a finger on the watched view reaches it: the view and its superviews are shown
     // and take touches.
     bool viewTakesTouches() const;
+    // The delegate's answer for a touch beginning at the location (the watched view's).
+    bool delegateLetsTouchIn(CGPoint location);
 
 private:
     friend class UIView;
@@ -67,6 +77,7 @@ private:
 
     std::vector<Action> m_actions;
     Weak<UIView> m_view;
+    Weak<NSObject> m_delegate;
     NSInteger m_state { UIGestureRecognizerStatePossible };
     bool m_enabled { true };
     CGPoint m_location {};

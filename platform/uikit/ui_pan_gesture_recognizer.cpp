@@ -44,8 +44,12 @@ void UIPanGestureRecognizer::setTranslation(CGPoint translation, Ref<UIView> vie
 
 void UIPanGestureRecognizer::move(NSInteger state, CGPoint location, CGPoint translation)
 {
-    if (state == UIGestureRecognizerStateBegan)
+    if (state == UIGestureRecognizerStateBegan) {
         m_translationOffset = {};
+        m_refused = !delegateLetsTouchIn(location);
+    }
+    if (m_refused)
+        return;
     m_translation = translation;
     setLocation(location);
     setState(state);

@@ -5,7 +5,8 @@
 // setTranslation), in the watched view's coordinates.
 //
 // Test face: move() stands for the finger: it takes the state, the location and the
-// cumulative translation in the watched view's coordinates and sends the actions.
+// cumulative translation in the watched view's coordinates and sends the actions; a pan whose
+// beginning the delegate refused is ignored to its end.
 // Threading: main thread only.
 
 #include "platform/uikit/ui_gesture_recognizer.h"
@@ -28,6 +29,7 @@ public:
     void move(NSInteger state, CGPoint location, CGPoint translation);
 
 private:
+    bool m_refused { false };
     CGPoint m_translation {};
     // Added to the finger's own translation after setTranslation.
     CGPoint m_translationOffset {};

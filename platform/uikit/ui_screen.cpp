@@ -3,6 +3,7 @@
 #include "platform/objc/class_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace uikit {
 
@@ -36,6 +37,9 @@ Ref<UIScreen> UIScreen::mainScreen()
 
 void UIScreen::setBrightness(CGFloat brightness)
 {
+    // NaN is no brightness; clamping would pass it through.
+    if (std::isnan(brightness))
+        return;
     setObserved(m_brightness, std::clamp<CGFloat>(brightness, 0, 1), "brightness");
 }
 

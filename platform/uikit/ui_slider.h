@@ -7,6 +7,7 @@
 // Threading: main thread only.
 
 #include "platform/uikit/ui_control.h"
+#include "platform/uikit/ui_image.h"
 
 namespace uikit {
 
@@ -24,6 +25,15 @@ public:
     float maximumValue() const { return m_maximum; }
     void setMaximumValue(float maximum);
 
+    // Appearance.
+    Ref<UIColor> minimumTrackTintColor() const { return m_minimumTrackTint; }
+    void setMinimumTrackTintColor(Ref<UIColor> color) { m_minimumTrackTint = std::move(color); }
+    Ref<UIColor> maximumTrackTintColor() const { return m_maximumTrackTint; }
+    void setMaximumTrackTintColor(Ref<UIColor> color) { m_maximumTrackTint = std::move(color); }
+    Ref<UIImage> thumbImage() const { return m_thumbImage; }
+    // "setThumbImage:forState:" for the normal state.
+    void setThumbImage(Ref<UIImage> image) { m_thumbImage = std::move(image); }
+
     // Test face.
     void slide(float value);
 
@@ -31,6 +41,9 @@ private:
     float m_value { 0 };
     float m_minimum { 0 };
     float m_maximum { 1 };
+    Ref<UIColor> m_minimumTrackTint;
+    Ref<UIColor> m_maximumTrackTint;
+    Ref<UIImage> m_thumbImage;
 };
 
 }

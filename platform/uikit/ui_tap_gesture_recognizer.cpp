@@ -13,13 +13,19 @@ void UITapGestureRecognizer::defineMethods(objc::ClassBuilder<UITapGestureRecogn
         &UITapGestureRecognizer::setNumberOfTapsRequired);
 }
 
-void UITapGestureRecognizer::tap(CGPoint location)
+void UITapGestureRecognizer::tap(CGPoint location, NSUInteger taps)
 {
-    if (!viewTakesTouches())
+    if (!viewTakesTouches() || m_tapsRequired == 0)
         return;
-    setLocation(location);
-    setState(UIGestureRecognizerStateRecognized);
-    setState(UIGestureRecognizerStatePossible);
+    for (NSUInteger tap = 1; tap <= taps; ++tap) {
+        if (!delegateLetsTouchIn(location))
+            continue;
+        if (tap % m_tapsRequired != 0)
+            continue;
+        setLocation(location);
+        setState(UIGestureRecognizerStateRecognized);
+        setState(UIGestureRecognizerStatePossible);
+    }
 }
 
 }

@@ -2,8 +2,11 @@
 
 // A recognizer of taps: recognized (ended) once the required number of taps came.
 //
-// Test face: tap() stands for a finger tapping at a point in the watched view's coordinates;
-// nothing is recognized while the view does not take touches (hidden, or user interaction off).
+// Test face: tap() stands for a finger tapping `taps` times in quick succession at a point in
+// the watched view's coordinates: the recognizer is recognized at each multiple of its
+// required count (so a one-tap recognizer hears each tap of a double tap). Nothing is
+// recognized while the view does not take touches (hidden, or user interaction off) or when
+// the delegate refuses the touch.
 // Threading: main thread only.
 
 #include "platform/uikit/ui_gesture_recognizer.h"
@@ -20,7 +23,7 @@ public:
     void setNumberOfTapsRequired(NSUInteger taps) { m_tapsRequired = taps; }
 
     // Test face.
-    void tap(CGPoint location = {});
+    void tap(CGPoint location = {}, NSUInteger taps = 1);
 
 private:
     NSUInteger m_tapsRequired { 1 };

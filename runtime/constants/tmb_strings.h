@@ -19,6 +19,9 @@ inline constexpr std::string_view g_tmb_string_popover = "popover";
 inline constexpr std::string_view g_tmb_string_style = "style";
 inline constexpr std::string_view g_tmb_string_background = "background";
 inline constexpr std::string_view g_tmb_string_orientation = "orientation";
+inline constexpr std::string_view g_tmb_string_position = "position";
+inline constexpr std::string_view g_tmb_string_static = "static";
+inline constexpr std::string_view g_tmb_string_absolute = "absolute";
 
 // Keys shared by many answers and options.
 inline constexpr std::string_view g_tmb_string_id = "id";

@@ -13,6 +13,7 @@ void TMBCoreSettings::defineMethods(objc::ClassBuilder<TMBCoreSettings>& b)
     b.method("supportsOrientation:", &TMBCoreSettings::supportsOrientation);
     b.method("setTempOrientation:", &TMBCoreSettings::setTempOrientation);
     b.method("configSupportOrientation:", &TMBCoreSettings::configSupportOrientation);
+    b.method("setSupportOrientations:", &TMBCoreSettings::setSupportOrientations);
     b.property("syncDebug", &TMBCoreSettings::syncDebug, &TMBCoreSettings::setSyncDebug);
     b.property("isDelayRegisterPush", &TMBCoreSettings::isDelayRegisterPush);
 }
@@ -37,4 +38,9 @@ unsigned long TMBCoreSettings::supportedInterfaceOrientations() const
 bool TMBCoreSettings::supportsOrientation(long orientation) const
 {
     return uikit::maskAllows(supportedInterfaceOrientations(), orientation);
+}
+
+bool TMBCoreSettings::configSupportOrientation(long orientation) const
+{
+    return uikit::maskAllows(m_orientations, orientation);
 }

@@ -29,7 +29,10 @@ public:
     void setFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
     // The temporary mask while one is set (video full screen), else the configured one.
     unsigned long supportedInterfaceOrientations() const;
-    void configSupportOrientation(unsigned long mask) { m_orientations = mask; }
+    // The configured mask.
+    void setSupportOrientations(unsigned long mask) { m_orientations = mask; }
+    // Whether the app's configuration (not a temporary mask) allows the interface orientation.
+    bool configSupportOrientation(long orientation) const;
     // 0 clears the temporary mask.
     void setTempOrientation(unsigned long mask) { m_tempOrientations = mask; }
     bool supportsOrientation(long orientation) const;

@@ -36,6 +36,20 @@ Value::Dictionary failure(std::string message)
 
 }
 
+Ref<QNVideoInfoModel> QNVideoInfoModel::getVideoInfoByPath(std::string const& path)
+{
+    auto facts = runtime::media::videoTrackFacts(pathOf(path));
+    if (!facts)
+        return nullptr;
+    auto model = objc::make<QNVideoInfoModel>();
+    model->m_naturalSize = facts->naturalSize;
+    long const quarterTurns = std::lround(facts->rotation / 90) % 4;
+    static constexpr long kTypes[] = { OrientationTypeUpright, OrientationTypeTurnedRight, OrientationTypeUpsideDown, OrientationTypeTurnedLeft };
+    if (std::abs(facts->rotation - quarterTurns * 90.0) < 1 || quarterTurns == 0)
+        model->m_orientationType = kTypes[quarterTurns];
+    return model;
+}
+
 std::optional<CGSize> QNVideoInfoModel::naturalSizeOfVideo(std::string const& videoUrl)
 {
     auto facts = runtime::media::videoTrackFacts(pathOf(videoUrl));

@@ -31,6 +31,25 @@ public:
     static constexpr std::int64_t kMaxFrameRate = 240;
     static constexpr int kMaxSide = 8192;
 
+    // Orientation types: how the picture is turned when shown.
+    enum OrientationType : long {
+        OrientationTypeUpright = 0,
+        OrientationTypeUpsideDown = 1,
+        OrientationTypeTurnedLeft = 2,
+        OrientationTypeTurnedRight = 3,
+    };
+
+    // "getVideoInfoByPath:": the facts of a local video file; null without a readable video
+    // track. May be called from any thread.
+    static Ref<QNVideoInfoModel> getVideoInfoByPath(std::string const& path);
+
+    QNVideoInfoModel() = default;
+
+    // A quarter turn clockwise is TurnedRight (as phones record portrait video), a quarter
+    // counter-clockwise TurnedLeft, half a turn UpsideDown; anything else Upright.
+    long orientationType() const { return m_orientationType; }
+    CGSize naturalSize() const { return m_naturalSize; }
+
     // The first video track's natural size: its coded picture, before any rotation it is
     // shown with. None for a file without a readable video track.
     static std::optional<CGSize> naturalSizeOfVideo(std::string const& videoUrl);
@@ -43,4 +62,8 @@ public:
     // frame rate (rounded; 30 when unknown or above 240) and kDefaultBitRate.
     static void compressVideoWithVideoUrl(std::string const& videoUrl, std::string const& outputPath,
         Completion compressComplete);
+
+private:
+    long m_orientationType { OrientationTypeUpright };
+    CGSize m_naturalSize {};
 };

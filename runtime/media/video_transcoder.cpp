@@ -4,10 +4,12 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace runtime::media {
@@ -454,8 +456,15 @@ std::optional<VideoTrackFacts> videoTrackFacts(std::string const& path)
     AVStream* stream = input->streams[index];
     if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0)
         return std::nullopt;
+    double rotation = 0;
+    if (auto const* matrix = reinterpret_cast<std::int32_t const*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
+        // FFmpeg counts counter-clockwise.
+        double const counterClockwise = av_display_rotation_get(matrix);
+        if (std::isfinite(counterClockwise))
+            rotation = std::fmod(std::fmod(-counterClockwise, 360) + 360, 360);
+    }
     return VideoTrackFacts { { static_cast<double>(stream->codecpar->width), static_cast<double>(stream->codecpar->height) },
-        av_q2d(av_guess_frame_rate(input.get(), stream, nullptr)) };
+        av_q2d(av_guess_frame_rate(input.get(), stream, nullptr)), rotation };
 }
 
 foundation::ErrorOr<void> transcodeVideo(std::string const& inputPath, std::string const& outputPath,

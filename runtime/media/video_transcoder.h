@@ -33,6 +33,8 @@ struct VideoTrackFacts {
     CGSize naturalSize;
     // Frames per second as the container gives them; 0 when unknown.
     double frameRate { 0 };
+    // Clockwise degrees the picture is turned when shown (its display matrix), 0 to 359.
+    double rotation { 0 };
 };
 
 // Of the file's first video stream; none without one.

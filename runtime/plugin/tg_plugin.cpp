@@ -22,6 +22,7 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("appContext", &TGPlugin::appContext, &TGPlugin::setAppContext);
     b.property("JSFrameContext", &TGPlugin::JSFrameContext, &TGPlugin::setJSFrameContext);
     b.property("JSFrameContextID", &TGPlugin::JSFrameContextID);
+    b.property("webviewScrollView", &TGPlugin::webviewScrollView);
     b.property("name", &TGPlugin::name, &TGPlugin::setName);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
     b.method("onAppStarted:", &TGPlugin::onAppStarted);
@@ -62,6 +63,13 @@ std::string TGPlugin::JSFrameContextID() const
 {
     auto frame = JSFrameContext();
     return frame ? frame->frameID() : std::string();
+}
+
+Ref<uikit::UIView> TGPlugin::webviewScrollView() const
+{
+    auto frame = JSFrameContext();
+    auto engine = frame ? frame->webEngine() : nullptr;
+    return engine ? engine->webview() : nullptr;
 }
 
 namespace {

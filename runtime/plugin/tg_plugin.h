@@ -51,6 +51,7 @@
 class TMBCoreApp;
 class TMBCoreAppFrame;
 namespace uikit {
+class UIView;
 class UIViewController;
 }
 
@@ -80,6 +81,9 @@ public:
     void setJSFrameContext(Ref<TMBCoreAppFrame>);
     // Its frameID, empty without a frame.
     std::string JSFrameContextID() const;
+    // "webviewScrollView": the view the frame's page draws in, which scrolls with the page;
+    // native views added to it move with the page. Null without a frame.
+    Ref<uikit::UIView> webviewScrollView() const;
     // The script-path folders of the plugin's app; none once the app is gone.
     JTPathContext pathContext() const;
     // The script-side name the app's configuration gave the plugin.

@@ -13,6 +13,7 @@
 #include "runtime/window/tmb_app_menu_view.h"
 #include "runtime/window/tmb_core_animation.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/window/nview_layout.h"
 #include "runtime/window/tmb_nview.h"
 #include "runtime/window/tmb_webview_group.h"
 
@@ -46,6 +47,7 @@ void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
     b.method("getFrameByName:", &TMBAppWindowStack::getFrameByName);
     b.method("getTopWebview", &TMBAppWindowStack::getTopWebview);
     b.method("getNativeViewById:", &TMBAppWindowStack::getNativeViewById);
+    b.method("layoutNView:", &TMBAppWindowStack::layoutNView);
     b.method("delayShowFrame:", &TMBAppWindowStack::delayShowFrame);
     b.method("isBarHidden", &TMBAppWindowStack::isBarHidden);
     b.method("setBarVisble:", &TMBAppWindowStack::setBarVisble);
@@ -464,4 +466,10 @@ void TMBAppWindowStack::removeFrameFromParent(Ref<TMBCoreAppFrame> frame)
 {
     if (frame)
         frame->setParent(nullptr);
+}
+
+void TMBAppWindowStack::layoutNView(Ref<TMBNView> view)
+{
+    if (view && getNativeViewById(view->viewId()) == view)
+        runtime::window::layoutNViewByOptions(*view, *this);
 }

@@ -132,6 +132,9 @@ public:
     // "removeNView:"; false when the view was not kept here.
     bool removeNView(TMBNView const* view);
     std::vector<Ref<TMBNView>> allNViews() const;
+    // "layoutNView:": lays a native view kept here out again by its options (nview_layout.h),
+    // within its superview.
+    void layoutNView(Ref<TMBNView> view);
 
     // Drawn views (tmb_app_window_stack_nviews.cpp). Views are made kept here (belongTo 2),
     // hidden and off screen until shown; showing puts a view without a superview in front of

@@ -14,6 +14,7 @@
 #include "runtime/web/tmb_web_engine_host.h"
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/window/tmb_frame_window_context.h"
+#include "runtime/window/nview_layout.h"
 #include "runtime/window/tmb_nview.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void TMBCoreAppFrame::defineMethods(objc::ClassBuilder<TMBCoreAppFrame>& b)
     b.method("removedNViewById:", &TMBCoreAppFrame::removedNViewById);
     b.method("removedNView:", &TMBCoreAppFrame::removedNView);
     b.method("appendFllowNView:", &TMBCoreAppFrame::appendFllowNView);
+    b.method("layoutNView:", &TMBCoreAppFrame::layoutNView);
     b.method("layoutApplyOptions", &TMBCoreAppFrame::layoutApplyOptions);
 }
 
@@ -217,6 +219,8 @@ void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& ke
         nview->setParent(m_frameID);
     }
     addSubview(view);
+    if (objc::ref_cast<TMBNView>(view))
+        layoutNView(view);
 }
 
 Ref<uikit::UIView> TMBCoreAppFrame::nviewForKey(std::string const& key) const
@@ -256,6 +260,13 @@ void TMBCoreAppFrame::removedNView(Ref<uikit::UIView> view)
         child->setParent(nullptr);
     if (view->superview().get() == this)
         view->removeFromSuperview();
+}
+
+void TMBCoreAppFrame::layoutNView(Ref<uikit::UIView> view)
+{
+    bool const kept = std::any_of(m_nviews.begin(), m_nviews.end(), [&](auto const& entry) { return entry.second == view; });
+    if (view && kept)
+        runtime::window::layoutNViewByOptions(*view, *this);
 }
 
 void TMBCoreAppFrame::appendFllowNView(Ref<uikit::UIView> view)

@@ -112,6 +112,8 @@ public:
     bool removedNViewById(std::string const& key);
     // "removedNView:": takes the view out of the frame (a child frame is detached).
     void removedNView(Ref<uikit::UIView> view);
+    // "layoutNView:": lays a kept native view out again by its options (nview_layout.h).
+    void layoutNView(Ref<uikit::UIView> view);
     // "appendFllowNView:".
     void appendFllowNView(Ref<uikit::UIView> view);
     std::vector<Ref<uikit::UIView>> followNViews() const;

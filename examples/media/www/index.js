@@ -1,6 +1,14 @@
 // The media demo: plays the one-second tone shipped beside this page (440 Hz, made once with
 // `ffmpeg -f lavfi -i sine=frequency=440:duration=1 -ac 1 -ar 22050 -b:a 32k tone.mp3`), prints
-// the events it listens to, and leaves the host with status 0 when the tone has ended.
+// the events it listens to; and plays its one-second clip (see the video part below). It leaves
+// the host with status 0 when both have ended.
+var parts = { audio: false, video: false };
+function finished(part) {
+    parts[part] = true;
+    if (parts.audio && parts.video)
+        vexa.host.exit(0);
+}
+
 function audio(action, parameters) {
     vexa.bridge.exec('audio', 'AudioExecMethod', [action, parameters]);
 }
@@ -17,10 +25,44 @@ vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['tone', {
 ['canplay', 'play', 'ended'].forEach(function (name) {
     audio('addEventListener', ['tone', name, vexa.bridge.callbackId(function () {
         console.log('Event: ' + name);
+        if (name === 'play')
+            startVideo();
         if (name === 'ended')
-            vexa.host.exit(0);
+            finished('audio');
     })]);
 });
 // Errors arrive as successes of the "error" listener, carrying a code and a message.
 audio('addEventListener', ['tone', 'error', vexa.bridge.callbackId(fail('playing'))]);
 audio('play', ['tone', vexa.bridge.callbackId(function () { }, fail('play'))]);
+
+// The video part: a player over the page plays clip.mp4 (160 x 90 at 10 frames a second, made
+// once with `ffmpeg -f lavfi -i testsrc=size=160x90:rate=10:duration=1 -c:v libx264 -preset
+// veryslow -crf 30 -pix_fmt yuv420p -movflags +faststart -an clip.mp4`), goes full screen at its
+// first time update and back, and prints what it hears, each event once. It starts once the tone
+// plays, so that the tone's first events are not kept waiting behind it.
+function video(action, parameters) {
+    vexa.bridge.exec('video', 'VideoPlayer_' + action, parameters);
+}
+function startVideo() {
+    vexa.bridge.exec('video', 'VideoPlayer', ['clip', [0, 0, 320, 180], { src: '_www/clip.mp4', 'object-fit': 'contain' }]);
+    var heard = {};
+    ['timeupdate', 'fullscreenchange', 'ended', 'error'].forEach(function (name) {
+        video('addEventListener', ['clip', name, vexa.bridge.callbackId(function (message) {
+            if (name === 'fullscreenchange') {
+                console.log('Video: fullscreenchange ' + message.detail.fullScreen);
+                if (message.detail.fullScreen)
+                    video('exitFullScreen', ['clip']);
+                return;
+            }
+            if (heard[name])
+                return;
+            heard[name] = true;
+            console.log('Video: ' + name);
+            if (name === 'timeupdate')
+                video('requestFullScreen', ['clip', 0]);
+            if (name === 'ended' || name === 'error')
+                finished('video');
+        })]);
+    });
+    video('play', ['clip']);
+}

@@ -51,6 +51,9 @@ Ref<H5VideoBrightnessView> H5VideoBrightnessView::init()
 
 void H5VideoBrightnessView::updateLongView(double level)
 {
+    // A level that is no number lights nothing new (and would overflow the cell count).
+    if (!std::isfinite(level))
+        return;
     long const n = long(std::trunc(level / kLevelStep));
     media::level_panel::showCells(m_tipArray, n + 1);
 }

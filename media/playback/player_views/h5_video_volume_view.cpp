@@ -56,12 +56,17 @@ Ref<H5VideoVolumeView> H5VideoVolumeView::init()
 
 void H5VideoVolumeView::setVolume(double volume)
 {
+    if (std::isnan(volume))
+        return;
     m_volume = volume;
     didChangeValueForKey("volume");
 }
 
 void H5VideoVolumeView::updateLongView(double level)
 {
+    // A level that is no number lights nothing new (and would overflow the cell count).
+    if (!std::isfinite(level))
+        return;
     media::level_panel::showCells(m_tipArray, long(std::trunc(media::level_panel::kCellCount * level)));
 }
 

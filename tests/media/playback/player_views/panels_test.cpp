@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace uikit;
 
 namespace {
@@ -196,4 +198,29 @@ TEST_F(PanelsTest, EachPanelClassHasOneSharedInstance)
     EXPECT_NE(static_cast<UIView*>(brightness.get()), static_cast<UIView*>(volume.get()));
 }
 
+}
+
+// A gesture over a view of no size once computed NaN levels; none of them may land anywhere.
+TEST_F(PanelsTest, ALevelThatIsNoNumberChangesNothing)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    auto volume = volumePanel();
+    volume->setVolume(0.5);
+    volume->setVolume(nan);
+    EXPECT_DOUBLE_EQ(volume->volume(), 0.5);
+    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.5f);
+    EXPECT_EQ(litCells(volume->tipArray()), 8);
+    volume->updateLongView(nan);
+    EXPECT_EQ(litCells(volume->tipArray()), 8);
+
+    auto brightness = brightnessPanel();
+    UIScreen::mainScreen()->setBrightness(0.5);
+    UIScreen::mainScreen()->setBrightness(nan);
+    EXPECT_DOUBLE_EQ(UIScreen::mainScreen()->brightness(), 0.5);
+    brightness->updateLongView(nan);
+    EXPECT_EQ(litCells(brightness->tipArray()), 8);
+
+    SystemVolume::set(0.25f);
+    SystemVolume::set(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.25f);
 }

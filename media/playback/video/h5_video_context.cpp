@@ -1,0 +1,194 @@
+#include "media/playback/video/h5_video_context.h"
+
+#include "media/playback/video/h5_video_play_view_delegate.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/optional_send.h"
+#include "runtime/engine/tmb_core.h"
+
+using foundation::Value;
+using namespace uikit;
+
+OBJC_DEFINE_CLASS(H5VideoContext)
+
+void H5VideoContext::defineMethods(objc::ClassBuilder<H5VideoContext>& b)
+{
+    b.method("setHostedView:", &H5VideoContext::setHostedView);
+    b.method("setFrame:", &H5VideoContext::setFrame);
+    b.method("setHidden:", &H5VideoContext::setHidden);
+    b.method("hideStatusBar", &H5VideoContext::hideStatusBar);
+    b.method("showStatusBar", &H5VideoContext::showStatusBar);
+    b.method("destroy", &H5VideoContext::destroy);
+    b.method("setListener:forEvt:forWebviewId:", &H5VideoContext::setListener);
+    b.method(h5video::kEnterFullScreen, &H5VideoContext::playerViewEnterFullScreen);
+    b.method(h5video::kExitFullScreen, &H5VideoContext::playerViewExitFullScreen);
+    b.method(h5video::kOnLayout, &H5VideoContext::onLayout_);
+    b.method(h5video::kPlay, &H5VideoContext::playerViewPlay);
+    b.method(h5video::kPause, &H5VideoContext::playerViewPause);
+    b.method(h5video::kEnded, &H5VideoContext::playerViewEnded);
+    b.method(h5video::kBuffering, &H5VideoContext::playerViewBuffering);
+    b.method(h5video::kError, &H5VideoContext::playerViewPlayerError);
+    b.method(h5video::kTimeUpdate, &H5VideoContext::playerViewTimeUpdate);
+    b.method(h5video::kClickFullScreen, &H5VideoContext::clickFullScreenEvent);
+    b.method(h5video::kControlsToggle, &H5VideoContext::controlstoggleEvent);
+    b.conformsTo(h5video::H5VideoPlayViewDelegateProtocol());
+}
+
+H5VideoContext::~H5VideoContext() { destroy(); }
+
+Ref<H5VideoContext> H5VideoContext::initWithFrame(CGRect frame, Ref<H5VideoPlaySetting> setting, Value::Dictionary styles)
+{
+    m_videoPlayView = objc::make<H5VideoPlayView>()->initWithFrame(frame, std::move(setting), std::move(styles));
+    m_videoPlayView->setDelegate(Ref<NSObject>(this));
+    m_hostedView = objc::make<UIView>();
+    m_hostedView->setBackgroundColor(UIColor::clearColor());
+    m_isfist = false;
+    m_hostedFrame = frame;
+    return Ref<H5VideoContext>(this);
+}
+
+void H5VideoContext::setHostedView(Ref<UIView> host)
+{
+    if (!host)
+        return;
+    if (m_videoPlayView->superview())
+        m_videoPlayView->removeFromSuperview();
+    host->addSubview(m_hostedView);
+    m_hostedView->addSubview(m_videoPlayView);
+    m_hostedView->setFrame(m_videoPlayView->frame());
+    m_hostedFrame = { {}, m_hostedView->bounds().size };
+    m_videoPlayView->setFrame(m_hostedFrame);
+}
+
+void H5VideoContext::onLayout_(Ref<NSObject>)
+{
+    auto superview = m_videoPlayView->superview();
+    if (superview && superview != m_hostedView && !m_isfist) {
+        auto const& subviews = superview->subviews();
+        for (std::size_t i = 0; i < subviews.size(); ++i) {
+            if (!dynamic_cast<H5VideoPlayView*>(subviews[i].get()))
+                continue;
+            superview->insertSubviewAtIndex(m_hostedView, static_cast<NSInteger>(i));
+            if (m_hostedView->subviews().empty())
+                m_hostedView->addSubview(m_videoPlayView);
+            m_isfist = true;
+            break;
+        }
+    }
+    // The runtime laid the view out where it keeps it: the container takes that place.
+    m_hostedView->setFrame(m_videoPlayView->frame());
+    m_hostedFrame = { {}, m_hostedView->bounds().size };
+    m_videoPlayView->setFrame(m_hostedFrame);
+    m_videoPlayView->updateLayout();
+}
+
+void H5VideoContext::setFrame(CGRect frame)
+{
+    m_hostedView->setFrame(frame);
+    m_hostedFrame = { {}, frame.size };
+    m_videoPlayView->setFrame(m_hostedFrame);
+    m_videoPlayView->updateLayout();
+}
+
+void H5VideoContext::setHidden(bool hidden) { m_videoPlayView->qn_setHidden(hidden); }
+
+void H5VideoContext::hideStatusBar()
+{
+    if (m_fullScreen)
+        TMBCore::setFullScreen(true);
+}
+
+void H5VideoContext::showStatusBar()
+{
+    if (m_fullScreen)
+        TMBCore::setFullScreen(false);
+}
+
+void H5VideoContext::setListener(std::string const& callbackId, std::string const& event, std::string const& webviewId)
+{
+    m_listeners[event] = { callbackId, webviewId };
+}
+
+void H5VideoContext::destroy()
+{
+    if (m_destroyed || !m_videoPlayView)
+        return;
+    m_destroyed = true;
+    m_videoPlayView->destroy();
+    // The view's exit from full screen went to this context; make sure the engine is back.
+    if (m_fullScreen) {
+        TMBCore::setFullScreen(false);
+        m_fullScreen = false;
+    }
+    m_videoPlayView->removeFromSuperview();
+    m_hostedView->removeFromSuperview();
+}
+
+// Full screen.
+
+void H5VideoContext::playerViewEnterFullScreen(Ref<NSObject>, long orientation)
+{
+    if (!TMBCore::isFullScreen()) {
+        TMBCore::setFullScreen(true);
+        m_fullScreen = true;
+    }
+    bool const vertical = orientation == UIInterfaceOrientationPortrait || orientation == UIInterfaceOrientationPortraitUpsideDown;
+    asyncSendEvt("fullscreenchange", Value::dictionary({ { "detail",
+        Value::dictionary({ { "fullScreen", true }, { "direction", vertical ? "vertical" : "horizontal" } }) } }));
+}
+
+void H5VideoContext::playerViewExitFullScreen(Ref<NSObject>)
+{
+    if (!m_destroyed)
+        placeViewInContainer();
+    if (m_fullScreen) {
+        TMBCore::setFullScreen(false);
+        m_fullScreen = false;
+    }
+    asyncSendEvt("fullscreenchange", Value::dictionary({ { "detail",
+        Value::dictionary({ { "fullScreen", false }, { "direction", "vertical" } }) } }));
+}
+
+void H5VideoContext::placeViewInContainer()
+{
+    m_videoPlayView->removeFromSuperview();
+    m_hostedView->addSubview(m_videoPlayView);
+    UIView::animateWithDuration(H5VideoPlayView::kBarAnimation, [this] {
+        m_hostedFrame = { {}, m_hostedView->bounds().size };
+        m_videoPlayView->setFrame(m_hostedFrame);
+        m_hostedView->layoutIfNeeded();
+    });
+}
+
+// Events.
+
+void H5VideoContext::playerViewTimeUpdate(Ref<NSObject>, float current, float total)
+{
+    float const reported = total > 0 && current > total ? total : current;
+    asyncSendEvt("timeupdate", Value::dictionary({ { "detail", Value::dictionary({ { "currentTime", reported }, { "duration", total } }) } }));
+}
+
+void H5VideoContext::clickFullScreenEvent(Ref<NSObject> detail) { asyncSendEvt("fullscreenclick", foundation::unbox(detail.get())); }
+
+void H5VideoContext::controlstoggleEvent(Ref<NSObject> detail) { asyncSendEvt("controlstoggle", foundation::unbox(detail.get())); }
+
+void H5VideoContext::asyncSendEvt(std::string const& name, std::optional<Value> params)
+{
+    Weak<H5VideoContext> weak(this);
+    dispatch::MainLoop::main().post([weak, name, params = std::move(params)] {
+        if (auto context = weak.lock())
+            context->sendEvt(name, params);
+    });
+}
+
+void H5VideoContext::sendEvt(std::string const& name, std::optional<Value> const& params)
+{
+    auto found = m_listeners.find(name);
+    if (found == m_listeners.end() || found->second.callbackId.empty())
+        return;
+    std::string const& webview = found->second.webviewId.empty() ? m_webviewId : found->second.webviewId;
+    objc::sendIfResponds(m_delegate.lock().get(), kSendEvent, name, found->second.callbackId,
+        params ? foundation::box(*params) : Ref<NSObject>(), webview);
+}

@@ -1,0 +1,127 @@
+// The player view's taps and pans: the bars, play and pause, seeking, brightness and volume.
+
+#include "media/playback/video/h5_video_play_view.h"
+
+#include "media/playback/player_views/h5_video_volume_view.h"
+#include "media/playback/video/h5_video_play_view_delegate.h"
+#include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+using foundation::Value;
+using namespace uikit;
+
+float H5VideoPlayView::newValue(float oldValue, float deltaValue, float deltaReferenceValue, float minValue, float maxValue)
+{
+    auto clamp = [&](double value) { return static_cast<float>(std::clamp(value, double(minValue), double(maxValue))); };
+    if (!std::isfinite(minValue) || !std::isfinite(maxValue) || minValue > maxValue)
+        return oldValue;
+    double const old = std::isfinite(oldValue) ? oldValue : minValue;
+    // Without a reference (a view of no size, say) the movement means nothing.
+    if (!std::isfinite(deltaReferenceValue) || deltaReferenceValue == 0 || !std::isfinite(deltaValue))
+        return clamp(old);
+    double const changed = old + 1.5 * (double(deltaValue) / double(deltaReferenceValue) * double(maxValue));
+    return std::isfinite(changed) ? clamp(changed) : clamp(old);
+}
+
+bool H5VideoPlayView::gestureRecognizerShouldReceiveTouch(Ref<UIGestureRecognizer>, Ref<UITouch> touch)
+{
+    if (!touch || !m_bottomBarBackView)
+        return true;
+    return !CGRectContainsPoint(m_bottomBarBackView->frame(), touch->locationInView(Ref<UIView>(this)));
+}
+
+void H5VideoPlayView::singleTap(Ref<UITapGestureRecognizer> recognizer)
+{
+    if (m_isFullScreen) {
+        CGPoint const point = recognizer->locationInView(Ref<UIView>(this));
+        CGSize const screen = UIScreen::mainScreen()->bounds().size;
+        tellDelegateDictionary(h5video::kClickFullScreen, Value::dictionary({ { "screenX", point.x }, { "screenY", point.y },
+            { "screenWidth", screen.width }, { "screenHeight", screen.height } }));
+    }
+    if (m_bottomBarBackView->frame().origin.y >= bounds().size.height)
+        showBar();
+    else
+        hideBar();
+}
+
+void H5VideoPlayView::doubleTap(Ref<UITapGestureRecognizer>)
+{
+    if (!m_setting->enablePlayGesture)
+        return;
+    if (m_videoPlayer && m_videoPlayer->isPlaying())
+        pause();
+    else
+        play();
+}
+
+void H5VideoPlayView::setBrightness(float value) { UIScreen::mainScreen()->setBrightness(value); }
+
+namespace {
+
+bool isShowing(Ref<UIView> const& view) { return view && !view->isHidden(); }
+
+}
+
+void H5VideoPlayView::setVolumeFromGesture(float volume)
+{
+    if (!m_videoPlayer)
+        return;
+    m_videoPlayer->setPlaybackVolume(volume);
+    if (!(volume > 0 && volume < 0.1f))
+        H5VideoVolumeView::sharedView()->setVolume(volume);
+    if (isShowing(m_showMuteButton))
+        m_showMuteButton->setOn(volume == 0);
+}
+
+void H5VideoPlayView::directionGesture(Ref<H5UIDirectionGestureRecognizer> recognizer)
+{
+    if (m_centerPlayButton && !m_centerPlayButton->isHidden())
+        return;
+    CGRect const area = bounds();
+    bool const seeks = recognizer->isHorizontal() && m_setting->isEnableProgressGesture && !m_isStreamVideo;
+    bool const slidesVertically = recognizer->isVertical() && m_isFullScreen && m_setting->vslideGestureInFullscreen;
+    bool const leftHalf = recognizer->beginPressPoint().x < area.size.width / 2;
+    CGPoint const delta = recognizer->delta();
+    switch (recognizer->state()) {
+    case UIGestureRecognizerStateBegan:
+        m_lastSlideProgress = m_videoPlayer ? static_cast<float>(m_videoPlayer->currentPlaybackTime()) : 0;
+        break;
+    case UIGestureRecognizerStateChanged:
+        if (seeks) {
+            m_lockAutoUpdateSlider = true;
+            auto const duration = static_cast<float>(durationSeconds());
+            float const position = newValue(m_lastSlideProgress, static_cast<float>(delta.x), static_cast<float>(area.size.width), 0, duration);
+            m_slider->setValue(position);
+            m_lastSlideProgress = position;
+            std::string const text = foramtStringByPosition(static_cast<long>(position)) + "/" + foramtStringByPosition(static_cast<long>(duration));
+            overlay()->initProgressViewWithText(text);
+            overlay()->updateProgress(text);
+            m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(position)));
+        } else if (slidesVertically) {
+            float const reference = static_cast<float>(area.size.height);
+            if (leftHalf)
+                setBrightness(newValue(static_cast<float>(UIScreen::mainScreen()->brightness()), static_cast<float>(-delta.y), reference, 0.01f, 1));
+            else if (!m_setting->isMuted && m_videoPlayer)
+                setVolumeFromGesture(newValue(m_videoPlayer->playbackVolume(), static_cast<float>(-delta.y), reference, 0, 1));
+        }
+        break;
+    case UIGestureRecognizerStateEnded:
+    case UIGestureRecognizerStateCancelled:
+        if (seeks) {
+            if (m_videoPlayOverlayView)
+                m_videoPlayOverlayView->hideProgressView();
+            manualSliderValueEnd();
+        } else if (slidesVertically && leftHalf) {
+            setBrightness(newValue(static_cast<float>(UIScreen::mainScreen()->brightness()), static_cast<float>(-delta.y),
+                static_cast<float>(area.size.height), 0.01f, 1));
+        }
+        m_lastSlideProgress = 0;
+        break;
+    default:
+        break;
+    }
+}

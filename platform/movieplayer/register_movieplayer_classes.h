@@ -1,0 +1,7 @@
+#pragma once
+
+namespace movieplayer {
+
+void registerMoviePlayerClasses();
+
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// A running app whose page reaches the video plugin as "video", a key window for full screen,
+// and clips made on the spot (H.264 in MP4, tests/bridge/zip/test_clips.h) in its www folder.
+// Time moves only when a test advances the virtual clock; decoding is waited for on the loop
+// (runUntil), never on time. Events reach the page as keep-callback results under the
+// callback id "<player>.<event>".
+
+#include "media/playback/video/h5_video_context.h"
+#include "media/playback/video/h5_video_play_view.h"
+#include "media/playback/video/tg_video.h"
+#include "media/register_media_classes.h"
+#include "platform/avfoundation/av_audio_session.h"
+#include "platform/uikit/shared_state.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_window.h"
+#include "runtime/device/jt_device.h"
+#include "runtime/engine/tmb_core.h"
+#include "runtime/testing/test_app.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "tests/bridge/zip/test_clips.h"
+#include "tests/platform/foundation/value_printer.h"
+#include "tests/support/main_loop_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace videotest {
+
+using foundation::Value;
+using Result = runtime::testing::BridgeRecorder::Result;
+
+inline runtime::testing::TestApp::Options videoApp(Value settings = {})
+{
+    media::registerMediaClasses();
+    runtime::testing::TestApp::Options options;
+    options.plugins = { { "video", "TGVideo" } };
+    options.settings = std::move(settings);
+    return options;
+}
+
+class VideoFixture : public testsupport::MainLoopFixture {
+protected:
+    explicit VideoFixture(Value settings = {})
+        : app(videoApp(std::move(settings)))
+    {
+        uikit::resetUIKitSharedState();
+        window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
+        window->makeKeyAndVisible();
+        JTDevice::resetRequests();
+    }
+    ~VideoFixture() override
+    {
+        avfoundation::AVAudioSession::resetSharedInstance();
+        uikit::resetUIKitSharedState();
+    }
+
+    std::filesystem::path www() const { return app.appFolder() / "www"; }
+    // A clip in www, made once per name; answers its script path.
+    std::string clip(std::string const& name, ziptest::ClipOptions options = { .width = 64, .height = 36, .frameRate = 10, .frames = 20, .audio = false })
+    {
+        auto const path = www() / name;
+        if (!std::filesystem::exists(path))
+            ziptest::writeClip(path, options);
+        return "_www/" + name;
+    }
+
+    void exec(std::string const& action, Value arguments)
+    {
+        EXPECT_TRUE(app.exec(*app.mainFrame(), "video", action, std::move(arguments))) << action;
+    }
+    // VideoPlayer: with the styles at 0, 0, 320 x 180.
+    Ref<H5VideoContext> create(std::string const& id, Value styles, Value name = {})
+    {
+        exec("VideoPlayer", Value::array({ id, Value::array({ 0, 0, 320, 180 }), std::move(styles), std::move(name) }));
+        return context(id);
+    }
+    void listen(std::string const& id, std::vector<std::string> const& events)
+    {
+        for (auto const& name : events)
+            exec("VideoPlayer_addEventListener", Value::array({ id, name, id + "." + name }));
+    }
+    void act(std::string const& action, std::string const& id, Value argument = {})
+    {
+        exec("VideoPlayer_" + action, argument.isNull() ? Value::array({ id }) : Value::array({ id, std::move(argument) }));
+    }
+
+    std::vector<Result> results(std::string const& callbackId)
+    {
+        return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
+    }
+    std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
+    // The events a player's listeners received, in order.
+    std::vector<std::string> events(std::string const& id)
+    {
+        std::vector<std::string> names;
+        std::string const prefix = id + ".";
+        for (auto const& result : app.recorder().results()) {
+            if (result.callbackId.starts_with(prefix))
+                names.push_back(result.callbackId.substr(prefix.size()));
+        }
+        return names;
+    }
+    Value lastDetail(std::string const& id, std::string const& event)
+    {
+        auto all = results(id + "." + event);
+        return all.empty() ? Value() : all.back().message()["detail"];
+    }
+
+    Ref<TGVideo> plugin() { return objc::ref_cast<TGVideo>(app.mainFrame()->pluginHost().existingPlugin("video")); }
+    Ref<H5VideoContext> context(std::string const& id)
+    {
+        auto video = plugin();
+        return video ? video->context(id) : nullptr;
+    }
+    Ref<H5VideoPlayView> view(std::string const& id)
+    {
+        auto found = context(id);
+        return found ? found->videoPlayView() : nullptr;
+    }
+    // Until the player's source is decoded to its end (or failed to open).
+    bool loaded(std::string const& id)
+    {
+        return runUntil([&] {
+            auto player = view(id) ? view(id)->videoPlayer() : nullptr;
+            return !player || player->isFullyLoaded() || view(id)->isPlayError();
+        });
+    }
+
+    runtime::testing::TestApp app;
+    Ref<uikit::UIWindow> window;
+};
+
+}
