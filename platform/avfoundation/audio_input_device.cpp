@@ -71,7 +71,7 @@ public:
     std::unique_ptr<AudioInputStream> open(int, int) const override { return std::make_unique<SamplesStream>(std::vector<std::int16_t> {}); }
 };
 
-foundation::Error decodeError(std::string what, int code = 0)
+foundation::Error inputDecodeError(std::string what, int code = 0)
 {
     return { AVFoundationErrorDomain, AVErrorDecodeFailed, what + (code ? ": " + ffmpeg::errorText(code) : std::string()) };
 }
@@ -85,21 +85,21 @@ foundation::ErrorOr<std::vector<std::int16_t>> decodeFile(std::filesystem::path 
     AVCodec const* codec = nullptr;
     int const stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
-        return decodeError("no audio track in " + path.string(), stream < 0 ? stream : 0);
+        return inputDecodeError("no audio track in " + path.string(), stream < 0 ? stream : 0);
     ffmpeg::Codec decoder(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar);
     if (int const opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
-        return decodeError("opening the decoder", opened);
+        return inputDecodeError("opening the decoder", opened);
     AVChannelLayout layout;
     av_channel_layout_default(&layout, channels);
     SwrContext* made = nullptr;
     if (int const set = swr_alloc_set_opts2(&made, &layout, AV_SAMPLE_FMT_S16, sampleRate, &decoder->ch_layout, decoder->sample_fmt,
             decoder->sample_rate, 0, nullptr);
         set < 0)
-        return decodeError("resampling", set);
+        return inputDecodeError("resampling", set);
     ffmpeg::Resampler resampler(made);
     if (int const initialised = swr_init(resampler.get()); initialised < 0)
-        return decodeError("resampling", initialised);
+        return inputDecodeError("resampling", initialised);
 
     std::vector<std::int16_t> samples;
     ffmpeg::Packet packet(av_packet_alloc());

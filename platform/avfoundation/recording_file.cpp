@@ -18,10 +18,10 @@ foundation::Error fileError(std::string what, int code = 0)
     return { NSOSStatusErrorDomain, kAudioFileUnspecifiedError, what + (code ? ": " + ffmpeg::errorText(code) : std::string()) };
 }
 
-struct FileCloser {
+struct RecordingCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using OwnedFile = std::unique_ptr<std::FILE, RecordingCloser>;
 
 void putLittle(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
 {
@@ -93,7 +93,7 @@ protected:
     std::uint64_t m_payload { 0 };
 
 private:
-    File m_file;
+    OwnedFile m_file;
 };
 
 class WavFile final : public PcmFile {
@@ -298,7 +298,7 @@ private:
 };
 
 template<class Kind>
-foundation::ErrorOr<std::unique_ptr<RecordingFile>> made(std::filesystem::path const& path, RecordingFormat const& format)
+foundation::ErrorOr<std::unique_ptr<RecordingFile>> openedFile(std::filesystem::path const& path, RecordingFormat const& format)
 {
     auto file = std::make_unique<Kind>();
     if (auto opened = file->open(path, format); !opened)
@@ -312,12 +312,12 @@ foundation::ErrorOr<std::unique_ptr<RecordingFile>> RecordingFile::create(std::f
 {
     switch (format.container) {
     case RecordingFormat::Container::Wav:
-        return made<WavFile>(path, format);
+        return openedFile<WavFile>(path, format);
     case RecordingFormat::Container::Caf:
-        return made<CafFile>(path, format);
+        return openedFile<CafFile>(path, format);
     case RecordingFormat::Container::Adts:
     case RecordingFormat::Container::Mpeg4:
-        return made<AacFile>(path, format);
+        return openedFile<AacFile>(path, format);
     }
     return fileError("no such container");
 }

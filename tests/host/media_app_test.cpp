@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 using hosttest::HostRun;
 
 namespace {
 
-TEST_F(HostRun, TheMediaAppPlaysItsToneToTheEnd)
+TEST_F(HostRun, TheMediaAppPlaysItsToneThenRecordsTwoSecondsOfMp3AndPlaysThemBack)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "media");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "Event: canplay\nEvent: play\nEvent: ended\n");
+    EXPECT_TRUE(std::regex_match(result.out,
+        std::regex("Event: canplay\nEvent: play\nEvent: ended\nRecorded: _doc/Recorder_[0-9]+\\.mp3\nRecording: ended\n")))
+        << result.out;
 }
 
 }

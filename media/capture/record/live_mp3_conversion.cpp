@@ -20,7 +20,7 @@ namespace {
 struct LameCloser {
     void operator()(lame_global_flags* flags) const { lame_close(flags); }
 };
-struct FileCloser {
+struct StreamCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -66,7 +66,7 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
     Descriptor recording(::open(m_job.recording.c_str(), O_RDONLY | O_CLOEXEC));
     if (recording.get() < 0)
         return { systemError("cannot read the recording " + m_job.recording.string()) };
-    std::unique_ptr<std::FILE, FileCloser> target(std::fopen(m_job.target.c_str(), "wb+"));
+    std::unique_ptr<std::FILE, StreamCloser> target(std::fopen(m_job.target.c_str(), "wb+"));
     if (!target)
         return { systemError("cannot write " + m_job.target.string()) };
 
