@@ -8,7 +8,7 @@ OBJC_DEFINE_CLASS(H5KUIUserTip)
 
 namespace {
 
-std::vector<std::string>& shown()
+std::vector<std::string>& featuresTold()
 {
     static std::vector<std::string> features;
     return features;
@@ -23,11 +23,11 @@ void H5KUIUserTip::defineMethods(objc::ClassBuilder<H5KUIUserTip>& b)
 
 void H5KUIUserTip::showFeatureNotFound(std::string const& feature)
 {
-    shown().push_back(feature);
+    featuresTold().push_back(feature);
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
         "the feature \"" + feature + "\" is used but its module was not packaged into the app");
 }
 
-std::vector<std::string> const& H5KUIUserTip::featuresNotFound() { return shown(); }
+std::vector<std::string> const& H5KUIUserTip::featuresNotFound() { return featuresTold(); }
 
-void H5KUIUserTip::reset() { shown().clear(); }
+void H5KUIUserTip::reset() { featuresTold().clear(); }

@@ -10,7 +10,7 @@ namespace testsupport {
 
 namespace {
 
-foundation::Error failure(std::string what, int code = 0)
+foundation::Error decodingFailure(std::string what, int code = 0)
 {
     return { "DecodedSound", code, what + (code ? ": " + ffmpeg::errorText(code) : std::string()) };
 }
@@ -21,15 +21,15 @@ foundation::ErrorOr<DecodedSound> decodeSound(std::filesystem::path const& path)
 {
     auto input = ffmpeg::openMediaFile(path.string());
     if (!input)
-        return failure("no media in " + path.string());
+        return decodingFailure("no media in " + path.string());
     AVCodec const* codec = nullptr;
     int const stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
-        return failure("no audio track", stream);
+        return decodingFailure("no audio track", stream);
     ffmpeg::Codec decoder(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar);
     if (int const opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
-        return failure("decoder", opened);
+        return decodingFailure("decoder", opened);
     DecodedSound sound;
     sound.codec = codec->name;
     sound.sampleRate = decoder->sample_rate;
@@ -39,7 +39,7 @@ foundation::ErrorOr<DecodedSound> decodeSound(std::filesystem::path const& path)
         decoder->sample_rate, 0, nullptr);
     ffmpeg::Resampler converter(made);
     if (int const initialised = swr_init(converter.get()); initialised < 0)
-        return failure("conversion", initialised);
+        return decodingFailure("conversion", initialised);
     ffmpeg::Packet packet(av_packet_alloc());
     ffmpeg::Frame frame(av_frame_alloc());
     auto receive = [&] {
