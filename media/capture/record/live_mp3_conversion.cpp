@@ -73,10 +73,9 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
     std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
     if (!lame)
         return { "the MP3 encoder cannot start" };
-    lame_set_in_samplerate(lame.get(), m_job.sampleRate);
-    lame_set_num_channels(lame.get(), m_job.channels);
-    lame_set_VBR(lame.get(), vbr_default);
-    if (lame_init_params(lame.get()) < 0)
+    // A setter that refuses its value keeps the old one, so each is checked.
+    if (lame_set_in_samplerate(lame.get(), m_job.sampleRate) < 0 || lame_set_num_channels(lame.get(), m_job.channels) < 0
+        || lame_set_VBR(lame.get(), vbr_default) < 0 || lame_init_params(lame.get()) < 0)
         return { "the MP3 encoder does not take " + std::to_string(m_job.sampleRate) + " Hz with " + std::to_string(m_job.channels) + " channels" };
 
     std::size_t const frameBytes = 2 * static_cast<std::size_t>(m_job.channels);

@@ -1,5 +1,7 @@
 #include "tests/media/capture/record/record_fixture.h"
 
+#include "tests/support/held_background_work.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +121,24 @@ TEST_F(Formats, AmrIsRecordedAt8000HzMonoWhateverIsAskedAndDecodesCleanly)
         EXPECT_GT(signalToNoise(*sound, kTone), 10.0);
         EXPECT_TRUE(intermediates().empty());
     }
+}
+
+TEST_F(Formats, AFailedAmrConversionAnswersAnError)
+{
+    record("a", "cb", Value::dictionary({ { "format", "amr" } }));
+    loop.advance(1);
+    auto const wav = plugin()->recording("a")->recording;
+    {
+        testsupport::HeldBackgroundWork held;
+        stop("a");
+        std::filesystem::resize_file(wav, 10);
+    }
+    auto answered = answer("cb");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status(), 2);
+    EXPECT_EQ(answered->message()["code"], Value(1));
+    EXPECT_TRUE(documents().empty());
+    EXPECT_TRUE(intermediates().empty());
 }
 
 TEST_F(Formats, APausedRecordingLeavesThePauseOut)

@@ -48,9 +48,13 @@ TEST_F(LiveMp3, StopsBeforeTheFirstChunkOnAChunkBoundaryAndWithChunksUnreadKeepA
         loop.advance(row.seconds);
         if (row.caughtUp) {
             recorder("pause", Value::array({ "r" }));
-            // The loop looks again after its poll interval.
-            loop.advance(LiveMp3Conversion::kPollSeconds * 2);
-            EXPECT_TRUE(runUntil([&] { return mp3->framesEncoded() == LiveMp3Conversion::kChunkFrames; }));
+            // Each time the loop waits for more, its poll interval passes, until it has read all.
+            for (int polls = 0; polls < 100 && mp3->framesEncoded() < LiveMp3Conversion::kChunkFrames; ++polls) {
+                ASSERT_TRUE(clock->awaitWaiters(1));
+                if (mp3->framesEncoded() < LiveMp3Conversion::kChunkFrames)
+                    loop.advance(LiveMp3Conversion::kPollSeconds);
+            }
+            EXPECT_EQ(mp3->framesEncoded(), LiveMp3Conversion::kChunkFrames);
         }
         stop("r");
         if (held)
