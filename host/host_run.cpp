@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
+#include "host/device_audio.h"
 #include "host/idle_clock.h"
 #include "host/register_all_classes.h"
 #include "host/run_bundle.h"
@@ -102,6 +103,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
     registerAllClasses();
+    setUpDeviceAudio();
     auto sandbox = installAppSandbox(options.sandboxRoot.value_or(defaultSandboxRoot()), manifest->id);
     if (!sandbox) {
         report(sandbox.error().message);

@@ -1,5 +1,6 @@
 #include "media/register_media_classes.h"
 
+#include "media/capture/record/register_record_classes.h"
 #include "media/playback/audio/register_audio_classes.h"
 #include "media/playback/danmaku/register_danmaku_classes.h"
 #include "media/playback/player_views/register_player_views_classes.h"
@@ -11,6 +12,7 @@ namespace media {
 void registerMediaClasses()
 {
     registerAudioClasses();
+    registerRecordClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();

@@ -16,12 +16,14 @@
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/page/register_page_framework_classes.h"
 #include "runtime/pluginhost/tg_method.h"
+#include "runtime/plugin/qn_kavo_record_protocol.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_sync_value.h"
 #include "runtime/ui/h5_core_alert_view_controller.h"
 #include "runtime/ui/h5k_ui_toast.h"
 #include "runtime/ui/h5k_ui_toast_window.h"
+#include "runtime/ui/h5k_ui_user_tip.h"
 #include "runtime/ui/qn_core_alert_manager.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/ui/tmb_ui_date_time_picker_view_controller.h"
@@ -82,6 +84,7 @@ void registerRuntimeClasses()
     objc::registerClass<TMBUIDateTimePickerViewController>();
     objc::registerClass<H5KUIToast>();
     objc::registerClass<H5KUIToastWindow>();
+    objc::registerClass<H5KUIUserTip>();
     objc::registerClass<TMBUIWaitingView>();
     objc::registerClass<TGNativeImageSliderView>();
     coreDelegateProtocol();
@@ -90,6 +93,7 @@ void registerRuntimeClasses()
     TMBUIDateTimePickerViewController::delegateProtocol();
     TMBUIWaitingView::delegateProtocol();
     TGNativeImageSliderView::delegateProtocol();
+    QNKavoRecordProtocol();
     registerPageFrameworkClasses();
     setScreenshotPreparation(&TMBWebEngine::refreshSnapshots);
 }

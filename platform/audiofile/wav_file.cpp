@@ -1,5 +1,7 @@
 #include "platform/audiofile/wav_file.h"
 
+#include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -92,8 +94,12 @@ foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes)
             if (!format)
                 return invalid("sound before its format");
             sound.samples.resize(size / 2);
-            for (std::size_t i = 0; i < sound.samples.size(); ++i)
-                sound.samples[i] = static_cast<std::int16_t>(get(bytes, body + 2 * i, 2));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(sound.samples.data(), bytes.data() + body, sound.samples.size() * 2);
+            } else {
+                for (std::size_t i = 0; i < sound.samples.size(); ++i)
+                    sound.samples[i] = static_cast<std::int16_t>(get(bytes, body + 2 * i, 2));
+            }
             return sound;
         }
         at = body + size + (size & 1);
@@ -106,7 +112,13 @@ foundation::ErrorOr<PcmSound> readWavFile(std::filesystem::path const& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return foundation::Error { kDomain, 3, "cannot read " + path.string() };
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    // In one read: recordings run to megabytes.
+    in.seekg(0, std::ios::end);
+    auto const size = static_cast<std::size_t>(in.tellg());
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return foundation::Error { kDomain, 3, "cannot read " + path.string() };
     return parseWav(bytes);
 }
 

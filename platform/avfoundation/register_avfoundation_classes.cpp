@@ -1,5 +1,6 @@
 #include "platform/avfoundation/register_avfoundation_classes.h"
 
+#include "platform/avfoundation/av_audio_recorder.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
@@ -10,6 +11,7 @@ namespace avfoundation {
 void registerAVFoundationClasses()
 {
     objc::registerClass<AVAudioSession>();
+    objc::registerClass<AVAudioRecorder>();
     objc::registerClass<AVPlayer>();
     objc::registerClass<AVPlayerItem>();
 }

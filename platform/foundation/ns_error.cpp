@@ -6,6 +6,7 @@
 namespace foundation {
 
 OBJC_DEFINE_CLASS(NSError)
+OBJC_DEFINE_CLASS(NSErrorSlot)
 
 void NSError::defineMethods(objc::ClassBuilder<NSError>& b)
 {

@@ -30,4 +30,20 @@ private:
     Value m_userInfo;
 };
 
+// The error out-parameter of a method called by name ("...error:"): the callee fills it, the
+// caller reads it after the call. Passing none (null) means the caller does not ask.
+class NSErrorSlot : public NSObject {
+    OBJC_CLASS(NSErrorSlot, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<NSErrorSlot>&) { }
+
+    NSErrorSlot() = default;
+
+    Ref<NSError> const& error() const { return m_error; }
+    void fill(Error error) { m_error = NSError::create(std::move(error)); }
+
+private:
+    Ref<NSError> m_error;
+};
+
 }

@@ -97,6 +97,7 @@ bool VoiceConverter::wavToAmr(std::string const& wavPath, std::string const& amr
     if (!encoder)
         return false;
     std::vector<std::uint8_t> amr(kAmrHeader.begin(), kAmrHeader.end());
+    amr.reserve(kAmrHeader.size() + (mono.size() / kFrameSamples + 1) * kFrameBytes[MR122]);
     std::array<std::int16_t, kFrameSamples> frame {};
     std::array<std::uint8_t, 64> encoded {};
     for (std::size_t at = 0; at < mono.size(); at += kFrameSamples) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -26,13 +27,16 @@ std::string linesStartingWith(std::string const& out, std::string const& prefix)
     return kept;
 }
 
-TEST_F(HostRun, TheMediaAppPlaysItsToneAndItsClipToTheEnd)
+TEST_F(HostRun, TheMediaAppPlaysItsToneRecordsItAgainPlaysThatBackAndPlaysItsClip)
 {
     auto const screenshot = scratch / "media.png";
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "media", { "--screenshot", screenshot.string() });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The tone and the clip play at once, so only each one's own lines keep their order.
     EXPECT_EQ(linesStartingWith(result.out, "Event:"), "Event: canplay\nEvent: play\nEvent: ended\n");
+    EXPECT_TRUE(std::regex_match(linesStartingWith(result.out, "Record"),
+        std::regex("Recorded: _doc/Recorder_[0-9]+\\.mp3\nRecording: ended\n")))
+        << result.out;
     EXPECT_EQ(linesStartingWith(result.out, "Video:"),
         "Video: timeupdate\nVideo: fullscreenchange true\nVideo: fullscreenchange false\nVideo: ended\n");
 

@@ -1,7 +1,8 @@
 // The media demo: plays the one-second tone shipped beside this page (440 Hz, made once with
 // `ffmpeg -f lavfi -i sine=frequency=440:duration=1 -ac 1 -ar 22050 -b:a 32k tone.mp3`), prints
-// the events it listens to; and plays its one-second clip (see the video part below). It leaves
-// the host with status 0 when both have ended.
+// the events it listens to; when the tone has ended it records two seconds of MP3 from the
+// microphone, prints the recording's path and plays it back. It also plays its one-second clip (see
+// the video part below), and leaves the host with status 0 when the recording and the clip have ended.
 var parts = { audio: false, video: false };
 function finished(part) {
     parts[part] = true;
@@ -28,7 +29,7 @@ vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['tone', {
         if (name === 'play')
             startVideo();
         if (name === 'ended')
-            finished('audio');
+            recordAndPlayBack();
     })]);
 });
 // Errors arrive as successes of the "error" listener, carrying a code and a message.
@@ -65,4 +66,21 @@ function startVideo() {
         })]);
     });
     video('play', ['clip']);
+}
+
+// Recording.
+function recordAndPlayBack() {
+    vexa.bridge.exec('audio', 'RecorderExecMethod', ['record', ['take', vexa.bridge.callbackId(function (path) {
+        console.log('Recorded: ' + path);
+        vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['take', { src: path }]]);
+        audio('addEventListener', ['take', 'ended', vexa.bridge.callbackId(function () {
+            console.log('Recording: ended');
+            finished('audio');
+        })]);
+        audio('addEventListener', ['take', 'error', vexa.bridge.callbackId(fail('playing the recording'))]);
+        audio('play', ['take', vexa.bridge.callbackId(function () { }, fail('play the recording'))]);
+    }, fail('recording')), { format: 'mp3', samplerate: 44100 }]]);
+    setTimeout(function () {
+        vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop', ['take']]);
+    }, 2000);
 }

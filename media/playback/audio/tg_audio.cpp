@@ -25,20 +25,10 @@ using foundation::Value;
 
 namespace {
 
-// Where the missing-module text sends a developer unless the app's "audio" feature names a page
-// ("recordHelp" in its argument).
-constexpr char kRecordHelpDefault[] = "the packaging guide of the record module";
-
 TGAudio::ClassLookup& classLookup()
 {
     static TGAudio::ClassLookup lookup;
     return lookup;
-}
-
-objc::Class* findClass(std::string_view name)
-{
-    auto const& lookup = classLookup();
-    return lookup ? lookup(name) : objc::classNamed(name);
 }
 
 std::string target(std::string_view prefix, std::string const& action) { return std::string(prefix) + action + ":"; }
@@ -70,12 +60,21 @@ void TGAudio::defineMethods(objc::ClassBuilder<TGAudio>& b)
     TMBScriptActions::target(b, "Player_Sync_getVolume:", &TGAudio::Player_Sync_getVolume);
     TMBScriptActions::target(b, "Player_Sync_getStyles:", &TGAudio::Player_Sync_getStyles);
     TMBScriptActions::target(b, "Recorder_record:", &TGAudio::Recorder_record);
+    TMBScriptActions::target(b, "Recorder_pause:", &TGAudio::Recorder_pause);
+    TMBScriptActions::target(b, "Recorder_stop:", &TGAudio::Recorder_stop);
 }
 
 void TGAudio::setClassLookup(ClassLookup lookup) { classLookup() = std::move(lookup); }
 
+objc::Class* TGAudio::findClass(std::string_view name)
+{
+    auto const& lookup = classLookup();
+    return lookup ? lookup(name) : objc::classNamed(name);
+}
+
 TGAudio::~TGAudio()
 {
+    stopEveryRecording();
     closeAll();
     if (m_isListenerInterruption)
         foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -115,29 +114,6 @@ bool TGAudio::RecorderExecMethod(Ref<TGMethod> method)
     auto const& action = method->getArgumentAtIndex(0);
     return action.isString()
         && TMBScriptActions::sendAsyncTarget(this, target("Recorder_", action.asString()), foundation::box(method->getArgumentAtIndex(1)), "audio");
-}
-
-void TGAudio::Recorder_record(Params params)
-{
-    auto const P = foundation::unbox(params);
-    auto const& callbackId = P[1];
-    objc::Class* recorder = findClass(kRecorderClassName);
-    if (recorder)
-        return;
-    if (!callbackId.isString())
-        return;
-    std::string help = kRecordHelpDefault;
-    if (auto app = appContext(); app && app->featureList()) {
-        if (auto feature = app->featureList()->getPuginInfo(name()); feature && feature->argument()["recordHelp"].isString())
-            help = feature->argument()["recordHelp"].asString();
-    }
-    std::string text = QNLocalizable::devLocalizedStringForKey("%@ module is not added when packaging, please refer to %@");
-    for (auto const* fill : { "record", help.c_str() }) {
-        if (auto at = text.find("%@"); at != std::string::npos)
-            text.replace(at, 2, fill);
-    }
-    foundation::SystemLog::write(foundation::SystemLog::Level::error, "audio", text);
-    toCallback(callbackId.asString(), TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, TMBErrorObject { 1, text }));
 }
 
 // Lookups.

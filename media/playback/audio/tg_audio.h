@@ -9,6 +9,12 @@
 //                         thread, it runs on the main thread and waits for it.
 //   RecorderExecMethod:   "Recorder_<action>:". Recording needs the recorder class "TGRecord",
 //                         found by name; without it, a recording answers the missing-module text.
+//
+// Recordings are kept by script-chosen ids (TGRecorderEntry) from Recorder_record: to
+// Recorder_stop:, whose answer is the target's script path. MP3 is encoded while it records, on
+// a global queue; AMR is converted from a WAV after the stop. Intermediates live in the
+// runtime's temporary folder and go on every path. A plugin that goes stops its recordings
+// without answering; their loops end and tidy up on their own.
 // The targets read their parameters by position; too few, or no id, do nothing, and so does an
 // id without a player (except Player_play:, which answers -99).
 //
@@ -29,6 +35,8 @@
 #include "platform/foundation/value.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
+
+#include "media/capture/record/tg_recorder_entry.h"
 
 #include <filesystem>
 #include <functional>
@@ -57,6 +65,7 @@ public:
     // it (null puts the registry back).
     using ClassLookup = std::function<objc::Class*(std::string_view)>;
     static void setClassLookup(ClassLookup lookup);
+    static objc::Class* findClass(std::string_view name);
 
     TGAudio() = default;
     ~TGAudio() override;
@@ -89,6 +98,13 @@ public:
     Data Player_Sync_getStyles(Params);
     // The recorder.
     void Recorder_record(Params);
+    void Recorder_pause(Params);
+    void Recorder_stop(Params);
+    // setRecordCategoryWithOption:: play and record with these options, through the recorder class.
+    void setRecordCategoryWithOption(std::uint64_t options);
+    std::size_t recorderCount() const { return m_pRecorderDic ? m_pRecorderDic->size() : 0; }
+    // The running recording under that id; null when there is none.
+    TGRecorderEntry const* recording(std::string const& recorderId) const;
 
     // For the contexts.
     void sendEventListener(std::string const& event, std::string const& message, TGPlayerContext& context);
@@ -120,8 +136,20 @@ private:
     void audioRouteChangeListenerCallback(foundation::NSNotification const& notification);
     void pauseEveryPlayer();
     void closeAll();
+    // The recorder.
+    objc::Class* recorderClass() const;
+    void answerMissingRecorder(std::string const& callbackId);
+    void answerRecorderError(std::string const& callbackId, std::int64_t code, std::string const& key);
+    void answerRecording(std::string const& callbackId, std::filesystem::path const& target);
+    void startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId, foundation::Value const& options);
+    std::optional<TGRecorderEntry> takeRecording(std::string const& recorderId);
+    void finishRecording(TGRecorderEntry entry, bool answer);
+    void mp3Finished(std::string const& recorderId, LiveMp3Conversion const& mp3, std::string const& callbackId,
+        std::filesystem::path const& target, LiveMp3Conversion::Outcome const& outcome);
+    void stopEveryRecording();
 
     std::optional<std::map<std::string, Ref<TGPlayerContext>>> m_pPlayerDic;
+    std::optional<std::map<std::string, TGRecorderEntry>> m_pRecorderDic;
     bool m_isListenerInterruption { false };
     std::string m_catType { "playback" };
 };

@@ -31,6 +31,11 @@ class Session : public AudioFixture {
 protected:
     ~Session() override { TGAudio::setClassLookup(nullptr); }
 
+    // An app built without the recorder class.
+    void withoutRecorder()
+    {
+        TGAudio::setClassLookup([](std::string_view) { return nullptr; });
+    }
     void withRecorder()
     {
         FakeRecord::codes().clear();
@@ -97,6 +102,7 @@ TEST_F(Session, CategoriesByNameAndPlayAndRecordThroughTheRecorderFoundByName)
     EXPECT_EQ(session->category(), avfoundation::AVAudioSessionCategorySoloAmbient);
 
     // Without the recorder class, play and record changes nothing.
+    withoutRecorder();
     exec("setSessionCategory", Value::array({ 0, "PlayAndRecord" }));
     EXPECT_EQ(session->category(), avfoundation::AVAudioSessionCategorySoloAmbient);
 
@@ -111,6 +117,7 @@ TEST_F(Session, CategoriesByNameAndPlayAndRecordThroughTheRecorderFoundByName)
 
 TEST_F(Session, RecordingWithoutTheRecorderAnswersTheMissingModule)
 {
+    withoutRecorder();
     EXPECT_TRUE(app.exec(*app.mainFrame(), "audio", "RecorderExecMethod", Value::array({ "record", Value::array({ "r", "cb", Value() }) })));
     auto const answered = results("cb");
     ASSERT_EQ(answered.size(), 1u);

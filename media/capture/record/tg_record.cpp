@@ -1,0 +1,96 @@
+#include "media/capture/record/tg_record.h"
+
+#include "platform/avfoundation/av_audio_session.h"
+#include "platform/avfoundation/av_audio_settings.h"
+#include "platform/avfoundation/av_error.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/qn_kavo_record_protocol.h"
+
+OBJC_DEFINE_CLASS(TGRecord)
+
+using avfoundation::AVAudioSession;
+
+void TGRecord::defineMethods(objc::ClassBuilder<TGRecord>& b)
+{
+    b.conformsTo(QNKavoRecordProtocol());
+    b.method("getAuthorizationStatus", &TGRecord::getAuthorizationStatus);
+    b.method("requestPermission:", &TGRecord::requestPermission);
+    b.method("createWithUrl:settings:error:", &TGRecord::createWithUrl);
+    b.method("prepareToStart", &TGRecord::prepareToStart);
+    b.method("start", &TGRecord::start);
+    b.method("pause", &TGRecord::pause);
+    b.method("stop", &TGRecord::stop);
+    b.method("isRecording", &TGRecord::isRecording);
+    b.classMethod("authorizationStatusForRecord", &TGRecord::authorizationStatusForRecord);
+    b.classMethod("getAudioSessionCategory:", &TGRecord::getAudioSessionCategory);
+    b.classMethod("setCategory:withError:", &TGRecord::setCategory);
+    b.classMethod("setCategory:withOptions:withError:", &TGRecord::setCategoryWithOptions);
+}
+
+std::string TGRecord::getAuthorizationStatus() { return authorizationStatusForRecord(); }
+
+void TGRecord::requestPermission(Ref<objc::Block> completion)
+{
+    AVAudioSession::sharedInstance()->requestRecordPermission([completion = std::move(completion)](bool granted) {
+        if (completion)
+            completion->call<void>(granted);
+    });
+}
+
+bool TGRecord::createWithUrl(Ref<foundation::NSURL> url, Ref<NSObject> settings, foundation::NSErrorSlot* error)
+{
+    foundation::Error failure;
+    m_pAURecorder = url && url->isFileURL() ? avfoundation::AVAudioRecorder::initWithURL(url->path(), foundation::unbox(settings), &failure) : nullptr;
+    if (!m_pAURecorder && error)
+        error->fill(failure.domain.empty() ? foundation::Error { avfoundation::NSOSStatusErrorDomain, avfoundation::kAudioFileUnspecifiedError, "not a file URL" } : failure);
+    return static_cast<bool>(m_pAURecorder);
+}
+
+bool TGRecord::prepareToStart() { return m_pAURecorder && m_pAURecorder->prepareToRecord(); }
+
+bool TGRecord::start() { return m_pAURecorder && m_pAURecorder->record(); }
+
+void TGRecord::pause()
+{
+    if (m_pAURecorder)
+        m_pAURecorder->pause();
+}
+
+void TGRecord::stop()
+{
+    if (m_pAURecorder)
+        m_pAURecorder->stop();
+}
+
+bool TGRecord::isRecording() { return m_pAURecorder && m_pAURecorder->isRecording(); }
+
+std::string TGRecord::authorizationStatusForRecord()
+{
+    switch (AVAudioSession::sharedInstance()->recordPermission()) {
+    case avfoundation::AVAudioSessionRecordPermissionDenied:
+        return std::string(g_tmb_string_denied);
+    case avfoundation::AVAudioSessionRecordPermissionGranted:
+        return std::string(g_tmb_string_authorized);
+    default:
+        return std::string(g_tmb_string_notDetermined);
+    }
+}
+
+std::string TGRecord::getAudioSessionCategory(long code)
+{
+    return code == 0 ? avfoundation::AVAudioSessionCategoryRecord : avfoundation::AVAudioSessionCategoryPlayAndRecord;
+}
+
+bool TGRecord::setCategory(long code, foundation::NSErrorSlot* error) { return setCategoryWithOptions(code, 0, error); }
+
+bool TGRecord::setCategoryWithOptions(long code, unsigned long options, foundation::NSErrorSlot* error)
+{
+    foundation::Error failure;
+    bool const set = AVAudioSession::sharedInstance()->setCategory(getAudioSessionCategory(code), options, &failure);
+    if (!set && error)
+        error->fill(failure);
+    return set;
+}
