@@ -41,7 +41,6 @@ inline constexpr std::string_view g_tmb_string_duration = "duration";
 
 // Drawn views and their transitions.
 inline constexpr std::string_view g_tmb_string_tag = "tag";
-inline constexpr std::string_view g_tmb_string_position = "position";
 inline constexpr std::string_view g_tmb_string_color = "color";
 inline constexpr std::string_view g_tmb_string_text = "text";
 inline constexpr std::string_view g_tmb_string_styles = "styles";

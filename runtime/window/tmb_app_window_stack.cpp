@@ -468,8 +468,3 @@ void TMBAppWindowStack::removeFrameFromParent(Ref<TMBCoreAppFrame> frame)
         frame->setParent(nullptr);
 }
 
-void TMBAppWindowStack::layoutNView(Ref<TMBNView> view)
-{
-    if (view && getNativeViewById(view->viewId()) == view)
-        runtime::window::layoutNViewByOptions(*view, *this);
-}

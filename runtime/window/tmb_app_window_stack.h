@@ -132,8 +132,8 @@ public:
     // "removeNView:"; false when the view was not kept here.
     bool removeNView(TMBNView const* view);
     std::vector<Ref<TMBNView>> allNViews() const;
-    // "layoutNView:": lays a native view kept here out again by its options (nview_layout.h),
-    // within its superview.
+    // "layoutNView:": a drawn view by its styles within its superview; another native view kept
+    // here by its options (nview_layout.h).
     void layoutNView(Ref<TMBNView> view);
 
     // Drawn views (tmb_app_window_stack_nviews.cpp). Views are made kept here (belongTo 2),
@@ -154,7 +154,6 @@ public:
     void hiddenNView(Ref<TMBNView> view);
     // Takes the view off screen and out of the stack's and its frame's keeping.
     void closeNView(Ref<TMBNView> view);
-    void layoutNView(Ref<TMBNView> view);
 
     // Groups: an id in use replaces the old group.
     Ref<TMBWebviewGroup> createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,

@@ -5,6 +5,7 @@
 #include "runtime/window/tg_native_navigationbar.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/window/nview_layout.h"
 #include "runtime/window/tmb_nview.h"
 
 namespace {
@@ -101,9 +102,14 @@ void TMBAppWindowStack::closeNView(Ref<TMBNView> view)
 
 void TMBAppWindowStack::layoutNView(Ref<TMBNView> view)
 {
-    auto drawn = objc::ref_cast<TGNativeView>(view);
-    if (!drawn)
+    if (!view)
         return;
-    auto parent = drawn->superview();
-    drawn->layoutInSize(parent ? parent->bounds().size : bounds().size);
+    // Drawn views lay themselves out by their styles; other kept views by their options.
+    if (auto drawn = objc::ref_cast<TGNativeView>(view)) {
+        auto parent = drawn->superview();
+        drawn->layoutInSize(parent ? parent->bounds().size : bounds().size);
+        return;
+    }
+    if (getNativeViewById(view->viewId()) == view)
+        runtime::window::layoutNViewByOptions(*view, *this);
 }
