@@ -69,6 +69,7 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     WebKitUserContentManager* content { nullptr };
     GCancellable* cancellable { nullptr };
     std::set<std::string> natives;
+    std::vector<std::string> userScripts;
     bool hasPage { false };
     bool closed { false };
     std::optional<dispatch::BackgroundWork> loading;
@@ -108,6 +109,12 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
+        for (auto const& extra : userScripts) {
+            WebKitUserScript* user = webkit_user_script_new(extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(content, user);
+            webkit_user_script_unref(user);
+        }
     }
 
     void finishLoading(foundation::ErrorOr<void> outcome)
@@ -338,6 +345,42 @@ void WebKitPageEngine::load(std::filesystem::path const& file)
         webkit_web_view_load_html(view->view, scriptPage(file).c_str(), folderURI(file).c_str());
     else
         webkit_web_view_load_uri(view->view, ("file://" + foundation::percentEncoded(file.string(), "/-._~")).c_str());
+}
+
+void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+    std::string const& baseURL)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    view->hasPage = false;
+    view->timers.reset();
+    view->loading.emplace();
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    webkit_web_view_load_bytes(view->view, data, mimeType.c_str(), encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    g_bytes_unref(data);
+}
+
+void WebKitPageEngine::stopLoading()
+{
+    if (auto const& view = m_shared)
+        webkit_web_view_stop_loading(view->view);
+}
+
+void WebKitPageEngine::setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    view->userScripts = scripts;
+    view->installScripts();
+    webkit_user_content_manager_remove_all_style_sheets(view->content);
+    for (auto const& css : styleSheets) {
+        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(view->content, sheet);
+        webkit_user_style_sheet_unref(sheet);
+    }
 }
 
 bool WebKitPageEngine::hasPage() const { return m_shared && m_shared->hasPage; }
