@@ -40,6 +40,11 @@ TEST_F(HostRun, TheDemoAppCountsItsRunsLogsRoundTripsItsNoteThroughAZipAndUsesTh
         "Action sheet closed by its uuid: -1\n"
         "Waiting view ended: 0\n"
         "Menu shown and hidden.\n"
+        "Second window: loaded\n"
+        "Its descriptor: {'uuid':'hello-second', 'id':'(null)'}\n"
+        "Windows: com.vexa.hello, hello-second\n"
+        "The second window says: Second window\n"
+        "Second window: close\n"
         "Goodbye.\n");
 
     auto const app = scratch / "sandbox" / "com.vexa.hello" / "Library" / "Runtime" / "apps" / "com.vexa.hello";
