@@ -59,6 +59,8 @@ public:
         virtual void pageLoaded(foundation::ErrorOr<void> outcome) = 0;
         // The process that ran the page went away; the page is gone.
         virtual void pageCrashed() = 0;
+        // The page's document title changed (engines with documents).
+        virtual void titleChanged(std::string const&) { }
     };
 
     // A value (nullopt: undefined) or what the script threw.

@@ -172,6 +172,12 @@ struct TMBWebEngine::Client final : TMBPageEngine::Client {
             caller->pageCrashed();
     }
 
+    void titleChanged(std::string const& title) override
+    {
+        if (auto caller = host())
+            caller->pageTitleChanged(title);
+    }
+
     static foundation::Error closedError()
     {
         return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineClosed, "the frame is closed" };

@@ -275,6 +275,12 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
     return TRUE;
 }
 
+void onTitleChanged(WebKitWebView* webView, GParamSpec*, gpointer data)
+{
+    char const* title = webkit_web_view_get_title(webView);
+    static_cast<WebKitPageEngine::View*>(data)->client->titleChanged(title ? title : "");
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WebKitPageEngine::View*>(data)->shared_from_this()->crashed();
@@ -300,6 +306,7 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     g_signal_connect(view->view, "script-dialog", G_CALLBACK(onScriptDialog), view.get());
     g_signal_connect(view->view, "load-failed", G_CALLBACK(onLoadFailed), view.get());
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
+    g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
     view->window = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);

@@ -4,6 +4,8 @@
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_array.h"
+#include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/system_log.h"
@@ -65,6 +67,12 @@ public:
     {
         if (auto frame = m_frame.lock())
             frame->recoverPage();
+    }
+
+    void pageTitleChanged(std::string const& title) override
+    {
+        if (auto frame = m_frame.lock())
+            frame->setDocTitle(title);
     }
 
 private:
@@ -246,8 +254,20 @@ void TMBCoreAppFrame::pageDidLoad(foundation::ErrorOr<void> const& loaded, std::
         return;
     }
     m_loaded = true;
+    center.post(TMBCoreAppFrameProgressChangeNotificationKey,
+        foundation::NSArray::create({ Ref<NSObject>(this), foundation::NSNumber::numberWithDouble(1.0) }));
     center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(this));
+    center.post(TMBCoreAppFrameRenderedNotificationKey, Ref<NSObject>(this));
     m_keyEvents->webviewLoaded();
+}
+
+void TMBCoreAppFrame::setBounds(CGRect bounds)
+{
+    CGSize const before = this->bounds().size;
+    uikit::UIView::setBounds(bounds);
+    CGSize const after = this->bounds().size;
+    if (after.width != before.width || after.height != before.height)
+        foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameResizeNotificationKey, Ref<NSObject>(this));
 }
 
 void TMBCoreAppFrame::setDocTitle(std::string title)

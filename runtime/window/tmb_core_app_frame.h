@@ -67,6 +67,9 @@ public:
     // The name a page gave the window ("id" to scripts); empty when none.
     std::string const& viewName() const { return m_viewName; }
     void setViewName(std::string name) { m_viewName = std::move(name); }
+    // A new size posts TMBCoreAppFrameResizeNotificationKey.
+    void setBounds(CGRect bounds) override;
+    using uikit::UIView::setFrame;
     int kind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }
     // "belongTo": the kind, as window actions test it.
@@ -95,7 +98,8 @@ public:
 
     // Loads a page: an HTML page or a script file given as a file URL, an absolute path or a
     // path relative to the app's www/. The page starts loading on a later main-loop turn;
-    // WillLoad and, once it is in, DidLoad (or LoadFailed) notifications bracket it. A page loaded
+    // WillLoad and, once it is in, ProgressChange (1.0), DidLoad and Rendered (or LoadFailed)
+    // notifications bracket it. A page loaded
     // again first sends onReset to the frame's plugins and gets a fresh page.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }

@@ -3,6 +3,7 @@
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
+#include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -217,18 +218,40 @@ TEST_F(WindowEvents, AClosedWindowIsHeardClosingAndForgotten)
 // Real loads and shows reach the listeners in order.
 TEST_F(WindowEvents, APageLoadingInAWindowIsHeardAsItHappens)
 {
-    listen("w", "loading");
-    listen("w", "loaded");
-    listen("w", "show");
+    for (char const* event : { "loading", "progressChanged", "loaded", "rendered", "show", "resize" })
+        listen("w", event);
     w->loadPage(std::string("next.js"));
     app().runUntilIdle();
     act("show", Value::array({ "w", Value::array({ "none", 0 }) }));
     loop.advance(0.1);
+    w->setFrame({ { 0, 0 }, { 200, 300 } });
+    w->setFrame({ { 10, 10 }, { 200, 300 } });
     app().runUntilIdle();
     std::vector<Value> events;
     for (auto const& message : messages("cbw"))
         events.push_back(message["evt"]);
-    EXPECT_EQ(events, (std::vector<Value> { "loading", "loaded", "show" }));
+    EXPECT_EQ(events, (std::vector<Value> { "loading", "progressChanged", "loaded", "rendered", "show", "resize" }));
+    EXPECT_EQ(messages("cbw")[1]["args"], Value::dictionary({ { "progress", 100.0 } }));
+}
+
+// A plugin that goes takes every observation it made with it.
+TEST_F(WindowEvents, APluginsObservationsEndWithIt)
+{
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    auto const before = center.observerCount();
+    auto page = app().openFrame("var listening = true;", "listener");
+    auto ui = objc::ref_cast<TGUI>(page->pluginHost().pluginNamed("UI").value());
+    for (Value const& P : { Value::array({ "w", Value::array({ "show" }) }), Value::array({ "w", Value::array({ "close" }) }),
+             Value::array({ "w", Value::array({ "popGesture" }) }) })
+        ui->execMethod(TGMethod::create({ "UI", "addEventListener", P }, "listener"));
+    ui->execMethod(TGMethod::create({ "UI", "setPullToRefresh", Value::array({ "w", Value::array({ nullptr, "r" }) }) }, "listener"));
+    ui->execMethod(TGMethod::create({ "UI", "overrideUrlLoading", Value::array({ "w", Value::array({ nullptr, "o" }) }) }, "listener"));
+    EXPECT_EQ(center.observerCount(), before + 1 + 1 + 3 + 1 + 1);
+    ui = nullptr;
+    act("close", Value::array({ "listener", Value::array({ "none", 0 }) }));
+    loop.advance(0.1);
+    app().runUntilIdle();
+    EXPECT_EQ(center.observerCount(), before);
 }
 
 }
