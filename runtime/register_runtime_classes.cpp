@@ -9,11 +9,13 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/app/tmb_feature_list.h"
+#include "runtime/app/tmb_resource_rule_table.h"
 #include "runtime/app/tmb_storage_domain.h"
 #include "runtime/device/jt_device.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_delegate.h"
 #include "runtime/engine/tmb_core_settings.h"
+#include "runtime/engine/tmb_net_info.h"
 #include "runtime/page/register_page_framework_classes.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/qn_kavo_record_protocol.h"
@@ -41,6 +43,7 @@
 #include "runtime/window/tg_native_navigationbar.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tg_nv_input_control.h"
+#include "runtime/window/tmb_key_event_relay.h"
 #include "runtime/window/tmb_nview.h"
 #include "runtime/window/tmb_webview_group.h"
 
@@ -57,11 +60,13 @@ void registerRuntimeClasses()
     objc::registerClass<TMBCore>();
     objc::registerClass<JTDevice>();
     objc::registerClass<TMBCoreSettings>();
+    objc::registerClass<TMBNetInfo>();
     objc::registerClass<TMBAppManager>();
     objc::registerClass<TMBCoreApp>();
     objc::registerClass<TMBCoreAppInfo>();
     objc::registerClass<TMBFeatureInfo>();
     objc::registerClass<TMBFeatureList>();
+    objc::registerClass<TMBResourceRuleTable>();
     objc::registerClass<StorageManager>();
     objc::registerClass<TMBStorageDomain>();
     objc::registerClass<TMBAppWindowStack>();
@@ -76,6 +81,7 @@ void registerRuntimeClasses()
     objc::registerClass<H5CoreWebviewCreateOptins>();
     objc::registerClass<TMBCoreAnimation>();
     objc::registerClass<TMBFrameWindowContext>();
+    objc::registerClass<TMBKeyEventRelay>();
     objc::registerClass<QNDVNavMenuItem>();
     objc::registerClass<QNDVNavMenuStore>();
     objc::registerClass<TMBAppMenuView>();

@@ -5,6 +5,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/h5_core_webview_create_options.h"
+#include "runtime/app/tmb_resource_rule_table.h"
 #include "runtime/pluginhost/tmb_plugin_catalogue.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -43,6 +44,9 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
     }
     app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app);
     app->m_window = TMBAppWindowStack::create(app->m_catalogue, app->m_info->wwwPath());
+    app->m_window->setAppContext(app);
+    app->m_resourceRules = objc::make<TMBResourceRuleTable>();
+    app->m_window->setPageRoots({ app->m_info->wwwPath(), app->m_info->documentPath() });
     return app;
 }
 
@@ -71,6 +75,21 @@ Ref<TMBCoreAppFrame> TMBCoreApp::createWebview(std::string const& url, Ref<H5Cor
 }
 
 Ref<TMBCoreAppFrame> TMBCoreApp::mainFrame() const { return m_mainFrame.lock(); }
+
+Ref<TMBCoreAppFrame> TMBCoreApp::secondWebview() const
+{
+    auto const frames = m_window->allFrames();
+    return frames.size() >= 2 ? frames[1] : nullptr;
+}
+
+Ref<TMBCoreAppFrame> TMBCoreApp::directPageWebview() const
+{
+    for (auto const& frame : m_window->allFrames()) {
+        if (frame->kind() == TMBCoreAppFrameKindDirectPage)
+            return frame;
+    }
+    return nullptr;
+}
 
 Ref<TMBCoreAppFrame> TMBCoreApp::start(foundation::Value::Dictionary options)
 {

@@ -26,6 +26,7 @@ class H5CoreWebviewCreateOptins;
 class TMBAppWindowStack;
 class TMBCoreAppFrame;
 class TMBPluginCatalogue;
+#include "runtime/app/tmb_resource_rule_table.h"
 
 // `appStatus`: what the engine last heard of the application's state (TMBCore keeps it from
 // the system events it receives).
@@ -67,6 +68,11 @@ public:
 
     // The frame of the launch page; null before start and after close.
     Ref<TMBCoreAppFrame> mainFrame() const;
+    // "secondWebview": the open frame made right after the launch frame; null when none.
+    Ref<TMBCoreAppFrame> secondWebview() const;
+    // "directPageWebview": the first open frame of a direct page (kind 1); null when none.
+    Ref<TMBCoreAppFrame> directPageWebview() const;
+    Ref<TMBResourceRuleTable> overrideResourceRuleManager() const { return m_resourceRules; }
     bool isStarted() const { return m_started; }
     // Opens www/<launch> in a new frame of kind 0 and shows it. The options reach each plugin's
     // onAppStarted:. Answers the frame; an app already started answers its main frame.
@@ -90,6 +96,7 @@ private:
     std::shared_ptr<TMBPluginCatalogue> m_catalogue;
     Ref<TMBAppWindowStack> m_window;
     Weak<TMBCoreAppFrame> m_mainFrame;
+    Ref<TMBResourceRuleTable> m_resourceRules;
     foundation::Value::Dictionary m_startOptions;
     bool m_drovel { false };
     long m_appStatus { TMBCoreAppStatusForeground };

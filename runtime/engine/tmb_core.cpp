@@ -1,6 +1,7 @@
 #include "runtime/engine/tmb_core.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/semaphore.h"
 #include "platform/dispatch/serial_queue.h"
@@ -172,6 +173,7 @@ bool TMBCore::initEngineWihtOptions(Ref<foundation::NSDictionary> launchOptions,
     engine->m_appManager = objc::make<TMBAppManager>();
     engine->m_appManager->loadAppsInFolder(foundation::NSBundle::mainBundle()->bundlePath() / "apps");
     auto first = engine->m_appManager->getFirstApp();
+    engine->m_netInfo = objc::make<TMBNetInfo>();
     engine->m_settings = TMBCoreSettings::create(first ? first->manifest().settings : foundation::Value());
     engine->m_fullScreen = engine->m_settings->fullScreen();
     std::lock_guard lock(g_instanceMutex);
@@ -374,3 +376,19 @@ void TMBCore::setItem(Ref<NSObject> item, std::string const& key)
         m_items.erase(key);
 }
 
+Ref<NSObject> TMBCore::callNativeModuleSyncWithPayload(foundation::Value const& payload, std::string const& instanceId)
+{
+    VX_CHECK_MAIN_THREAD();
+    auto engine = Instance();
+    if (!engine || instanceId.empty())
+        return nullptr;
+    for (auto const& app : engine->m_appManager->apps()) {
+        for (auto const& frame : app->appWindow()->allFrames()) {
+            auto instance = frame->pageInstance();
+            if (frame->weexInstanceId() != instanceId || !instance->respondsToSelector("callNativeModuleSync:"))
+                continue;
+            return objc::send<Ref<NSObject>>(instance, "callNativeModuleSync:", foundation::box(payload));
+        }
+    }
+    return nullptr;
+}

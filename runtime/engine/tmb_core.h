@@ -37,6 +37,7 @@
 #include "platform/objc/object.h"
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/engine/tmb_core_settings.h"
+#include "runtime/engine/tmb_net_info.h"
 #include "runtime/engine/tmb_core_sys_event.h"
 
 #include <functional>
@@ -123,6 +124,13 @@ public:
     void showLoadingPage();
     bool isLoadingPageShown() const { return m_loadingPageShown; }
 
+    Ref<TMBNetInfo> netInfo() const { return m_netInfo; }
+
+    // "callNativeModuleSyncWithPayload:inWeexInstance:": the value that the page-framework
+    // instance with the id answers to "callNativeModuleSync:" with the payload; nil when no
+    // frame of any app has that instance or it has no such call. Main thread only.
+    static Ref<NSObject> callNativeModuleSyncWithPayload(foundation::Value const& payload, std::string const& instanceId);
+
     // A process-wide object store for plugins and the shell; a null object removes the key.
     Ref<NSObject> getItemForKey(std::string const& key) const;
     void setItem(Ref<NSObject> item, std::string const& key);
@@ -134,6 +142,7 @@ private:
     void postSysEventNotification(int event, Ref<NSObject> const& object);
 
     Ref<TMBCoreSettings> m_settings;
+    Ref<TMBNetInfo> m_netInfo;
     Ref<TMBAppManager> m_appManager;
     Ref<foundation::NSDictionary> m_launchOptions;
     Weak<NSObject> m_delegate;

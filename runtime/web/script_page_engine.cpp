@@ -72,16 +72,35 @@ void ScriptPageEngine::load(std::filesystem::path const& file)
     auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
     if (!bytes)
         return m_client->pageLoaded(bytes.error());
+    runPage(std::string(bytes->begin(), bytes->end()), file.filename().string());
+}
+
+void ScriptPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const&,
+    std::string const&)
+{
+    if (m_closed)
+        return m_client->pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" });
+    bool const script = mimeType == "text/javascript" || mimeType == "application/javascript";
+    runPage(script ? std::optional<std::string>(std::string(bytes.begin(), bytes.end())) : std::nullopt, "data");
+}
+
+void ScriptPageEngine::runPage(std::optional<std::string> const& source, std::string const& name)
+{
     dropContext();
     m_context = std::make_unique<Context>(m_client);
     for (auto const& path : m_natives) {
         if (auto failure = m_context->script.installNative(path))
             reportError(*failure);
     }
-    std::string const source(bytes->begin(), bytes->end());
-    if (auto failure = m_context->script.run(source, file.filename().string())) {
-        reportError(*failure);
-        return m_client->pageLoaded(scriptError(*failure));
+    for (auto const& userScript : m_userScripts) {
+        if (auto failure = m_context->script.run(userScript, "user script"))
+            reportError(*failure);
+    }
+    if (source) {
+        if (auto failure = m_context->script.run(*source, name)) {
+            reportError(*failure);
+            return m_client->pageLoaded(scriptError(*failure));
+        }
     }
     m_client->pageLoaded({});
 }

@@ -8,8 +8,10 @@
 #include "runtime/web/tmb_page_engine.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class ScriptPageEngine final : public TMBPageEngine {
 public:
@@ -17,6 +19,11 @@ public:
     ~ScriptPageEngine() override;
 
     void load(std::filesystem::path const& file) override;
+    // A script type runs as the page; other types give a page with nothing to run.
+    void loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+        std::string const& baseURL) override;
+    // Styles have nothing to apply to; the scripts run before each page's own.
+    void setUserContent(std::vector<std::string> const&, std::vector<std::string> const& scripts) override { m_userScripts = scripts; }
     bool hasPage() const override { return m_context != nullptr; }
     void evaluate(std::string const& script, Completion completion) override;
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
@@ -30,9 +37,12 @@ private:
     struct Context;
     void dropContext();
     void reportError(std::string const& message);
+    // A fresh page running the user scripts, then the source (none: nothing more).
+    void runPage(std::optional<std::string> const& source, std::string const& name);
 
     std::shared_ptr<Client> m_client;
     std::unique_ptr<Context> m_context;
     std::set<std::string> m_natives;
+    std::vector<std::string> m_userScripts;
     bool m_closed { false };
 };

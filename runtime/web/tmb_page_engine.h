@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace uikit {
 class UIImage;
@@ -57,6 +59,8 @@ public:
         virtual void pageLoaded(foundation::ErrorOr<void> outcome) = 0;
         // The process that ran the page went away; the page is gone.
         virtual void pageCrashed() = 0;
+        // The page's document title changed (engines with documents).
+        virtual void titleChanged(std::string const&) { }
     };
 
     // A value (nullopt: undefined) or what the script threw.
@@ -67,6 +71,14 @@ public:
 
     // Loads an HTML page or a script file; the client hears pageLoaded.
     virtual void load(std::filesystem::path const& file) = 0;
+    // Shows bytes of a MIME type in a charset (an IANA name) as the page, its links relative to
+    // the base URL; the client hears pageLoaded.
+    virtual void loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+        std::string const& baseURL) = 0;
+    // A load under way ends; a page that is in stays.
+    virtual void stopLoading() { }
+    // Style sheets and scripts that each page loaded from now on gets, before its own scripts.
+    virtual void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) = 0;
     virtual bool hasPage() const = 0;
     virtual void evaluate(std::string const& script, Completion completion) = 0;
     // Calls the function at a dotted path of the global object; the completion hears whether it

@@ -172,6 +172,12 @@ struct TMBWebEngine::Client final : TMBPageEngine::Client {
             caller->pageCrashed();
     }
 
+    void titleChanged(std::string const& title) override
+    {
+        if (auto caller = host())
+            caller->pageTitleChanged(title);
+    }
+
     static foundation::Error closedError()
     {
         return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineClosed, "the frame is closed" };
@@ -255,12 +261,18 @@ void TMBWebEngine::loadPage(std::filesystem::path const& file, LoadCompletion co
             completion(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineNoPage, "the engine is closed" });
         return;
     }
+    beginLoad(std::move(completion));
+    m_pageURL = "file://" + std::filesystem::absolute(file).lexically_normal().string();
+    recordHistory(std::filesystem::absolute(file).lexically_normal());
+    m_page->load(file);
+}
+
+void TMBWebEngine::beginLoad(LoadCompletion completion)
+{
     // A load in place of one still under way ends that one first.
     if (auto previous = std::exchange(m_loading, nullptr))
         previous(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed, "another page was loaded" });
     m_loading = completion ? std::move(completion) : LoadCompletion([](foundation::ErrorOr<void>) { });
-    m_pageURL = "file://" + std::filesystem::absolute(file).lexically_normal().string();
-    m_page->load(file);
 }
 
 void TMBWebEngine::post(std::function<void(TMBPageEngine&)> work)

@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TMBWebEngineHost;
 
@@ -82,6 +83,28 @@ public:
     std::string const& pageurl() const { return m_pageURL; }
     bool hasPage() const;
 
+    // Content (tmb_web_engine_content.cpp). "loadData:...": bytes of a MIME type and charset as
+    // the page; the completion as loadPage's.
+    void loadData(std::vector<std::uint8_t> bytes, std::string mimeType, std::string encoding, std::string baseURL,
+        LoadCompletion completion);
+    // "stopLoading": a page load under way ends (the page engine's); counted for tests.
+    void stopLoading();
+    int stopCount() const { return m_stops; }
+    // Style sheets and scripts each page gets from its next load on, before its own scripts.
+    void setUserContent(std::vector<std::string> styleSheets, std::vector<std::string> scripts);
+    // History: the page files loaded, in order. goBack / goForward hand the file before or after
+    // the current one to the navigation handler (the frame loads it; that load is not a new
+    // entry); they do nothing at either end.
+    using NavigationHandler = std::function<void(std::filesystem::path const&)>;
+    void setNavigationHandler(NavigationHandler handler) { m_navigate = std::move(handler); }
+    bool canGoBack() const { return m_historyIndex > 0; }
+    bool canGoForward() const { return m_historyIndex + 1 < m_history.size(); }
+    void goBack();
+    void goForward();
+    void clearHistory();
+    // "qnWebFrame": the web view's frame in its frame's coordinates.
+    CGRect qnWebFrame() const;
+
     // "evaluateJavaScript:completionHandler:"; the completion may be empty.
     void evaluateJavaScript(std::string const& script, Completion completion);
     // "evaluatingJavaScriptAndFetchCommand:": evaluates on a later turn, answering nothing.
@@ -110,6 +133,9 @@ private:
     // Runs on a later turn while the engine lives and is open.
     void post(std::function<void(TMBPageEngine&)> work);
     void refreshSnapshot();
+    void beginLoad(LoadCompletion completion);
+    void recordHistory(std::filesystem::path const& file);
+    void navigate(std::size_t index);
 
     std::weak_ptr<TMBWebEngineHost> m_host;
     std::string m_frameID;
@@ -121,4 +147,9 @@ private:
     bool m_closed { false };
     Ref<uikit::UIImageView> m_webview;
     bool m_preventLayout { false };
+    int m_stops { 0 };
+    std::vector<std::filesystem::path> m_history;
+    std::size_t m_historyIndex { 0 };
+    bool m_navigating { false };
+    NavigationHandler m_navigate;
 };

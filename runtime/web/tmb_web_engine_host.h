@@ -21,4 +21,6 @@ public:
         foundation::Value arguments) = 0;
     // The page is gone with its process; the frame recovers it.
     virtual void pageCrashed() = 0;
+    // The page's document title changed.
+    virtual void pageTitleChanged(std::string const&) { }
 };

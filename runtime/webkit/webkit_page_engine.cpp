@@ -69,6 +69,7 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     WebKitUserContentManager* content { nullptr };
     GCancellable* cancellable { nullptr };
     std::set<std::string> natives;
+    std::vector<std::string> userScripts;
     bool hasPage { false };
     bool closed { false };
     std::optional<dispatch::BackgroundWork> loading;
@@ -108,6 +109,12 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
+        for (auto const& extra : userScripts) {
+            WebKitUserScript* user = webkit_user_script_new(extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(content, user);
+            webkit_user_script_unref(user);
+        }
     }
 
     void finishLoading(foundation::ErrorOr<void> outcome)
@@ -268,6 +275,12 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
     return TRUE;
 }
 
+void onTitleChanged(WebKitWebView* webView, GParamSpec*, gpointer data)
+{
+    char const* title = webkit_web_view_get_title(webView);
+    static_cast<WebKitPageEngine::View*>(data)->client->titleChanged(title ? title : "");
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WebKitPageEngine::View*>(data)->shared_from_this()->crashed();
@@ -293,6 +306,7 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     g_signal_connect(view->view, "script-dialog", G_CALLBACK(onScriptDialog), view.get());
     g_signal_connect(view->view, "load-failed", G_CALLBACK(onLoadFailed), view.get());
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
+    g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
     view->window = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);
@@ -338,6 +352,42 @@ void WebKitPageEngine::load(std::filesystem::path const& file)
         webkit_web_view_load_html(view->view, scriptPage(file).c_str(), folderURI(file).c_str());
     else
         webkit_web_view_load_uri(view->view, ("file://" + foundation::percentEncoded(file.string(), "/-._~")).c_str());
+}
+
+void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+    std::string const& baseURL)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    view->hasPage = false;
+    view->timers.reset();
+    view->loading.emplace();
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    webkit_web_view_load_bytes(view->view, data, mimeType.c_str(), encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    g_bytes_unref(data);
+}
+
+void WebKitPageEngine::stopLoading()
+{
+    if (auto const& view = m_shared)
+        webkit_web_view_stop_loading(view->view);
+}
+
+void WebKitPageEngine::setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    view->userScripts = scripts;
+    view->installScripts();
+    webkit_user_content_manager_remove_all_style_sheets(view->content);
+    for (auto const& css : styleSheets) {
+        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(view->content, sheet);
+        webkit_user_style_sheet_unref(sheet);
+    }
 }
 
 bool WebKitPageEngine::hasPage() const { return m_shared && m_shared->hasPage; }

@@ -24,6 +24,11 @@ public:
     ~WebKitPageEngine() override;
 
     void load(std::filesystem::path const& file) override;
+    void loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+        std::string const& baseURL) override;
+    void stopLoading() override;
+    // User style sheets and scripts of the view's content manager, after the bridge's script.
+    void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) override;
     bool hasPage() const override;
     void evaluate(std::string const& script, Completion completion) override;
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;

@@ -116,6 +116,11 @@ Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kin
         return nullptr;
     auto frame = TMBCoreAppFrame::create(m_catalogue, m_wwwPath, std::move(frameID), kind);
     frame->setOpener(opener);
+    frame->setAppContext(m_appContext.lock());
+    if (!m_pageRoots.empty())
+        frame->setPageRoots(m_pageRoots);
+    else if (!m_wwwPath.empty())
+        frame->setPageRoots({ m_wwwPath });
     frame->setHidden(true);
     frame->setFrame(bounds());
     frame->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
@@ -457,7 +462,12 @@ bool TMBAppWindowStack::appendWebviewGroup(std::string_view groupID, std::string
     auto parent = getFrameByIDWithOutClosing(std::string(parentFrameID));
     if (!group || !parent)
         return false;
-    for (auto const& frame : group->frames())
+    auto const members = group->frames();
+    for (auto above = parent; above; above = above->parent()) {
+        if (std::find(members.begin(), members.end(), above) != members.end())
+            return false;
+    }
+    for (auto const& frame : members)
         frame->setParent(parent);
     return true;
 }

@@ -71,6 +71,11 @@ public:
     ~TMBAppWindowStack() override;
     using uikit::UIView::setFrame;
 
+    // The app, which every frame made from now on belongs to (held weakly), and the folders
+    // their pages may come from (www/ unless set).
+    void setAppContext(Ref<NSObject> const& app) { m_appContext = app; }
+    void setPageRoots(std::vector<std::filesystem::path> roots) { m_pageRoots = std::move(roots); }
+
     // A new hidden frame at the front; an empty id gets a fresh UUID, an id in use gives null.
     Ref<TMBCoreAppFrame> createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener = nullptr);
 
@@ -159,7 +164,8 @@ public:
     Ref<TMBWebviewGroup> createWebviewGroup(foundation::Value::Dictionary styles, std::string const& groupID,
         std::vector<Ref<TMBCoreAppFrame>> const& frames);
     Ref<TMBWebviewGroup> getWebviewGroupByID(std::string_view groupID) const;
-    // Makes the group's frames children of the parent frame; false for an unknown group or frame.
+    // Makes the group's frames children of the parent frame; false for an unknown group or frame,
+    // and for a parent that is a member of the group or lies inside one.
     bool appendWebviewGroup(std::string_view groupID, std::string_view parentFrameID);
     // "removeFrameFromParent:".
     void removeFrameFromParent(Ref<TMBCoreAppFrame> frame);
@@ -197,6 +203,8 @@ private:
 
     std::shared_ptr<TMBPluginCatalogue const> m_catalogue;
     std::filesystem::path m_wwwPath;
+    std::vector<std::filesystem::path> m_pageRoots;
+    Weak<NSObject> m_appContext;
     std::vector<Ref<TMBCoreAppFrame>> m_frames;
     std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;
     std::vector<Ref<TMBWebviewGroup>> m_groups;

@@ -2,7 +2,10 @@
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
+#include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_array.h"
+#include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/system_log.h"
@@ -15,6 +18,7 @@
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/nview_layout.h"
+#include "runtime/window/tmb_key_event_relay.h"
 #include "runtime/window/tmb_nview.h"
 
 #include <algorithm>
@@ -66,6 +70,12 @@ public:
             frame->recoverPage();
     }
 
+    void pageTitleChanged(std::string const& title) override
+    {
+        if (auto frame = m_frame.lock())
+            frame->setDocTitle(title);
+    }
+
 private:
     static foundation::Error closed() { return foundation::Error { TMBPluginHostErrorDomain, kPluginHostClosed, "the frame is closed" }; }
 
@@ -115,6 +125,11 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue 
     frame->m_scriptHost = std::make_shared<FrameScriptHost>(frame->m_pluginHost, frame);
     frame->m_webEngine = TMBWebEngine::create(frame->m_frameID, frame->m_scriptHost);
     frame->m_winContext = objc::make<TMBFrameWindowContext>();
+    frame->m_keyEvents = objc::make<TMBKeyEventRelay>();
+    frame->m_webEngine->setNavigationHandler([weak = Weak<TMBCoreAppFrame>(frame)](std::filesystem::path const& page) {
+        if (auto alive = weak.lock())
+            alive->loadPage(page.string());
+    });
     frame->addSubview(frame->m_webEngine->webview());
     return frame;
 }
@@ -125,6 +140,10 @@ Ref<TMBFrameWindowContext> TMBCoreAppFrame::winContext() const { return m_winCon
 
 void TMBCoreAppFrame::setParent(Ref<TMBCoreAppFrame> parent)
 {
+    for (auto above = parent; above; above = above->parent()) {
+        if (above.get() == this)
+            return;
+    }
     if (auto old = m_parent.lock()) {
         std::erase_if(old->m_children, [this](Weak<TMBCoreAppFrame> const& child) {
             auto alive = child.lock();
@@ -147,9 +166,10 @@ std::vector<Ref<TMBCoreAppFrame>> TMBCoreAppFrame::children() const
     return children;
 }
 
-void TMBCoreAppFrame::loadPage(std::string const& url)
+std::optional<std::filesystem::path> TMBCoreAppFrame::pagePathOf(std::string const& url) const
 {
-    VX_CHECK_MAIN_THREAD();
+    if (url.empty())
+        return std::nullopt;
     std::filesystem::path path;
     if (url.starts_with(kFileScheme))
         path = url.substr(kFileScheme.size());
@@ -157,11 +177,44 @@ void TMBCoreAppFrame::loadPage(std::string const& url)
         path = url;
     else
         path = std::filesystem::path(m_baseURL.starts_with(kFileScheme) ? m_baseURL.substr(kFileScheme.size()) : m_baseURL) / url;
-    path = path.lexically_normal();
-    m_pagePath = path.string();
-    m_baseURL = folderURL(path.parent_path());
+    return path.lexically_normal();
+}
+
+bool TMBCoreAppFrame::isInsidePageRoots(std::string const& url) const
+{
+    if (m_pageRoots.empty())
+        return true;
+    auto const path = pagePathOf(url);
+    if (!path || !path->is_absolute())
+        return false;
+    return std::any_of(m_pageRoots.begin(), m_pageRoots.end(), [&](std::filesystem::path const& root) {
+        auto const relative = path->lexically_relative(root.lexically_normal());
+        return !relative.empty() && *relative.begin() != "..";
+    });
+}
+
+void TMBCoreAppFrame::failLoad(std::string const& reason)
+{
+    foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", "frame " + m_frameID + ": " + reason);
+    dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this)] {
+        if (auto alive = frame.lock(); alive && !alive->m_closing)
+            foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(alive));
+    });
+}
+
+void TMBCoreAppFrame::loadPage(std::string const& url)
+{
+    VX_CHECK_MAIN_THREAD();
+    auto const path = pagePathOf(url);
+    if (!path)
+        return;
+    // Pages and what they load stay inside the app's folders, whatever a script names.
+    if (!isInsidePageRoots(path->string()))
+        return failLoad("refused a page outside the app's folders: " + url);
+    m_pagePath = path->string();
+    m_baseURL = folderURL(path->parent_path());
     m_loading = true;
-    dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this), path] {
+    dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this), path = *path] {
         if (auto alive = frame.lock())
             alive->runPage(path);
     });
@@ -185,22 +238,85 @@ void TMBCoreAppFrame::runPage(std::string const& path)
         runtime::sendHook(m_pluginHost->plugins(), "onReset");
     }
     m_webEngine->loadPage(path, [frame = Weak<TMBCoreAppFrame>(this), path](foundation::ErrorOr<void> loaded) {
-        auto self = frame.lock();
-        if (!self)
-            return;
-        self->m_loading = false;
-        if (self->m_closing)
-            return;
-        auto& center = foundation::NSNotificationCenter::defaultCenter();
-        if (!loaded) {
-            foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
-                "frame " + self->m_frameID + " failed to load " + path + ": " + loaded.error().message);
-            center.post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(self));
-            return;
-        }
-        self->m_loaded = true;
-        center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(self));
+        if (auto self = frame.lock())
+            self->pageDidLoad(loaded, path);
     });
+}
+
+void TMBCoreAppFrame::pageDidLoad(foundation::ErrorOr<void> const& loaded, std::string const& what)
+{
+    m_loading = false;
+    if (m_closing)
+        return;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    if (!loaded) {
+        foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
+            "frame " + m_frameID + " failed to load " + what + ": " + loaded.error().message);
+        center.post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(this));
+        return;
+    }
+    m_loaded = true;
+    center.post(TMBCoreAppFrameProgressChangeNotificationKey,
+        foundation::NSArray::create({ Ref<NSObject>(this), foundation::NSNumber::numberWithDouble(1.0) }));
+    center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(this));
+    center.post(TMBCoreAppFrameRenderedNotificationKey, Ref<NSObject>(this));
+    m_keyEvents->webviewLoaded();
+}
+
+void TMBCoreAppFrame::setBounds(CGRect bounds)
+{
+    CGSize const before = this->bounds().size;
+    uikit::UIView::setBounds(bounds);
+    CGSize const after = this->bounds().size;
+    if (after.width != before.width || after.height != before.height)
+        foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameResizeNotificationKey, Ref<NSObject>(this));
+}
+
+void TMBCoreAppFrame::setDocTitle(std::string title)
+{
+    if (title == m_docTitle)
+        return;
+    m_docTitle = std::move(title);
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameTitleUpdaedNotificationKey, Ref<NSObject>(this));
+}
+
+std::string TMBCoreAppFrame::currenLocationHref() const { return m_webEngine->pageurl(); }
+
+foundation::Value TMBCoreAppFrame::bulidJSOption() const
+{
+    foundation::Value::Dictionary option = m_options;
+    option.set("uuid", m_frameID);
+    option.set("id", m_viewName.empty() ? foundation::Value() : foundation::Value(m_viewName));
+    return option;
+}
+
+void TMBCoreAppFrame::evaluateJavaScript(std::string const& script, EvaluationCompletion completion)
+{
+    m_webEngine->evaluateJavaScript(script, std::move(completion));
+}
+
+std::string TMBCoreAppFrame::weexInstanceId() const
+{
+    if (!m_pageInstance || !m_pageInstance->respondsToSelector("instanceId"))
+        return {};
+    return objc::send<std::string>(m_pageInstance, "instanceId");
+}
+
+void TMBCoreAppFrame::fireWeexMessage(foundation::Value const& message, Ref<TMBCoreAppFrame> const& from)
+{
+    if (!m_pageInstance || !m_pageInstance->respondsToSelector("fireGlobalEvent:params:"))
+        return;
+    foundation::Value params = foundation::Value::dictionary({ { "data", foundation::Value::array({ message }) },
+        { "originId", from ? from->viewName() : std::string() } });
+    objc::send(m_pageInstance, "fireGlobalEvent:params:", std::string("message"), foundation::box(params));
+}
+
+std::vector<Ref<uikit::UIView>> TMBCoreAppFrame::allSubNViews() const
+{
+    std::vector<Ref<uikit::UIView>> views;
+    for (auto const& entry : m_nviews)
+        views.push_back(entry.second);
+    return views;
 }
 
 void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& key)
@@ -208,6 +324,13 @@ void TMBCoreAppFrame::appendNView(Ref<uikit::UIView> view, std::string const& ke
     VX_CHECK_MAIN_THREAD();
     if (!view || view.get() == this)
         return;
+    // A frame that holds this one, however far up, cannot go inside it.
+    if (auto child = objc::ref_cast<TMBCoreAppFrame>(view)) {
+        for (auto above = parent(); above; above = above->parent()) {
+            if (above == child)
+                return;
+        }
+    }
     if (auto old = nviewForKey(key); old && old != view)
         removedNView(old);
     std::erase_if(m_nviews, [&](auto const& entry) { return entry.first == key || entry.second == view; });

@@ -21,16 +21,22 @@
 // Threading: main thread only. Lifetime: the window stack owns its frames; parent, opener and
 // children are weak links.
 
+#include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/window/tmb_key_event_relay.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class TMBFrameWindowContext;
+
 class TMBPluginCatalogue;
 class TMBPluginHost;
 class TMBWebEngine;
@@ -61,6 +67,9 @@ public:
     // The name a page gave the window ("id" to scripts); empty when none.
     std::string const& viewName() const { return m_viewName; }
     void setViewName(std::string name) { m_viewName = std::move(name); }
+    // A new size posts TMBCoreAppFrameResizeNotificationKey.
+    void setBounds(CGRect bounds) override;
+    using uikit::UIView::setFrame;
     int kind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }
     // "belongTo": the kind, as window actions test it.
@@ -89,7 +98,8 @@ public:
 
     // Loads a page: an HTML page or a script file given as a file URL, an absolute path or a
     // path relative to the app's www/. The page starts loading on a later main-loop turn;
-    // WillLoad and, once it is in, DidLoad (or LoadFailed) notifications bracket it. A page loaded
+    // WillLoad and, once it is in, ProgressChange (1.0), DidLoad and Rendered (or LoadFailed)
+    // notifications bracket it. A page loaded
     // again first sends onReset to the frame's plugins and gets a fresh page.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
@@ -99,6 +109,28 @@ public:
     // A page is waiting to load or to run.
     bool isLoading() const { return m_loading || !m_pendingURL.empty(); }
     Ref<TMBWebEngine> webEngine() const;
+    // Page files may come only from under these folders (the app's www and script roots); a
+    // page outside them, or a base URL outside them, fails to load (LoadFailed). No roots: any.
+    void setPageRoots(std::vector<std::filesystem::path> roots) { m_pageRoots = std::move(roots); }
+    std::vector<std::filesystem::path> const& pageRoots() const { return m_pageRoots; }
+    // Whether a file or file URL lies under one of the page roots.
+    bool isInsidePageRoots(std::string const& url) const;
+
+    // The app the frame belongs to ("appContext"), held weakly; the window stack sets it.
+    Ref<NSObject> appContext() const { return m_appContext.lock(); }
+    void setAppContext(Ref<NSObject> const& app) { m_appContext = app; }
+    // The page's title ("docTitle"); a change posts TMBCoreAppFrameTitleUpdaedNotificationKey.
+    std::string const& docTitle() const { return m_docTitle; }
+    void setDocTitle(std::string title);
+    // "currenLocationHref": the URL of the page shown; empty before one is.
+    std::string currenLocationHref() const;
+    // "bulidJSOption": the frame's styles with its "id" (name, or null) and "uuid", as pages
+    // read their window's options back.
+    foundation::Value bulidJSOption() const;
+    // "evaluateJavaScript:completionHandler:" in the frame's page; the completion may be empty.
+    using EvaluationCompletion = std::function<void(Ref<NSObject> result, Ref<foundation::NSError> error)>;
+    void evaluateJavaScript(std::string const& script, EvaluationCompletion completion);
+    Ref<TMBKeyEventRelay> keyEventDelegate() const { return m_keyEvents; }
 
     TMBPluginHost& pluginHost() { return *m_pluginHost; }
     Ref<TMBFrameWindowContext> winContext() const;
@@ -125,6 +157,87 @@ public:
 
     void setPageInstance(Ref<NSObject> instance) { m_pageInstance = std::move(instance); }
     Ref<NSObject> pageInstance() const { return m_pageInstance; }
+    // The page-framework instance's id ("instanceId"); empty without one.
+    std::string weexInstanceId() const;
+    // "fireWeexMessage:fromAppFrame:": the instance's global event "message" with {"data":
+    // [message], "originId": the sender's name}; nothing without an instance.
+    void fireWeexMessage(foundation::Value const& message, Ref<TMBCoreAppFrame> const& from);
+
+    // Favourite and share options of a streamed app's page; null when none.
+    foundation::Value const& mFavoriteOptions() const { return m_favoriteOptions; }
+    void setMFavoriteOptions(foundation::Value options) { m_favoriteOptions = std::move(options); }
+    foundation::Value const& mShareOptions() const { return m_shareOptions; }
+    void setMShareOptions(foundation::Value options) { m_shareOptions = std::move(options); }
+    // The title bar is laid out below the status bar.
+    bool isTitleNViewAppendStatusbarHeight() const { return m_titleBarBelowStatusBar; }
+    void setTitleNViewAppendStatusbarHeight(bool below) { m_titleBarBelowStatusBar = below; }
+    // "needTouchEvent": the page wants touches; counted for the test face.
+    void needTouchEvent() { ++m_touchRequests; }
+    int touchRequests() const { return m_touchRequests; }
+    // "allSubNViews": the native views kept by key, in the order they were appended.
+    std::vector<Ref<uikit::UIView>> allSubNViews() const;
+
+    // Content (tmb_core_app_frame_content.cpp). Operations with no pixels behind them here are
+    // recorded, in call order, for tests (contentOperations).
+    struct ContentOperation {
+        std::string name;
+        foundation::Value argument;
+    };
+    std::vector<ContentOperation> const& contentOperations() const { return m_contentOperations; }
+    void setSoftinputTemporary(foundation::Value options);
+    void updateSubNViews(foundation::Value views);
+    // Style sheets and preload scripts reach the page at each load, before its own scripts.
+    void setCssText(std::string css);
+    // A script path of the app; a file that cannot be read adds nothing.
+    void setCssFile(std::string path);
+    void appendPreloadJsFile(std::string path);
+    void setPreloadJsFile(std::string path);
+    void setBounce(foundation::Value options);
+    void resetBounce();
+    // "loadPage:withBaseURL:additionalHttpHeaders:"; an empty base keeps the current one.
+    void loadPage(std::string const& url, std::string const& baseURL, foundation::Value headers);
+    // "loadData:MIMEType:textEncodingName:baseURL:".
+    void loadData(std::vector<std::uint8_t> bytes, std::string const& mimeType, std::string const& encoding, std::string const& baseURL);
+    // Loads the current page again (a page shown from data is shown again).
+    void reload();
+    // "rebulidWebViewWithOptions:": an empty page in place of the current one and its history.
+    void rebulidWebViewWithOptions(foundation::Value options);
+    void overrideUrlLoading(foundation::Value options);
+    foundation::Value const& urlLoadingOverride() const { return m_urlOverride; }
+    // The page engine asked to load a URL: when the page intercepts loading (overrideUrlLoading
+    // with a "match" pattern the URL contains, or any URL without one), the frame posts
+    // TMBCoreAppFrameOverrideUrlLoadingNotificationKey {"url"} and answers true (not loaded).
+    bool interceptsUrlLoading(std::string const& url);
+    void test(foundation::Value value);
+    // A direct page stops intercepting URLs ("brennixCancelInterceptUrl"); recorded.
+    void brennixCancelInterceptUrl();
+    // Title bar: each receives the window action's whole P.
+    void setTitleNViewButtonBadge(foundation::Value P);
+    void removeTitleNViewButtonBadge(foundation::Value P);
+    void showTitleNViewButtonRedDot(foundation::Value P);
+    void hideTitleNViewButtonRedDot(foundation::Value P);
+    void setTitleNViewButtonStyle(foundation::Value P);
+    void setTitleNViewSearchInputFocus(foundation::Value P);
+    // P[1][0] is the text.
+    void setTitleNViewSearchInputText(foundation::Value P);
+    std::string getTitleNViewSearchInputText(foundation::Value const&) const { return m_searchText; }
+    // Test face and hosts: the person typed, confirmed, tapped or focused the search input.
+    void searchInputChanged(std::string text);
+    void searchInputConfirmed();
+    void searchInputClicked();
+    void searchInputFocusChanged(bool focused);
+    // Pull to refresh: beginPullToRefresh: (and a person's pull, pulledToRefresh) posts
+    // TMBCoreAppFrameRefreshTableHeaderEndNotificationKey when pull to refresh is on.
+    void setPullToRefresh(foundation::Value options);
+    void beginPullToRefresh(Ref<NSObject>);
+    void endPullToRefresh(Ref<NSObject>);
+    bool isRefreshing() const { return m_refreshing; }
+    void pulledToRefresh();
+    // Child layout. "setNViewSuperView:replace:" places a child frame in this one again.
+    void setNViewSuperView(Ref<TMBCoreAppFrame> child, bool replace);
+    void layoutChildren();
+    // "NWindowShowSetOptionAnimationDestLayoutRect:": lays the frame out within the rectangle.
+    void NWindowShowSetOptionAnimationDestLayoutRect(CGRect rect);
 
     // The page's process went away: the frame posts TMBCoreAppFrameRecoveryEventName and loads the
     // page again.
@@ -140,6 +253,13 @@ public:
 
 private:
     void runPage(std::string const& path);
+    void record(std::string name, foundation::Value argument = {});
+    // The file a page URL or path names: a file URL, an absolute path, or relative to baseURL.
+    std::optional<std::filesystem::path> pagePathOf(std::string const& url) const;
+    void pageDidLoad(foundation::ErrorOr<void> const& loaded, std::string const& what);
+    void failLoad(std::string const& reason);
+    void applyUserContent();
+    void postSearchInput(char const* notification, foundation::Value::Dictionary entries);
 
     std::string m_frameID;
     std::string m_viewUUID;
@@ -166,4 +286,19 @@ private:
     std::shared_ptr<TMBWebEngineHost> m_scriptHost;
     Ref<TMBWebEngine> m_webEngine;
     Ref<NSObject> m_pageInstance;
+    std::vector<std::filesystem::path> m_pageRoots;
+    Weak<NSObject> m_appContext;
+    std::string m_docTitle;
+    Ref<TMBKeyEventRelay> m_keyEvents;
+    foundation::Value m_favoriteOptions;
+    foundation::Value m_shareOptions;
+    bool m_titleBarBelowStatusBar { false };
+    int m_touchRequests { 0 };
+    std::vector<ContentOperation> m_contentOperations;
+    std::vector<std::string> m_styleSheets;
+    std::vector<std::string> m_preloadScripts;
+    foundation::Value m_urlOverride;
+    std::string m_searchText;
+    bool m_pullToRefresh { false };
+    bool m_refreshing { false };
 };

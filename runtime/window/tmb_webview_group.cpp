@@ -1,5 +1,8 @@
 #include "runtime/window/tmb_webview_group.h"
 
+#include "platform/foundation/notification_center.h"
+#include "runtime/window/tmb_frame_notifications.h"
+
 #include "platform/objc/class_builder.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -41,4 +44,6 @@ void TMBWebviewGroup::setSelectIndex(long index)
     for (std::size_t i = 0; i < members.size(); ++i)
         members[i]->setHidden(static_cast<long>(i) != index);
     members[static_cast<std::size_t>(index)]->loadPendingPage();
+    foundation::NSNotificationCenter::defaultCenter().post(H5CoreWebviewGroupSelectchanged, nullptr,
+        foundation::Value::dictionary({ { "id", m_groupID }, { "page", static_cast<std::int64_t>(index) } }));
 }

@@ -26,8 +26,8 @@ public:
     // Frames still alive and not closing, in group order.
     std::vector<Ref<TMBCoreAppFrame>> frames() const;
     long selectIndex() const { return m_selectIndex; }
-    // Shows the frame at the index (loading a page it waits for) and hides the others; an index
-    // outside the group is ignored.
+    // Shows the frame at the index (loading a page it waits for), hides the others and posts
+    // H5CoreWebviewGroupSelectchanged; an index outside the group is ignored.
     void setSelectIndex(long index);
 
 private:

@@ -1,6 +1,8 @@
 #include "ui/window/tg_ui.h"
 
+#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class.h"
 #include "platform/objc/class_builder.h"
@@ -9,6 +11,7 @@
 #include "platform/objc/send.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/engine/tmb_core.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"
@@ -27,6 +30,11 @@ using foundation::Value;
 namespace {
 
 constexpr std::array<std::string_view, 3> kWindowGroups { "UI", "NWindow", "WebviewGroup" };
+// What NViewsyncExecMethod: may reach: the plugin's answering methods without "Sync" in their name.
+constexpr std::array<std::string_view, 3> kNViewSyncMethods { "JSWindow_findViewById:", "JSWindow_getFavoriteOptions:",
+    "JSWindow_getShareOptions:" };
+// The one synchronous action that waits on its own thread for the main thread.
+constexpr std::string_view kWaitingSyncAction = "evalJSSync";
 
 bool isWindowGroup(Value const& group)
 {
@@ -74,6 +82,83 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
     TMBScriptActions::target(b, "JSWindow_setContentVisible:", &TGUI::JSWindow_setContentVisible);
     TMBScriptActions::target(b, "JSWindow_startAnimation:", &TGUI::JSWindow_startAnimation);
     TMBScriptActions::target(b, "JSWindow_drag:", &TGUI::JSWindow_drag);
+    // Events and exchange.
+    TMBScriptActions::target(b, "JSWindow_addEventListener:", &TGUI::JSWindow_addEventListener);
+    TMBScriptActions::target(b, "JSWindow_removeEventLisenter:", &TGUI::JSWindow_removeEventLisenter);
+    TMBScriptActions::target(b, "JSWindow_setcallbackid:", &TGUI::JSWindow_setcallbackid);
+    TMBScriptActions::target(b, "JSWindow_evalJS:", &TGUI::JSWindow_evalJS);
+    TMBScriptActions::target(b, "JSWindow_Sync_evalJSSync:", &TGUI::JSWindow_Sync_evalJSSync);
+    TMBScriptActions::target(b, "JSWindow_postMessageToKavoNView:", &TGUI::JSWindow_postMessageToKavoNView);
+    TMBScriptActions::target(b, "JSWindow_Sync___callNativeModuleSync:", &TGUI::JSWindow_Sync_callNativeModuleSync);
+    b.method("canHandleKeyEvent:", &TGUI::canHandleKeyEvent);
+    b.method("handleKeyEvent:withArgs:", &TGUI::handleKeyEvent);
+    b.method("handleWebviewLoaded", &TGUI::handleWebviewLoaded);
+    b.method("addKeyJsListenerCount:", &TGUI::addKeyJsListenerCount);
+    b.method("resetJsListenerCount:", &TGUI::resetJsListenerCount);
+    b.method("removeKeyJsListenerCount:", &TGUI::removeKeyJsListenerCount);
+    b.property("addJsBackKeyHandleAfterLoad", &TGUI::addJsBackKeyHandleAfterLoad, &TGUI::setAddJsBackKeyHandleAfterLoad);
+    // Queries.
+    TMBScriptActions::target(b, "JSWindow_Sync_enumWindow:", &TGUI::JSWindow_Sync_enumWindow);
+    TMBScriptActions::target(b, "JSWindow_Sync_getTopWebview:", &TGUI::JSWindow_Sync_getTopWebview);
+    TMBScriptActions::target(b, "JSWindow_Sync_getLaunchWebview:", &TGUI::JSWindow_Sync_getLaunchWebview);
+    TMBScriptActions::target(b, "JSWindow_Sync_getSecondWebview:", &TGUI::JSWindow_Sync_getSecondWebview);
+    TMBScriptActions::target(b, "JSWindow_Sync_getDisplayWebview:", &TGUI::JSWindow_Sync_getDisplayWebview);
+    TMBScriptActions::target(b, "JSWindow_Sync_currentWebview:", &TGUI::JSWindow_Sync_currentWebview);
+    TMBScriptActions::target(b, "JSWindow_Sync_findWindowByName:", &TGUI::JSWindow_Sync_findWindowByName);
+    TMBScriptActions::target(b, "JSWindow_Sync_getSubNViews:", &TGUI::JSWindow_Sync_getSubNViews);
+    TMBScriptActions::target(b, "JSWindow_Sync_opener:", &TGUI::JSWindow_Sync_opener);
+    TMBScriptActions::target(b, "JSWindow_Sync_opened:", &TGUI::JSWindow_Sync_opened);
+    TMBScriptActions::target(b, "JSWindow_Sync_parent:", &TGUI::JSWindow_Sync_parent);
+    TMBScriptActions::target(b, "JSWindow_Sync_children:", &TGUI::JSWindow_Sync_children);
+    TMBScriptActions::target(b, "JSWindow_Sync_getSelfWindow:", &TGUI::JSWindow_Sync_getSelfWindow);
+    TMBScriptActions::target(b, "JSWindow_Sync_getOption:", &TGUI::JSWindow_Sync_getOption);
+    TMBScriptActions::target(b, "JSWindow_Sync_getUrl:", &TGUI::JSWindow_Sync_getUrl);
+    TMBScriptActions::target(b, "JSWindow_Sync_getTitle:", &TGUI::JSWindow_Sync_getTitle);
+    TMBScriptActions::target(b, "JSWindow_Sync_isVisible:", &TGUI::JSWindow_Sync_isVisible);
+    TMBScriptActions::target(b, "JSWindow_Sync_isFullScreen:", &TGUI::JSWindow_Sync_isFullScreen);
+    TMBScriptActions::target(b, "JSWindow_Sync_needTouchEvent:", &TGUI::JSWindow_Sync_needTouchEvent);
+    TMBScriptActions::target(b, "JSWindow_Sync_getSafeAreaInsets:", &TGUI::JSWindow_Sync_getSafeAreaInsets);
+    TMBScriptActions::target(b, "JSWindow_getMetrics:", &TGUI::JSWindow_getMetrics);
+    TMBScriptActions::target(b, "JSWindow_checkRenderedContent:", &TGUI::JSWindow_checkRenderedContent);
+    TMBScriptActions::target(b, "JSWindow_findViewById:", &TGUI::JSWindow_findViewById);
+    TMBScriptActions::target(b, "JSWindow_getFavoriteOptions:", &TGUI::JSWindow_getFavoriteOptions);
+    TMBScriptActions::target(b, "JSWindow_getShareOptions:", &TGUI::JSWindow_getShareOptions);
+    TMBScriptActions::target(b, "JSWindow_setFavoriteOptions:", &TGUI::JSWindow_setFavoriteOptions);
+    TMBScriptActions::target(b, "JSWindow_setShareOptions:", &TGUI::JSWindow_setShareOptions);
+    // Content.
+    TMBScriptActions::target(b, "JSWindow_setOption:", &TGUI::JSWindow_setOption);
+    TMBScriptActions::target(b, "JSWindow_setSoftinputTemporary:", &TGUI::JSWindow_setSoftinputTemporary);
+    TMBScriptActions::target(b, "JSWindow_updateSubNViews:", &TGUI::JSWindow_updateSubNViews);
+    TMBScriptActions::target(b, "JSWindow_setCssText:", &TGUI::JSWindow_setCssText);
+    TMBScriptActions::target(b, "JSWindow_setCssFile:", &TGUI::JSWindow_setCssFile);
+    TMBScriptActions::target(b, "JSWindow_appendPreloadJsFile:", &TGUI::JSWindow_appendPreloadJsFile);
+    TMBScriptActions::target(b, "JSWindow_setPreloadJsFile:", &TGUI::JSWindow_setPreloadJsFile);
+    TMBScriptActions::target(b, "JSWindow_setBounce:", &TGUI::JSWindow_setBounce);
+    TMBScriptActions::target(b, "JSWindow_resetBounce:", &TGUI::JSWindow_resetBounce);
+    TMBScriptActions::target(b, "JSWindow_load:", &TGUI::JSWindow_load);
+    TMBScriptActions::target(b, "JSWindow_loadData:", &TGUI::JSWindow_loadData);
+    TMBScriptActions::target(b, "JSWindow_reload:", &TGUI::JSWindow_reload);
+    TMBScriptActions::target(b, "JSWindow_stop:", &TGUI::JSWindow_stop);
+    TMBScriptActions::target(b, "JSWindow_back:", &TGUI::JSWindow_back);
+    TMBScriptActions::target(b, "JSWindow_forward:", &TGUI::JSWindow_forward);
+    TMBScriptActions::target(b, "JSWindow_canBack:", &TGUI::JSWindow_canBack);
+    TMBScriptActions::target(b, "JSWindow_canForward:", &TGUI::JSWindow_canForward);
+    TMBScriptActions::target(b, "JSWindow_clear:", &TGUI::JSWindow_clear);
+    TMBScriptActions::target(b, "JSWindow_overrideUrlLoading:", &TGUI::JSWindow_overrideUrlLoading);
+    TMBScriptActions::target(b, "JSWindow_overrideResourceRequest:", &TGUI::JSWindow_overrideResourceRequest);
+    TMBScriptActions::target(b, "JSWindow_test:", &TGUI::JSWindow_test);
+    // Title bar and pull to refresh.
+    TMBScriptActions::target(b, "JSWindow_setTitleNViewButtonBadge:", &TGUI::JSWindow_setTitleNViewButtonBadge);
+    TMBScriptActions::target(b, "JSWindow_removeTitleNViewButtonBadge:", &TGUI::JSWindow_removeTitleNViewButtonBadge);
+    TMBScriptActions::target(b, "JSWindow_showTitleNViewButtonRedDot:", &TGUI::JSWindow_showTitleNViewButtonRedDot);
+    TMBScriptActions::target(b, "JSWindow_hideTitleNViewButtonRedDot:", &TGUI::JSWindow_hideTitleNViewButtonRedDot);
+    TMBScriptActions::target(b, "JSWindow_setTitleNViewButtonStyle:", &TGUI::JSWindow_setTitleNViewButtonStyle);
+    TMBScriptActions::target(b, "JSWindow_setTitleNViewSearchInputFocus:", &TGUI::JSWindow_setTitleNViewSearchInputFocus);
+    TMBScriptActions::target(b, "JSWindow_setTitleNViewSearchInputText:", &TGUI::JSWindow_setTitleNViewSearchInputText);
+    TMBScriptActions::target(b, "JSWindow_Sync_getTitleNViewSearchInputText:", &TGUI::JSWindow_Sync_getTitleNViewSearchInputText);
+    TMBScriptActions::target(b, "JSWindow_beginPullToRefresh:", &TGUI::JSWindow_beginPullToRefresh);
+    TMBScriptActions::target(b, "JSWindow_endPullToRefresh:", &TGUI::JSWindow_endPullToRefresh);
+    TMBScriptActions::target(b, "JSWindow_setPullToRefresh:", &TGUI::JSWindow_setPullToRefresh);
     b.method("__getNativeView:", &TGUI::getNativeView);
     b.method("getNativeViewInExtras:forKey:", &TGUI::getNativeViewInExtras);
     b.method("getViewInstance:", &TGUI::getViewInstance);
@@ -85,7 +170,10 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
 TGUI::~TGUI()
 {
     TMBCoreAnimation::Instance()->unTrackDelegate(this);
+    // Every observation of the plugin ends with it: events, interception, refresh and closes.
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
     m_pWindowAppendView.clear();
+    m_pRefeshCBTrack.reset();
 }
 
 // Entry points.
@@ -111,15 +199,27 @@ TGUI::Data TGUI::syncExecMethod(Ref<TGMethod> method)
     auto const& action = method->getArgumentAtIndex(1);
     if (!isWindowGroup(method->getArgumentAtIndex(0)) || !action.isString())
         return nullptr;
-    return sendSync(this, formatted("JSWindow_Sync_", action.asString()), foundation::box(method->getArgumentAtIndex(2)));
+    auto const selector = formatted("JSWindow_Sync_", action.asString());
+    auto P = foundation::box(method->getArgumentAtIndex(2));
+    if (dispatch::MainLoop::main().isMainThread() || action.asString() == kWaitingSyncAction)
+        return sendSync(this, selector, P);
+    // Frames are the main thread's: a query from another thread reads them there.
+    Data answer;
+    TMBCore::syncRunInMainThread([&] { answer = sendSync(this, selector, P); });
+    return answer;
 }
 
 TGUI::Data TGUI::NViewsyncExecMethod(Ref<TGMethod> method)
 {
     auto const& name = method->getArgumentAtIndex(2);
-    if (!name.isString() || name.asString().empty())
+    if (!name.isString() || std::find(kNViewSyncMethods.begin(), kNViewSyncMethods.end(), name.asString()) == kNViewSyncMethods.end())
         return nullptr;
-    return sendSync(this, name.asString(), foundation::box(method->getArgumentAtIndex(3)));
+    auto argument = foundation::box(method->getArgumentAtIndex(3));
+    if (dispatch::MainLoop::main().isMainThread())
+        return sendSync(this, name.asString(), argument);
+    Data answer;
+    TMBCore::syncRunInMainThread([&] { answer = sendSync(this, name.asString(), argument); });
+    return answer;
 }
 
 // Answers at the end of animations.

@@ -29,8 +29,25 @@
 // closing; this plugin acts only for its own frame: it leaves that frame's show delegates and
 // drops its frame and app, so later calls find nothing.
 //
+// Events (tg_ui_events.cpp, window_event_table.h): a page listens to a window's events by name;
+// the first listener of a name makes the plugin observe that event's runtime notifications,
+// which lasts as long as the plugin. An event of window W reaches the page through the callback
+// id that W's callBackHash keeps for the page's frame, once per registration of W, and only when
+// W belongs to the plugin's app (every delivery checks, also those whose ids scripts choose).
+// Registrations and callback entries of a window go when it closes. The back key comes through
+// the page's own frame's key-event relay.
+//
+// Script exchange (tg_ui_exchange.cpp): evalJS runs a script text in another window;
+// evalJSSync, off the main thread, waits up to 20 seconds for the value; messages and
+// synchronous module calls go to page-framework pages.
+//
+// Queries (tg_ui_queries.cpp) describe windows as {"uuid", "id", "extras"}; content and title-bar
+// actions (tg_ui_content.cpp, tg_ui_title_bar.cpp) hand decoded values to the frame, its web
+// engine or the app.
+//
 // C++ cannot spell names that begin with two underscores: "__getNativeView:" is getNativeView,
-// "__JSWindow_NWindow:withImmediatelyLoad:" the two-argument JSWindow_NWindow.
+// "__JSWindow_NWindow:withImmediatelyLoad:" the two-argument JSWindow_NWindow,
+// "JSWindow_Sync___callNativeModuleSync:" JSWindow_Sync_callNativeModuleSync.
 //
 // Threading: main thread, except the synchronous entries, which run on the script's thread and
 // only read. Lifetime: its frame owns the plugin; created views live as long as the plugin.
@@ -43,12 +60,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TMBAppWindowStack;
 class TMBCoreAppFrame;
 class TMBNView;
+namespace foundation {
+struct NSNotification;
+}
 namespace uikit {
 class UIView;
+}
+namespace ui {
+struct WindowEvent;
 }
 
 class TGUI : public TGPlugin {
@@ -98,6 +123,96 @@ public:
     void JSWindow_startAnimation(Arg);
     void JSWindow_drag(Arg);
 
+    // Events and the back key.
+    void JSWindow_addEventListener(Arg);
+    void JSWindow_removeEventLisenter(Arg);
+    void JSWindow_setcallbackid(Arg);
+    bool canHandleKeyEvent(std::string const& name);
+    bool handleKeyEvent(int keyType, Ref<NSObject> arguments);
+    void handleWebviewLoaded();
+    void addKeyJsListenerCount(std::string const& name);
+    void resetJsListenerCount(std::string const& name);
+    void removeKeyJsListenerCount(std::string const& name);
+    bool addJsBackKeyHandleAfterLoad() const { return _addJsBackKeyHandleAfterLoad; }
+    void setAddJsBackKeyHandleAfterLoad(bool value) { _addJsBackKeyHandleAfterLoad = value; }
+    // Test face: the listener count of a key event, nullopt without an entry.
+    std::optional<int> keyListenerCount(std::string const& name) const;
+    // Test face: the window ids listening to an event, in order.
+    std::vector<std::string> listenersOf(std::string const& eventName) const;
+
+    // Script exchange.
+    void JSWindow_evalJS(Arg);
+    Data JSWindow_Sync_evalJSSync(Arg);
+    void JSWindow_postMessageToKavoNView(Arg);
+    Data JSWindow_Sync_callNativeModuleSync(Arg);
+
+    // Queries.
+    Data JSWindow_Sync_enumWindow(Arg);
+    Data JSWindow_Sync_getTopWebview(Arg);
+    Data JSWindow_Sync_getLaunchWebview(Arg);
+    Data JSWindow_Sync_getSecondWebview(Arg);
+    Data JSWindow_Sync_getDisplayWebview(Arg);
+    Data JSWindow_Sync_currentWebview(Arg);
+    Data JSWindow_Sync_findWindowByName(Arg);
+    Data JSWindow_Sync_getSubNViews(Arg);
+    Data JSWindow_Sync_opener(Arg);
+    Data JSWindow_Sync_opened(Arg);
+    Data JSWindow_Sync_parent(Arg);
+    Data JSWindow_Sync_children(Arg);
+    Data JSWindow_Sync_getSelfWindow(Arg);
+    Data JSWindow_Sync_getOption(Arg);
+    Data JSWindow_Sync_getUrl(Arg);
+    Data JSWindow_Sync_getTitle(Arg);
+    Data JSWindow_Sync_isVisible(Arg);
+    Data JSWindow_Sync_isFullScreen(Arg);
+    Data JSWindow_Sync_needTouchEvent(Arg);
+    Data JSWindow_Sync_getSafeAreaInsets(Arg);
+    void JSWindow_getMetrics(Arg);
+    void JSWindow_checkRenderedContent(Arg);
+    Data JSWindow_findViewById(Arg);
+    Data JSWindow_getFavoriteOptions(Arg);
+    Data JSWindow_getShareOptions(Arg);
+    void JSWindow_setFavoriteOptions(Arg);
+    void JSWindow_setShareOptions(Arg);
+    // "warp:withName:withParam:": the window descriptor.
+    static foundation::Value warp(std::string const& uuid, std::string const& name, foundation::Value const& param);
+
+    // Content.
+    void JSWindow_setOption(Arg);
+    void JSWindow_setSoftinputTemporary(Arg);
+    void JSWindow_updateSubNViews(Arg);
+    void JSWindow_setCssText(Arg);
+    void JSWindow_setCssFile(Arg);
+    void JSWindow_appendPreloadJsFile(Arg);
+    void JSWindow_setPreloadJsFile(Arg);
+    void JSWindow_setBounce(Arg);
+    void JSWindow_resetBounce(Arg);
+    void JSWindow_load(Arg);
+    void JSWindow_loadData(Arg);
+    void JSWindow_reload(Arg);
+    void JSWindow_stop(Arg);
+    void JSWindow_back(Arg);
+    void JSWindow_forward(Arg);
+    void JSWindow_canBack(Arg);
+    void JSWindow_canForward(Arg);
+    void JSWindow_clear(Arg);
+    void JSWindow_overrideUrlLoading(Arg);
+    void JSWindow_overrideResourceRequest(Arg);
+    void JSWindow_test(Arg);
+    // Title bar, search input and pull to refresh.
+    void JSWindow_setTitleNViewButtonBadge(Arg);
+    void JSWindow_removeTitleNViewButtonBadge(Arg);
+    void JSWindow_showTitleNViewButtonRedDot(Arg);
+    void JSWindow_hideTitleNViewButtonRedDot(Arg);
+    void JSWindow_setTitleNViewButtonStyle(Arg);
+    void titleNViewButtonCom(foundation::Value const& P, int code);
+    void JSWindow_setTitleNViewSearchInputFocus(Arg);
+    void JSWindow_setTitleNViewSearchInputText(Arg);
+    Data JSWindow_Sync_getTitleNViewSearchInputText(Arg);
+    void JSWindow_beginPullToRefresh(Arg);
+    void JSWindow_endPullToRefresh(Arg);
+    void JSWindow_setPullToRefresh(Arg);
+
     // Native views of other plugins.
     Ref<uikit::UIView> getNativeView(std::string const& viewId);
     // The view named by the "__uuid__" of the dictionary under the key (extras boxed).
@@ -129,5 +244,29 @@ private:
         Ref<TMBCoreAppFrame> const& assignFrame, std::optional<std::string> const& callbackId);
     void hideOrClose(Arg, bool close);
 
+    // Events.
+    void observe(ui::WindowEvent const& event);
+    void handleWindowEvent(ui::WindowEvent const& event, foundation::NSNotification const& notification);
+    // Sends {"evt", "args"} to each registration of the window, through the callback id its
+    // frame keeps for this page (or under `callbackKey` when given).
+    void deliverToListeners(std::string_view eventName, std::string const& windowId, TMBCoreAppFrame* frame,
+        std::optional<foundation::Value> const& args, std::optional<std::string> const& callbackKey = std::nullopt);
+    bool belongsToApp(NSObject const* frameApp) const;
+    void observeFrameCloses();
+    void forgetWindow(std::string const& windowId);
+    void handleRefreshEnd(TMBCoreAppFrame& frame);
+    void handleOverrideUrlLoading(TMBCoreAppFrame& frame, foundation::Value const& userInfo);
+    // The frame for a query, read on the main thread.
+    Ref<TMBCoreAppFrame> frameByID(foundation::Value const& id) const;
+    Ref<TMBCoreAppFrame> openFrame(foundation::Value const& id) const { return frameNamed(id); }
+    Data describe(TMBCoreAppFrame const* frame) const;
+    bool isDrovelApp() const;
+
+    std::map<std::string, std::vector<std::string>> _eventListeners;
+    std::optional<std::map<std::string, int>> _keyEventCallback;
     std::map<std::string, Ref<TMBNView>> m_pWindowAppendView;
+    std::optional<std::map<std::string, std::vector<std::string>>> m_pRefeshCBTrack;
+    std::optional<std::map<std::string, std::string>> _overrideUrlListeners;
+    bool _addJsBackKeyHandleAfterLoad { false };
+    bool m_observesCloses { false };
 };

@@ -1,0 +1,223 @@
+// A frame's content: style sheets and preload scripts, loading and history, interception, pull
+// to refresh, the title bar's buttons and search input, and child layout.
+
+#include "runtime/window/tmb_core_app_frame.h"
+
+#include "platform/dispatch/main_thread_check.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "runtime/web/tmb_web_engine.h"
+#include "runtime/window/tmb_frame_notifications.h"
+
+namespace {
+
+constexpr char kSearchInputWindowKey[] = "NwindowId";
+
+std::string fileText(std::filesystem::path const& path)
+{
+    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}
+
+void TMBCoreAppFrame::record(std::string name, foundation::Value argument)
+{
+    m_contentOperations.push_back({ std::move(name), std::move(argument) });
+}
+
+void TMBCoreAppFrame::setSoftinputTemporary(foundation::Value options) { record("setSoftinputTemporary", std::move(options)); }
+
+void TMBCoreAppFrame::updateSubNViews(foundation::Value views) { record("updateSubNViews", std::move(views)); }
+
+void TMBCoreAppFrame::applyUserContent() { m_webEngine->setUserContent(m_styleSheets, m_preloadScripts); }
+
+void TMBCoreAppFrame::setCssText(std::string css)
+{
+    record("setCssText", css);
+    m_styleSheets = { std::move(css) };
+    applyUserContent();
+}
+
+void TMBCoreAppFrame::setCssFile(std::string path)
+{
+    record("setCssFile", path);
+    auto const file = pagePathOf(path);
+    if (!file || !isInsidePageRoots(file->string()))
+        return;
+    m_styleSheets = { fileText(*file) };
+    applyUserContent();
+}
+
+void TMBCoreAppFrame::appendPreloadJsFile(std::string path)
+{
+    record("appendPreloadJsFile", path);
+    auto const file = pagePathOf(path);
+    if (!file || !isInsidePageRoots(file->string()))
+        return;
+    m_preloadScripts.push_back(fileText(*file));
+    applyUserContent();
+}
+
+void TMBCoreAppFrame::setPreloadJsFile(std::string path)
+{
+    record("setPreloadJsFile", path);
+    auto const file = pagePathOf(path);
+    if (!file || !isInsidePageRoots(file->string()))
+        return;
+    m_preloadScripts = { fileText(*file) };
+    applyUserContent();
+}
+
+void TMBCoreAppFrame::setBounce(foundation::Value options) { record("setBounce", std::move(options)); }
+
+void TMBCoreAppFrame::resetBounce() { record("resetBounce"); }
+
+void TMBCoreAppFrame::loadPage(std::string const& url, std::string const& baseURL, foundation::Value headers)
+{
+    record("loadPage", foundation::Value::array({ url, baseURL, std::move(headers) }));
+    if (!baseURL.empty())
+        setBaseURL(baseURL);
+    loadPage(url);
+}
+
+void TMBCoreAppFrame::loadData(std::vector<std::uint8_t> bytes, std::string const& mimeType, std::string const& encoding,
+    std::string const& baseURL)
+{
+    VX_CHECK_MAIN_THREAD();
+    record("loadData", foundation::Value::array({ foundation::Value(bytes), mimeType, encoding, baseURL }));
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    center.post(TMBCoreAppFrameWillLoadNotificationKey, Ref<NSObject>(this));
+    m_loading = true;
+    m_webEngine->loadData(std::move(bytes), mimeType, encoding, baseURL, [frame = Weak<TMBCoreAppFrame>(this)](foundation::ErrorOr<void> loaded) {
+        if (auto self = frame.lock())
+            self->pageDidLoad(loaded, "data");
+    });
+}
+
+void TMBCoreAppFrame::reload()
+{
+    record("reload");
+    if (!m_pagePath.empty())
+        loadPage(m_pagePath);
+}
+
+void TMBCoreAppFrame::rebulidWebViewWithOptions(foundation::Value options)
+{
+    record("rebulidWebViewWithOptions", std::move(options));
+    m_webEngine->clearHistory();
+    loadData({}, "text/html", "utf-8", {});
+}
+
+void TMBCoreAppFrame::overrideUrlLoading(foundation::Value options)
+{
+    record("overrideUrlLoading", options);
+    m_urlOverride = std::move(options);
+}
+
+bool TMBCoreAppFrame::interceptsUrlLoading(std::string const& url)
+{
+    if (!m_urlOverride.isDictionary())
+        return false;
+    auto const& match = m_urlOverride["match"];
+    if (match.isString() && url.find(match.asString()) == std::string::npos)
+        return false;
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameOverrideUrlLoadingNotificationKey, Ref<NSObject>(this),
+        foundation::Value::dictionary({ { "url", url } }));
+    return true;
+}
+
+void TMBCoreAppFrame::test(foundation::Value value) { record("test", std::move(value)); }
+
+void TMBCoreAppFrame::brennixCancelInterceptUrl() { record("brennixCancelInterceptUrl"); }
+
+void TMBCoreAppFrame::setTitleNViewButtonBadge(foundation::Value P) { record("setTitleNViewButtonBadge", std::move(P)); }
+void TMBCoreAppFrame::removeTitleNViewButtonBadge(foundation::Value P) { record("removeTitleNViewButtonBadge", std::move(P)); }
+void TMBCoreAppFrame::showTitleNViewButtonRedDot(foundation::Value P) { record("showTitleNViewButtonRedDot", std::move(P)); }
+void TMBCoreAppFrame::hideTitleNViewButtonRedDot(foundation::Value P) { record("hideTitleNViewButtonRedDot", std::move(P)); }
+void TMBCoreAppFrame::setTitleNViewButtonStyle(foundation::Value P) { record("setTitleNViewButtonStyle", std::move(P)); }
+void TMBCoreAppFrame::setTitleNViewSearchInputFocus(foundation::Value P) { record("setTitleNViewSearchInputFocus", std::move(P)); }
+
+void TMBCoreAppFrame::setTitleNViewSearchInputText(foundation::Value P)
+{
+    if (P[1][0].isString())
+        m_searchText = P[1][0].asString();
+    record("setTitleNViewSearchInputText", std::move(P));
+}
+
+void TMBCoreAppFrame::postSearchInput(char const* notification, foundation::Value::Dictionary entries)
+{
+    entries.set(kSearchInputWindowKey, m_frameID);
+    foundation::NSNotificationCenter::defaultCenter().post(notification, foundation::box(foundation::Value(std::move(entries))));
+}
+
+void TMBCoreAppFrame::searchInputChanged(std::string text)
+{
+    m_searchText = std::move(text);
+    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputChangedNotificationKey, { { "text", m_searchText } });
+}
+
+void TMBCoreAppFrame::searchInputConfirmed()
+{
+    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputConfirmedNotificationKey, { { "text", m_searchText } });
+}
+
+void TMBCoreAppFrame::searchInputClicked()
+{
+    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputClickedNotificationKey, { { "text", m_searchText } });
+}
+
+void TMBCoreAppFrame::searchInputFocusChanged(bool focused)
+{
+    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputFocusChangedNotificationKey, { { "focus", focused ? "true" : "false" } });
+}
+
+void TMBCoreAppFrame::setPullToRefresh(foundation::Value options)
+{
+    record("setPullToRefresh", options);
+    m_pullToRefresh = options.isDictionary() && options["support"].asBool();
+}
+
+void TMBCoreAppFrame::beginPullToRefresh(Ref<NSObject>)
+{
+    record("beginPullToRefresh");
+    pulledToRefresh();
+}
+
+void TMBCoreAppFrame::endPullToRefresh(Ref<NSObject>)
+{
+    record("endPullToRefresh");
+    m_refreshing = false;
+}
+
+void TMBCoreAppFrame::pulledToRefresh()
+{
+    if (!m_pullToRefresh || m_refreshing)
+        return;
+    m_refreshing = true;
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameRefreshTableHeaderEndNotificationKey, Ref<NSObject>(this));
+}
+
+void TMBCoreAppFrame::setNViewSuperView(Ref<TMBCoreAppFrame> child, bool replace)
+{
+    if (!child)
+        return;
+    record("setNViewSuperView", foundation::Value::array({ child->frameID(), replace }));
+    if (replace || child->superview().get() != this)
+        appendNView(child, child->frameID());
+}
+
+void TMBCoreAppFrame::layoutChildren()
+{
+    record("layoutChildren");
+    setNeedsLayout();
+}
+
+void TMBCoreAppFrame::NWindowShowSetOptionAnimationDestLayoutRect(CGRect rect)
+{
+    record("NWindowShowSetOptionAnimationDestLayoutRect",
+        foundation::Value::array({ rect.origin.x, rect.origin.y, rect.size.width, rect.size.height }));
+    setFrame(rect);
+    setNeedsLayout();
+}

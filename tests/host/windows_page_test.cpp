@@ -1,0 +1,78 @@
+// A page opens a second window, hears it load, asks about it, runs script in it, and hears it
+// close when that window's own page closes it.
+
+#include "tests/host/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+using hosttest::HostRun;
+
+namespace {
+
+constexpr char kWindowsPlugins[] = R"({"UI": "TGUI"})";
+
+constexpr char kOpenerPage[] = R"(
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
+var events = vexa.bridge.callbackId(function (e) {
+    console.log('event ' + e.evt);
+    if (e.evt === 'loaded') {
+        console.log('self ' + query('getSelfWindow', ['second']));
+        var all = query('enumWindow', []);
+        console.log('windows ' + all.length + ' ' + all[1].uuid + ' ' + all[1].id + ' ' + all[1].extras.tag);
+        ui('evalJS', ['second', ["console.log('second says ' + greeting); " +
+            "vexa.bridge.exec('UI', 'execMethod', ['UI', 'close', ['second', ['none', 0]]]);"]]);
+    }
+    if (e.evt === 'close') {
+        console.log('windows left ' + query('enumWindow', []).length);
+        vexa.host.exit(0);
+    }
+});
+ui('NWindow', ['second', ['second.js', {}, events, null, { tag: 'demo', id: 'dropped' }]]);
+ui('addEventListener', ['second', ['loaded']]);
+ui('addEventListener', ['second', ['close']]);
+ui('show', ['second', ['none', 0]]);
+)";
+
+constexpr char kSecondPage[] = "var greeting = 'hi';\nconsole.log('second page is up');\n";
+
+TEST_F(HostRun, APageOpensHearsQueriesAndClosesASecondWindow)
+{
+    auto const app = writeApp(kOpenerPage, "host.windows", kWindowsPlugins);
+    std::ofstream(app / "www" / "second.js") << kSecondPage;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out,
+        "second page is up\n"
+        "event loaded\n"
+        "self {'uuid':'second', 'id':'(null)'}\n"
+        "windows 2 second null demo\n"
+        "second says hi\n"
+        "event close\n"
+        "windows left 1\n");
+}
+
+constexpr char kOutsidePage[] = R"(
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+var events = vexa.bridge.callbackId(function (e) {
+    console.log('event ' + e.evt);
+    vexa.host.exit(0);
+});
+ui('addEventListener', ['escape', ['failed']]);
+ui('addEventListener', ['escape', ['loaded']]);
+ui('NWindow', ['escape', ['../../../outside.js', {}, events]]);
+)";
+
+TEST_F(HostRun, AWindowPageOutsideTheAppFailsToLoad)
+{
+    auto const app = writeApp(kOutsidePage, "host.windows.outside", kWindowsPlugins);
+    std::ofstream(app.parent_path() / "outside.js") << "console.log('escaped');\n";
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "event failed\n");
+}
+
+}
