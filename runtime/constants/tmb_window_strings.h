@@ -3,6 +3,8 @@
 // The runtime's window event names, key-event names and the keys of window answers and options.
 // A constant's text is its name's suffix unless a comment says why it differs.
 
+#include "runtime/constants/tmb_strings.h"
+
 #include <string_view>
 
 // Window events.
@@ -37,7 +39,6 @@ inline constexpr std::string_view g_tmb_string_extras = "extras";
 inline constexpr std::string_view g_tmb_string_url = "url";
 
 // Docking of child windows.
-inline constexpr std::string_view g_tmb_string_position = "position";
 inline constexpr std::string_view g_tmb_string_dock = "dock";
 inline constexpr std::string_view g_tmb_string_margin = "margin";
 inline constexpr std::string_view g_tmb_string_opacity = "opacity";
