@@ -96,6 +96,15 @@ std::string utf8FromScriptText(std::string_view heapText)
     return out;
 }
 
+bool isScriptText(std::string_view utf8)
+{
+    // Four-byte sequences lead with 0xF0 to 0xF4; anything above is ill-formed anyway.
+    bool fourByteLead = false;
+    for (char c : utf8)
+        fourByteLead |= static_cast<unsigned char>(c) >= 0xF0;
+    return !fourByteLead && foundation::isValidUtf8(utf8);
+}
+
 std::string scriptTextFromUtf8(std::string_view utf8)
 {
     std::string const valid = foundation::isValidUtf8(utf8) ? std::string(utf8) : foundation::toValidUtf8(utf8);
