@@ -204,7 +204,7 @@ foundation::Value::Bytes NetTransfer::takeBody()
     m_bodyPosted = false;
     auto body = std::exchange(m_pendingBody, {});
     // The next hand-over is likely about as long: no growing from nothing again.
-    m_pendingBody.reserve(body.size());
+    m_pendingBody.reserve(body.size() * 2);
     return body;
 }
 
