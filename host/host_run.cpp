@@ -22,6 +22,9 @@
 #include <optional>
 #include <string>
 
+// Linked into sanitizer builds only (host/CMakeLists.txt); elsewhere it is the module's.
+extern "C" bool vexaStartPageEngine(host::PageEngineStart*, std::string*) __attribute__((weak));
+
 namespace host {
 
 namespace {
@@ -33,7 +36,8 @@ void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n
 
 foundation::ErrorOr<PageEngineStart> startPageEngine()
 {
-    auto start = reinterpret_cast<StartPageEngine>(moduleEntry(kPageEngineModule, kPageEngineEntry));
+    auto start = &vexaStartPageEngine ? &vexaStartPageEngine
+                                      : reinterpret_cast<StartPageEngine>(moduleEntry(kPageEngineModule, kPageEngineEntry));
     if (!start)
         return foundation::Error { "VexaShell", 1, std::string("the page engine module cannot be loaded") };
     PageEngineStart started;

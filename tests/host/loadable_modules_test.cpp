@@ -47,9 +47,13 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
 {
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
-    for (char const* loadedOnNeed : { "libavcodec", "libavformat", "libavutil", "libswscale", "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3" }) {
+    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale" };
+#ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
+    loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3" });
+#endif
+    for (auto const& prefix : loadedOnNeed) {
         for (auto const& name : needed)
-            EXPECT_FALSE(name.starts_with(loadedOnNeed)) << name;
+            EXPECT_FALSE(name.starts_with(prefix)) << name;
     }
 }
 
