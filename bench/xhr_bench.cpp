@@ -132,12 +132,13 @@ public:
     explicit RecordWatcher(std::string callbackId) : m_callbackId(std::move(callbackId)) { runtime::addBridgeObserver(this); }
     ~RecordWatcher() override { runtime::removeBridgeObserver(this); }
 
-    void resultSent(std::string const&, std::string const& callbackId, std::string const& resultJSON) override
+    void resultSent(std::string const&, std::string const& callbackId, runtime::PageResult const& result) override
     {
         if (callbackId != m_callbackId)
             return;
+        auto const& resultJSON = result.json;
         ++records;
-        bytes += static_cast<std::int64_t>(resultJSON.size());
+        bytes += static_cast<std::int64_t>(resultJSON.size() + (result.text ? result.text->added.size() : 0));
         if (resultJSON.size() < 256 && resultJSON.find("\"keepCallback\":false") != std::string::npos)
             ++ends;
     }

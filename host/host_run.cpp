@@ -3,8 +3,9 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
-#include "host/device_audio.h"
 #include "host/idle_clock.h"
+#include "host/loadable_module.h"
+#include "host/page_engine_module.h"
 #include "host/register_all_classes.h"
 #include "host/run_bundle.h"
 #include "host/run_watchdog.h"
@@ -12,21 +13,17 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
-#include "platform/uikit/ui_screen.h"
 #include "runtime/app/app_manifest.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/web/tmb_web_engine.h"
-#include "platform/network/ns_http_cookie_storage.h"
-#include "runtime/webkit/glib_clock.h"
-#include "runtime/webkit/webkit_cookie_jar.h"
-#include "runtime/webkit/virtual_display.h"
-#include "runtime/webkit/webkit_page_engine.h"
-#include "runtime/webkit/webkit_process.h"
 
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+
+// Linked into sanitizer builds only (host/CMakeLists.txt); elsewhere it is the module's.
+extern "C" bool vexaStartPageEngine(host::PageEngineStart*, std::string*) __attribute__((weak));
 
 namespace host {
 
@@ -37,20 +34,17 @@ constexpr int kFailedStatus = 1;
 
 void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n", message.c_str()); }
 
-// Pages run in the browser engine, in offscreen windows on a display of their own when the
-// process has none; its pixels are at the screen's scale.
-foundation::ErrorOr<std::unique_ptr<runtime::webkit::VirtualDisplay>> startPageEngine()
+foundation::ErrorOr<PageEngineStart> startPageEngine()
 {
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("GDK_SCALE", std::to_string(static_cast<int>(uikit::UIScreen::mainScreen()->scale())).c_str(), 0);
-    auto display = runtime::webkit::VirtualDisplay::startIfNeeded();
-    if (!display)
-        return display.error();
-    if (!runtime::webkit::startGtk())
-        return foundation::Error { "VexaShell", 1, "the page engine cannot open the display" };
-    runtime::webkit::usePageEngine();
-    network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->setJar(std::make_shared<runtime::webkit::WebKitCookieJar>());
-    return display;
+    auto start = &vexaStartPageEngine ? &vexaStartPageEngine
+                                      : reinterpret_cast<StartPageEngine>(moduleEntry(kPageEngineModule, kPageEngineEntry));
+    if (!start)
+        return foundation::Error { "VexaShell", 1, std::string("the page engine module cannot be loaded") };
+    PageEngineStart started;
+    std::string failure;
+    if (!start(&started, &failure))
+        return foundation::Error { "VexaShell", 1, failure };
+    return started;
 }
 
 // The application's end as on a phone, then whatever that left queued.
@@ -103,7 +97,6 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
     registerAllClasses();
-    setUpDeviceAudio();
     auto sandbox = installAppSandbox(options.sandboxRoot.value_or(defaultSandboxRoot()), manifest->id);
     if (!sandbox) {
         report(sandbox.error().message);
@@ -115,7 +108,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
 
-    std::unique_ptr<runtime::webkit::VirtualDisplay> display;
+    std::shared_ptr<void> display;
     std::shared_ptr<dispatch::Clock> waits = std::make_shared<dispatch::RealClock>();
     if (options.engine == HostOptions::Engine::page) {
         auto started = startPageEngine();
@@ -123,8 +116,8 @@ int runHost(HostOptions const& options, int argc, char** argv)
             report(started.error().message);
             return kSetUpFailedStatus;
         }
-        display = std::move(started).value();
-        waits = std::make_shared<runtime::webkit::GLibClock>();
+        display = started->display;
+        waits = started->clock;
     }
 
     ConsolePrinter console;

@@ -7,7 +7,10 @@
 #include "bridge/file/tg_file_error.h"
 #include "bridge/fileinfo/file_digest.h"
 #include "bridge/fileinfo/image_facts.h"
-#include "bridge/fileinfo/media_facts.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/block.h"
+#include "platform/objc/send.h"
 #include "bridge/fileinfo/tg_document.h"
 #include "platform/uikit/ui_document_picker_view_controller.h"
 #include "bridge/file/percent_decoding.h"
@@ -121,11 +124,15 @@ void TGFile::getMediaInfo(Ref<TGMethod> const& method)
     auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
     // A path that maps nothing opens as the empty path, which fails like a missing file.
     auto path = scriptPathToSystemPath(h5Path).value_or("");
-    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [path] { return TGMediaFacts(path); },
-        [callbackId](TGFile& self, auto facts) {
+    // The reader lives in the media module, which the first lookup of its class loads.
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [path] { return objc::sendClass<Ref<NSObject>>("QNMediaFactsReader", "factsOfMediaAtPath:", path); },
+        [callbackId](TGFile& self, Ref<NSObject> facts) {
             if (!facts)
-                return self.toErrorCallback(callbackId, foundation::NSError::create(facts.error()).get());
-            self.toSucessCallback(callbackId, *facts);
+                return self.toErrorCallback(callbackId, nullptr);
+            if (auto error = objc::ref_cast<foundation::NSError>(facts))
+                return self.toErrorCallback(callbackId, error.get());
+            self.toSucessCallback(callbackId, foundation::unbox(facts).asDictionary());
         });
 }
 

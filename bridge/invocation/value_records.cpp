@@ -19,7 +19,7 @@ using foundation::Value;
 namespace {
 
 template<class T>
-T read(void const* bytes)
+T readBytes(void const* bytes)
 {
     T value;
     std::memcpy(&value, bytes, sizeof value);
@@ -83,7 +83,7 @@ Value returnValueRecord(objc::Invocation const& invocation, KeepObject const& ke
         if (auto number = foundation::scalarValue(code.front(), bytes.data()))
             return basicRecord(std::move(*number));
     }
-    return basicRecord(read<std::int32_t>(bytes.data()));
+    return basicRecord(readBytes<std::int32_t>(bytes.data()));
 }
 
 }

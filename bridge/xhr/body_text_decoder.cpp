@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
 
 namespace {
 
@@ -64,11 +65,14 @@ void BodyTextDecoder::append(std::span<std::uint8_t const> bytes)
         decodeUtf8(chunk);
 }
 
-std::optional<std::string_view> BodyTextDecoder::text() const
+std::optional<std::string> BodyTextDecoder::takeText()
 {
-    if (m_malformed || !m_tail.empty())
+    if (!decodes())
         return std::nullopt;
-    return std::string_view(m_text);
+    std::string taken = std::exchange(m_text, std::string());
+    // The next piece is likely about as long.
+    m_text.reserve(taken.size());
+    return taken;
 }
 
 void BodyTextDecoder::decodeUtf8(std::string_view bytes)

@@ -2,7 +2,8 @@
 
 // Decodes a response body into text as its chunks arrive, so that at every point the text is
 // what decoding the whole body received so far would give, at a cost that grows with the
-// body's length only. The whole so far decodes when it holds only sequences the charset
+// body's length only. The text is handed out in pieces (takeText), so it is kept once, by
+// whoever takes it. The whole so far decodes when it holds only sequences the charset
 // allows and does not end inside a character; once it holds a sequence the charset does not
 // allow it never decodes again. GB18030 goes through iconv; where iconv lacks it, no body
 // decodes as GB18030.
@@ -27,8 +28,11 @@ public:
     explicit BodyTextDecoder(TGXHRTextEncoding = TGXHRTextEncodingUTF8);
 
     void append(std::span<std::uint8_t const> bytes);
-    // The whole body so far as UTF-8 text; none when it does not decode.
-    std::optional<std::string_view> text() const;
+    // Whether the whole body so far decodes.
+    bool decodes() const { return !m_malformed && m_tail.empty(); }
+    // The text decoded since the last take (UTF-8); none while the whole so far does not
+    // decode, when the text stays for a later take.
+    std::optional<std::string> takeText();
 
 private:
     // Each decodes the bytes after m_tail onto m_text, keeping an unfinished last character in
@@ -43,6 +47,7 @@ private:
     TGXHRTextEncoding m_encoding;
     // iconv's descriptor (an iconv_t) for GB18030; null for UTF-8.
     std::unique_ptr<void, CloseConverter> m_converter;
+    // Decoded and not taken yet.
     std::string m_text;
     // Bytes of a character still being received.
     std::string m_tail;

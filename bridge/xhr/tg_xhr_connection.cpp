@@ -54,6 +54,7 @@ void TGXHRConnection::open()
 {
     reset();
     m_responseText = BodyTextDecoder();
+    m_textSent = false;
     m_received = 0;
     m_statusCode = 0;
 }
@@ -63,6 +64,7 @@ void TGXHRConnection::send() { start(); }
 void TGXHRConnection::abort()
 {
     m_responseText = BodyTextDecoder();
+    m_textSent = false;
     m_callbackId.clear();
     m_contentLength = 0;
     m_received = 0;
@@ -87,6 +89,7 @@ void TGXHRConnection::netConnection(Ref<JTNetConnection>, Ref<NSHTTPURLResponse>
     m_contentLength = lengthComputable ? expected : 0;
     m_textEncoding = encodingFor(*response);
     m_responseText = BodyTextDecoder(m_textEncoding);
+    m_textSent = false;
     sendRecord({
         { key(g_tmb_string_readyState), kLoading },
         { key(g_tmb_string_status), m_statusCode },
@@ -102,15 +105,23 @@ void TGXHRConnection::netConnection(Ref<JTNetConnection>, Ref<foundation::NSData
     m_received += static_cast<std::int64_t>(data->length());
     m_responseText.append(data->bytes());
     Value::Dictionary record { { key(g_tmb_string_readyState), kLoading } };
-    if (auto text = m_responseText.text())
-        record.set(key(g_tmb_string_responseText), *text);
+    auto text = m_responseText.takeText();
+    // A place for the text, which the page fills with the whole of it.
+    if (text)
+        record.set(key(g_tmb_string_responseText), std::string());
     record.set(key(g_tmb_string_revSize), m_received);
-    sendRecord(std::move(record), true);
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, std::move(record));
+    result->setKeepCallback(true);
+    if (text) {
+        result->setGrowingText(key(g_tmb_string_responseText), std::move(*text), !m_textSent);
+        m_textSent = true;
+    }
+    sendResult(result);
 }
 
 void TGXHRConnection::netConnectionFinished(Ref<JTNetConnection>)
 {
-    if (!m_responseText.text() && m_received > 0) {
+    if (!m_responseText.decodes() && m_received > 0) {
         m_statusCode = kStatusNotDecodable;
         sendFailed();
     } else {
@@ -137,12 +148,15 @@ void TGXHRConnection::sendFailed()
 
 void TGXHRConnection::sendRecord(Value::Dictionary record, bool keepCallback)
 {
-    auto plugin = bridge();
-    if (!plugin)
-        return;
     auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, std::move(record));
     result->setKeepCallback(keepCallback);
-    plugin->toCallback(m_callbackId, result);
+    sendResult(result);
+}
+
+void TGXHRConnection::sendResult(Ref<TMBPluginResult> const& result)
+{
+    if (auto plugin = bridge())
+        plugin->toCallback(m_callbackId, result);
 }
 
 void TGXHRConnection::end()

@@ -24,6 +24,7 @@
 
 class NSHTTPURLResponse;
 class TGPlugin;
+class TMBPluginResult;
 namespace foundation {
 class NSData;
 class NSError;
@@ -63,6 +64,7 @@ public:
 
 private:
     void sendRecord(foundation::Value::Dictionary record, bool keepCallback);
+    void sendResult(Ref<TMBPluginResult> const&);
     void sendFailed();
     void end();
     TGXHRTextEncoding encodingFor(NSHTTPURLResponse const&) const;
@@ -72,8 +74,12 @@ private:
     std::string m_callbackId;
     std::int64_t m_contentLength { 0 };
     std::optional<std::string> m_overrideMimeType;
-    // The body so far, as text; its length is m_received.
+    // The body as text. Each progress record carries what was decoded since the last one as a
+    // growing text (TMBPluginResult::setGrowingText); the page keeps the whole, so no copy of
+    // it stays here.
     BodyTextDecoder m_responseText;
+    // Some text went to the page since the body began: later pieces follow it.
+    bool m_textSent { false };
     std::int64_t m_received { 0 };
     TGXHRTextEncoding m_textEncoding { TGXHRTextEncodingUTF8 };
     std::int64_t m_statusCode { 0 };

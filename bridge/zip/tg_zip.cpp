@@ -55,25 +55,33 @@ void TGZip::compress(Ref<TGMethod> m)
     auto const callbackId = textArgument(*m, 2);
     JTPathContext const context = pathContext();
     auto const source = JTPathUtil::absolutePath(textArgument(*m, 0), context);
-    std::error_code ec;
-    if (!source || !fs::exists(*source, ec))
-        return toErrorCallback(callbackId, TGZipErrorSourceMissing);
     auto const zipText = textArgument(*m, 1);
     auto const zipPath = zipText.empty() ? std::nullopt : JTPathUtil::absolutePath(zipText, context);
-    if (!zipPath)
-        return toErrorCallback(callbackId, TGZipErrorBadArgument);
-    if (!JTPathUtil::allowsWritePath(*zipPath, context))
-        return toErrorCallback(callbackId, TGZipErrorNotWritable);
-    if (fs::exists(fs::symlink_status(*zipPath, ec)))
-        return toErrorCallback(callbackId, TGZipErrorOutputExists);
-    if (!JTPathUtil::ensureDirExist(zipPath->parent_path()))
-        return toErrorCallback(callbackId, TGZipErrorCannotMake);
-
-    auto const packed = fs::is_directory(*source, ec) ? SSZipArchive::createZipFileAtPath(*zipPath, *source)
-                                                      : SSZipArchive::createZipFileAtPath(*zipPath, std::vector { *source });
-    if (!packed)
-        return toErrorCallback(callbackId, TGZipErrorCannotMake);
-    toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+    bool const writable = zipPath && JTPathUtil::allowsWritePath(*zipPath, context);
+    // Packing a folder takes long: on the serial runner, where calls keep their order, so a
+    // second call for the same archive finds the first one's file. The answer comes back here.
+    runtime::runInBackground(this, runtime::BackgroundRunner::Serial,
+        [source, zipPath, writable]() -> std::int64_t {
+            std::error_code ec;
+            if (!source || !fs::exists(*source, ec))
+                return TGZipErrorSourceMissing;
+            if (!zipPath)
+                return TGZipErrorBadArgument;
+            if (!writable)
+                return TGZipErrorNotWritable;
+            if (fs::exists(fs::symlink_status(*zipPath, ec)))
+                return TGZipErrorOutputExists;
+            if (!JTPathUtil::ensureDirExist(zipPath->parent_path()))
+                return TGZipErrorCannotMake;
+            auto const packed = fs::is_directory(*source, ec) ? SSZipArchive::createZipFileAtPath(*zipPath, *source)
+                                                              : SSZipArchive::createZipFileAtPath(*zipPath, std::vector { *source });
+            return packed ? 0 : TGZipErrorCannotMake;
+        },
+        [callbackId](TGZip& self, std::int64_t failure) {
+            if (failure)
+                return self.toErrorCallback(callbackId, failure);
+            self.toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+        });
 }
 
 void TGZip::decompress(Ref<TGMethod> m)

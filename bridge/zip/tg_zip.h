@@ -14,7 +14,9 @@
 // An action called without an arguments array answers nothing. Unpacking and image
 // decoding are held to the limits of tgz_settings.h.
 //
-// Threading: actions arrive on the main thread. compress: packs there; decompress: unpacks on
+// Threading: actions arrive on the main thread. compress: checks the file system and packs on
+// the runtime's background runner, where calls keep their order (a second call for the same
+// archive finds the first one's), and answers from the main thread; decompress: unpacks on
 // the runtime's background runner and answers from the main thread; compressImage: works
 // and answers on a global queue; compressVideo: reads the source's size on a global queue and
 // answers from the video model's completion (a global queue). Work under way keeps the plugin

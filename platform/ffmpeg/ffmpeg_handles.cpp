@@ -11,6 +11,9 @@ std::string errorText(int code)
 
 OpenedInput openInput(std::string const& url, char const* protocols, AVIOInterruptCB const* interrupt)
 {
+    // Failures come back as error codes; FFmpeg's own lines (the encoder's statistics among
+    // them) would land in the host's output.
+    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return { nullptr, AVERROR(ENOMEM) };

@@ -1,6 +1,7 @@
 #include "platform/foundation/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace foundation {
 
@@ -56,6 +57,15 @@ Sequence sequenceAt(std::string_view text, std::size_t at) noexcept
 bool isValidUtf8(std::string_view text) noexcept
 {
     for (std::size_t at = 0; at < text.size();) {
+        // Runs of ASCII, most of most texts, eight bytes at a time.
+        std::uint64_t word;
+        if (at + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         auto sequence = sequenceAt(text, at);
         if (!sequence.valid)
             return false;

@@ -20,6 +20,19 @@ std::map<std::string, Class*, std::less<>>& classes()
     return *table;
 }
 
+std::vector<ClassProvider>& providers()
+{
+    static auto* list = new std::vector<ClassProvider>;
+    return *list;
+}
+
+Class* registeredClassNamed(std::string_view name)
+{
+    std::shared_lock lock(runtimeLock());
+    auto it = classes().find(name);
+    return it == classes().end() ? nullptr : it->second;
+}
+
 }
 
 bool registerClass(Class* cls)
@@ -31,9 +44,24 @@ bool registerClass(Class* cls)
 
 Class* classNamed(std::string_view name)
 {
-    std::shared_lock lock(runtimeLock());
-    auto it = classes().find(name);
-    return it == classes().end() ? nullptr : it->second;
+    if (auto* cls = registeredClassNamed(name))
+        return cls;
+    std::vector<ClassProvider> asked;
+    {
+        std::shared_lock lock(runtimeLock());
+        asked = providers();
+    }
+    for (auto provider : asked) {
+        if (provider(name))
+            return registeredClassNamed(name);
+    }
+    return nullptr;
+}
+
+void addClassProvider(ClassProvider provider)
+{
+    std::unique_lock lock(runtimeLock());
+    providers().push_back(provider);
 }
 
 std::vector<std::string> registeredClassNames()

@@ -23,9 +23,15 @@ Class* registerClass()
     return cls;
 }
 
+// A name no registered class has is asked of the class providers, in the order they were
+// added, until one of them registers it (a library loaded on first need); null after that.
 Class* classNamed(std::string_view name);
 std::vector<std::string> registeredClassNames();
 
+// Answers true when it registered the class of that name. Called without the runtime's lock
+// held, possibly from several threads at once; never removed.
+using ClassProvider = bool (*)(std::string_view name);
+void addClassProvider(ClassProvider);
 // NSObject, NSBlock and Protocol.
 void registerObjcClasses();
 

@@ -1,7 +1,13 @@
 #include "runtime/media/qn_video_info_model.h"
 
 #include "platform/dispatch/queue.h"
+#include "platform/foundation/boxing.h"
+#include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_error.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/media/media_facts.h"
 #include "runtime/media/video_transcoder.h"
 
 #include <cmath>
@@ -9,6 +15,7 @@
 #include <string_view>
 
 OBJC_DEFINE_CLASS(QNVideoInfoModel)
+OBJC_DEFINE_CLASS(QNMediaFactsReader)
 
 using foundation::Value;
 
@@ -34,6 +41,33 @@ Value::Dictionary failure(std::string message)
     return Value::Dictionary { { "error", Value(std::move(message)) } };
 }
 
+}
+
+void QNVideoInfoModel::defineMethods(objc::ClassBuilder<QNVideoInfoModel>& b)
+{
+    b.classMethod("naturalSizeOfVideo:", +[](std::string videoUrl) { return naturalSizeOfVideo(videoUrl).value_or(CGSize {}); });
+    b.classMethod("compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:",
+        +[](std::string videoUrl, std::string outputPath, std::int64_t biteRate, std::int64_t frameRate, double videoWidth,
+             double videoHeight, std::function<void(Ref<foundation::NSDictionary>)> compressComplete) {
+            compressVideoWithVideoUrl(videoUrl, outputPath, biteRate, frameRate, videoWidth, videoHeight,
+                [compressComplete = std::move(compressComplete)](Value::Dictionary answer) {
+                    if (compressComplete)
+                        compressComplete(objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(answer)))));
+                });
+        });
+}
+
+void QNMediaFactsReader::defineMethods(objc::ClassBuilder<QNMediaFactsReader>& b)
+{
+    b.classMethod("factsOfMediaAtPath:", &QNMediaFactsReader::factsOfMediaAtPath);
+}
+
+Ref<NSObject> QNMediaFactsReader::factsOfMediaAtPath(std::string path)
+{
+    auto facts = TGMediaFacts(path);
+    if (!facts)
+        return foundation::NSError::create(facts.error());
+    return foundation::box(Value(std::move(facts).value()));
 }
 
 Ref<QNVideoInfoModel> QNVideoInfoModel::getVideoInfoByPath(std::string const& path)

@@ -9,6 +9,11 @@
 // range fail too: a bit rate below 1, a frame rate outside 1 to 240, a width or height
 // outside 2 to 8192 once truncated and brought down to an even number.
 //
+// Code outside the media module reaches them by name (objc::sendClass), as class methods:
+//   naturalSizeOfVideo:                    the natural size, zero for none
+//   compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:
+//                                          the completion a block taking the answer dictionary
+//
 // Threading: the static members may be called from any thread. Compression runs on a global
 // queue of default priority and calls the completion there.
 
@@ -21,9 +26,15 @@
 #include <optional>
 #include <string>
 
+namespace foundation {
+class NSDictionary;
+}
+
 class QNVideoInfoModel : public NSObject {
     OBJC_CLASS(QNVideoInfoModel, NSObject)
 public:
+    static void defineMethods(objc::ClassBuilder<QNVideoInfoModel>&);
+
     using Completion = std::function<void(foundation::Value::Dictionary)>;
 
     static constexpr std::int64_t kDefaultBitRate = 1500000;
@@ -66,4 +77,14 @@ public:
 private:
     long m_orientationType { OrientationTypeUpright };
     CGSize m_naturalSize {};
+};
+
+// The file facts of getAudioInfo: and getVideoInfo: (media_facts.h) for code outside the media
+// module: the class method "factsOfMediaAtPath:" answers the facts' dictionary, or the NSError
+// of a file that cannot be read.
+class QNMediaFactsReader : public NSObject {
+    OBJC_CLASS(QNMediaFactsReader, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<QNMediaFactsReader>&);
+    static Ref<NSObject> factsOfMediaAtPath(std::string path);
 };

@@ -71,6 +71,9 @@ private:
         if (int const result = avcodec_parameters_to_context(track.decoder.get(), stream->codecpar); result < 0)
             return ffmpegError("decoder parameters", result);
         track.decoder->pkt_timebase = stream->time_base;
+        // As many threads as the machine has cores (FFmpeg's own choice), frames and slices.
+        track.decoder->thread_count = 0;
+        track.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         if (int const result = avcodec_open2(track.decoder.get(), decoder, nullptr); result < 0)
             return ffmpegError("opening the decoder", result);
         return {};

@@ -16,6 +16,8 @@ namespace {
 using foundation::Error;
 
 constexpr long kMaxRedirects = 10;
+// libcurl's receive buffer: large bodies arrive in fewer, larger chunks (its default is 16 KiB).
+constexpr long kReceiveBufferSize = 512 * 1024;
 constexpr char kProtocols[] = "http,https";
 
 bool isTokenCharacter(char c)
@@ -113,6 +115,7 @@ foundation::ErrorOr<void> NetTransfer::configure(JTNetRequest const& request)
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &NetTransfer::onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headerList);
     if (request.timeoutInterval > 0) {
         // Idle time, as the platform counts it: connecting, or less than a byte a second.
@@ -199,7 +202,10 @@ foundation::Value::Bytes NetTransfer::takeBody()
 {
     std::lock_guard lock(m_mutex);
     m_bodyPosted = false;
-    return std::exchange(m_pendingBody, {});
+    auto body = std::exchange(m_pendingBody, {});
+    // The next hand-over is likely about as long: no growing from nothing again.
+    m_pendingBody.reserve(body.size() * 2);
+    return body;
 }
 
 void NetTransfer::respond(HTTPHeadReader::Head head)

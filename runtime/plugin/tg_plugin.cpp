@@ -86,33 +86,42 @@ bool hopToMainThread(std::function<void()> call)
 
 }
 
-void TGPlugin::deliver(std::string const& callbackId, std::string const& resultJSON, Ref<TMBCoreAppFrame> const& frame)
+void TGPlugin::deliver(std::string const& callbackId, runtime::PageResult result, Ref<TMBCoreAppFrame> const& frame)
 {
     VX_CHECK_MAIN_THREAD();
     std::string const frameID = frame ? frame->frameID() : std::string();
-    runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.resultSent(frameID, callbackId, resultJSON); });
+    runtime::notifyBridgeObservers([&](runtime::BridgeObserver& o) { o.resultSent(frameID, callbackId, result); });
     if (!frame) {
         foundation::SystemLog::write(foundation::SystemLog::Level::info, "runtime",
             "result for " + callbackId + " dropped: the frame is gone");
         return;
     }
-    frame->webEngine()->deliverResult(callbackId, resultJSON);
+    frame->webEngine()->deliverResult(callbackId, std::move(result));
+}
+
+void TGPlugin::send(std::string const& callbackId, runtime::PageResult result)
+{
+    // Moved, not copied, on its way: a result may carry a long text.
+    auto& loop = dispatch::MainLoop::main();
+    if (!loop.isMainThread()) {
+        loop.post([plugin = Weak<TGPlugin>(this), callbackId, result = std::move(result)]() mutable {
+            if (auto self = plugin.lock())
+                self->send(callbackId, std::move(result));
+        });
+        return;
+    }
+    deliver(callbackId, std::move(result), JSFrameContext());
 }
 
 void TGPlugin::toCallback(std::string const& callbackId, std::string const& resultJSON)
 {
-    if (hopToMainThread([plugin = Weak<TGPlugin>(this), callbackId, resultJSON] {
-            if (auto self = plugin.lock())
-                self->toCallback(callbackId, resultJSON);
-        }))
-        return;
-    deliver(callbackId, resultJSON, JSFrameContext());
+    send(callbackId, runtime::PageResult { resultJSON, std::nullopt });
 }
 
 void TGPlugin::toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result)
 {
     if (result)
-        toCallback(callbackId, result->toJSONString());
+        send(callbackId, result->takePageResult());
 }
 
 void TGPlugin::toCallback(std::string const& callbackId, std::string const& resultJSON, std::string const& webviewId)
@@ -124,7 +133,7 @@ void TGPlugin::toCallback(std::string const& callbackId, std::string const& resu
         return;
     auto app = appContext();
     auto window = app ? app->appWindow() : nullptr;
-    deliver(callbackId, resultJSON, window ? window->getFrameByIDWithOutClosing(webviewId) : nullptr);
+    deliver(callbackId, runtime::PageResult { resultJSON, std::nullopt }, window ? window->getFrameByIDWithOutClosing(webviewId) : nullptr);
 }
 
 namespace {

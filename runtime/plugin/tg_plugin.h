@@ -91,7 +91,8 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
 
     // Result senders. Each hands the result's JSON text to the page.
-    // toCallback:withReslut:, to the plugin's own frame.
+    // toCallback:withReslut:, to the plugin's own frame; a result's growing text
+    // (TMBPluginResult::setGrowingText) moves out of it.
     void toCallback(std::string const& callbackId, std::string const& resultJSON);
     void toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result);
     // toCallback:withReslut:inWebview:, to the frame with that id.
@@ -154,7 +155,8 @@ public:
     static Ref<foundation::NSData> rawBytesResult(std::string_view bytes);
 
 private:
-    void deliver(std::string const& callbackId, std::string const& resultJSON, Ref<TMBCoreAppFrame> const& frame);
+    void send(std::string const& callbackId, runtime::PageResult);
+    void deliver(std::string const& callbackId, runtime::PageResult, Ref<TMBCoreAppFrame> const& frame);
 
     Weak<TMBCoreApp> m_app;
     Weak<TMBCoreAppFrame> m_frame;

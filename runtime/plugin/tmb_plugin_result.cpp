@@ -37,3 +37,15 @@ std::string TMBPluginResult::toJSONString() const
         { "keepCallback", m_keepCallback },
     }));
 }
+
+void TMBPluginResult::setGrowingText(std::string key, std::string added, bool restart)
+{
+    if (m_message.isDictionary())
+        m_message.set(key, std::string());
+    m_growingText = runtime::GrowingText { std::move(key), std::move(added), restart };
+}
+
+runtime::PageResult TMBPluginResult::takePageResult()
+{
+    return runtime::PageResult { toJSONString(), std::exchange(m_growingText, std::nullopt) };
+}

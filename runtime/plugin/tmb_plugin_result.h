@@ -7,6 +7,7 @@
 
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
+#include "runtime/web/page_result.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,8 +46,16 @@ public:
 
     std::string toJSONString() const;
 
+    // The message, a dictionary, holds under `key` the callback's text so far followed by
+    // `added` (or `added` alone with `restart`); the page keeps that text, so only `added`
+    // crosses (page_result.h). The message keeps its key order with an empty string in place.
+    void setGrowingText(std::string key, std::string added, bool restart);
+    // What the page receives; the text moves out of the result.
+    runtime::PageResult takePageResult();
+
 private:
     int m_status { TMBPluginResultStatusOK };
     foundation::Value m_message;
     bool m_keepCallback { false };
+    std::optional<runtime::GrowingText> m_growingText;
 };

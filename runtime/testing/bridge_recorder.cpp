@@ -58,16 +58,23 @@ void BridgeRecorder::clear()
 {
     std::lock_guard lock(m_mutex);
     m_results.clear();
+    m_texts.clear();
     m_evaluations.clear();
     m_console.clear();
     m_exitCodes.clear();
 }
 
-void BridgeRecorder::resultSent(std::string const& frameID, std::string const& callbackId, std::string const& resultJSON)
+void BridgeRecorder::resultSent(std::string const& frameID, std::string const& callbackId, PageResult const& result)
 {
-    auto parsed = foundation::parseJson(resultJSON);
+    auto parsed = foundation::parseJson(result.json);
+    auto value = parsed ? std::move(parsed).value() : foundation::Value();
     std::lock_guard lock(m_mutex);
-    m_results.push_back({ frameID, callbackId, resultJSON, parsed ? parsed.value() : foundation::Value() });
+    if (result.text && value["message"].isDictionary()) {
+        auto& text = m_texts[{ frameID, callbackId }];
+        text = result.text->restart ? result.text->added : text + result.text->added;
+        value.mutableDictionary().find("message")->set(result.text->key, text);
+    }
+    m_results.push_back({ frameID, callbackId, result.json, std::move(value) });
 }
 
 void BridgeRecorder::scriptEvaluated(std::string const& frameID, std::string const& script)

@@ -7,6 +7,7 @@
 #include "platform/foundation/value.h"
 #include "runtime/web/bridge_observer.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ public:
     struct Result {
         std::string frameID;
         std::string callbackId;
+        // As sent: a growing text (page_result.h) is only in `value`.
         std::string json;
-        // The parsed JSON: {"status", "message", "keepCallback"}.
+        // The parsed JSON: {"status", "message", "keepCallback"}, with a growing text whole, as
+        // the page has it.
         foundation::Value value;
 
         int status() const { return static_cast<int>(value["status"].asInt()); }
@@ -46,7 +49,7 @@ public:
     std::vector<int> exitCodes() const;
     void clear();
 
-    void resultSent(std::string const& frameID, std::string const& callbackId, std::string const& resultJSON) override;
+    void resultSent(std::string const& frameID, std::string const& callbackId, PageResult const& result) override;
     void scriptEvaluated(std::string const& frameID, std::string const& script) override;
     void consoleLine(ConsoleLine const&) override;
     void exitRequested(int code) override;
@@ -54,6 +57,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Result> m_results;
+    // The growing text of each frame's callback, as the page keeps it.
+    std::map<std::pair<std::string, std::string>, std::string> m_texts;
     std::vector<Evaluation> m_evaluations;
     std::vector<ConsoleLine> m_console;
     std::vector<int> m_exitCodes;

@@ -8,6 +8,8 @@
 // thread (the main thread for everything the bridge itself reports) and must not add or remove
 // observers from inside a call.
 
+#include "runtime/web/page_result.h"
+
 #include <functional>
 #include <string>
 
@@ -25,9 +27,10 @@ struct ConsoleLine {
 class BridgeObserver {
 public:
     virtual ~BridgeObserver() = default;
-    // A plugin sent a result (at the time it was sent, before the page receives it).
+    // A plugin sent a result (at the time it was sent, before the page receives it), as the
+    // page receives it: a growing text only as what was added (page_result.h).
     virtual void resultSent(std::string const& /*frameID*/, std::string const& /*callbackId*/,
-        std::string const& /*resultJSON*/) { }
+        PageResult const& /*result*/) { }
     virtual void scriptEvaluated(std::string const& /*frameID*/, std::string const& /*script*/) { }
     virtual void consoleLine(ConsoleLine const&) { }
     virtual void exitRequested(int /*code*/) { }

@@ -51,11 +51,16 @@ char const* const kBridgePrelude = R"JS((function (global, native) {
     global.clearTimeout = function (id) { native.clearTimeout(Number(id) || 0); };
 
     return {
-        deliver: function (id, json) {
+        // A growing text: the entry keeps it, the message gets it whole under its key.
+        deliver: function (id, json, key, added, restart) {
             var entry = callbacks[id];
             if (!entry)
                 return;
             var result = JSON.parse(json);
+            if (key !== undefined) {
+                entry.text = restart || entry.text === undefined ? added : entry.text + added;
+                result.message[key] = entry.text;
+            }
             if (!result.keepCallback)
                 delete callbacks[id];
             var fn = result.status === 1 ? entry.success : entry.fail;

@@ -49,8 +49,13 @@ foundation::Value argumentsFrom(duk_context* ctx, duk_idx_t index)
     return parsed ? std::move(parsed).value() : foundation::Value();
 }
 
-void pushText(duk_context* ctx, std::string const& text)
+void pushText(duk_context* ctx, std::string_view text)
 {
+    // Most text needs no change: pushed as it is, without a copy on the way.
+    if (isScriptText(text)) {
+        duk_push_lstring(ctx, text.data(), text.size());
+        return;
+    }
     std::string const heapText = scriptTextFromUtf8(text);
     duk_push_lstring(ctx, heapText.data(), heapText.size());
 }
@@ -259,12 +264,21 @@ ScriptContext::Outcome ScriptContext::evaluate(std::string_view source, std::str
     return outcomeOfTop();
 }
 
-std::optional<std::string> ScriptContext::deliver(std::string const& callbackId, std::string const& resultJSON)
+std::optional<std::string> ScriptContext::deliver(std::string const& callbackId, PageResult const& result)
 {
     Depth depth(*this);
     pushText(m_ctx, callbackId);
-    pushText(m_ctx, resultJSON);
-    if (!callHelper("deliver", 2))
+    pushText(m_ctx, result.json);
+    if (result.text) {
+        pushText(m_ctx, result.text->key);
+        pushText(m_ctx, result.text->added);
+        duk_push_boolean(m_ctx, result.text->restart);
+    } else {
+        duk_push_undefined(m_ctx);
+        duk_push_undefined(m_ctx);
+        duk_push_false(m_ctx);
+    }
+    if (!callHelper("deliver", 5))
         return describeTop();
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "platform/dispatch/task.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "runtime/web/page_result.h"
 
 #include <map>
 #include <memory>
@@ -51,8 +52,8 @@ public:
     std::optional<std::string> run(std::string_view source, std::string const& fileName);
     // Evaluates text and answers its completion value.
     Outcome evaluate(std::string_view source, std::string const& fileName);
-    // Hands a result's JSON to the callbacks registered under the id.
-    std::optional<std::string> deliver(std::string const& callbackId, std::string const& resultJSON);
+    // Hands a result to the callbacks registered under the id.
+    std::optional<std::string> deliver(std::string const& callbackId, PageResult const& result);
     // Calls a page function by dotted path; a value true when it existed.
     Outcome callFunction(std::string const& path, foundation::Value::Array const& arguments);
     // Puts a native function at a dotted path; it reaches Host::callNative with that path.

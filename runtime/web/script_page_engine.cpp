@@ -127,11 +127,11 @@ void ScriptPageEngine::callFunction(std::string const& path, foundation::Value::
     completion(std::optional<foundation::Value>(outcome.value && outcome.value->asBool()));
 }
 
-void ScriptPageEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
+void ScriptPageEngine::deliverResult(std::string const& callbackId, runtime::PageResult result)
 {
     if (!m_context)
         return;
-    if (auto failure = m_context->script.deliver(callbackId, resultJSON))
+    if (auto failure = m_context->script.deliver(callbackId, result))
         reportError(*failure);
 }
 

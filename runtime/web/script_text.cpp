@@ -96,24 +96,41 @@ std::string utf8FromScriptText(std::string_view heapText)
     return out;
 }
 
+bool isScriptText(std::string_view utf8)
+{
+    // Four-byte sequences lead with 0xF0 to 0xF4; anything above is ill-formed anyway.
+    bool fourByteLead = false;
+    for (char c : utf8)
+        fourByteLead |= static_cast<unsigned char>(c) >= 0xF0;
+    return !fourByteLead && foundation::isValidUtf8(utf8);
+}
+
 std::string scriptTextFromUtf8(std::string_view utf8)
 {
-    std::string const valid = foundation::isValidUtf8(utf8) ? std::string(utf8) : foundation::toValidUtf8(utf8);
-    if (valid.find_first_of("\xF0\xF1\xF2\xF3\xF4") == std::string::npos)
-        return valid;
-    std::string out;
-    out.reserve(valid.size() + valid.size() / 2);
-    for (std::size_t at = 0; at < valid.size();) {
-        auto const decoded = decodeAt(valid, at);
-        if (decoded.length == 4) {
-            char32_t const offset = *decoded.codePoint - 0x10000;
-            appendUnit(out, 0xD800 + (offset >> 10));
-            appendUnit(out, 0xDC00 + (offset & 0x3FF));
-        } else {
-            out.append(valid, at, decoded.length);
-        }
-        at += decoded.length;
+    std::string repaired;
+    if (!foundation::isValidUtf8(utf8)) {
+        repaired = foundation::toValidUtf8(utf8);
+        utf8 = repaired;
     }
+    std::string out;
+    out.reserve(utf8.size());
+    // Runs of one- to three-byte sequences go over as they are; each four-byte one becomes
+    // its surrogate pair.
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (byteAt(utf8, at) < 0xF0) {
+            ++at;
+            continue;
+        }
+        out.append(utf8.substr(run, at - run));
+        auto const decoded = decodeAt(utf8, at);
+        char32_t const offset = *decoded.codePoint - 0x10000;
+        appendUnit(out, 0xD800 + (offset >> 10));
+        appendUnit(out, 0xDC00 + (offset & 0x3FF));
+        at += decoded.length;
+        run = at;
+    }
+    out.append(utf8.substr(run));
     return out;
 }
 

@@ -17,6 +17,10 @@ namespace runtime {
 // stays as it is.
 std::string utf8FromScriptText(std::string_view heapText);
 
+// True when the UTF-8 is heap text as it stands: well-formed, nothing outside the Basic
+// Multilingual Plane.
+bool isScriptText(std::string_view utf8);
+
 // UTF-8 as heap text: a character outside the Basic Multilingual Plane becomes its surrogate
 // pair, so the page sees a string of length 2 for it; ill-formed UTF-8 becomes U+FFFD first.
 std::string scriptTextFromUtf8(std::string_view utf8);

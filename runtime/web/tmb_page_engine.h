@@ -16,6 +16,7 @@
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
+#include "runtime/web/page_result.h"
 
 #include <filesystem>
 #include <functional>
@@ -84,8 +85,9 @@ public:
     // Calls the function at a dotted path of the global object; the completion hears whether it
     // existed (true) or not (false), or what it threw.
     virtual void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) = 0;
-    // Hands a result's JSON to the callbacks the page registered under the id.
-    virtual void deliverResult(std::string const& callbackId, std::string const& resultJSON) = 0;
+    // Hands a result to the callbacks the page registered under the id; a growing text is kept
+    // per callback id and put whole into the message (page_result.h).
+    virtual void deliverResult(std::string const& callbackId, runtime::PageResult result) = 0;
     // Puts a native function at a dotted path of the current page and of every later one; calls
     // reach Client::callNative.
     virtual void installNative(std::string const& path) = 0;

@@ -336,10 +336,15 @@ bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction 
     return true;
 }
 
-void TMBWebEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
+void TMBWebEngine::deliverResult(std::string const& callbackId, runtime::PageResult result)
 {
     VX_CHECK_MAIN_THREAD();
-    post([callbackId, resultJSON](TMBPageEngine& page) { page.deliverResult(callbackId, resultJSON); });
+    post([callbackId, result = std::move(result)](TMBPageEngine& page) mutable { page.deliverResult(callbackId, std::move(result)); });
+}
+
+void TMBWebEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
+{
+    deliverResult(callbackId, runtime::PageResult { resultJSON, std::nullopt });
 }
 
 void TMBWebEngine::refreshSnapshot()

@@ -118,7 +118,8 @@ public:
     // replace vexa.bridge or vexa.host.
     bool exposeNativeFunction(std::string const& path, NativeFunction);
 
-    // Bridge face: hands a result's JSON text to the registered callbacks on a later turn.
+    // Bridge face: hands a result to the registered callbacks on a later turn.
+    void deliverResult(std::string const& callbackId, runtime::PageResult result);
     void deliverResult(std::string const& callbackId, std::string const& resultJSON);
 
     void close();

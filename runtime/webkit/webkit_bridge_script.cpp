@@ -150,12 +150,17 @@ char const* const kBridgeScript = R"JS((function () {
 
     Object.defineProperty(window, '__vexa', { value: {
         // Each ends by posting its fence, after whatever the page posted while it ran.
-        deliver: function (id, json, fence) {
+        // A growing text: the entry keeps it, the message gets it whole under its key.
+        deliver: function (id, json, fence, key, added, restart) {
             try {
                 var entry = callbacks[id];
                 if (!entry)
                     return;
                 var result = JSON.parse(json);
+                if (key !== undefined) {
+                    entry.text = restart || entry.text === undefined ? added : entry.text + added;
+                    result.message[key] = entry.text;
+                }
                 if (!result.keepCallback)
                     delete callbacks[id];
                 var fn = result.status === 1 ? entry.success : entry.fail;

@@ -196,10 +196,20 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     void callInPage(char const* body, std::vector<std::pair<char const*, std::string>> const& arguments, Completion completion,
         std::optional<std::int64_t> fence = std::nullopt)
     {
+        std::vector<std::pair<char const*, GVariant*>> values;
+        for (auto const& [name, value] : arguments)
+            values.emplace_back(name, g_variant_new_string(value.c_str()));
+        callInPageWithValues(body, values, std::move(completion), fence);
+    }
+
+    // The same with values of any type (floating references, which the call takes).
+    void callInPageWithValues(char const* body, std::vector<std::pair<char const*, GVariant*>> const& arguments, Completion completion,
+        std::optional<std::int64_t> fence = std::nullopt)
+    {
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
         for (auto const& [name, value] : arguments)
-            g_variant_builder_add(&builder, "{sv}", name, g_variant_new_string(value.c_str()));
+            g_variant_builder_add(&builder, "{sv}", name, value);
         if (!fence)
             fence = openFence();
         g_variant_builder_add(&builder, "{sv}", "fence", g_variant_new_int64(*fence));
@@ -418,12 +428,25 @@ void WebKitPageEngine::callFunction(std::string const& path, Value::Array argume
         std::move(completion));
 }
 
-void WebKitPageEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
+void WebKitPageEngine::deliverResult(std::string const& callbackId, runtime::PageResult result)
 {
     auto const& view = m_shared;
     if (!view || !view->hasPage)
         return;
-    view->callInPage("window.__vexa.deliver(id, json, fence);", { { "id", callbackId }, { "json", resultJSON } }, [](Outcome) { });
+    std::vector<std::pair<char const*, GVariant*>> arguments {
+        { "id", g_variant_new_string(callbackId.c_str()) },
+        { "json", g_variant_new_string(result.json.c_str()) },
+    };
+    if (result.text) {
+        arguments.emplace_back("key", g_variant_new_string(result.text->key.c_str()));
+        // Only the added text goes over; the page joins it to what it kept.
+        arguments.emplace_back("added", g_variant_new_string(result.text->added.c_str()));
+        // The page's calls take numbers, not booleans.
+        arguments.emplace_back("restart", g_variant_new_int64(result.text->restart ? 1 : 0));
+    }
+    view->callInPageWithValues("window.__vexa.deliver(id, json, fence, typeof key === 'undefined' ? undefined : key,"
+                     " typeof added === 'undefined' ? undefined : added, typeof restart !== 'undefined' && restart === 1);",
+        arguments, [](Outcome) { });
 }
 
 void WebKitPageEngine::installNative(std::string const& path)

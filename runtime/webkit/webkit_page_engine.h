@@ -32,7 +32,7 @@ public:
     bool hasPage() const override;
     void evaluate(std::string const& script, Completion completion) override;
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
-    void deliverResult(std::string const& callbackId, std::string const& resultJSON) override;
+    void deliverResult(std::string const& callbackId, runtime::PageResult result) override;
     void installNative(std::string const& path) override;
     void setViewportSize(CGSize size) override;
     Ref<uikit::UIImage> snapshot() override;

@@ -1,12 +1,17 @@
 // getAudioInfo: and getVideoInfo: on clips the test encodes.
 
+#include "runtime/media/register_media_service_classes.h"
 #include "tests/bridge/file/file_plugin_fixture.h"
 #include "tests/bridge/fileinfo/media_samples.h"
 
 namespace filetest {
 namespace {
 
-class MediaInfoTest : public FilePluginFixture { };
+// The media services live in the host's media module; a test links and registers them itself.
+class MediaInfoTest : public FilePluginFixture {
+protected:
+    MediaInfoTest() { runtime::media::registerMediaServiceClasses(); }
+};
 
 TEST_F(MediaInfoTest, VideoFactsFollowTheDisplayMatrix)
 {

@@ -14,12 +14,34 @@ std::span<std::uint8_t const> bytesOf(std::string_view text)
     return { reinterpret_cast<std::uint8_t const*>(text.data()), text.size() };
 }
 
+// The decoder with its pieces joined, as a page keeps them: the whole text so far.
+class WholeText {
+public:
+    explicit WholeText(TGXHRTextEncoding encoding = TGXHRTextEncodingUTF8) : m_decoder(encoding) { }
+
+    void append(std::span<std::uint8_t const> bytes) { m_decoder.append(bytes); }
+    std::optional<std::string> text()
+    {
+        auto piece = m_decoder.takeText();
+        if (!piece)
+            return std::nullopt;
+        pieces.push_back(*piece);
+        m_kept += *piece;
+        return m_kept;
+    }
+
+    std::vector<std::string> pieces;
+
+private:
+    BodyTextDecoder m_decoder;
+    std::string m_kept;
+};
+
 std::optional<std::string> decodedWhole(TGXHRTextEncoding encoding, std::string_view body)
 {
-    BodyTextDecoder decoder(encoding);
+    WholeText decoder(encoding);
     decoder.append(bytesOf(body));
-    auto text = decoder.text();
-    return text ? std::optional(std::string(*text)) : std::nullopt;
+    return decoder.text();
 }
 
 struct Body {
@@ -53,22 +75,18 @@ TEST(BodyTextDecoder, EachPrefixDecodesAsTheWholePrefixWouldWhereverTheChunksSpl
         EXPECT_EQ(whole, body.text ? std::optional<std::string>(body.text) : std::nullopt);
 
         for (std::size_t cut = 0; cut <= body.bytes.size(); ++cut) {
-            BodyTextDecoder decoder(body.encoding);
+            WholeText decoder(body.encoding);
             std::string_view const all(body.bytes);
             decoder.append(bytesOf(all.substr(0, cut)));
-            auto first = decoder.text();
-            EXPECT_EQ(first ? std::optional(std::string(*first)) : std::nullopt, decodedWhole(body.encoding, all.substr(0, cut)))
-                << "cut at " << cut;
+            EXPECT_EQ(decoder.text(), decodedWhole(body.encoding, all.substr(0, cut))) << "cut at " << cut;
             decoder.append(bytesOf(all.substr(cut)));
-            auto second = decoder.text();
-            EXPECT_EQ(second ? std::optional(std::string(*second)) : std::nullopt, whole) << "cut at " << cut;
+            EXPECT_EQ(decoder.text(), whole) << "cut at " << cut;
         }
 
-        BodyTextDecoder byteByByte(body.encoding);
+        WholeText byteByByte(body.encoding);
         for (char const c : body.bytes)
             byteByByte.append(bytesOf(std::string_view(&c, 1)));
-        auto last = byteByByte.text();
-        EXPECT_EQ(last ? std::optional(std::string(*last)) : std::nullopt, whole);
+        EXPECT_EQ(byteByByte.text(), whole);
     }
 }
 
@@ -76,18 +94,20 @@ TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
 {
     std::string const body = "\xE4\xB8\x96\xE7\x95\x8C";
     std::vector<bool> decodes;
-    BodyTextDecoder decoder;
+    WholeText decoder;
     for (char const c : body) {
         decoder.append(bytesOf(std::string_view(&c, 1)));
         decodes.push_back(decoder.text().has_value());
     }
     EXPECT_EQ(decodes, (std::vector<bool> { false, false, true, false, false, true }));
-    EXPECT_EQ(decoder.text(), std::optional<std::string_view>("世界"));
+    EXPECT_EQ(decoder.text(), std::optional<std::string>("世界"));
+    // Each piece of text is handed out once; the last take found nothing new.
+    EXPECT_EQ(decoder.pieces, (std::vector<std::string> { "世", "界", "" }));
 }
 
 TEST(BodyTextDecoder, AMalformedBodyNeverDecodesAgain)
 {
-    BodyTextDecoder decoder;
+    WholeText decoder;
     decoder.append(bytesOf("ok\xFF"));
     decoder.append(bytesOf("more text"));
     EXPECT_FALSE(decoder.text());

@@ -1,5 +1,6 @@
 #include "tests/bridge/xhr/xhr_fixture.h"
 
+#include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
 
 namespace xhrtest {
@@ -128,6 +129,51 @@ TEST_F(XhrRequest, AChunkEndingInsideACharacterHasNoTextUntilTheCharacterIsWhole
     }
     EXPECT_EQ(progress.back().message()["responseText"], Value(whole));
     EXPECT_EQ(sent.back().message(), Value::dictionary({ { "readyState", 4 }, { "revSize", static_cast<std::int64_t>(whole.size()) } }));
+}
+
+// The page joins the pieces of text it receives: each progress record it sees carries the whole
+// text so far in its own place among the keys, and a request sent again under the same callback
+// starts its text afresh.
+TEST_F(XhrRequest, ThePageSeesEachRecordWithTheWholeTextSoFar)
+{
+    auto const registered = app().evaluate(page(), R"JS(
+        var seen = [];
+        var cb = vexa.bridge.callbackId(function (m) {
+            if (m.readyState === 3 && m.revSize !== undefined)
+                seen.push([Object.keys(m).join(','), m.responseText === undefined ? null : m.responseText]);
+        });
+        cb;)JS");
+    app().runUntilIdle();
+    auto const callbackId = foundation::unbox(registered.result).asString();
+    ASSERT_FALSE(callbackId.empty());
+    auto progressCount = [&] { return progressRecords(records(callbackId)).size(); };
+
+    // Aborted after its first text, so the callback stays registered for the next request.
+    open("r", "GET", server.url("/stall-body"));
+    send("r", callbackId);
+    runUntil([&] { return progressCount() == 1; });
+    exec("abort", Value::array({ "r" }));
+    open("r", "GET", server.url("/split"));
+    send("r", callbackId);
+    auto const firstLength = static_cast<std::int64_t>(kSplitFirst.size());
+    runUntil([&] {
+        auto const progress = progressRecords(records(callbackId));
+        return progress.size() > 1 && progress.back().message()["revSize"] == Value(firstLength);
+    });
+    server.releaseSplit();
+    waitForEnd(callbackId);
+
+    auto const seen = foundation::unbox(app().evaluate(page(), "JSON.stringify(seen)").result);
+    auto const parsed = foundation::parseJson(seen.asString());
+    ASSERT_TRUE(parsed) << seen.asString();
+    std::string const whole = std::string(kSplitFirst) + std::string(kSplitRest);
+    auto const& all = parsed.value().asArray();
+    EXPECT_TRUE(app().recorder().consoleLines().empty());
+    ASSERT_GE(all.size(), 3u) << seen.asString();
+    EXPECT_EQ(all.front(), Value::array({ "readyState,responseText,revSize", "partial" }));
+    // The split request: first bytes that end inside a character (no text), then the whole.
+    EXPECT_EQ(all[1], Value::array({ "readyState,revSize", Value() }));
+    EXPECT_EQ(all.back(), Value::array({ "readyState,responseText,revSize", whole }));
 }
 
 TEST_F(XhrRequest, OnlyTheFinalResponseIsReported)

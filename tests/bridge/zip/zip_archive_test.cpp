@@ -148,6 +148,25 @@ TEST_F(ZipArchiveTest, LinksInsideThePackedFolderAreLeftOut)
     EXPECT_EQ(treeOf(extracted), (std::map<std::string, std::string> { { "real.txt", "real" } }));
 }
 
+// Packing runs off the main thread, in the order of the calls: a second call for the same
+// archive, made before the first answered, finds the first one's archive.
+TEST_F(ZipArchiveTest, CallsForOneArchiveKeepTheirOrder)
+{
+    writeFile(doc() / "first.txt", "one");
+    writeFile(doc() / "second.txt", "two");
+    ASSERT_TRUE(app.exec(*app.mainFrame(), "zip", "compress", Value::array({ "_doc/first.txt", "_doc/both.zip", "early" })));
+    auto const second = call("compress", { "_doc/second.txt", "_doc/both.zip" });
+
+    EXPECT_EQ(errorCode(second), 1) << second.json;
+    auto const first = app.recorder().resultsFor(app.mainFrame()->frameID(), "early");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().status(), 1) << first.front().json;
+    // Entry names are stored as they are.
+    auto const archive = readFile(doc() / "both.zip");
+    EXPECT_NE(archive.find("first.txt"), std::string::npos);
+    EXPECT_EQ(archive.find("second.txt"), std::string::npos);
+}
+
 TEST_F(ZipArchiveTest, CompressRefusals)
 {
     writeFile(doc() / "here.txt", "x");

@@ -1,6 +1,7 @@
 #include "tests/bridge/zip/zip_plugin_fixture.h"
 
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/media/register_media_service_classes.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <cstdlib>
@@ -14,6 +15,8 @@ namespace ziptest {
 runtime::testing::TestApp::Options zipPluginApp(Value settings)
 {
     bridge::registerZipClasses();
+    // Compression reaches the video model by class name, as in the host's media module.
+    runtime::media::registerMediaServiceClasses();
     runtime::testing::TestApp::Options options;
     options.plugins = { { "zip", "TGZip" } };
     options.settings = std::move(settings);

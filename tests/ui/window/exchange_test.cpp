@@ -69,7 +69,7 @@ public:
     bool hasPage() const override { return true; }
     void evaluate(std::string const&, Completion completion) override { held().push_back(std::move(completion)); }
     void callFunction(std::string const&, foundation::Value::Array, Completion completion) override { completion(std::optional<Value>(false)); }
-    void deliverResult(std::string const&, std::string const&) override { }
+    void deliverResult(std::string const&, runtime::PageResult) override { }
     void installNative(std::string const&) override { }
     void setViewportSize(CGSize) override { }
     Ref<uikit::UIImage> snapshot() override { return nullptr; }

@@ -1,4 +1,4 @@
-#include "bridge/fileinfo/media_facts.h"
+#include "runtime/media/media_facts.h"
 
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"

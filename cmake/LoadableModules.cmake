@@ -1,0 +1,157 @@
+# Loadable modules: libraries the host loads when it first needs them, not at every start.
+#
+# The rule is per library, so new code follows it without being named here: a library that
+# links one of a module's outside libraries (FFmpeg, WebKitGTK), or links a library that does,
+# belongs to that module; so does a library that only module libraries link. The host's
+# executable links none of them. It keeps (and exports) exactly the symbols of its own libraries
+# that a module uses, read from the built module, and it knows the names of the classes a
+# module holds, read from the module's sources, so that looking one up loads the module.
+
+define_property(GLOBAL PROPERTY VX_LIBRARIES BRIEF_DOCS "Every vx_library" FULL_DOCS "Every vx_library, in order.")
+
+function(vx_record_library name)
+  set_property(GLOBAL APPEND PROPERTY VX_LIBRARIES ${name})
+endfunction()
+
+# The libraries a target links directly, PRIVATE ones included.
+function(vx_linked_libraries target out)
+  get_target_property(linked ${target} LINK_LIBRARIES)
+  set(result "")
+  foreach(item IN LISTS linked)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    list(APPEND result ${item})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Our libraries reachable from `roots`; stops at (and reports) members of `forbidden`.
+function(vx_library_closure roots forbidden out reached_forbidden)
+  get_property(ours GLOBAL PROPERTY VX_LIBRARIES)
+  set(seen "")
+  set(bad "")
+  set(queue ${roots})
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(NOT lib IN_LIST ours OR lib IN_LIST seen)
+      continue()
+    endif()
+    if(lib IN_LIST forbidden)
+      list(APPEND bad ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    vx_linked_libraries(${lib} deps)
+    list(APPEND queue ${deps})
+  endwhile()
+  list(REMOVE_DUPLICATES bad)
+  set(${out} ${seen} PARENT_SCOPE)
+  set(${reached_forbidden} ${bad} PARENT_SCOPE)
+endfunction()
+
+# vx_loadable_module(NAME HOST exe OUTSIDE imported... ENTRY source [CLASSES]): the module NAME
+# (NAME.so beside the host) holds every library the rule gives it; with CLASSES, NAME.classes
+# beside it lists the class names its sources define.
+function(vx_loadable_module name)
+  cmake_parse_arguments(ARG "CLASSES" "HOST;ENTRY" "OUTSIDE" ${ARGN})
+  get_property(ours GLOBAL PROPERTY VX_LIBRARIES)
+
+  set(members "")
+  set(changed TRUE)
+  while(changed)
+    set(changed FALSE)
+    foreach(lib IN LISTS ours)
+      if(lib IN_LIST members)
+        continue()
+      endif()
+      vx_linked_libraries(${lib} deps)
+      foreach(dep IN LISTS deps)
+        if(dep IN_LIST ARG_OUTSIDE OR dep IN_LIST members)
+          list(APPEND members ${lib})
+          set(changed TRUE)
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+
+  vx_linked_libraries(${ARG_HOST} host_roots)
+  vx_library_closure("${host_roots}" "${members}" host_libraries linked_members)
+  if(linked_members)
+    message(FATAL_ERROR "${ARG_HOST} links ${linked_members}, which belong in the loadable module ${name}")
+  endif()
+  vx_library_closure("${members}" "" member_closure unused)
+  set(contents "")
+  foreach(lib IN LISTS member_closure)
+    if(NOT lib IN_LIST host_libraries)
+      list(APPEND contents ${lib})
+    endif()
+  endforeach()
+
+  # Only the module's own archives and their outside libraries: everything else comes from the host.
+  set(outside "")
+  foreach(lib IN LISTS contents)
+    set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    vx_linked_libraries(${lib} deps)
+    foreach(dep IN LISTS deps)
+      if(NOT dep IN_LIST ours)
+        list(APPEND outside ${dep})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+
+  set(place ${CMAKE_BINARY_DIR}/host)
+  add_library(${name} MODULE ${ARG_ENTRY})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${place})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(lib IN LISTS contents)
+    target_link_libraries(${name} PRIVATE $<TARGET_FILE:${lib}>)
+    add_dependencies(${name} ${lib})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${outside})
+  vx_target_defaults(${name})
+
+  # What the module takes from the host: kept in the executable and exported to it.
+  set(exports ${place}/${name}.exports)
+  add_custom_command(OUTPUT ${exports}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:${name}> -DOUT=${exports}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.cmake
+    DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.cmake
+    VERBATIM)
+  add_custom_target(${name}_exports DEPENDS ${exports})
+  add_dependencies(${ARG_HOST} ${name}_exports)
+  target_link_options(${ARG_HOST} PRIVATE "-Wl,@${exports}")
+  set_property(TARGET ${ARG_HOST} APPEND PROPERTY LINK_DEPENDS ${exports})
+
+  if(ARG_CLASSES)
+    set(names "")
+    set(scanned "")
+    foreach(lib IN LISTS contents)
+      get_target_property(sources ${lib} SOURCES)
+      get_target_property(folder ${lib} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+        string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+        foreach(file IN ITEMS ${source} ${header})
+          if(NOT EXISTS ${file})
+            continue()
+          endif()
+          list(APPEND scanned ${file})
+          file(STRINGS ${file} lines REGEX "OBJC_CLASS(_NAMED)?\\(")
+          foreach(line IN LISTS lines)
+            if(line MATCHES "OBJC_CLASS_NAMED\\([^,]+,[^,]+, *\"([^\"]+)\"")
+              list(APPEND names ${CMAKE_MATCH_1})
+            elseif(line MATCHES "OBJC_CLASS\\( *([A-Za-z0-9_]+) *,")
+              list(APPEND names ${CMAKE_MATCH_1})
+            endif()
+          endforeach()
+        endforeach()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    list(SORT names)
+    list(JOIN names "\n" text)
+    file(CONFIGURE OUTPUT ${place}/${name}.classes CONTENT "${text}\n")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#include "host/loadable_module.h"
+
+#include "platform/foundation/system_log.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+
+namespace host {
+
+std::filesystem::path executableFolder()
+{
+    std::error_code ec;
+    auto const self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(".") : self.parent_path();
+}
+
+void* moduleEntry(std::string const& name, char const* symbol)
+{
+    auto const file = executableFolder() / (name + ".so");
+    // Loading a module again only counts up its references.
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module ? dlsym(module, symbol) : nullptr;
+    if (!entry) {
+        char const* reason = dlerror();
+        foundation::SystemLog::write(foundation::SystemLog::Level::error, "host",
+            "cannot load " + file.string() + ": " + (reason ? reason : "no entry"));
+    }
+    return entry;
+}
+
+}
