@@ -78,6 +78,10 @@ void ScriptPageEngine::load(std::filesystem::path const& file)
         if (auto failure = m_context->script.installNative(path))
             reportError(*failure);
     }
+    for (auto const& script : m_scripts) {
+        if (auto failure = m_context->script.run(script, "runtime"))
+            reportError(*failure);
+    }
     std::string const source(bytes->begin(), bytes->end());
     if (auto failure = m_context->script.run(source, file.filename().string())) {
         reportError(*failure);
@@ -114,6 +118,15 @@ void ScriptPageEngine::deliverResult(std::string const& callbackId, std::string 
         return;
     if (auto failure = m_context->script.deliver(callbackId, resultJSON))
         reportError(*failure);
+}
+
+void ScriptPageEngine::installScript(std::string const& source)
+{
+    m_scripts.push_back(source);
+    if (m_context) {
+        if (auto failure = m_context->script.run(source, "runtime"))
+            reportError(*failure);
+    }
 }
 
 void ScriptPageEngine::installNative(std::string const& path)

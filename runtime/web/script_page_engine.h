@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class ScriptPageEngine final : public TMBPageEngine {
 public:
@@ -22,6 +23,7 @@ public:
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
     void deliverResult(std::string const& callbackId, std::string const& resultJSON) override;
     void installNative(std::string const& path) override;
+    void installScript(std::string const& source) override;
     void setViewportSize(CGSize) override { }
     Ref<uikit::UIImage> snapshot() override { return nullptr; }
     void close() override;
@@ -34,5 +36,6 @@ private:
     std::shared_ptr<Client> m_client;
     std::unique_ptr<Context> m_context;
     std::set<std::string> m_natives;
+    std::vector<std::string> m_scripts;
     bool m_closed { false };
 };

@@ -324,6 +324,13 @@ bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction 
     return true;
 }
 
+void TMBWebEngine::addPageScript(std::string source)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (!m_closed)
+        m_page->installScript(source);
+}
+
 void TMBWebEngine::deliverResult(std::string const& callbackId, std::string const& resultJSON)
 {
     VX_CHECK_MAIN_THREAD();

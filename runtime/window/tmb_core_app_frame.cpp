@@ -9,10 +9,12 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 #include "runtime/pluginhost/plugin_hooks.h"
+#include "runtime/pluginhost/tmb_plugin_catalogue.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/web/tmb_web_engine_host.h"
 #include "runtime/window/tmb_frame_notifications.h"
+#include "runtime/window/frame_page_elements.h"
 #include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/tmb_nview.h"
 
@@ -103,6 +105,7 @@ TMBCoreAppFrame::~TMBCoreAppFrame() = default;
 Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue const> catalogue,
     std::filesystem::path const& wwwPath, std::string frameID, int kind)
 {
+    auto pageFramework = catalogue ? catalogue->pageFramework() : runtime::PageFrameworkRegistry {};
     auto frame = objc::make<TMBCoreAppFrame>();
     frame->m_frameID = std::move(frameID);
     frame->m_viewUUID = foundation::NSUUID::UUID()->UUIDString();
@@ -114,6 +117,7 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue 
     frame->m_webEngine = TMBWebEngine::create(frame->m_frameID, frame->m_scriptHost);
     frame->m_winContext = objc::make<TMBFrameWindowContext>();
     frame->addSubview(frame->m_webEngine->webview());
+    runtime::attachPageElements(*frame, std::move(pageFramework));
     return frame;
 }
 
@@ -181,6 +185,7 @@ void TMBCoreAppFrame::runPage(std::string const& path)
     center.post(TMBCoreAppFrameWillLoadNotificationKey, Ref<NSObject>(this));
     if (m_loaded) {
         runtime::sendHook(m_pluginHost->plugins(), "onReset");
+        dropPageInstance();
     }
     m_webEngine->loadPage(path, [frame = Weak<TMBCoreAppFrame>(this), path](foundation::ErrorOr<void> loaded) {
         auto self = frame.lock();
@@ -288,7 +293,12 @@ void TMBCoreAppFrame::tearDown()
     VX_CHECK_MAIN_THREAD();
     m_closing = true;
     m_pluginHost->releasePlugins();
+    dropPageInstance();
+    m_webEngine->close();
+}
+
+void TMBCoreAppFrame::dropPageInstance()
+{
     if (auto instance = std::move(m_pageInstance); instance && instance->respondsToSelector("destroyInstance"))
         objc::send(instance, "destroyInstance");
-    m_webEngine->close();
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/send.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "tests/runtime/support/runtime_fixture.h"

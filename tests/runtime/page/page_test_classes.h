@@ -46,7 +46,8 @@ public:
     std::string shout(std::string const& text) { return text + "!"; }
 };
 
-// Records every hook it receives, in order.
+// Records every hook it receives, in order. An attribute "defaultSize" [width, height] is the
+// size it asks for when its view has loaded.
 class RecordingComponent : public WXComponent {
     OBJC_CLASS_NAMED(RecordingComponent, WXComponent, "PageTestRecordingComponent")
 public:
@@ -62,6 +63,7 @@ public:
     void updateStyles(Ref<foundation::NSDictionary> changes) override;
     void addEvent(std::string const& type) override { hooks.push_back("addEvent:" + type); }
     void removeEvent(std::string const& type) override { hooks.push_back("removeEvent:" + type); }
+    void insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index) override;
 
     // Exported: fires "ring" with {"detail": text}.
     void ring(std::string const& text);
