@@ -177,28 +177,38 @@ ErrorOr<Ref<WXComponent>> QNKavoInstance::place(runtime::PageElement const& elem
             m_rootView->insertSubviewAtIndex(view, static_cast<foundation::NSInteger>(at));
         }
     } catch (objc::Exception const& exception) {
-        forget(*component);
+        (void)forget(*component);
         return pageFrameworkError(runtime::kPageCreationFailed, element.type + " raised " + exception.name() + ": " + exception.reason());
     }
     for (std::size_t i = 0; i < element.children.size(); ++i) {
         if (auto child = place(element.children[i], component, i); !child) {
-            forget(*component);
+            (void)forget(*component);
             return child;
         }
     }
     return component;
 }
 
-// Takes the component and its children out of the page.
-void QNKavoInstance::forget(WXComponent& component)
+// Takes the component and its children out of the page, all of them even when a hook raises;
+// answers the first raise.
+ErrorOr<void> QNKavoInstance::forget(WXComponent& component)
 {
-    for (auto const& child : std::vector<Ref<WXComponent>>(component.subcomponents()))
-        forget(*child);
+    ErrorOr<void> outcome;
+    for (auto const& child : std::vector<Ref<WXComponent>>(component.subcomponents())) {
+        if (auto forgotten = forget(*child); !forgotten && outcome)
+            outcome = forgotten;
+    }
     Ref<WXComponent> kept(&component);
     m_components.erase(component.ref());
     component.removeFromSupercomponent();
     std::erase(m_roots, kept);
-    component.leavePage();
+    try {
+        component.leavePage();
+    } catch (objc::Exception const& exception) {
+        if (outcome)
+            outcome = pageFrameworkError(runtime::kPageMethodRaised, component.type() + " raised " + exception.name() + ": " + exception.reason());
+    }
+    return outcome;
 }
 
 ErrorOr<Ref<WXComponent>> QNKavoInstance::makeComponent(runtime::PageElement const& element)
@@ -323,7 +333,7 @@ ErrorOr<void> QNKavoInstance::removeElement(std::string const& ref)
     if (!target)
         return target.error();
     setNeedsLayout();
-    return runHook(**target, [&] { forget(**target); });
+    return forget(**target);
 }
 
 // Layout.

@@ -111,7 +111,7 @@ private:
     foundation::ErrorOr<Ref<WXComponent>> makeComponent(runtime::PageElement const&);
     foundation::ErrorOr<void> checkTree(runtime::PageElement const&, std::set<std::string>& refs) const;
     foundation::ErrorOr<Ref<WXComponent>> place(runtime::PageElement const&, Ref<WXComponent> const& parent, std::size_t index);
-    void forget(WXComponent&);
+    foundation::ErrorOr<void> forget(WXComponent&);
     void layOut();
     void layOut(WXComponent&, CGSize parent);
 

@@ -105,6 +105,20 @@ TEST_F(ElementTreeTest, RemovingAnElementTakesItsChildrenWithIt)
     EXPECT_TRUE(instance->rootView()->subviews().empty());
 }
 
+TEST_F(ElementTreeTest, AChildThatRaisesAsItLeavesDoesNotKeepTheRestInThePage)
+{
+    auto const raising = Value::dictionary({ { "raiseOnUnload", true } });
+    ASSERT_TRUE(instance->createComponent(recorderElement("box", {}, { recorderElement("bad", {}, {}, raising), recorderElement("good") })));
+    auto good = recorder("good");
+    auto removed = instance->removeElement("box");
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().code, runtime::kPageMethodRaised);
+    for (char const* ref : { "box", "bad", "good" })
+        EXPECT_FALSE(instance->componentForRef(ref)) << ref;
+    EXPECT_EQ(good->hooks.back(), "viewDidUnload");
+    EXPECT_TRUE(instance->rootView()->subviews().empty());
+}
+
 struct LayoutCase {
     char const* name;
     Value parentStyles;

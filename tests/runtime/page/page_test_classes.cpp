@@ -129,6 +129,13 @@ void RecordingComponent::viewDidLoad()
         objc::send(this, "qn_setDefaultWidthPixel:defaultHeightPixel:", size[0].asDouble(), size[1].asDouble());
 }
 
+void RecordingComponent::viewDidUnload()
+{
+    hooks.push_back("viewDidUnload");
+    if (foundation::unbox(attributes())["raiseOnUnload"].asBool())
+        objc::raise("NSInternalInconsistencyException", "cannot let go");
+}
+
 void RecordingComponent::insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index)
 {
     hooks.push_back("insertSubview:" + subcomponent->ref() + " atIndex:" + std::to_string(index));

@@ -47,7 +47,7 @@ public:
 };
 
 // Records every hook it receives, in order. An attribute "defaultSize" [width, height] is the
-// size it asks for when its view has loaded.
+// size it asks for when its view has loaded; with "raiseOnUnload" true, viewDidUnload raises.
 class RecordingComponent : public WXComponent {
     OBJC_CLASS_NAMED(RecordingComponent, WXComponent, "PageTestRecordingComponent")
 public:
@@ -57,7 +57,7 @@ public:
         Ref<foundation::NSDictionary> attributes, Ref<foundation::NSArray> events, Ref<QNKavoInstance> weexInstance) override;
     Ref<uikit::UIView> loadView() override;
     void viewDidLoad() override;
-    void viewDidUnload() override { hooks.push_back("viewDidUnload"); }
+    void viewDidUnload() override;
     void layoutDidFinish() override { hooks.push_back("layoutDidFinish"); }
     void updateAttributes(Ref<foundation::NSDictionary> changes) override;
     void updateStyles(Ref<foundation::NSDictionary> changes) override;
