@@ -100,9 +100,13 @@ TEST_F(ElementTreeTest, RemovingAnElementTakesItsChildrenWithIt)
     EXPECT_EQ(box->view()->subviews(), (std::vector<Ref<uikit::UIView>> { recorder("b")->view() }));
     EXPECT_FALSE(a->supercomponent());
 
+    Weak<WXComponent> const released = recorder("b");
+    box = nullptr;
     ASSERT_TRUE(instance->removeElement("box"));
     EXPECT_FALSE(instance->componentForRef("b"));
     EXPECT_TRUE(instance->rootView()->subviews().empty());
+    loop.runUntilIdle();
+    EXPECT_TRUE(released.expired()) << "a removed component was kept";
 }
 
 TEST_F(ElementTreeTest, AChildThatRaisesAsItLeavesDoesNotKeepTheRestInThePage)
