@@ -2,6 +2,7 @@
 
 #include "runtime/page/export_call.h"
 #include "runtime/page/page_framework_error.h"
+#include "runtime/page/wx_root_view.h"
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
@@ -48,7 +49,9 @@ foundation::Error destroyedError()
 Ref<QNKavoInstance> QNKavoInstance::create(std::string instanceId, runtime::PageFrameworkRegistry registry,
     std::shared_ptr<runtime::PageFrameworkChannel> channel)
 {
-    return objc::make<QNKavoInstance>(std::move(instanceId), std::move(registry), std::move(channel));
+    auto instance = objc::make<QNKavoInstance>(std::move(instanceId), std::move(registry), std::move(channel));
+    instance->m_rootView = WXRootView::create(instance);
+    return instance;
 }
 
 QNKavoInstance::QNKavoInstance(std::string instanceId, runtime::PageFrameworkRegistry registry,
@@ -56,7 +59,6 @@ QNKavoInstance::QNKavoInstance(std::string instanceId, runtime::PageFrameworkReg
     : m_instanceId(std::move(instanceId))
     , m_registry(std::move(registry))
     , m_channel(std::move(channel))
-    , m_rootView(objc::make<uikit::UIView>())
 {
 }
 

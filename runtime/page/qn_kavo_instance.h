@@ -62,7 +62,8 @@ public:
     ~QNKavoInstance() override;
 
     std::string const& instanceId() const { return m_instanceId; }
-    // The view that holds the component views, in the order the components were created.
+    // The view that holds the top components' views, in their order; a change of its size lays
+    // the page out again.
     Ref<uikit::UIView> rootView() const { return m_rootView; }
 
     // Modules.

@@ -157,6 +157,16 @@ TEST_F(ElementTreeTest, FramesComeFromStylesDefaultSizesAndTheParent)
     }
 }
 
+TEST_F(ElementTreeTest, AResizedPageLaysItsElementsOutAgain)
+{
+    ASSERT_TRUE(instance->createComponent(recorderElement("half", Value::dictionary({ { "width", "50%" }, { "height", 100 } }))));
+    loop.runUntilIdle();
+    EXPECT_EQ(recorder("half")->calculatedFrame(), (CGRect { { 0, 0 }, { 195, 100 } }));
+    instance->rootView()->setFrame({ { 0, 0 }, { 844, 390 } });
+    loop.runUntilIdle();
+    EXPECT_EQ(recorder("half")->calculatedFrame(), (CGRect { { 0, 0 }, { 422, 100 } }));
+}
+
 TEST_F(ElementTreeTest, TheLayoutRunsOnALaterTurnOnceAndOnlyForChangedFrames)
 {
     ASSERT_TRUE(instance->createComponent(recorderElement("parent", Value::dictionary({ { "width", 300 }, { "height", 225 } }),
