@@ -105,8 +105,8 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
         std::string source = kBridgeScript;
         for (auto const& path : natives)
             source += "\nwindow.__vexa.install(" + jsonText(Value(path)) + ");";
-        for (auto const& script : scripts)
-            source += "\n" + script;
+        for (auto const& own : scripts)
+            source += "\n" + own;
         WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
