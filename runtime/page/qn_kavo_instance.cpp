@@ -167,6 +167,12 @@ ErrorOr<Ref<WXComponent>> QNKavoInstance::place(runtime::PageElement const& elem
         parent->addSubcomponent(component, index);
     else
         m_roots.insert(m_roots.begin() + static_cast<std::ptrdiff_t>(index), component);
+    // A component's frame is known before its view loads and again with the size it asked for as
+    // it loaded, so a parent sees its own size when its children are inserted. The layout pass
+    // still reports it.
+    auto const parentSize = parent ? parent->calculatedFrame().size : m_rootView->bounds().size;
+    auto settle = [&] { component->setCalculatedFrame(component->flexCssNode().frameIn(parentSize)); };
+    settle();
     try {
         for (auto const& event : element.events)
             objc::send(component, "addEvent:", event);
@@ -182,6 +188,7 @@ ErrorOr<Ref<WXComponent>> QNKavoInstance::place(runtime::PageElement const& elem
         (void)forget(*component);
         return pageFrameworkError(runtime::kPageCreationFailed, element.type + " raised " + exception.name() + ": " + exception.reason());
     }
+    settle();
     for (std::size_t i = 0; i < element.children.size(); ++i) {
         if (auto child = place(element.children[i], component, i); !child) {
             (void)forget(*component);
@@ -326,6 +333,7 @@ ErrorOr<void> QNKavoInstance::layoutElement(std::string const& ref, CGRect frame
     node.setStyleWidth(static_cast<float>(frame.size.width));
     node.setStyleHeight(static_cast<float>(frame.size.height));
     (*target)->setCalculatedFrame(frame);
+    (*target)->m_laidOut = true;
     return runHook(**target, [&] { objc::send(*target, "layoutDidFinish"); });
 }
 
@@ -365,6 +373,7 @@ void QNKavoInstance::layOut(WXComponent& component, CGSize parent)
     auto const frame = component.flexCssNode().frameIn(parent);
     if (!component.m_laidOut || frame != component.calculatedFrame()) {
         component.setCalculatedFrame(frame);
+        component.m_laidOut = true;
         if (auto raised = runHook(component, [&] { objc::send(&component, "layoutDidFinish"); }); !raised)
             foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", raised.error().message);
     }

@@ -159,7 +159,6 @@ void WXComponent::mergeStyles(NSDictionary const& changes)
 void WXComponent::setCalculatedFrame(CGRect frame)
 {
     m_calculatedFrame = frame;
-    m_laidOut = true;
     if (m_view)
         m_view->setFrame(frame);
 }

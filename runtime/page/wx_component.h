@@ -111,6 +111,7 @@ private:
     Ref<uikit::UIView> m_view;
     bool m_viewLoaded { false };
     CGRect m_calculatedFrame;
+    // Whether a layout pass has reported a frame (layoutDidFinish) yet.
     bool m_laidOut { false };
     runtime::LayoutNode m_layout;
     Weak<WXComponent> m_supercomponent;

@@ -157,6 +157,21 @@ TEST_F(ElementTreeTest, FramesComeFromStylesDefaultSizesAndTheParent)
     }
 }
 
+TEST_F(ElementTreeTest, AParentKnowsItsSizeWhenItsChildrenAreInserted)
+{
+    auto const sized = Value::dictionary({ { "defaultSize", Value::array({ 300, 225 }) } });
+    ASSERT_TRUE(instance->createComponent(recorderElement("asked", {}, { recorderElement("a") }, sized)));
+    ASSERT_TRUE(instance->createComponent(recorderElement("styled", Value::dictionary({ { "width", 200 }, { "height", "50%" } }),
+        { recorderElement("b") }, sized)));
+    EXPECT_EQ(recorder("asked")->sizesAtInsertion, (std::vector<CGSize> { { 300, 225 } }));
+    EXPECT_EQ(recorder("styled")->sizesAtInsertion, (std::vector<CGSize> { { 200, 422 } }));
+    EXPECT_EQ(recorder("b")->view()->frame(), (CGRect { { 0, 0 }, { 200, 422 } }));
+    EXPECT_EQ(layouts("asked"), 0u) << "reported before the layout pass";
+    loop.runUntilIdle();
+    EXPECT_EQ(layouts("asked"), 1u);
+    EXPECT_EQ(layouts("a"), 1u);
+}
+
 TEST_F(ElementTreeTest, AResizedPageLaysItsElementsOutAgain)
 {
     ASSERT_TRUE(instance->createComponent(recorderElement("half", Value::dictionary({ { "width", "50%" }, { "height", 100 } }))));

@@ -139,6 +139,7 @@ void RecordingComponent::viewDidUnload()
 void RecordingComponent::insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index)
 {
     hooks.push_back("insertSubview:" + subcomponent->ref() + " atIndex:" + std::to_string(index));
+    sizesAtInsertion.push_back(calculatedFrame().size);
     WXComponent::insertSubview(subcomponent, index);
 }
 

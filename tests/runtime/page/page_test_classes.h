@@ -70,6 +70,8 @@ public:
     double viewWidth();
 
     std::vector<std::string> hooks;
+    // Its calculated size each time a child was inserted.
+    std::vector<CGSize> sizesAtInsertion;
 };
 
 class RoomViewComponent : public QNKavoComponent {
