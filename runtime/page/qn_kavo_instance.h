@@ -21,10 +21,12 @@
 // child element is handed to its parent's insertSubview:atIndex:, and its children to it.
 //
 // Layout: each element's frame comes from its layout node (layout_node.h) within its parent's
-// frame (rootView's bounds at the top). Placing or removing elements, style changes and node
-// changes lay the page out on a later main-loop turn, once however many changes came; a
-// component whose frame changed gets it as calculatedFrame and view frame, then
-// layoutDidFinish. layoutElement places one element at once, at a given frame.
+// frame (rootView's bounds at the top). A placed element gets its frame at once, before its
+// view loads and again after (with the size it asked for meanwhile), so a parent knows its
+// size when its children are inserted. Placing or removing elements, style changes, node
+// changes and a resized rootView lay the page out on a later main-loop turn, once however many
+// changes came; a new component and one whose frame changed get it as calculatedFrame and view
+// frame, then layoutDidFinish. layoutElement places one element at once, at a given frame.
 //
 // Threading: main thread only, except fireGlobalEvent:params: and the callback blocks, which
 // are safe from any thread. Everything reaches the channel on the main thread, in call order.
