@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 
 // Linked into sanitizer builds only (host/CMakeLists.txt); elsewhere it is the module's.
@@ -87,6 +88,16 @@ int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoo
     return status;
 }
 
+}
+
+int hostMain(int argc, char** argv)
+{
+    auto options = parseHostOptions(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    if (!options) {
+        std::fprintf(stderr, "vexa-shell: %s\n%s\n", options.error().message.c_str(), kUsage);
+        return kSetUpFailedStatus;
+    }
+    return runHost(*options, argc, argv);
 }
 
 int runHost(HostOptions const& options, int argc, char** argv)

@@ -13,5 +13,7 @@
 namespace host {
 
 int runHost(HostOptions const& options, int argc, char** argv);
+// The command line's options (host_options.h), then runHost; 2 for options it cannot read.
+int hostMain(int argc, char** argv);
 
 }

@@ -49,6 +49,14 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
         if (className.isString())
             manifest.plugins.emplace(name, className.asString());
     }
+    for (auto const& [type, className] : root["components"].asDictionary()) {
+        if (className.isString())
+            manifest.pageFramework.registerComponent(type, className.asString());
+    }
+    for (auto const& [name, className] : root["modules"].asDictionary()) {
+        if (className.isString())
+            manifest.pageFramework.registerModule(name, className.asString());
+    }
     manifest.features = root["features"].isDictionary() ? root["features"] : foundation::Value(foundation::Value::Dictionary());
     manifest.settings = root["settings"].isDictionary() ? root["settings"] : foundation::Value(foundation::Value::Dictionary());
     return manifest;

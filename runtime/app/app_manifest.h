@@ -3,6 +3,8 @@
 // An app's manifest.json:
 //   {"id": "...", "name": "...", "launch": "index.js",
 //    "plugins": {"<script-side name>": "<plugin class name>", ...},
+//    "components": {"<page element type>": "<component class name>", ...},
+//    "modules": {"<page module name>": "<module class name>", ...},
 //    "features": {"<feature>": {"extends": {"<key>": "<class name>"}, "argument": ...}, ...},
 //    "settings": {"statusBarStyle": 0, "fullScreen": false, "orientations": 2, "syncDebug": false,
 //                 "delayRegisterPush": false}}
@@ -11,6 +13,7 @@
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "runtime/page/page_framework_registry.h"
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +37,8 @@ struct AppManifest {
     std::string launch;
     // Script-side plugin name to class name; entries whose class is not a string are left out.
     std::map<std::string, std::string, std::less<>> plugins;
+    // The page framework's components and modules, likewise.
+    PageFrameworkRegistry pageFramework;
     foundation::Value features;
     foundation::Value settings;
 

@@ -42,7 +42,7 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
         if (auto made = files.createDirectoryAtPath(path, true); !made)
             return made.error();
     }
-    app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app);
+    app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app, app->m_manifest.pageFramework);
     app->m_window = TMBAppWindowStack::create(app->m_catalogue, app->m_info->wwwPath());
     app->m_window->setAppContext(app);
     app->m_resourceRules = objc::make<TMBResourceRuleTable>();

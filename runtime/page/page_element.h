@@ -1,6 +1,7 @@
 #pragma once
 
-// A native element as the page declares it: the component for `type` is created with these.
+// A native element as the page declares it: the component for `type` is created with these,
+// then the components of its children.
 
 #include "platform/foundation/value.h"
 
@@ -17,6 +18,8 @@ struct PageElement {
     foundation::Value attributes;
     // The events the page listens to on the element from the start.
     std::vector<std::string> events;
+    // Elements placed in this one, in order.
+    std::vector<PageElement> children;
 };
 
 }

@@ -2,14 +2,17 @@
 
 #include "runtime/page/export_call.h"
 #include "runtime/page/page_framework_error.h"
+#include "runtime/page/wx_root_view.h"
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 #include "platform/objc/registry.h"
 #include "platform/objc/send.h"
 
+#include <algorithm>
 #include <atomic>
 
 using foundation::ErrorOr;
@@ -46,7 +49,9 @@ foundation::Error destroyedError()
 Ref<QNKavoInstance> QNKavoInstance::create(std::string instanceId, runtime::PageFrameworkRegistry registry,
     std::shared_ptr<runtime::PageFrameworkChannel> channel)
 {
-    return objc::make<QNKavoInstance>(std::move(instanceId), std::move(registry), std::move(channel));
+    auto instance = objc::make<QNKavoInstance>(std::move(instanceId), std::move(registry), std::move(channel));
+    instance->m_rootView = WXRootView::create(instance);
+    return instance;
 }
 
 QNKavoInstance::QNKavoInstance(std::string instanceId, runtime::PageFrameworkRegistry registry,
@@ -54,7 +59,6 @@ QNKavoInstance::QNKavoInstance(std::string instanceId, runtime::PageFrameworkReg
     : m_instanceId(std::move(instanceId))
     , m_registry(std::move(registry))
     , m_channel(std::move(channel))
-    , m_rootView(objc::make<uikit::UIView>())
 {
 }
 
@@ -69,6 +73,8 @@ void QNKavoInstance::destroyInstance()
         return;
     m_destroyed = true;
     m_channel = nullptr;
+    m_rootView->removeFromSuperview();
+    m_roots.clear();
     auto components = std::exchange(m_components, {});
     for (auto const& [ref, component] : components)
         component->leavePage();
@@ -113,27 +119,105 @@ ErrorOr<Value> QNKavoInstance::callModuleMethod(std::string const& moduleName, s
 
 // Components.
 
-ErrorOr<Ref<WXComponent>> QNKavoInstance::createComponent(runtime::PageElement const& element)
+ErrorOr<Ref<WXComponent>> QNKavoInstance::createComponent(runtime::PageElement const& element, std::string const& parentRef,
+    std::int64_t index)
 {
     if (m_destroyed)
         return destroyedError();
-    if (m_components.contains(element.ref))
+    Ref<WXComponent> parent;
+    if (!parentRef.empty()) {
+        auto found = component(parentRef);
+        if (!found)
+            return found.error();
+        parent = *found;
+    }
+    std::set<std::string> refs;
+    if (auto checked = checkTree(element, refs); !checked)
+        return checked.error();
+    auto const siblings = parent ? parent->subcomponents().size() : m_roots.size();
+    auto const position = index < 0 ? siblings : std::min(static_cast<std::size_t>(index), siblings);
+    auto placed = place(element, parent, position);
+    if (placed)
+        setNeedsLayout();
+    return placed;
+}
+
+ErrorOr<void> QNKavoInstance::checkTree(runtime::PageElement const& element, std::set<std::string>& refs) const
+{
+    if (m_components.contains(element.ref) || !refs.insert(element.ref).second)
         return pageFrameworkError(runtime::kPageDuplicateRef, "an element already has the ref " + element.ref);
+    if (!m_registry.componentClassName(element.type))
+        return pageFrameworkError(runtime::kPageUnknownElementType, "no component serves elements of type " + element.type);
+    for (auto const& child : element.children) {
+        if (auto checked = checkTree(child, refs); !checked)
+            return checked;
+    }
+    return {};
+}
+
+// Creates the element, places it, then its children; on a failure what it made is removed again.
+ErrorOr<Ref<WXComponent>> QNKavoInstance::place(runtime::PageElement const& element, Ref<WXComponent> const& parent, std::size_t index)
+{
     auto made = makeComponent(element);
     if (!made)
         return made;
     Ref<WXComponent> component = *made;
     m_components.emplace(element.ref, component);
+    if (parent)
+        parent->addSubcomponent(component, index);
+    else
+        m_roots.insert(m_roots.begin() + static_cast<std::ptrdiff_t>(index), component);
+    // A component's frame is known before its view loads and again with the size it asked for as
+    // it loaded, so a parent sees its own size when its children are inserted. The layout pass
+    // still reports it.
+    auto const parentSize = parent ? parent->calculatedFrame().size : m_rootView->bounds().size;
+    auto settle = [&] { component->setCalculatedFrame(component->flexCssNode().frameIn(parentSize)); };
+    settle();
     try {
         for (auto const& event : element.events)
             objc::send(component, "addEvent:", event);
-        if (auto view = component->view())
-            m_rootView->addSubview(view);
+        if (parent) {
+            objc::send(parent, "insertSubview:atIndex:", component, static_cast<foundation::NSInteger>(index));
+        } else if (auto view = component->view()) {
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < index; ++i)
+                at += m_roots[i]->m_view && m_roots[i]->m_view->superview() == m_rootView;
+            m_rootView->insertSubviewAtIndex(view, static_cast<foundation::NSInteger>(at));
+        }
     } catch (objc::Exception const& exception) {
-        m_components.erase(element.ref);
+        (void)forget(*component);
         return pageFrameworkError(runtime::kPageCreationFailed, element.type + " raised " + exception.name() + ": " + exception.reason());
     }
+    settle();
+    for (std::size_t i = 0; i < element.children.size(); ++i) {
+        if (auto child = place(element.children[i], component, i); !child) {
+            (void)forget(*component);
+            return child;
+        }
+    }
     return component;
+}
+
+// Takes the component and its children out of the page, all of them even when a hook raises;
+// answers the first raise.
+ErrorOr<void> QNKavoInstance::forget(WXComponent& component)
+{
+    ErrorOr<void> outcome;
+    for (auto const& child : std::vector<Ref<WXComponent>>(component.subcomponents())) {
+        if (auto forgotten = forget(*child); !forgotten && outcome)
+            outcome = forgotten;
+    }
+    Ref<WXComponent> kept(&component);
+    m_components.erase(component.ref());
+    component.removeFromSupercomponent();
+    std::erase(m_roots, kept);
+    try {
+        component.leavePage();
+    } catch (objc::Exception const& exception) {
+        if (outcome)
+            outcome = pageFrameworkError(runtime::kPageMethodRaised, component.type() + " raised " + exception.name() + ": " + exception.reason());
+    }
+    return outcome;
 }
 
 ErrorOr<Ref<WXComponent>> QNKavoInstance::makeComponent(runtime::PageElement const& element)
@@ -215,6 +299,8 @@ ErrorOr<void> QNKavoInstance::updateStyles(std::string const& ref, Value const& 
         return target.error();
     auto dictionary = dictionaryOf(changes);
     (*target)->mergeStyles(*dictionary);
+    if (changes.isDictionary())
+        (*target)->flexCssNode().applyStyles(changes.asDictionary());
     return runHook(**target, [&] { objc::send(*target, "updateStyles:", dictionary); });
 }
 
@@ -241,7 +327,13 @@ ErrorOr<void> QNKavoInstance::layoutElement(std::string const& ref, CGRect frame
     auto target = component(ref);
     if (!target)
         return target.error();
+    auto& node = (*target)->flexCssNode();
+    node.setStyleLeft(static_cast<float>(frame.origin.x));
+    node.setStyleTop(static_cast<float>(frame.origin.y));
+    node.setStyleWidth(static_cast<float>(frame.size.width));
+    node.setStyleHeight(static_cast<float>(frame.size.height));
     (*target)->setCalculatedFrame(frame);
+    (*target)->m_laidOut = true;
     return runHook(**target, [&] { objc::send(*target, "layoutDidFinish"); });
 }
 
@@ -250,8 +342,43 @@ ErrorOr<void> QNKavoInstance::removeElement(std::string const& ref)
     auto target = component(ref);
     if (!target)
         return target.error();
-    m_components.erase(ref);
-    return runHook(**target, [&] { (*target)->leavePage(); });
+    setNeedsLayout();
+    return forget(**target);
+}
+
+// Layout.
+
+void QNKavoInstance::setNeedsLayout()
+{
+    if (m_layoutPending || m_destroyed)
+        return;
+    m_layoutPending = true;
+    dispatch::MainLoop::main().post([self = Weak<QNKavoInstance>(this)] {
+        if (auto instance = self.lock())
+            instance->layOut();
+    });
+}
+
+void QNKavoInstance::layOut()
+{
+    m_layoutPending = false;
+    if (m_destroyed)
+        return;
+    for (auto const& root : std::vector<Ref<WXComponent>>(m_roots))
+        layOut(*root, m_rootView->bounds().size);
+}
+
+void QNKavoInstance::layOut(WXComponent& component, CGSize parent)
+{
+    auto const frame = component.flexCssNode().frameIn(parent);
+    if (!component.m_laidOut || frame != component.calculatedFrame()) {
+        component.setCalculatedFrame(frame);
+        component.m_laidOut = true;
+        if (auto raised = runHook(component, [&] { objc::send(&component, "layoutDidFinish"); }); !raised)
+            foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", raised.error().message);
+    }
+    for (auto const& child : std::vector<Ref<WXComponent>>(component.subcomponents()))
+        layOut(*child, frame.size);
 }
 
 // Calls into exports.

@@ -17,7 +17,16 @@
 //
 // Modules are created on first use with "init", then "setWeexInstance:" when they respond
 // to it. Components are created from a PageElement, get addEvent: for the element's events,
-// load their view, which is added to rootView(), and are laid out by layoutElement.
+// and are placed: an element at the page's top loads its view, which goes into rootView(); a
+// child element is handed to its parent's insertSubview:atIndex:, and its children to it.
+//
+// Layout: each element's frame comes from its layout node (layout_node.h) within its parent's
+// frame (rootView's bounds at the top). A placed element gets its frame at once, before its
+// view loads and again after (with the size it asked for meanwhile), so a parent knows its
+// size when its children are inserted. Placing or removing elements, style changes, node
+// changes and a resized rootView lay the page out on a later main-loop turn, once however many
+// changes came; a new component and one whose frame changed get it as calculatedFrame and view
+// frame, then layoutDidFinish. layoutElement places one element at once, at a given frame.
 //
 // Threading: main thread only, except fireGlobalEvent:params: and the callback blocks, which
 // are safe from any thread. Everything reaches the channel on the main thread, in call order.
@@ -40,7 +49,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class QNKavoInstance : public NSObject {
     OBJC_CLASS(QNKavoInstance, NSObject)
@@ -53,7 +64,8 @@ public:
     ~QNKavoInstance() override;
 
     std::string const& instanceId() const { return m_instanceId; }
-    // The view that holds the component views, in the order the components were created.
+    // The view that holds the top components' views, in their order; a change of its size lays
+    // the page out again.
     Ref<uikit::UIView> rootView() const { return m_rootView; }
 
     // Modules.
@@ -61,8 +73,11 @@ public:
     foundation::ErrorOr<foundation::Value> callModuleMethod(std::string const& moduleName, std::string const& method,
         foundation::Value::Array const& arguments);
 
-    // Components.
-    foundation::ErrorOr<Ref<WXComponent>> createComponent(runtime::PageElement const&);
+    // Components. With a parent ref, the element goes among the parent's children at `index`
+    // (past the end or negative: last); otherwise at the page's top. Every ref of the element's
+    // tree must be new and every type known, or nothing is created.
+    foundation::ErrorOr<Ref<WXComponent>> createComponent(runtime::PageElement const&, std::string const& parentRef = {},
+        std::int64_t index = -1);
     Ref<WXComponent> componentForRef(std::string const& ref) const;
     foundation::ErrorOr<foundation::Value> callComponentMethod(std::string const& ref, std::string const& method,
         foundation::Value::Array const& arguments);
@@ -73,8 +88,11 @@ public:
     foundation::ErrorOr<void> addEvent(std::string const& ref, std::string const& type);
     foundation::ErrorOr<void> removeEvent(std::string const& ref, std::string const& type);
     foundation::ErrorOr<void> layoutElement(std::string const& ref, CGRect frame);
-    // The element leaves the page: its view is unloaded, its events stop, and it is released.
+    // The element and its children leave the page: their views are unloaded, their events
+    // stop, and they are released.
     foundation::ErrorOr<void> removeElement(std::string const& ref);
+    // Lays the page out on a later turn (once, however often it is asked before then).
+    void setNeedsLayout();
 
     // Sends a global event of the page; nil params send an empty dictionary.
     void fireGlobalEvent(std::string const& name, Ref<foundation::NSDictionary> params);
@@ -94,6 +112,11 @@ private:
     runtime::ExportTable const& exportsOf(objc::Class*);
     foundation::ErrorOr<Ref<WXComponent>> component(std::string const& ref) const;
     foundation::ErrorOr<Ref<WXComponent>> makeComponent(runtime::PageElement const&);
+    foundation::ErrorOr<void> checkTree(runtime::PageElement const&, std::set<std::string>& refs) const;
+    foundation::ErrorOr<Ref<WXComponent>> place(runtime::PageElement const&, Ref<WXComponent> const& parent, std::size_t index);
+    foundation::ErrorOr<void> forget(WXComponent&);
+    void layOut();
+    void layOut(WXComponent&, CGSize parent);
 
     std::string m_instanceId;
     runtime::PageFrameworkRegistry m_registry;
@@ -102,5 +125,8 @@ private:
     bool m_destroyed { false };
     std::map<std::string, Ref<NSObject>, std::less<>> m_modules;
     std::map<std::string, Ref<WXComponent>, std::less<>> m_components;
+    // The page's top elements, in order.
+    std::vector<Ref<WXComponent>> m_roots;
+    bool m_layoutPending { false };
     std::map<objc::Class*, runtime::ExportTable> m_exports;
 };

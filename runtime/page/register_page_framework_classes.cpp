@@ -3,6 +3,7 @@
 #include "runtime/page/qn_kavo_component.h"
 #include "runtime/page/qn_kavo_instance.h"
 #include "runtime/page/qn_kavo_module.h"
+#include "runtime/page/wx_root_view.h"
 
 #include "platform/objc/registry.h"
 
@@ -14,6 +15,7 @@ void registerPageFrameworkClasses()
     objc::registerClass<QNKavoComponent>();
     objc::registerClass<QNKavoModule>();
     objc::registerClass<QNKavoInstance>();
+    objc::registerClass<WXRootView>();
 }
 
 }

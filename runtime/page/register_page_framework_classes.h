@@ -3,7 +3,7 @@
 namespace runtime {
 
 // Makes the page-framework classes known by name: WXComponent, QNKavoComponent,
-// QNKavoModule, QNKavoInstance.
+// QNKavoModule, QNKavoInstance, WXRootView.
 void registerPageFrameworkClasses();
 
 }

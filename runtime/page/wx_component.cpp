@@ -6,6 +6,8 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 
+#include <algorithm>
+
 using foundation::NSArray;
 using foundation::NSDictionary;
 using foundation::NSMutableDictionary;
@@ -33,6 +35,9 @@ void WXComponent::defineMethods(objc::ClassBuilder<WXComponent>& b)
     b.method("addEvent:", &WXComponent::addEvent);
     b.method("removeEvent:", &WXComponent::removeEvent);
     b.method("fireEvent:params:", &WXComponent::fireEvent);
+    b.method("insertSubview:atIndex:", &WXComponent::insertSubview);
+    b.property("supercomponent", &WXComponent::supercomponent);
+    b.method("qn_setDefaultWidthPixel:defaultHeightPixel:", &WXComponent::qn_setDefaultWidthPixel);
 }
 
 WXComponent::~WXComponent() = default;
@@ -48,7 +53,38 @@ Ref<WXComponent> WXComponent::initWithRef(std::string const& ref, std::string co
     m_instance = weexInstance;
     for (auto const& event : m_events->items())
         listen(event->description(), true);
+    m_layout.applyStyles(foundation::unbox(m_styles).asDictionary());
+    m_layout.setChangeHandler([instance = m_instance] {
+        if (auto page = instance.lock())
+            page->setNeedsLayout();
+    });
     return this;
+}
+
+void WXComponent::insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index)
+{
+    auto own = view();
+    auto child = subcomponent ? subcomponent->view() : nullptr;
+    if (own && child)
+        own->insertSubviewAtIndex(child, index);
+}
+
+void WXComponent::qn_setDefaultWidthPixel(double width, double height)
+{
+    m_layout.setDefaultSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void WXComponent::addSubcomponent(Ref<WXComponent> subcomponent, std::size_t index)
+{
+    subcomponent->m_supercomponent = this;
+    m_subcomponents.insert(m_subcomponents.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subcomponents.size())),
+        std::move(subcomponent));
+}
+
+void WXComponent::removeFromSupercomponent()
+{
+    if (auto parent = std::exchange(m_supercomponent, {}).lock())
+        std::erase_if(parent->m_subcomponents, [this](Ref<WXComponent> const& child) { return child.get() == this; });
 }
 
 Ref<QNKavoInstance> WXComponent::weexInstance() const

@@ -9,17 +9,26 @@
 //   addEvent: for each event of the element
 //   loadView        answers the component's view (may be nil); the base makes a plain view
 //   viewDidLoad     the view exists, with the laid-out frame if there was a layout already
+//   insertSubview:atIndex:  a child element was placed in this one (the base puts the child's
+//                   view among its own view's subviews at that index)
 //   updateAttributes: / updateStyles: / addEvent: / removeEvent:   any number of times
-//   layoutDidFinish after each layout pass set calculatedFrame and the view's frame
+//   layoutDidFinish after a layout pass gave it a new calculatedFrame (and the view's frame)
 //   viewDidUnload   the view was taken out of the page and dropped; from then on the
 //                   component listens to no event
 // The base's hooks do nothing. updateAttributes: and updateStyles: get the changed entries;
 // attributes and styles already include them. Components export methods to scripts as
 // modules do (export_method.h).
 //
+// Layout: flexCssNode is the element's layout node (layout_node.h), kept from its styles; a
+// component sets its size when the styles give none with
+// qn_setDefaultWidthPixel:defaultHeightPixel: (points), or changes the node itself. Either
+// lays the page out again on a later turn.
+//
 // Threading: main thread only, except fireEvent:params:, which is safe from any thread.
 // Lifetime: owned by its page instance, which it references weakly; after the instance is
 // gone, fireEvent:params: reaches nobody.
+
+#include "runtime/page/layout_node.h"
 
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -30,6 +39,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 class QNKavoInstance;
 
@@ -64,6 +74,15 @@ public:
     virtual void updateStyles(Ref<foundation::NSDictionary>) { }
     virtual void addEvent(std::string const&) { }
     virtual void removeEvent(std::string const&) { }
+    virtual void insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index);
+
+    // The element this one was placed in (nil at the page's top) and the elements placed in
+    // it, in order.
+    Ref<WXComponent> supercomponent() const { return m_supercomponent.lock(); }
+    std::vector<Ref<WXComponent>> const& subcomponents() const { return m_subcomponents; }
+
+    runtime::LayoutNode& flexCssNode() { return m_layout; }
+    void qn_setDefaultWidthPixel(double width, double height);
 
     // Sends the event to the page when the page listens to it on this element; dropped
     // otherwise. Nil params send an empty dictionary.
@@ -77,6 +96,8 @@ private:
     void mergeAttributes(foundation::NSDictionary const& changes);
     void mergeStyles(foundation::NSDictionary const& changes);
     void setCalculatedFrame(CGRect);
+    void addSubcomponent(Ref<WXComponent> subcomponent, std::size_t index);
+    void removeFromSupercomponent();
     // Unloads the view and stops listening: the element has left the page.
     void leavePage();
 
@@ -90,6 +111,11 @@ private:
     Ref<uikit::UIView> m_view;
     bool m_viewLoaded { false };
     CGRect m_calculatedFrame;
+    // Whether a layout pass has reported a frame (layoutDidFinish) yet.
+    bool m_laidOut { false };
+    runtime::LayoutNode m_layout;
+    Weak<WXComponent> m_supercomponent;
+    std::vector<Ref<WXComponent>> m_subcomponents;
 
     mutable std::mutex m_listenedMutex;
     std::set<std::string, std::less<>> m_listened;

@@ -1,8 +1,9 @@
 #include "runtime/pluginhost/tmb_plugin_catalogue.h"
 
-TMBPluginCatalogue::TMBPluginCatalogue(ClassNames classNames, Ref<NSObject> const& app)
+TMBPluginCatalogue::TMBPluginCatalogue(ClassNames classNames, Ref<NSObject> const& app, runtime::PageFrameworkRegistry pageFramework)
     : m_classNames(std::move(classNames))
     , m_app(app)
+    , m_pageFramework(std::move(pageFramework))
 {
 }
 

@@ -37,11 +37,19 @@ foundation::Value manifestOf(TestApp::Options const& options)
     foundation::Value::Dictionary plugins;
     for (auto const& [name, className] : options.plugins)
         plugins.set(name, className);
+    foundation::Value::Dictionary components;
+    for (auto const& [type, className] : options.components)
+        components.set(type, className);
+    foundation::Value::Dictionary modules;
+    for (auto const& [name, className] : options.modules)
+        modules.set(name, className);
     return foundation::Value::dictionary({
         { "id", options.id },
         { "name", options.name },
         { "launch", options.launch },
         { "plugins", std::move(plugins) },
+        { "components", std::move(components) },
+        { "modules", std::move(modules) },
         { "features", options.features.isDictionary() ? options.features : foundation::Value::Dictionary() },
         { "settings", options.settings.isDictionary() ? options.settings : foundation::Value::Dictionary() },
     });

@@ -41,6 +41,9 @@ public:
         std::string launchScript {};
         // Script-side plugin name to class name.
         std::map<std::string, std::string> plugins {};
+        // Page element type to component class name, page module name to module class name.
+        std::map<std::string, std::string> components {};
+        std::map<std::string, std::string> modules {};
         foundation::Value features {};
         foundation::Value settings {};
         // The engine's run mode.

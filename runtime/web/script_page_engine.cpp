@@ -92,6 +92,10 @@ void ScriptPageEngine::runPage(std::optional<std::string> const& source, std::st
         if (auto failure = m_context->script.installNative(path))
             reportError(*failure);
     }
+    for (auto const& script : m_scripts) {
+        if (auto failure = m_context->script.run(script, "runtime"))
+            reportError(*failure);
+    }
     for (auto const& userScript : m_userScripts) {
         if (auto failure = m_context->script.run(userScript, "user script"))
             reportError(*failure);
@@ -133,6 +137,15 @@ void ScriptPageEngine::deliverResult(std::string const& callbackId, runtime::Pag
         return;
     if (auto failure = m_context->script.deliver(callbackId, result))
         reportError(*failure);
+}
+
+void ScriptPageEngine::installScript(std::string const& source)
+{
+    m_scripts.push_back(source);
+    if (m_context) {
+        if (auto failure = m_context->script.run(source, "runtime"))
+            reportError(*failure);
+    }
 }
 
 void ScriptPageEngine::installNative(std::string const& path)

@@ -29,6 +29,7 @@ public:
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
     void deliverResult(std::string const& callbackId, runtime::PageResult result) override;
     void installNative(std::string const& path) override;
+    void installScript(std::string const& source) override;
     void setViewportSize(CGSize) override { }
     Ref<uikit::UIImage> snapshot() override { return nullptr; }
     void close() override;
@@ -44,5 +45,6 @@ private:
     std::unique_ptr<Context> m_context;
     std::set<std::string> m_natives;
     std::vector<std::string> m_userScripts;
+    std::vector<std::string> m_scripts;
     bool m_closed { false };
 };

@@ -91,6 +91,9 @@ public:
     // Puts a native function at a dotted path of the current page and of every later one; calls
     // reach Client::callNative.
     virtual void installNative(std::string const& path) = 0;
+    // Runs the runtime's own script in the current page and in every later one, after the bridge
+    // and the native functions and before the page's scripts.
+    virtual void installScript(std::string const& source) = 0;
     // The size of the page's viewport, in points.
     virtual void setViewportSize(CGSize size) = 0;
     // The page's pixels as they are now; null when the engine draws none.

@@ -336,6 +336,13 @@ bool TMBWebEngine::exposeNativeFunction(std::string const& path, NativeFunction 
     return true;
 }
 
+void TMBWebEngine::addPageScript(std::string source)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (!m_closed)
+        m_page->installScript(source);
+}
+
 void TMBWebEngine::deliverResult(std::string const& callbackId, runtime::PageResult result)
 {
     VX_CHECK_MAIN_THREAD();

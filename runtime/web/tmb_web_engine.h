@@ -24,7 +24,8 @@
 // localized description is the error's message.
 //
 // Page-framework face: callScriptFunction and exposeNativeFunction pass script values through
-// the engine's own conversions, so no outside text is ever spliced into script source.
+// the engine's own conversions, so no outside text is ever spliced into script source;
+// addPageScript runs the runtime's own script in each page.
 //
 // View face: webview() is the view the page draws in, made with the engine and placed in its
 // frame; it shows the page's pixels when the page engine draws any (refreshSnapshots), and its
@@ -117,6 +118,9 @@ public:
     // current page and in every page loaded later. False for an empty path or one that would
     // replace vexa.bridge or vexa.host.
     bool exposeNativeFunction(std::string const& path, NativeFunction);
+    // Runs a script of the runtime's own (never outside text) in the current page and in every
+    // page loaded later, after the bridge and the native functions, before the page's scripts.
+    void addPageScript(std::string source);
 
     // Bridge face: hands a result to the registered callbacks on a later turn.
     void deliverResult(std::string const& callbackId, runtime::PageResult result);

@@ -70,6 +70,7 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     GCancellable* cancellable { nullptr };
     std::set<std::string> natives;
     std::vector<std::string> userScripts;
+    std::vector<std::string> scripts;
     bool hasPage { false };
     bool closed { false };
     std::optional<dispatch::BackgroundWork> loading;
@@ -105,6 +106,8 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
         std::string source = kBridgeScript;
         for (auto const& path : natives)
             source += "\nwindow.__vexa.install(" + jsonText(Value(path)) + ");";
+        for (auto const& own : scripts)
+            source += "\n" + own;
         WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
@@ -457,6 +460,17 @@ void WebKitPageEngine::installNative(std::string const& path)
     view->installScripts();
     if (view->hasPage)
         view->callInPage("window.__vexa.install(path); window.__vexa.fence(fence);", { { "path", path } }, [](Outcome) { });
+}
+
+void WebKitPageEngine::installScript(std::string const& source)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    view->scripts.push_back(source);
+    view->installScripts();
+    if (view->hasPage)
+        evaluate(source, [](Outcome) { });
 }
 
 void WebKitPageEngine::setViewportSize(CGSize size)

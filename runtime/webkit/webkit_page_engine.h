@@ -34,6 +34,7 @@ public:
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;
     void deliverResult(std::string const& callbackId, runtime::PageResult result) override;
     void installNative(std::string const& path) override;
+    void installScript(std::string const& source) override;
     void setViewportSize(CGSize size) override;
     Ref<uikit::UIImage> snapshot() override;
     void close() override;

@@ -12,10 +12,12 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 #include "runtime/pluginhost/plugin_hooks.h"
+#include "runtime/pluginhost/tmb_plugin_catalogue.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/web/tmb_web_engine_host.h"
 #include "runtime/window/tmb_frame_notifications.h"
+#include "runtime/window/frame_page_elements.h"
 #include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/nview_layout.h"
 #include "runtime/window/tmb_key_event_relay.h"
@@ -115,6 +117,7 @@ TMBCoreAppFrame::~TMBCoreAppFrame() = default;
 Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue const> catalogue,
     std::filesystem::path const& wwwPath, std::string frameID, int kind)
 {
+    auto pageFramework = catalogue ? catalogue->pageFramework() : runtime::PageFrameworkRegistry {};
     auto frame = objc::make<TMBCoreAppFrame>();
     frame->m_frameID = std::move(frameID);
     frame->m_viewUUID = foundation::NSUUID::UUID()->UUIDString();
@@ -131,6 +134,7 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue 
             alive->loadPage(page.string());
     });
     frame->addSubview(frame->m_webEngine->webview());
+    runtime::attachPageElements(*frame, std::move(pageFramework));
     return frame;
 }
 
@@ -236,6 +240,7 @@ void TMBCoreAppFrame::runPage(std::string const& path)
     center.post(TMBCoreAppFrameWillLoadNotificationKey, Ref<NSObject>(this));
     if (m_loaded) {
         runtime::sendHook(m_pluginHost->plugins(), "onReset");
+        dropPageInstance();
     }
     m_webEngine->loadPage(path, [frame = Weak<TMBCoreAppFrame>(this), path](foundation::ErrorOr<void> loaded) {
         if (auto self = frame.lock())
@@ -430,7 +435,12 @@ void TMBCoreAppFrame::tearDown()
     VX_CHECK_MAIN_THREAD();
     m_closing = true;
     m_pluginHost->releasePlugins();
+    dropPageInstance();
+    m_webEngine->close();
+}
+
+void TMBCoreAppFrame::dropPageInstance()
+{
     if (auto instance = std::move(m_pageInstance); instance && instance->respondsToSelector("destroyInstance"))
         objc::send(instance, "destroyInstance");
-    m_webEngine->close();
 }

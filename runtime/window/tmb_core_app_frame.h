@@ -5,7 +5,9 @@
 // plugins (pluginHost) and its page-framework instance, and releases both when it closes.
 //
 // Page framework: a frame can host one page-framework instance (any object, kept strongly
-// until the frame closes; it is sent "destroyInstance" then when it responds). The instance
+// until the frame closes or its page is loaded again; it is sent "destroyInstance" then when
+// it responds). Every frame's pages reach their native elements through one
+// (frame_page_elements.h), made with the catalogue's page-framework registry. The instance
 // talks to its page through the web engine: callScriptFunction (to run a page function with
 // script values) and exposeNativeFunction (to give the page a native entry point); see
 // runtime/web/tmb_web_engine.h.
@@ -260,6 +262,7 @@ private:
     void failLoad(std::string const& reason);
     void applyUserContent();
     void postSearchInput(char const* notification, foundation::Value::Dictionary entries);
+    void dropPageInstance();
 
     std::string m_frameID;
     std::string m_viewUUID;

@@ -38,7 +38,7 @@ std::filesystem::path HostRun::documentsOf(std::string const& id, std::string co
 
 ShellRun HostRun::runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox)
 {
-    return killShellOncePrinted({ app.string(), "--sandbox", (scratch / sandbox).string() }, scratch, marker);
+    return killShellOncePrinted({ app.string(), "--sandbox", (scratch / sandbox).string() }, scratch, marker, shell);
 }
 
 std::string HostRun::engine()
@@ -53,7 +53,7 @@ ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string>
 {
     std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string(), "--engine", engine() };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return runShell(arguments, scratch);
+    return runShell(arguments, scratch, shell);
 }
 
 }

@@ -37,6 +37,8 @@ protected:
     static bool runsPageEngine();
 
     std::filesystem::path scratch;
+    // The program runs start.
+    std::string shell = kShellPath;
 };
 
 }

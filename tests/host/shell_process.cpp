@@ -24,12 +24,12 @@ std::string fileContents(std::filesystem::path const& file)
 
 namespace {
 
-// Starts vexa-shell with the arguments, standard error going to a file of the scratch folder and
+// Starts the program with the arguments, standard error going to a file of the scratch folder and
 // standard output as `out` says; answers the child, or -1.
-pid_t spawnShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+pid_t spawnShell(std::string const& program, std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
     void (*out)(posix_spawn_file_actions_t*, void*), void* context)
 {
-    std::vector<std::string> words { VEXA_SHELL_PATH };
+    std::vector<std::string> words { program };
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)
@@ -56,26 +56,26 @@ int waitForExit(pid_t child)
 
 }
 
-ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch)
+ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch, std::string const& program)
 {
     auto out = scratch / "stdout.txt";
-    pid_t const child = spawnShell(arguments, scratch, [](posix_spawn_file_actions_t* actions, void* file) {
+    pid_t const child = spawnShell(program, arguments, scratch, [](posix_spawn_file_actions_t* actions, void* file) {
         posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, static_cast<std::filesystem::path*>(file)->c_str(),
             O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }, &out);
     if (child < 0)
-        return { -1, {}, "cannot start " VEXA_SHELL_PATH };
+        return { -1, {}, "cannot start " + program };
     int const status = waitForExit(child);
     return { status, fileContents(out), fileContents(scratch / "stderr.txt") };
 }
 
 ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
-    std::string const& marker)
+    std::string const& marker, std::string const& program)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return { -1, {}, "cannot make a pipe" };
-    pid_t const child = spawnShell(arguments, scratch, [](posix_spawn_file_actions_t* actions, void* ends) {
+    pid_t const child = spawnShell(program, arguments, scratch, [](posix_spawn_file_actions_t* actions, void* ends) {
         posix_spawn_file_actions_adddup2(actions, static_cast<int*>(ends)[1], STDOUT_FILENO);
     }, pipeEnds);
     ::close(pipeEnds[1]);
@@ -91,7 +91,7 @@ ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::fi
     }
     ::close(pipeEnds[0]);
     if (child < 0)
-        return { -1, {}, "cannot start " VEXA_SHELL_PATH };
+        return { -1, {}, "cannot start " + program };
     int const status = waitForExit(child);
     return { status, out, fileContents(scratch / "stderr.txt") };
 }

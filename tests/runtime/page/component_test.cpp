@@ -18,7 +18,7 @@ protected:
     Ref<RecordingComponent> place(std::string const& ref, std::vector<std::string> events = {})
     {
         auto made = instance->createComponent({ ref, "recorder", Value::dictionary({ { "color", "red" } }),
-            Value::dictionary({ { "src", "a.mp4" } }), std::move(events) });
+            Value::dictionary({ { "src", "a.mp4" } }), std::move(events), {} });
         EXPECT_TRUE(made) << made.error().description();
         return made ? ref_cast<RecordingComponent>(*made) : nullptr;
     }
@@ -143,7 +143,7 @@ TEST_F(PageComponentTest, CreationFailuresAreDistinctErrors)
         { "r3", "module", runtime::kPageCreationFailed },
     };
     for (auto const& c : cases) {
-        auto made = instance->createComponent({ c.ref, c.type, {}, {}, {} });
+        auto made = instance->createComponent({ c.ref, c.type, {}, {}, {}, {} });
         ASSERT_FALSE(made) << c.type;
         EXPECT_EQ(made.error().code, c.code) << c.type << ": " << made.error().message;
     }
@@ -153,7 +153,7 @@ TEST_F(PageComponentTest, CreationFailuresAreDistinctErrors)
 
 TEST_F(PageComponentTest, AVendorComponentGetsItsCreationHookWithTheElement)
 {
-    auto made = instance->createComponent({ "v1", "room-view", {}, Value::dictionary({ { "viewId", "remote-7" } }), {} });
+    auto made = instance->createComponent({ "v1", "room-view", {}, Value::dictionary({ { "viewId", "remote-7" } }), {}, {} });
     ASSERT_TRUE(made);
     auto component = ref_cast<RoomViewComponent>(*made);
     ASSERT_TRUE(component);

@@ -11,6 +11,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 #include "platform/objc/registry.h"
+#include "platform/objc/send.h"
 
 using foundation::NSDictionary;
 using foundation::Value;
@@ -123,6 +124,23 @@ Ref<uikit::UIView> RecordingComponent::loadView()
 void RecordingComponent::viewDidLoad()
 {
     hooks.push_back("viewDidLoad");
+    auto size = foundation::unbox(attributes())["defaultSize"];
+    if (size.isArray() && size.asArray().size() == 2)
+        objc::send(this, "qn_setDefaultWidthPixel:defaultHeightPixel:", size[0].asDouble(), size[1].asDouble());
+}
+
+void RecordingComponent::viewDidUnload()
+{
+    hooks.push_back("viewDidUnload");
+    if (foundation::unbox(attributes())["raiseOnUnload"].asBool())
+        objc::raise("NSInternalInconsistencyException", "cannot let go");
+}
+
+void RecordingComponent::insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index)
+{
+    hooks.push_back("insertSubview:" + subcomponent->ref() + " atIndex:" + std::to_string(index));
+    sizesAtInsertion.push_back(calculatedFrame().size);
+    WXComponent::insertSubview(subcomponent, index);
 }
 
 void RecordingComponent::updateAttributes(Ref<NSDictionary> changes)

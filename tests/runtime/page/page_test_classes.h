@@ -46,7 +46,8 @@ public:
     std::string shout(std::string const& text) { return text + "!"; }
 };
 
-// Records every hook it receives, in order.
+// Records every hook it receives, in order. An attribute "defaultSize" [width, height] is the
+// size it asks for when its view has loaded; with "raiseOnUnload" true, viewDidUnload raises.
 class RecordingComponent : public WXComponent {
     OBJC_CLASS_NAMED(RecordingComponent, WXComponent, "PageTestRecordingComponent")
 public:
@@ -56,18 +57,21 @@ public:
         Ref<foundation::NSDictionary> attributes, Ref<foundation::NSArray> events, Ref<QNKavoInstance> weexInstance) override;
     Ref<uikit::UIView> loadView() override;
     void viewDidLoad() override;
-    void viewDidUnload() override { hooks.push_back("viewDidUnload"); }
+    void viewDidUnload() override;
     void layoutDidFinish() override { hooks.push_back("layoutDidFinish"); }
     void updateAttributes(Ref<foundation::NSDictionary> changes) override;
     void updateStyles(Ref<foundation::NSDictionary> changes) override;
     void addEvent(std::string const& type) override { hooks.push_back("addEvent:" + type); }
     void removeEvent(std::string const& type) override { hooks.push_back("removeEvent:" + type); }
+    void insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index) override;
 
     // Exported: fires "ring" with {"detail": text}.
     void ring(std::string const& text);
     double viewWidth();
 
     std::vector<std::string> hooks;
+    // Its calculated size each time a child was inserted.
+    std::vector<CGSize> sizesAtInsertion;
 };
 
 class RoomViewComponent : public QNKavoComponent {

@@ -221,6 +221,18 @@ TEST_F(WebEngine, NativeFunctionsAnswerThePageAndSurviveAReload)
     EXPECT_EQ(pageValue("vexa.page.add(4, 4)"), Value(8));
 }
 
+TEST_F(WebEngine, RuntimeScriptsRunInTheCurrentPageAndBeforeTheScriptsOfLaterOnes)
+{
+    startApp("var sawMarker = typeof runtimeMarker;");
+    auto frame = app->mainFrame();
+    frame->webEngine()->addPageScript("var runtimeMarker = (typeof runtimeMarker === 'number' ? runtimeMarker : 0) + 1;");
+    EXPECT_EQ(pageValue("[sawMarker, runtimeMarker].join()"), Value("undefined,1"));
+
+    frame->loadPage("index.js");
+    loop.runUntilIdle();
+    EXPECT_EQ(pageValue("[sawMarker, runtimeMarker].join()"), Value("number,1"));
+}
+
 TEST_F(WebEngine, APageThatThrowsFailsToLoad)
 {
     std::vector<std::string> notices;

@@ -88,6 +88,30 @@ TEST_F(PageEngineFixture, APageFunctionGetsItsArgumentsAsValuesNotAsScript)
     EXPECT_EQ(got, hostile);
 }
 
+TEST_F(PageEngineFixture, RuntimeScriptsRunInTheCurrentPageAndBeforeTheScriptsOfLaterOnes)
+{
+    startApp("<html><body><script>window.sawMarker = typeof runtimeMarker;</script></body></html>");
+    auto frame = app->mainFrame();
+    auto seen = [&] {
+        std::optional<Value> got;
+        frame->webEngine()->evaluateJavaScript("[window.sawMarker, window.runtimeMarker].join()",
+            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
+        waitFor([&] { return got.has_value(); });
+        return got.value_or(Value());
+    };
+    frame->webEngine()->addPageScript("window.runtimeMarker = (typeof window.runtimeMarker === 'number' ? window.runtimeMarker : 0) + 1;");
+    EXPECT_EQ(seen(), Value("undefined,1"));
+
+    int loads = 0;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    int const watcher = 0;
+    center.addObserver(&watcher, TMBCoreAppFrameDidLoadNotificationKey, frame.get(), [&](foundation::NSNotification const&) { ++loads; });
+    frame->loadPage("index.html");
+    EXPECT_TRUE(waitFor([&] { return loads == 1; }));
+    center.removeObserver(&watcher);
+    EXPECT_EQ(seen(), Value("number,1"));
+}
+
 TEST_F(PageEngineFixture, APageWhoseProcessWentAwayIsLoadedAgainWithTheRecoveryEvent)
 {
     startApp("<html><body><script>window.loadedAt = Date.now();</script></body></html>");

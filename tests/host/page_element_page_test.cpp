@@ -1,0 +1,79 @@
+// A page placing a native element through the host, in both engines: the element's events,
+// attribute changes and exports, and its views in the screenshot where they were laid out.
+
+#include "platform/foundation/file_manager.h"
+#include "platform/uikit/ui_image.h"
+#include "tests/host/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class PageElementRun : public hosttest::HostRun {
+protected:
+    PageElementRun() { shell = hosttest::kTestShellPath; }
+
+    std::filesystem::path writeElementApp(std::string const& script)
+    {
+        auto folder = writeApp(script, "host.elements", "{}");
+        EXPECT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(folder / "manifest.json",
+            R"({"id": "host.elements", "launch": "index.js", "components": {"probe": "HostTestProbe"}})"));
+        return folder;
+    }
+};
+
+constexpr char kProbePage[] = R"JS(
+var probe = vexa.page.createElement({
+    type: 'probe', ref: 'probe',
+    styles: { left: 40, top: 100, width: 200, height: 120 },
+    attributes: { color: '#ff0000' },
+    events: {
+        ring: function (event) {
+            console.log('heard ' + event.type + ' from ' + event.target.ref + ': ' + event.detail);
+            vexa.host.exit(0);
+        }
+    },
+    children: [{ type: 'probe', ref: 'inner', styles: { left: 20, top: 30 }, attributes: { color: '#0000ff' } }]
+});
+console.log('placed ' + probe.ref + ' holding ' + probe.children[0].ref);
+probe.setAttributes({ color: '#00ff00' });
+console.log('color now ' + probe.call('color'));
+probe.call('ring', 'hello');
+console.log('asked to ring');
+)JS";
+
+TEST_F(PageElementRun, APagePlacesAnElementChangesItCallsItAndHearsItsEvent)
+{
+    auto const file = scratch / "elements.png";
+    auto const result = run(writeElementApp(kProbePage), { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "placed probe holding inner\n"
+                          "color now #00ff00\n"
+                          "asked to ring\n"
+                          "heard ring from probe: hello\n");
+
+    auto shot = uikit::UIImage::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(shot);
+    constexpr std::uint32_t green = 0x00FF00FF;
+    constexpr std::uint32_t blue = 0x0000FFFF;
+    struct Probe {
+        int x, y;
+        std::uint32_t rgba;
+        bool equal;
+    };
+    // Points times the screen's scale of 3. The element spans x 40-240, y 100-220 points; its
+    // child, at its default 120 x 80, x 60-180, y 130-210.
+    for (auto const& probe : { Probe { 123, 303, green, true }, Probe { 717, 657, green, true }, Probe { 540, 300, green, true },
+             Probe { 183, 393, blue, true }, Probe { 537, 627, blue, true }, Probe { 117, 303, green, false },
+             Probe { 123, 297, green, false }, Probe { 723, 657, green, false }, Probe { 546, 627, blue, false } }) {
+        if (probe.equal)
+            EXPECT_EQ(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+        else
+            EXPECT_NE(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+    }
+}
+
+}
