@@ -71,6 +71,7 @@ public:
     void callFunction(std::string const&, foundation::Value::Array, Completion completion) override { completion(std::optional<Value>(false)); }
     void deliverResult(std::string const&, runtime::PageResult) override { }
     void installNative(std::string const&) override { }
+    void installScript(std::string const&) override { }
     void setViewportSize(CGSize) override { }
     Ref<uikit::UIImage> snapshot() override { return nullptr; }
     void close() override
