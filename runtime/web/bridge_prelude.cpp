@@ -1,40 +1,19 @@
 #include "runtime/web/bridge_prelude.h"
 
+#include "runtime/web/bridge_answers_script.h"
+
 namespace runtime {
 
-char const* const kBridgePrelude = R"JS((function (global, native) {
-    var callbacks = {};
-    var nextId = 1;
-
-    function text(value) {
-        if (typeof value === 'string')
-            return value;
-        if (value !== null && typeof value === 'object') {
-            try {
-                return JSON.stringify(value);
-            } catch (e) {
-                return String(value);
-            }
-        }
-        return String(value);
-    }
-
+std::string const& bridgePrelude()
+{
+    static std::string const script = std::string(R"JS((function (global, native) {)JS") + kBridgeAnswersScript + R"JS(
     function writer(level) {
-        return function () {
-            var parts = [];
-            for (var i = 0; i < arguments.length; i++)
-                parts.push(text(arguments[i]));
-            native.log(level, parts.join(' '));
-        };
+        return function () { native.log(level, consoleLine(arguments)); };
     }
 
     var vexa = global.vexa = {};
     vexa.bridge = {
-        callbackId: function (success, fail) {
-            var id = 'cb' + nextId++;
-            callbacks[id] = { success: success, fail: fail };
-            return id;
-        },
+        callbackId: callbackId,
         exec: function (plugin, action, args) {
             native.exec(String(plugin), String(action), Array.isArray(args) ? JSON.stringify(args) : null);
         },
@@ -51,22 +30,7 @@ char const* const kBridgePrelude = R"JS((function (global, native) {
     global.clearTimeout = function (id) { native.clearTimeout(Number(id) || 0); };
 
     return {
-        // A growing text: the entry keeps it, the message gets it whole under its key.
-        deliver: function (id, json, key, added, restart) {
-            var entry = callbacks[id];
-            if (!entry)
-                return;
-            var result = JSON.parse(json);
-            if (key !== undefined) {
-                entry.text = restart || entry.text === undefined ? added : entry.text + added;
-                result.message[key] = entry.text;
-            }
-            if (!result.keepCallback)
-                delete callbacks[id];
-            var fn = result.status === 1 ? entry.success : entry.fail;
-            if (typeof fn === 'function')
-                fn(result.message);
-        },
+        deliver: deliverAnswer,
         encode: function (value) {
             if (value === undefined || typeof value === 'function')
                 return undefined;
@@ -106,5 +70,7 @@ char const* const kBridgePrelude = R"JS((function (global, native) {
         }
     };
 }))JS";
+    return script;
+}
 
 }

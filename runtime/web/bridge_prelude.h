@@ -5,8 +5,10 @@
 // setTimeout and clearTimeout over the native functions, and answers the private helpers the
 // engine keeps out of the page's reach (deliver, encode, describeError, callPath, install).
 
+#include <string>
+
 namespace runtime {
 
-extern char const* const kBridgePrelude;
+std::string const& bridgePrelude();
 
 }

@@ -196,7 +196,7 @@ ScriptContext::ScriptContext(Host& host)
     duk_push_global_stash(m_ctx);
     duk_push_object(m_ctx);
     duk_put_prop_string(m_ctx, -2, kTimers);
-    if (duk_peval_string(m_ctx, kBridgePrelude) != 0)
+    if (duk_peval_string(m_ctx, bridgePrelude().c_str()) != 0)
         fatal(nullptr, duk_safe_to_string(m_ctx, -1));
     duk_push_global_object(m_ctx);
     duk_push_object(m_ctx);

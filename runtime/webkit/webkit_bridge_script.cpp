@@ -1,16 +1,18 @@
 #include "runtime/webkit/webkit_bridge_script.h"
 
+#include "runtime/web/bridge_answers_script.h"
+
 namespace runtime::webkit {
 
-char const* const kBridgeScript = R"JS((function () {
+std::string const& bridgeScript()
+{
+    static std::string const script = std::string(R"JS((function () {)JS") + kBridgeAnswersScript + R"JS(
     if (window.__vexa)
         return;
     var channel = window.webkit.messageHandlers.vexa;
     // Only the top frame speaks for the page's state.
     var top = window === window.top;
     var prompt = window.prompt.bind(window);
-    var callbacks = {};
-    var nextId = 1;
     var known = {};
     var marker = '\u0001vexa';
 
@@ -25,34 +27,13 @@ char const* const kBridgeScript = R"JS((function () {
         return reply;
     }
     function argsText(args) { return Array.isArray(args) ? JSON.stringify(args) : null; }
-    function text(value) {
-        if (typeof value === 'string')
-            return value;
-        if (value !== null && typeof value === 'object') {
-            try {
-                return JSON.stringify(value);
-            } catch (e) {
-                return String(value);
-            }
-        }
-        return String(value);
-    }
     function writer(level) {
-        return function () {
-            var parts = [];
-            for (var i = 0; i < arguments.length; i++)
-                parts.push(text(arguments[i]));
-            post(['console', level, parts.join(' ')]);
-        };
+        return function () { post(['console', level, consoleLine(arguments)]); };
     }
 
     var vexa = window.vexa = {};
     vexa.bridge = {
-        callbackId: function (success, fail) {
-            var id = 'cb' + nextId++;
-            callbacks[id] = { success: success, fail: fail };
-            return id;
-        },
+        callbackId: callbackId,
         exec: function (plugin, action, args) {
             plugin = String(plugin);
             action = String(action);
@@ -153,19 +134,7 @@ char const* const kBridgeScript = R"JS((function () {
         // A growing text: the entry keeps it, the message gets it whole under its key.
         deliver: function (id, json, fence, key, added, restart) {
             try {
-                var entry = callbacks[id];
-                if (!entry)
-                    return;
-                var result = JSON.parse(json);
-                if (key !== undefined) {
-                    entry.text = restart || entry.text === undefined ? added : entry.text + added;
-                    result.message[key] = entry.text;
-                }
-                if (!result.keepCallback)
-                    delete callbacks[id];
-                var fn = result.status === 1 ? entry.success : entry.fail;
-                if (typeof fn === 'function')
-                    fn(result.message);
+                deliverAnswer(id, json, key, added, restart);
             } finally {
                 post(['fence', fence]);
             }
@@ -197,5 +166,7 @@ char const* const kBridgeScript = R"JS((function () {
         window.addEventListener('load', function () { realSetTimeout(function () { post(['settled']); }, 0); });
     }
 })();)JS";
+    return script;
+}
 
 }

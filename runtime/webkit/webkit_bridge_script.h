@@ -13,9 +13,11 @@
 // action (so an unknown one throws at once, as in the script engine), and through the
 // asynchronous one afterwards.
 
+#include <string>
+
 namespace runtime::webkit {
 
-extern char const* const kBridgeScript;
+std::string const& bridgeScript();
 inline constexpr char kPromptMarker[] = "\x01vexa";
 inline constexpr char kMessageHandler[] = "vexa";
 

@@ -103,7 +103,7 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     void installScripts()
     {
         webkit_user_content_manager_remove_all_scripts(content);
-        std::string source = kBridgeScript;
+        std::string source = bridgeScript();
         for (auto const& path : natives)
             source += "\nwindow.__vexa.install(" + jsonText(Value(path)) + ");";
         for (auto const& own : scripts)
