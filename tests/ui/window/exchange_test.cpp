@@ -84,16 +84,6 @@ private:
     std::shared_ptr<Client> m_client;
 };
 
-// The answer of a synchronous entry as the script gets it: nullopt for undefined.
-std::optional<Value> scriptValue(TGUI::Data const& data)
-{
-    if (!data)
-        return std::nullopt;
-    if (auto typed = objc::ref_cast<TMBSyncValue>(data))
-        return typed->value();
-    return Value(std::string(data->bytes().begin(), data->bytes().end()));
-}
-
 class Exchange : public WindowFixture {
 protected:
     void SetUp() override

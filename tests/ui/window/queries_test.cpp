@@ -53,15 +53,6 @@ TEST(SafeArea, WebAndDeviceInsetsByOrientationAndDevice)
     }
 }
 
-std::optional<Value> scriptValue(TGUI::Data const& data)
-{
-    if (!data)
-        return std::nullopt;
-    if (auto typed = objc::ref_cast<TMBSyncValue>(data))
-        return typed->value();
-    return Value(std::string(data->bytes().begin(), data->bytes().end()));
-}
-
 class Queries : public WindowFixture {
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
+#include "runtime/pluginhost/tmb_sync_value.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -16,6 +17,15 @@ OBJC_DEFINE_CLASS(uitest::UITestView)
 OBJC_DEFINE_CLASS(uitest::UITestViewProvider)
 
 namespace uitest {
+
+std::optional<Value> scriptValue(TGUI::Data const& data)
+{
+    if (!data)
+        return std::nullopt;
+    if (auto typed = objc::ref_cast<TMBSyncValue>(data))
+        return typed->value();
+    return Value(std::string(data->bytes().begin(), data->bytes().end()));
+}
 
 void UITestUI::defineMethods(objc::ClassBuilder<UITestUI>& b)
 {

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace uitest {
 
 using foundation::Value;
 using Result = runtime::testing::BridgeRecorder::Result;
+
+// The answer of a synchronous entry as the script gets it: nullopt for undefined.
+std::optional<Value> scriptValue(TGUI::Data const& data);
 
 // The windows plugin plus targets that only the tests need.
 class UITestUI : public TGUI {
