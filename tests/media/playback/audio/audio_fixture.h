@@ -15,6 +15,7 @@
 #include "platform/foundation/value.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/tone_files.h"
@@ -96,16 +97,7 @@ protected:
     }
     std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
     // The events a player's listeners received, in order.
-    std::vector<std::string> events(std::string const& id)
-    {
-        std::vector<std::string> names;
-        std::string const prefix = id + ".";
-        for (auto const& result : app.recorder().results()) {
-            if (result.callbackId.starts_with(prefix))
-                names.push_back(result.callbackId.substr(prefix.size()));
-        }
-        return names;
-    }
+    std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }
 
     Ref<TGAudio> plugin() { return objc::ref_cast<TGAudio>(app.mainFrame()->pluginHost().existingPlugin("audio")); }
     Ref<TGPlayerContext> context(std::string const& id)

@@ -20,6 +20,7 @@
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/bridge/zip/test_clips.h"
+#include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/main_loop_fixture.h"
 
@@ -95,16 +96,7 @@ protected:
     }
     std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
     // The events a player's listeners received, in order.
-    std::vector<std::string> events(std::string const& id)
-    {
-        std::vector<std::string> names;
-        std::string const prefix = id + ".";
-        for (auto const& result : app.recorder().results()) {
-            if (result.callbackId.starts_with(prefix))
-                names.push_back(result.callbackId.substr(prefix.size()));
-        }
-        return names;
-    }
+    std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }
     Value lastDetail(std::string const& id, std::string const& event)
     {
         auto all = results(id + "." + event);
