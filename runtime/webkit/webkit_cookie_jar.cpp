@@ -1,6 +1,7 @@
 #include "runtime/webkit/webkit_cookie_jar.h"
 
 #include "platform/dispatch/main_thread_check.h"
+#include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/webkit/webkit_process.h"
 
 #include <libsoup/soup.h>
@@ -113,6 +114,9 @@ void WebKitCookieJar::removeAll()
         static_cast<Wait*>(data)->done = true;
     }, &wait);
     waitFor(wait);
+    // Pages hear of a clearing only after it is done; their documents read the cleared store once
+    // they have.
+    settleOpenPages();
 }
 
 }

@@ -528,6 +528,27 @@ Ref<uikit::UIImage> WebKitPageEngine::snapshot()
     return uikit::UIImage::imageWithRGBA(width, height, std::move(pixels), scale);
 }
 
+void settleOpenPages()
+{
+    VX_CHECK_MAIN_THREAD();
+    // Shared with the callbacks, which may come after the wait has given up.
+    auto pending = std::make_shared<int>(0);
+    for (auto* view : openViews()) {
+        ++*pending;
+        // In a world of our own, so the page's globals are untouched.
+        webkit_web_view_call_async_javascript_function(view, "await new Promise(function (settled) { setTimeout(settled, 0); });", -1,
+            nullptr, "vexa-settle", nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::shared_ptr<int>> counter(static_cast<std::shared_ptr<int>*>(data));
+                if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
+                    g_object_unref(value);
+                --**counter;
+            },
+            new std::shared_ptr<int>(pending));
+    }
+    pumpUntil([&] { return *pending == 0; }, std::chrono::seconds(1));
+}
+
 void endPageProcesses()
 {
     for (auto* view : std::set<WebKitWebView*>(openViews()))

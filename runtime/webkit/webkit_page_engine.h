@@ -48,6 +48,11 @@ private:
 // Makes frames' pages run in WebKit from now on (TMBWebEngine::setPageEngineFactory).
 void usePageEngine();
 
+// Lets every live page run one turn of its own event loop, so that what the engine's other
+// processes told it meanwhile (cookies deleted, say) is in effect before the caller answers.
+// Main thread only; waits at most a second.
+void settleOpenPages();
+
 // Test face: ends the process of every live page, as a crash would.
 void endPageProcesses();
 
