@@ -99,6 +99,11 @@ void TGAudio::Player_play(Params params)
         toErrorCallback(callbackId, context->loadError);
         return;
     }
+    // An item that failed before this play was asked for would never answer it.
+    if (auto const failure = context->itemFailureCode()) {
+        toErrorCallback(callbackId, failure);
+        return;
+    }
     setAudioCategory();
     context->play();
     auto item = context->player->currentItem();

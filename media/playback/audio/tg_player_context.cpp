@@ -126,6 +126,13 @@ void TGPlayerContext::seek(double seconds, bool onEvent)
     });
 }
 
+std::int64_t TGPlayerContext::itemFailureCode() const
+{
+    if (!m_observedItem || m_observedItem->status() != avfoundation::AVPlayerItemStatusFailed)
+        return 0;
+    return codeOfFailure(m_observedItem->error().get());
+}
+
 bool TGPlayerContext::isCacheFinish() const
 {
     auto item = player ? player->currentItem() : nullptr;

@@ -81,6 +81,9 @@ public:
     void removeObservers();
     void close();
 
+    // The code of the current item's failure (-6, -5, -99), or 0 while it has not failed.
+    std::int64_t itemFailureCode() const;
+
     // Whether the buffered range reaches within 3 s of the position.
     bool isCacheFinish() const;
 

@@ -75,6 +75,7 @@ TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
     }
 }
 
+// Whether the item fails before or after the play, the play is answered.
 TEST_F(Errors, ItemsThatFailAnswerThePlayCallbackAndTheListenerByDomain)
 {
     write(www() / "text.mp3", "this is no sound at all, only text in a file named like one\n");
@@ -96,6 +97,13 @@ TEST_F(Errors, ItemsThatFailAnswerThePlayCallbackAndTheListenerByDomain)
         EXPECT_EQ(answered[0].status(), 2);
         EXPECT_EQ(answered[0].message()["code"], Value(row.code));
         EXPECT_EQ(count("p", "canplay"), 0u);
+
+        // A play asked for once the item has failed is answered too.
+        exec("play", Value::array({ "p", "again" }));
+        auto const again = results("again");
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].status(), 2);
+        EXPECT_EQ(again[0].message()["code"], Value(row.code));
     }
 }
 
