@@ -21,7 +21,9 @@ function fail(what) {
     };
 }
 
-vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['tone', { src: '_www/tone.mp3' }]]);
+// The player gets its source only after the listeners: a source given at creation can be ready
+// before the listeners' calls arrive, and "canplay" would go unheard.
+vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['tone', {}]]);
 
 ['canplay', 'play', 'ended'].forEach(function (name) {
     audio('addEventListener', ['tone', name, vexa.bridge.callbackId(function () {
@@ -34,6 +36,7 @@ vexa.bridge.execSync('audio', 'AudioSyncExecMethod', ['CreatePlayer', ['tone', {
 });
 // Errors arrive as successes of the "error" listener, carrying a code and a message.
 audio('addEventListener', ['tone', 'error', vexa.bridge.callbackId(fail('playing'))]);
+audio('setStyles', ['tone', { src: '_www/tone.mp3' }]);
 audio('play', ['tone', vexa.bridge.callbackId(function () { }, fail('play'))]);
 
 // The video part: a player over the page plays clip.mp4 (160 x 90 at 10 frames a second, made
