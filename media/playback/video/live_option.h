@@ -1,8 +1,13 @@
 #pragma once
 
 // The options a script or a page may change on a live player view (setControlValue), by what
-// they change. Each front end names them with its own keys (its variant's liveOption) and
-// reads their values its own way.
+// they change, and their keys in each front end's case: the option keys of the records,
+// and "objectFit" in either case; "initialTime" only for the page component.
+
+#include "media/playback/video_options/video_play_options.h"
+
+#include <optional>
+#include <string_view>
 
 namespace h5video {
 
@@ -27,5 +32,8 @@ enum class LiveOption {
     showLoading,
     enablePlayGesture,
 };
+
+// None for a key the front end does not take live; keys are compared exactly.
+std::optional<LiveOption> liveOptionNamed(std::string_view key, OptionKeys keys);
 
 }

@@ -17,7 +17,6 @@
 #include "platform/uikit/ui_color.h"
 
 #include <optional>
-#include <string>
 
 struct NativePlayerVariant {
     using Setting = H5VideoPlaySetting;
@@ -61,9 +60,9 @@ struct NativePlayerVariant {
     static constexpr bool kShowsBarAsItEnters = false;
     static constexpr bool kReportsFullScreenAtOnce = false;
 
-    // Options changed on a live view: the script's kebab-case keys; values must be numbers,
-    // booleans among them; a duration keeps its whole seconds.
-    static std::optional<h5video::LiveOption> liveOption(std::string const& key);
+    // Options changed on a live view: the script's kebab-case keys (live_option.h); values must
+    // be numbers, booleans among them; a duration keeps its whole seconds.
+    static constexpr OptionKeys kKeys = OptionKeys::kebabCase;
     static std::optional<bool> flag(foundation::Value const& value);
     static std::optional<double> number(foundation::Value const& value);
     // Options that take any value as a boolean.

@@ -8,6 +8,7 @@
 #include "media/playback/danmaku/h5_danmaku_manager.h"
 #include "media/playback/player_views/h5_video_image.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
+#include "media/playback/video/live_option.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/coercion.h"
@@ -373,7 +374,7 @@ template<class ViewBase, class Variant>
 void VideoPlayViewCore<ViewBase, Variant>::setControlValue(Value const& value, std::string const& key)
 {
     using h5video::LiveOption;
-    auto const option = Variant::liveOption(key);
+    auto const option = h5video::liveOptionNamed(key, Variant::kKeys);
     if (!option)
         return;
     auto& s = *m_setting;
