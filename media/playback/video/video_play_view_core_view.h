@@ -167,7 +167,7 @@ void VideoPlayViewCore<ViewBase, Variant>::tellDelegateDictionary(char const* se
 template<class ViewBase, class Variant>
 void VideoPlayViewCore<ViewBase, Variant>::prepareAutoPlay()
 {
-    if (m_isFirst && m_setting->isAutoplay && !m_destroyed)
+    if (m_setting && m_isFirst && m_setting->isAutoplay && !m_destroyed)
         play();
 }
 
