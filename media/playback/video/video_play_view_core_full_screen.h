@@ -95,10 +95,12 @@ template<class ViewBase, class Variant>
 void VideoPlayViewCore<ViewBase, Variant>::exitFullScreenForjs()
 {
     setTempOrientation(0);
+    // Before leaving: the turn back asked for on the way out would meet the lock and be refused,
+    // leaving the interface turned.
+    TMBCore::unlockScreen();
     turnOnFullScreenSwitchButton(false);
     setHomeIndicatorAutoHidden(false);
     exitFullScreen();
-    TMBCore::unlockScreen();
 }
 
 template<class ViewBase, class Variant>

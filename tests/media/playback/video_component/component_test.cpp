@@ -7,7 +7,9 @@
 #include "media/playback/player_views/wx_player_views.h"
 #include "media/playback/video_component/tg_wx_video_component.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/objc/registry.h"
 #include "platform/objc/send.h"
+#include "platform/uikit/ui_view_controller.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/page/export_table.h"
@@ -17,6 +19,26 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+
+namespace videotest {
+
+// Rotates as the shell's root controller does: not while the engine holds the rotation lock,
+// and only to what the engine's settings allow.
+class LockedRotation : public uikit::UIViewController {
+    OBJC_CLASS(LockedRotation, uikit::UIViewController)
+public:
+    static void defineMethods(objc::ClassBuilder<LockedRotation>&) { }
+    LockedRotation() = default;
+    bool shouldAutorotate() const override { return !TMBCore::Instance()->isScreenLocked(); }
+    uikit::NSUInteger supportedInterfaceOrientations() const override
+    {
+        return TMBCore::Instance()->settings()->supportedInterfaceOrientations();
+    }
+};
+
+}
+
+OBJC_DEFINE_CLASS(videotest::LockedRotation)
 
 namespace videotest {
 namespace {
@@ -325,6 +347,30 @@ TEST_F(VideoComponent, BothPlayersAtOnceUseTheirOwnPanels)
     EXPECT_NE(WXH5VideoVolumeView::sharedView()->superview(), script->videoPlayView());
     act("exitFullScreen", "native");
     loop.advance(0.31);
+}
+
+TEST_F(VideoComponent, LeavingFullScreenFromAScriptTurnsTheInterfaceBackThoughTheLockHeldIt)
+{
+    objc::registerClass<LockedRotation>();
+    window->setRootViewController(objc::make<LockedRotation>());
+    auto component = place(Value::dictionary({}));
+    auto script = create("native", Value::dictionary({ { "src", clip("two.mp4") } }));
+    auto statusBar = [] { return uikit::UIApplication::sharedApplication()->statusBarOrientation(); };
+
+    call("requestFullScreen", { Value::Dictionary {} });
+    loop.advance(0.31);
+    ASSERT_EQ(statusBar(), uikit::UIInterfaceOrientationLandscapeRight);
+    call("exitFullScreen");
+    loop.advance(0.31);
+    EXPECT_EQ(statusBar(), uikit::UIInterfaceOrientationPortrait);
+    EXPECT_EQ(uikit::UIScreen::mainScreen()->bounds().size, (CGSize { 390, 844 }));
+
+    act("requestFullScreen", "native", 90);
+    loop.advance(0.31);
+    ASSERT_EQ(statusBar(), uikit::UIInterfaceOrientationLandscapeLeft);
+    act("exitFullScreen", "native");
+    loop.advance(0.31);
+    EXPECT_EQ(statusBar(), uikit::UIInterfaceOrientationPortrait);
 }
 
 TEST_F(VideoComponent, AComponentReleasedInFullScreenGivesTheEngineBack)
