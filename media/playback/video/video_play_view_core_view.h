@@ -195,7 +195,8 @@ void VideoPlayViewCore<ViewBase, Variant>::setFrame(CGRect frame)
 template<class ViewBase, class Variant>
 void VideoPlayViewCore<ViewBase, Variant>::layoutSubviews()
 {
-    if constexpr (!Variant::kPlayerViewAutoresizes)
+    // Autoresizing leaves a turned view alone: the orientation fix's picture is laid out here.
+    if (!Variant::kPlayerViewAutoresizes || m_orientationType != 0)
         layoutPlayerView();
     CGRect const area = bounds();
     if (m_thumbImageView)
