@@ -5,6 +5,7 @@
 #include "media/playback/danmaku/register_danmaku_classes.h"
 #include "media/playback/player_views/register_player_views_classes.h"
 #include "media/playback/video/register_video_classes.h"
+#include "media/playback/video_component/register_video_component_classes.h"
 #include "media/playback/video_options/register_video_options_classes.h"
 
 namespace media {
@@ -17,6 +18,7 @@ void registerMediaClasses()
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();
     registerVideoClasses();
+    registerVideoComponentClasses();
 }
 
 }

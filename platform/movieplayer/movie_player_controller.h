@@ -17,7 +17,8 @@
 //   MoviePlayerPlaybackDidFinishNotification          userInfo {reason: MovieFinishReason,
 //                                                     "error": a text, for failures}.
 //
-// Test face: isFullyLoaded, the URL and options FFmpeg was given (openedURL, openedProtocols).
+// Test face: isFullyLoaded, the URL and options FFmpeg was given (openedURL, openedProtocols), and
+// a playback state simulated.
 // Threading: main thread only. Lifetime: shutdown (or destruction) stops the loader and joins
 // its thread; nothing is posted for the player afterwards.
 
@@ -120,6 +121,9 @@ public:
     bool isShutDown() const { return m_shutDown; }
     std::string const& openedURL() const { return m_openedURL; }
     std::string const& openedProtocols() const { return m_openedProtocols; }
+    // Moves to a playback state as the source would, notification included (a live stream that
+    // plays, which no test can serve).
+    void simulatePlaybackState(long state) { setPlaybackState(state); }
 
 private:
     void startLoader();

@@ -30,6 +30,7 @@
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_scroll_view.h"
 #include "platform/uikit/ui_slider.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_touch.h"
@@ -55,6 +56,7 @@ void registerUIKitClasses()
     objc::registerClass<UIImage>();
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();
+    objc::registerClass<UIScrollView>();
     objc::registerClass<UILabel>();
     objc::registerClass<UIControl>();
     objc::registerClass<UIButton>();

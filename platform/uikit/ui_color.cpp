@@ -37,6 +37,7 @@ void UIColor::defineMethods(objc::ClassBuilder<UIColor>& b)
     b.classMethod("greenColor", &UIColor::greenColor);
     b.classMethod("blueColor", &UIColor::blueColor);
     b.classMethod("grayColor", &UIColor::grayColor);
+    b.classMethod("lightGrayColor", &UIColor::lightGrayColor);
     b.classMethod("labelColor", &UIColor::labelColor);
     b.classMethod("darkTextColor", &UIColor::darkTextColor);
     b.classMethod("systemBackgroundColor", &UIColor::systemBackgroundColor);
@@ -66,6 +67,8 @@ Ref<UIColor> UIColor::redColor() { return colorWithRed(1, 0, 0, 1); }
 Ref<UIColor> UIColor::greenColor() { return colorWithRed(0, 1, 0, 1); }
 Ref<UIColor> UIColor::blueColor() { return colorWithRed(0, 0, 1, 1); }
 Ref<UIColor> UIColor::grayColor() { return colorWithWhite(0.5, 1); }
+
+Ref<UIColor> UIColor::lightGrayColor() { return colorWithWhite(2.0 / 3.0, 1); }
 
 Ref<UIColor> UIColor::labelColor()
 {

@@ -31,6 +31,7 @@ public:
     static Ref<UIColor> greenColor();
     static Ref<UIColor> blueColor();
     static Ref<UIColor> grayColor();
+    static Ref<UIColor> lightGrayColor();
     // Semantic colours.
     static Ref<UIColor> labelColor();
     static Ref<UIColor> darkTextColor();

@@ -1,5 +1,6 @@
 #include "runtime/page/wx_component.h"
 
+#include "runtime/arguments/color_with_css.h"
 #include "runtime/page/qn_kavo_instance.h"
 
 #include "platform/foundation/boxing.h"
@@ -104,9 +105,30 @@ Ref<uikit::UIView> WXComponent::view()
     return m_view;
 }
 
+namespace {
+
+constexpr char kBackgroundColorStyle[] = "backgroundColor";
+
+void paint(uikit::UIView& view, NSDictionary const& styles)
+{
+    auto const color = foundation::unbox(styles.objectForKey(kBackgroundColorStyle));
+    if (color.isString())
+        view.setBackgroundColor(runtime::colorWithCSS(color.asString()));
+}
+
+}
+
 Ref<uikit::UIView> WXComponent::loadView()
 {
-    return objc::make<uikit::UIView>();
+    auto view = objc::make<uikit::UIView>();
+    paint(*view, *m_styles);
+    return view;
+}
+
+void WXComponent::updateStyles(Ref<NSDictionary> changes)
+{
+    if (m_view && changes && changes->objectForKey(kBackgroundColorStyle))
+        paint(*m_view, *changes);
 }
 
 void WXComponent::fireEvent(std::string const& type, Ref<NSDictionary> params)

@@ -7,7 +7,8 @@
 // methods replaced at run time are reached):
 //   initWithRef:type:styles:attributes:events:weexInstance:  (overrides call the base first)
 //   addEvent: for each event of the element
-//   loadView        answers the component's view (may be nil); the base makes a plain view
+//   loadView        answers the component's view (may be nil); the base makes a plain view,
+//                   filled with the element's "backgroundColor" style (a CSS colour) if any
 //   viewDidLoad     the view exists, with the laid-out frame if there was a layout already
 //   insertSubview:atIndex:  a child element was placed in this one (the base puts the child's
 //                   view among its own view's subviews at that index)
@@ -15,7 +16,8 @@
 //   layoutDidFinish after a layout pass gave it a new calculatedFrame (and the view's frame)
 //   viewDidUnload   the view was taken out of the page and dropped; from then on the
 //                   component listens to no event
-// The base's hooks do nothing. updateAttributes: and updateStyles: get the changed entries;
+// The base's other hooks do nothing, but updateStyles:, which repaints the view when the
+// changes name "backgroundColor". updateAttributes: and updateStyles: get the changed entries;
 // attributes and styles already include them. Components export methods to scripts as
 // modules do (export_method.h).
 //
@@ -71,7 +73,7 @@ public:
     virtual void viewDidUnload() { }
     virtual void layoutDidFinish() { }
     virtual void updateAttributes(Ref<foundation::NSDictionary>) { }
-    virtual void updateStyles(Ref<foundation::NSDictionary>) { }
+    virtual void updateStyles(Ref<foundation::NSDictionary> changes);
     virtual void addEvent(std::string const&) { }
     virtual void removeEvent(std::string const&) { }
     virtual void insertSubview(Ref<WXComponent> subcomponent, foundation::NSInteger index);

@@ -2,11 +2,12 @@
 // `ffmpeg -f lavfi -i sine=frequency=440:duration=1 -ac 1 -ar 22050 -b:a 32k tone.mp3`), prints
 // the events it listens to; when the tone has ended it records two seconds of MP3 from the
 // microphone, prints the recording's path and plays it back. It also plays its one-second clip (see
-// the video part below), and leaves the host with status 0 when the recording and the clip have ended.
-var parts = { audio: false, video: false };
+// the video part below), then the same clip in a video element of the page (the component part),
+// and leaves the host with status 0 when the recording, the clip and the element have ended.
+var parts = { audio: false, video: false, component: false };
 function finished(part) {
     parts[part] = true;
-    if (parts.audio && parts.video)
+    if (parts.audio && parts.video && parts.component)
         vexa.host.exit(0);
 }
 
@@ -64,11 +65,53 @@ function startVideo() {
             console.log('Video: ' + name);
             if (name === 'timeupdate')
                 video('requestFullScreen', ['clip', 0]);
-            if (name === 'ended' || name === 'error')
+            if (name === 'ended' || name === 'error') {
                 finished('video');
+                startComponent();
+            }
         })]);
     });
     video('play', ['clip']);
+}
+
+// The component part: a video element below the player plays the clip, with a cover child
+// ("u-scalable") that holds a green badge over the picture and goes full screen with it. It
+// goes full screen at its first time update and back, and prints what it hears, each event once.
+function startComponent() {
+    var heard = {};
+    function once(name) {
+        if (heard[name])
+            return false;
+        heard[name] = true;
+        console.log('Component: ' + name);
+        return true;
+    }
+    var element = vexa.page.createElement({
+        type: 'video', ref: 'movie',
+        styles: { left: 20, top: 200, width: 320, height: 180 },
+        attributes: { src: './clip.mp4', objectFit: 'contain', showCenterPlayBtn: false },
+        events: {
+            play: function () { once('play'); },
+            timeupdate: function () {
+                if (once('timeupdate'))
+                    element.call('requestFullScreen', {});
+            },
+            fullscreenchange: function (event) {
+                console.log('Component: fullscreenchange ' + event.detail.fullScreen);
+                if (event.detail.fullScreen)
+                    element.call('exitFullScreen');
+            },
+            ended: function () {
+                once('ended');
+                finished('component');
+            }
+        },
+        children: [{
+            type: 'u-scalable', ref: 'cover',
+            children: [{ type: 'view', ref: 'badge', styles: { left: 10, top: 10, width: 80, height: 24, backgroundColor: '#00c000' } }]
+        }]
+    });
+    element.call('play');
 }
 
 // Recording.

@@ -52,7 +52,7 @@ void H5DanmakuManager::prepareDanmakus()
     m_danmakuView->setDelegate(Ref<NSObject>(this));
     // Touches go to the player view beneath.
     m_danmakuView->setUserInteractionEnabled(false);
-    m_danmakuView->registerCellClass(DemoDanmakuCell::staticClass(), kCellIdentifier);
+    m_danmakuView->registerCellClass(cellClass(), kCellIdentifier);
     m_danmakuView->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);
     if (host)
         host->addSubview(m_danmakuView);
@@ -86,13 +86,23 @@ void H5DanmakuManager::sendDanmaku(std::string const& text, Ref<uikit::UIColor> 
 {
     if (!m_danmakuView)
         return;
-    auto model = objc::make<DemoDanmakuModel>(0);
+    auto model = makeModel();
     model->setSelfFlag(true);
     model->setTime(static_cast<double>(playTime()) + kLeadTime + static_cast<double>(time));
     model->setText(text);
     model->setTextFont(uikit::UIFont::systemFontOfSize(kFontSize));
     model->setTextColor(std::move(color));
     m_danmakuView->sendComment(model, true);
+}
+
+objc::Class* H5DanmakuManager::cellClass() const
+{
+    return DemoDanmakuCell::staticClass();
+}
+
+Ref<DemoDanmakuModel> H5DanmakuManager::makeModel() const
+{
+    return objc::make<DemoDanmakuModel>(0);
 }
 
 void H5DanmakuManager::sendDanmaku(std::string const& text, Ref<uikit::UIColor> color)

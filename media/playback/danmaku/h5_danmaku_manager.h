@@ -16,6 +16,7 @@
 //
 // Threading: main thread only (calls, the clock, the overlay's questions).
 
+#include "media/playback/danmaku/demo_danmaku_model.h"
 #include "platform/danmaku/comment_cell.h"
 #include "platform/danmaku/comment_item.h"
 #include "platform/danmaku/comment_overlay_view.h"
@@ -69,6 +70,12 @@ public:
     double progressValue() const { return m_progressValue; }
     float playTime() const { return static_cast<float>(m_progressValue * kProgressLimit); }
     bool isClockRunning() const { return m_timer.isValid(); }
+
+protected:
+    // The class of the comments' cells and a new comment's model (a copy of the manager uses
+    // its own).
+    virtual objc::Class* cellClass() const;
+    virtual Ref<DemoDanmakuModel> makeModel() const;
 
 private:
     Weak<uikit::UIView> m_hostedView;

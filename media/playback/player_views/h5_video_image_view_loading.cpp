@@ -59,6 +59,7 @@ void installH5VideoImageViewLoading()
     std::call_once(installed, [] {
         objc::Class* cls = UIImageView::staticClass();
         add(cls, "h5Video_setImageUrl:", "v@:@", reinterpret_cast<void*>(&setImageUrlEntry));
+        add(cls, "wxh5Video_setImageUrl:", "v@:@", reinterpret_cast<void*>(&setImageUrlEntry));
         add(cls, "imageLoaded:userInfo:", "v@:@@", reinterpret_cast<void*>(&loadedEntry));
         add(cls, "imageLoaded:type:userInfo:", "v@:@q@", reinterpret_cast<void*>(&loadedTypeEntry));
         add(cls, "imageLoaded:imagePath:type:userInfo:", "v@:@@q@", reinterpret_cast<void*>(&loadedPathTypeEntry));

@@ -3,6 +3,7 @@
 // The image view's way of loading the video's poster through the engine's image loader:
 // methods added to UIImageView itself, as the player views send them:
 //   "h5Video_setImageUrl:"                  (std::string, a path or URL)
+//   "wxh5Video_setImageUrl:"                the same, as the page component's views send it
 //   "imageLoaded:userInfo:"                 (the answer, Ref<NSDictionary>)
 //   "imageLoaded:type:userInfo:"            (the answer, long, Ref<NSDictionary>)
 //   "imageLoaded:imagePath:type:userInfo:"  (the answer, std::string, long, Ref<NSDictionary>)

@@ -127,14 +127,17 @@ void H5VideoPlayOverlayView::layoutSubviews()
     }
 }
 
+objc::Protocol* makeOverlayViewProtocol(std::string name)
+{
+    auto* made = objc::Protocol::create(std::move(name), {
+        { objc::Sel("onClickRepeatPlay"), "v@:", false, true },
+    });
+    objc::registerProtocol(made);
+    return made;
+}
+
 objc::Protocol* H5VideoPlayOverlayViewProtocol()
 {
-    static objc::Protocol* const protocol = [] {
-        auto* made = objc::Protocol::create("H5VideoPlayOverlayView", {
-            { objc::Sel("onClickRepeatPlay"), "v@:", false, true },
-        });
-        objc::registerProtocol(made);
-        return made;
-    }();
+    static objc::Protocol* const protocol = makeOverlayViewProtocol("H5VideoPlayOverlayView");
     return protocol;
 }

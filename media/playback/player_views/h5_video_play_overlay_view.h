@@ -70,3 +70,5 @@ private:
 // The delegate protocol "H5VideoPlayOverlayView" (optional "onClickRepeatPlay"), registered on
 // first use.
 objc::Protocol* H5VideoPlayOverlayViewProtocol();
+// Makes and registers a protocol of that name with the same question, for the overlay's copies.
+objc::Protocol* makeOverlayViewProtocol(std::string name);

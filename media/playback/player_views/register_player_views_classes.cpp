@@ -7,6 +7,7 @@
 #include "media/playback/player_views/h5_video_image_view_loading.h"
 #include "media/playback/player_views/h5_video_play_overlay_view.h"
 #include "media/playback/player_views/h5_video_volume_view.h"
+#include "media/playback/player_views/wx_player_views.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/register_uikit_classes.h"
 
@@ -22,6 +23,13 @@ void registerPlayerViewsClasses()
     objc::registerClass<H5UIDirectionGestureRecognizer>();
     objc::registerClass<H5VideoVolumeView>();
     objc::registerClass<H5VideoBrightnessView>();
+    WXH5VideoPlayOverlayViewProtocol();
+    objc::registerClass<WXH5VideoPlayOverlayView>();
+    objc::registerClass<WXH5SwitchButton>();
+    objc::registerClass<WXH5DanmuSwitchView>();
+    objc::registerClass<WXH5UIDirectionGestureRecognizer>();
+    objc::registerClass<WXH5VideoVolumeView>();
+    objc::registerClass<WXH5VideoBrightnessView>();
     installH5VideoImageViewLoading();
 }
 

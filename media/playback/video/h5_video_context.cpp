@@ -17,22 +17,12 @@ void H5VideoContext::defineMethods(objc::ClassBuilder<H5VideoContext>& b)
 {
     b.method("setHostedView:", &H5VideoContext::setHostedView);
     b.method("setFrame:", &H5VideoContext::setFrame);
+    defineReports(b);
     b.method("setHidden:", &H5VideoContext::setHidden);
-    b.method("hideStatusBar", &H5VideoContext::hideStatusBar);
-    b.method("showStatusBar", &H5VideoContext::showStatusBar);
     b.method("destroy", &H5VideoContext::destroy);
     b.method("setListener:forEvt:forWebviewId:", &H5VideoContext::setListener);
-    b.method(h5video::kEnterFullScreen, &H5VideoContext::playerViewEnterFullScreen);
     b.method(h5video::kExitFullScreen, &H5VideoContext::playerViewExitFullScreen);
     b.method(h5video::kOnLayout, &H5VideoContext::onLayout_);
-    b.method(h5video::kPlay, &H5VideoContext::playerViewPlay);
-    b.method(h5video::kPause, &H5VideoContext::playerViewPause);
-    b.method(h5video::kEnded, &H5VideoContext::playerViewEnded);
-    b.method(h5video::kBuffering, &H5VideoContext::playerViewBuffering);
-    b.method(h5video::kError, &H5VideoContext::playerViewPlayerError);
-    b.method(h5video::kTimeUpdate, &H5VideoContext::playerViewTimeUpdate);
-    b.method(h5video::kClickFullScreen, &H5VideoContext::clickFullScreenEvent);
-    b.method(h5video::kControlsToggle, &H5VideoContext::controlstoggleEvent);
     b.conformsTo(h5video::H5VideoPlayViewDelegateProtocol());
 }
 
@@ -94,18 +84,6 @@ void H5VideoContext::setFrame(CGRect frame)
 
 void H5VideoContext::setHidden(bool hidden) { m_videoPlayView->qn_setHidden(hidden); }
 
-void H5VideoContext::hideStatusBar()
-{
-    if (m_fullScreen)
-        TMBCore::setFullScreen(true);
-}
-
-void H5VideoContext::showStatusBar()
-{
-    if (m_fullScreen)
-        TMBCore::setFullScreen(false);
-}
-
 void H5VideoContext::setListener(std::string const& callbackId, std::string const& event, std::string const& webviewId)
 {
     m_listeners[event] = { callbackId, webviewId };
@@ -118,37 +96,19 @@ void H5VideoContext::destroy()
     m_destroyed = true;
     m_videoPlayView->destroy();
     // The view's exit from full screen went to this context; make sure the engine is back.
-    if (m_fullScreen) {
-        TMBCore::setFullScreen(false);
-        m_fullScreen = false;
-    }
+    leaveEngineFullScreen();
     m_videoPlayView->removeFromSuperview();
     m_hostedView->removeFromSuperview();
 }
 
 // Full screen.
 
-void H5VideoContext::playerViewEnterFullScreen(Ref<NSObject>, long orientation)
-{
-    if (!TMBCore::isFullScreen()) {
-        TMBCore::setFullScreen(true);
-        m_fullScreen = true;
-    }
-    bool const vertical = orientation == UIInterfaceOrientationPortrait || orientation == UIInterfaceOrientationPortraitUpsideDown;
-    asyncSendEvt("fullscreenchange", Value::dictionary({ { "detail",
-        Value::dictionary({ { "fullScreen", true }, { "direction", vertical ? "vertical" : "horizontal" } }) } }));
-}
-
 void H5VideoContext::playerViewExitFullScreen(Ref<NSObject>)
 {
     if (!m_destroyed)
         placeViewInContainer();
-    if (m_fullScreen) {
-        TMBCore::setFullScreen(false);
-        m_fullScreen = false;
-    }
-    asyncSendEvt("fullscreenchange", Value::dictionary({ { "detail",
-        Value::dictionary({ { "fullScreen", false }, { "direction", "vertical" } }) } }));
+    leaveEngineFullScreen();
+    reportExit();
 }
 
 void H5VideoContext::placeViewInContainer()
@@ -163,25 +123,6 @@ void H5VideoContext::placeViewInContainer()
 }
 
 // Events.
-
-void H5VideoContext::playerViewTimeUpdate(Ref<NSObject>, float current, float total)
-{
-    float const reported = total > 0 && current > total ? total : current;
-    asyncSendEvt("timeupdate", Value::dictionary({ { "detail", Value::dictionary({ { "currentTime", reported }, { "duration", total } }) } }));
-}
-
-void H5VideoContext::clickFullScreenEvent(Ref<NSObject> detail) { asyncSendEvt("fullscreenclick", foundation::unbox(detail.get())); }
-
-void H5VideoContext::controlstoggleEvent(Ref<NSObject> detail) { asyncSendEvt("controlstoggle", foundation::unbox(detail.get())); }
-
-void H5VideoContext::asyncSendEvt(std::string const& name, std::optional<Value> params)
-{
-    Weak<H5VideoContext> weak(this);
-    dispatch::MainLoop::main().post([weak, name, params = std::move(params)] {
-        if (auto context = weak.lock())
-            context->sendEvt(name, params);
-    });
-}
 
 void H5VideoContext::sendEvt(std::string const& name, std::optional<Value> const& params)
 {

@@ -15,6 +15,7 @@
 // its view and container and holds its delegate weakly.
 
 #include "media/playback/video/h5_video_play_view.h"
+#include "media/playback/video/video_context_base.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
 
@@ -22,7 +23,7 @@
 #include <optional>
 #include <string>
 
-class H5VideoContext : public NSObject {
+class H5VideoContext : public VideoContextBase {
     OBJC_CLASS(H5VideoContext, NSObject)
 public:
     static constexpr char kSendEvent[] = "sendEvent:toJsCallback:withParams:inWebview:";
@@ -43,33 +44,21 @@ public:
     void setHostedView(Ref<uikit::UIView> host);
     void setFrame(CGRect frame);
     void setHidden(bool hidden);
-    void hideStatusBar();
-    void showStatusBar();
     void destroy();
     // "setListener:forEvt:forWebviewId:".
     void setListener(std::string const& callbackId, std::string const& event, std::string const& webviewId);
 
-    // The view's delegate.
-    void playerViewEnterFullScreen(Ref<NSObject> view, long orientation);
+    // The view's delegate, beside the reports every context answers (video_context_base.h).
     void playerViewExitFullScreen(Ref<NSObject> view);
     void onLayout_(Ref<NSObject> view);
-    void playerViewPlay(Ref<NSObject>) { asyncSendEvt("play"); }
-    void playerViewPause(Ref<NSObject>) { asyncSendEvt("pause"); }
-    void playerViewEnded(Ref<NSObject>) { asyncSendEvt("ended"); }
-    void playerViewBuffering(Ref<NSObject>) { asyncSendEvt("waiting"); }
-    void playerViewPlayerError(Ref<NSObject>, Ref<NSObject>) { asyncSendEvt("error"); }
-    void playerViewTimeUpdate(Ref<NSObject> view, float current, float total);
-    void clickFullScreenEvent(Ref<NSObject> detail);
-    void controlstoggleEvent(Ref<NSObject> detail);
 
-    void asyncSendEvt(std::string const& name, std::optional<foundation::Value> params = std::nullopt);
-    void sendEvt(std::string const& name, std::optional<foundation::Value> const& params);
+    // To the listener of the event, through the delegate.
+    void sendEvt(std::string const& name, std::optional<foundation::Value> const& params) override;
 
     Ref<H5VideoPlayView> videoPlayView() const { return m_videoPlayView; }
     Ref<uikit::UIView> hostedView() const { return m_hostedView; }
     CGRect hostedFrame() const { return m_hostedFrame; }
     std::map<std::string, Listener> const& listeners() const { return m_listeners; }
-    bool fullScreen() const { return m_fullScreen; }
     bool isfist() const { return m_isfist; }
     std::string const& uid() const { return m_uid; }
     void setUid(std::string uid) { m_uid = std::move(uid); }
@@ -84,7 +73,6 @@ private:
     void placeViewInContainer();
 
     std::map<std::string, Listener> m_listeners;
-    bool m_fullScreen { false };
     bool m_isfist { false };
     std::string m_uid;
     std::optional<std::string> m_userId;

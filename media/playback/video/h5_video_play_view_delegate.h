@@ -12,6 +12,8 @@
 
 #include "platform/objc/protocol.h"
 
+#include <vector>
+
 namespace h5video {
 
 inline constexpr char kEnterFullScreen[] = "playerViewEnterFullScreen:interfaceOrientation:";
@@ -25,6 +27,10 @@ inline constexpr char kTimeUpdate[] = "playerView:timeUpdate:total:";
 inline constexpr char kBuffering[] = "playerViewBuffering:";
 inline constexpr char kClickFullScreen[] = "clickFullScreenEvent:";
 inline constexpr char kControlsToggle[] = "controlstoggleEvent:";
+
+// The optional reports of playback and controls, from playerViewPlay: to controlstoggleEvent:,
+// which the page component's protocol has too.
+std::vector<objc::MethodDescription> playbackReportDescriptions();
 
 // Registered on first use.
 objc::Protocol* H5VideoPlayViewDelegateProtocol();

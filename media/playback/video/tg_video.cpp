@@ -1,5 +1,6 @@
 #include "media/playback/video/tg_video.h"
 
+#include "media/playback/video/player_source_path.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
@@ -7,7 +8,6 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
-#include "runtime/paths/jt_path_util.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -67,13 +67,8 @@ TGVideo::~TGVideo()
 
 std::string TGVideo::h5Path2SysPath(std::string const& path) const
 {
-    if (path.empty())
-        return path;
-    if (auto scheme = path.find("://"); scheme != std::string::npos && !path.starts_with("file://"))
-        return path;
     auto frame = JSFrameContext();
-    auto mapped = JTPathUtil::h5Path2SysPath(path, frame ? frame->baseURL() : std::string(), pathContext());
-    return mapped ? mapped->string() : path;
+    return media::playerSourcePath(path, frame ? frame->baseURL() : std::string(), pathContext());
 }
 
 Ref<H5VideoContext> TGVideo::context(std::string const& playerId) const

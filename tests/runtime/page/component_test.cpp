@@ -80,6 +80,22 @@ TEST_F(PageComponentTest, TheViewIsPlacedInThePageAndFollowsTheLayout)
     EXPECT_TRUE(instance->rootView()->subviews().empty());
 }
 
+TEST_F(PageComponentTest, APlainElementIsPaintedWithItsBackgroundColour)
+{
+    auto made = instance->createComponent({ "p1", "plain", Value::dictionary({ { "backgroundColor", "#ff0000" } }), {}, {}, {} });
+    ASSERT_TRUE(made) << made.error().description();
+    auto view = (*made)->view();
+    EXPECT_TRUE(view->backgroundColor()->isEqual(uikit::UIColor::redColor().get()));
+    ASSERT_TRUE(instance->updateStyles("p1", Value::dictionary({ { "width", 10 } })));
+    EXPECT_TRUE(view->backgroundColor()->isEqual(uikit::UIColor::redColor().get()));
+    ASSERT_TRUE(instance->updateStyles("p1", Value::dictionary({ { "backgroundColor", "#0000ff" } })));
+    EXPECT_TRUE(view->backgroundColor()->isEqual(uikit::UIColor::blueColor().get()));
+
+    auto unpainted = instance->createComponent({ "p2", "plain", {}, {}, {}, {} });
+    ASSERT_TRUE(unpainted);
+    EXPECT_EQ((*unpainted)->view()->backgroundColor(), nullptr);
+}
+
 TEST_F(PageComponentTest, EventsReachThePageOnlyWhileItListens)
 {
     place("r1", { "ring" });

@@ -21,6 +21,7 @@ inline runtime::PageFrameworkRegistry testRegistry()
     registry.registerComponent("recorder", "PageTestRecordingComponent");
     registry.registerComponent("room-view", "PageTestRoomViewComponent");
     registry.registerComponent("module", "PageTestEchoModule");
+    registry.registerComponent("plain", "WXComponent");
     return registry;
 }
 

@@ -1,4 +1,5 @@
 #include "media/playback/danmaku/demo_danmaku_cell.h"
+#include "media/playback/danmaku/wx_danmaku.h"
 #include "platform/objc/send.h"
 #include "tests/media/playback/danmaku/manager_fixture.h"
 
@@ -57,6 +58,20 @@ TEST_F(DanmakuManagerCellTest, ReuseRunsTheBaseStepThenClearsTheBorderWidth)
     EXPECT_EQ(cell->borderWidth(), 0);
     EXPECT_EQ(cell->zIndex(), 0);
     EXPECT_EQ(cell->textLabel()->text(), "");
+}
+
+TEST_F(DanmakuManagerCellTest, ThePageComponentsManagerShowsItsOwnModelsInItsOwnCells)
+{
+    manager = objc::make<WXH5DanmakuManager>()->initWithView(host);
+    start();
+    manager->sendDanmaku("page", uikit::UIColor::whiteColor());
+    loop.advance(0.55);
+    auto const& shown = manager->danmakuView()->shownComments();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().comment->className(), "WXDemoDanmakuModel");
+    EXPECT_EQ(shown.front().cell->className(), "WXDemoDanmakuCell");
+    EXPECT_EQ(shown.front().cell->zIndex(), H5DanmakuManager::kOwnCommentZIndex);
+    EXPECT_EQ(shown.front().cell->textLabel()->text(), "page");
 }
 
 }

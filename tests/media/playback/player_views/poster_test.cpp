@@ -88,10 +88,14 @@ TEST_F(PosterTest, DataThatIsNoImageEmptiesTheView)
 TEST_F(PosterTest, TheEngineLoaderFetchesThePoster)
 {
     testsupport::LoopbackHttpServer server({ { "/poster.png", redSquare()->pngData()->bytes() } });
-    auto view = objc::make<UIImageView>();
-    objc::send(view, "h5Video_setImageUrl:", server.url("/poster.png"));
-    ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));
-    EXPECT_EQ(view->image()->pixelAt(0, 0), 0xFF0000FFu);
+    // The script player's views and the page component's ask by their own names.
+    for (char const* selector : { "h5Video_setImageUrl:", "wxh5Video_setImageUrl:" }) {
+        SCOPED_TRACE(selector);
+        auto view = objc::make<UIImageView>();
+        objc::send(view, selector, server.url("/poster.png"));
+        ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));
+        EXPECT_EQ(view->image()->pixelAt(0, 0), 0xFF0000FFu);
+    }
 }
 
 TEST_F(PosterTest, APosterThatFailsToLoadChangesNothing)
@@ -111,6 +115,7 @@ TEST_F(PosterTest, EveryImageViewAnswersTheLoader)
 {
     auto view = objc::make<UIImageView>();
     EXPECT_TRUE(view->respondsToSelector("h5Video_setImageUrl:"));
+    EXPECT_TRUE(view->respondsToSelector("wxh5Video_setImageUrl:"));
     EXPECT_TRUE(view->respondsToSelector("imageLoaded:userInfo:"));
     EXPECT_TRUE(view->respondsToSelector("imageLoaded:type:userInfo:"));
     EXPECT_TRUE(view->respondsToSelector("imageLoaded:imagePath:type:userInfo:"));

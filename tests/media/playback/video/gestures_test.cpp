@@ -8,10 +8,6 @@
 namespace videotest {
 namespace {
 
-using uikit::UIGestureRecognizerStateBegan;
-using uikit::UIGestureRecognizerStateChanged;
-using uikit::UIGestureRecognizerStateEnded;
-
 class Gestures : public VideoFixture {
 protected:
     Ref<H5VideoPlayView> player(Value options)
@@ -21,18 +17,7 @@ protected:
         listen("p", { "controlstoggle", "play", "pause" });
         return view("p");
     }
-    // A pan from `from` moved by `by` in two steps: one that decides the direction, one that moves.
-    void pan(H5VideoPlayView& v, CGPoint from, CGPoint by)
-    {
-        auto recognizer = v.directionGestureRecognizer();
-        auto step = [](CGFloat along) { return along == 0 ? 0.0 : (along > 0 ? 6.0 : -6.0); };
-        CGPoint const decide { step(by.x), step(by.y) };
-        recognizer->move(UIGestureRecognizerStateBegan, from, {});
-        recognizer->move(UIGestureRecognizerStateChanged, { from.x + decide.x, from.y + decide.y }, decide);
-        CGPoint const end { from.x + decide.x + by.x, from.y + decide.y + by.y };
-        recognizer->move(UIGestureRecognizerStateChanged, end, { decide.x + by.x, decide.y + by.y });
-        recognizer->move(UIGestureRecognizerStateEnded, end, { decide.x + by.x, decide.y + by.y });
-    }
+    void pan(H5VideoPlayView& v, CGPoint from, CGPoint by) { videotest::pan(*v.directionGestureRecognizer(), from, by); }
 };
 
 TEST_F(Gestures, ATapShowsTheBarsWhichHideEightSecondsLater)

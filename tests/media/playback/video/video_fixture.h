@@ -44,6 +44,19 @@ inline runtime::testing::TestApp::Options videoApp(Value settings = {})
     return options;
 }
 
+// A pan from `from` moved by `by` in two steps: one that decides the direction, one that moves.
+inline void pan(H5UIDirectionGestureRecognizer& recognizer, CGPoint from, CGPoint by)
+{
+    using namespace uikit;
+    auto step = [](CGFloat along) { return along == 0 ? 0.0 : (along > 0 ? 6.0 : -6.0); };
+    CGPoint const decide { step(by.x), step(by.y) };
+    recognizer.move(UIGestureRecognizerStateBegan, from, {});
+    recognizer.move(UIGestureRecognizerStateChanged, { from.x + decide.x, from.y + decide.y }, decide);
+    CGPoint const end { from.x + decide.x + by.x, from.y + decide.y + by.y };
+    recognizer.move(UIGestureRecognizerStateChanged, end, { decide.x + by.x, decide.y + by.y });
+    recognizer.move(UIGestureRecognizerStateEnded, end, { decide.x + by.x, decide.y + by.y });
+}
+
 class VideoFixture : public testsupport::MainLoopFixture {
 protected:
     explicit VideoFixture(Value settings = {})

@@ -1,4 +1,5 @@
 #include "media/playback/video_options/h5_video_play_setting.h"
+#include "media/playback/video_options/wx_h5_video_play_setting.h"
 
 #include "platform/foundation/json.h"
 
@@ -57,17 +58,20 @@ TEST(H5VideoPlaySetting, NoOptionsKeepEveryDefault)
         expectDefaults(*H5VideoPlaySetting::initWithOptions(options));
 }
 
+// Every option, each away from its default.
+constexpr char kEveryOption[] = R"({
+    "src": "_www/clip.mp4", "initial-time": 1.5, "duration": "30", "controls": false,
+    "danmu-list": [{"text": "hi", "time": 2}], "danmu-btn": true, "enable-danmu": true, "autoplay": true,
+    "loop": "true", "muted": 1, "page-gesture": true, "direction": 90, "show-progress": false,
+    "show-fullscreen-btn": false, "show-play-btn": false, "show-mute-btn": true, "show-center-play-btn": false,
+    "show-loading": false, "enable-progress-gesture": false, "object-fit": "fill", "poster": "_www/p.png",
+    "position": "absolute", "header": {"User-Agent": "page"}, "advanced": [{"type": "format", "key": "k", "value": 1}],
+    "vslide-gesture-in-fullscreen": false, "enable-play-gesture": true, "title": "Clip"
+})";
+
 TEST(H5VideoPlaySetting, EveryOptionFillsItsField)
 {
-    auto s = H5VideoPlaySetting::initWithOptions(json(R"({
-        "src": "_www/clip.mp4", "initial-time": 1.5, "duration": "30", "controls": false,
-        "danmu-list": [{"text": "hi", "time": 2}], "danmu-btn": true, "enable-danmu": true, "autoplay": true,
-        "loop": "true", "muted": 1, "page-gesture": true, "direction": 90, "show-progress": false,
-        "show-fullscreen-btn": false, "show-play-btn": false, "show-mute-btn": true, "show-center-play-btn": false,
-        "show-loading": false, "enable-progress-gesture": false, "object-fit": "fill", "poster": "_www/p.png",
-        "position": "absolute", "header": {"User-Agent": "page"}, "advanced": [{"type": "format", "key": "k", "value": 1}],
-        "vslide-gesture-in-fullscreen": false, "enable-play-gesture": true, "title": "Clip"
-    })"));
+    auto s = H5VideoPlaySetting::initWithOptions(json(kEveryOption));
     EXPECT_EQ(s->url, "_www/clip.mp4");
     EXPECT_EQ(s->initialTime, 1.5f);
     EXPECT_EQ(s->duration, 30.0f);
@@ -155,5 +159,50 @@ INSTANTIATE_TEST_SUITE_P(Values, DirectionTest,
     ::testing::Values(DirectionCase { "0", 0 }, DirectionCase { "90", 1 }, DirectionCase { "-90", 2 },
         DirectionCase { "180", 2 }, DirectionCase { "-1", 2 }, DirectionCase { R"("")", 2 }, DirectionCase { R"("90")", 1 },
         DirectionCase { "null", 2 }, DirectionCase { "true", 2 }));
+
+// The page component's record: the same fields under the camel-case keys.
+
+VideoPlayOptions const& fieldsOf(VideoPlayOptions const& record) { return record; }
+
+Value inCamelCase(Value const& options)
+{
+    Value::Dictionary camel;
+    for (auto const& [key, value] : options.asDictionary())
+        camel.set(optionKey(key, OptionKeys::camelCase), value);
+    return Value(camel);
+}
+
+TEST(WXH5VideoPlaySetting, EachCamelCaseKeyFillsTheFieldOfItsKebabCaseKey)
+{
+    auto const kebab = json(kEveryOption);
+    auto const page = WXH5VideoPlaySetting::initWithOptions(inCamelCase(kebab));
+    auto const script = H5VideoPlaySetting::initWithOptions(kebab);
+    EXPECT_EQ(page->initialTime, 1.5f);
+    EXPECT_TRUE(page->isEnablePageGesture);
+    EXPECT_EQ(page->objectFit, 1);
+    EXPECT_TRUE(fieldsOf(*page) == fieldsOf(*script));
+}
+
+TEST(WXH5VideoPlaySetting, KebabCaseKeysAreNotRead)
+{
+    auto const page = WXH5VideoPlaySetting::initWithOptions(json(R"({
+        "initial-time": 3, "show-progress": false, "page-gesture": true, "object-fit": "cover", "show-loading": false
+    })"));
+    auto expected = objc::make<WXH5VideoPlaySetting>();
+    // Read from a non-empty attribute set: the loading indicator, the direction and the title.
+    expected->isShowLoading = true;
+    expected->direction = 2;
+    expected->title = "";
+    EXPECT_TRUE(fieldsOf(*page) == fieldsOf(*expected));
+}
+
+TEST(WXH5VideoPlaySetting, OnlyANonEmptyAttributeSetTurnsTheLoadingIndicatorOn)
+{
+    EXPECT_FALSE(objc::make<WXH5VideoPlaySetting>()->isShowLoading);
+    for (auto options : { Value(), json("{}"), json(R"([{"src": "a.mp4"}])") })
+        EXPECT_FALSE(WXH5VideoPlaySetting::initWithOptions(options)->isShowLoading);
+    EXPECT_TRUE(WXH5VideoPlaySetting::initWithOptions(json(R"({"src": "a.mp4"})"))->isShowLoading);
+    EXPECT_FALSE(WXH5VideoPlaySetting::initWithOptions(json(R"({"showLoading": false})"))->isShowLoading);
+}
 
 }

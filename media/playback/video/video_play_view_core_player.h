@@ -1,14 +1,18 @@
-// The player view's movie player: its options from the record, its making and dropping, the
-// orientation fix, the poster and the centre button.
+#pragma once
 
-#include "media/playback/video/h5_video_play_view.h"
+// The shared player view's movie player: its options from the record, its making and dropping,
+// the orientation fix, the poster and the centre button. Included by the files that
+// instantiate a variant.
+
+#include "media/playback/video/video_play_view_core.h"
 
 #include "media/playback/player_views/h5_video_image.h"
-#include "media/playback/player_views/h5_video_image_view_loading.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ascii_text.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/send.h"
 #include "runtime/device/jt_user_agent_util.h"
 #include "runtime/media/qn_video_info_model.h"
 #include "runtime/net/qn_kavo_cookie_manager.h"
@@ -79,7 +83,8 @@ NSInteger contentModeFor(long objectFit)
 
 }
 
-void H5VideoPlayView::createPlayView()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::createPlayView()
 {
     auto session = avfoundation::AVAudioSession::sharedInstance();
     session->setActive(true);
@@ -89,7 +94,7 @@ void H5VideoPlayView::createPlayView()
         m_setting->url = std::string();
     std::string const& text = *m_setting->url;
     Ref<foundation::NSURL> url;
-    if (text.starts_with("/"))
+    if (Variant::kSlashPathsAreFiles && text.starts_with("/"))
         url = foundation::NSURL::fileURLWithPath(text);
     else if (!text.empty())
         url = foundation::NSURL::URLWithString(qn_URLEncode(text));
@@ -123,12 +128,17 @@ void H5VideoPlayView::createPlayView()
     auto view = m_videoPlayer->view();
     view->setBackgroundColor(UIColor::blackColor());
     view->setFrame(bounds());
+    if constexpr (Variant::kPlayerViewAutoresizes) {
+        view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleLeftMargin
+            | UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    }
     insertSubviewAtIndex(view, 0);
     fixOrientation();
     observePlayer();
 }
 
-void H5VideoPlayView::buildPlayerOptions(MoviePlayerOptions& options, foundation::NSURL const&)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::buildPlayerOptions(MoviePlayerOptions& options, foundation::NSURL const&)
 {
     options.setFormatOptionValue("1", "dns_cache_clear");
     options.setPlayerOptionIntValue(1, "enable-accurate-seek");
@@ -151,7 +161,8 @@ void H5VideoPlayView::buildPlayerOptions(MoviePlayerOptions& options, foundation
         options.setFormatOptionValue(lines, "headers");
 }
 
-void H5VideoPlayView::setAdvancedOptions(MoviePlayerOptions& options)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setAdvancedOptions(MoviePlayerOptions& options)
 {
     for (auto const& entry : m_setting->advanced.asArray()) {
         if (!entry.isDictionary() || !entry["type"].isString() || !entry["key"].isString() || entry["key"].asString().empty())
@@ -169,12 +180,13 @@ void H5VideoPlayView::setAdvancedOptions(MoviePlayerOptions& options)
     }
 }
 
-void H5VideoPlayView::fixOrientation()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::fixOrientation()
 {
     std::string const path = m_setting->url.value_or("");
     if (path.empty())
         return;
-    Weak<H5VideoPlayView> weak(this);
+    Weak<VideoPlayViewCore> weak(this);
     auto const generation = m_playerGeneration;
     dispatch::globalQueue().async([weak, generation, path] {
         auto info = QNVideoInfoModel::getVideoInfoByPath(path);
@@ -187,26 +199,28 @@ void H5VideoPlayView::fixOrientation()
     });
 }
 
-void H5VideoPlayView::applyOrientationType(long type)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::applyOrientationType(long type)
 {
     m_orientationType = type;
     layoutPlayerView();
 }
 
-void H5VideoPlayView::observePlayer()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::observePlayer()
 {
     auto& center = foundation::NSNotificationCenter::defaultCenter();
-    Weak<H5VideoPlayView> weak(this);
-    auto on = [&](char const* name, std::function<void(H5VideoPlayView&, foundation::NSNotification const&)> handler) {
+    Weak<VideoPlayViewCore> weak(this);
+    auto on = [&](char const* name, std::function<void(VideoPlayViewCore&, foundation::NSNotification const&)> handler) {
         m_playerObservers.push_back(center.addObserver(this, name, m_videoPlayer.get(), [weak, handler](auto const& notification) {
             if (auto view = weak.lock(); view && !view->m_destroyed)
                 handler(*view, notification);
         }));
     };
-    on(movieplayer::MoviePlayerLoadStateDidChangeNotification, [](H5VideoPlayView& v, auto const&) { v.loadStateDidChange(); });
-    on(movieplayer::MoviePlayerPlaybackDidFinishNotification, [](H5VideoPlayView& v, auto const& n) { v.playbackDidFinish(n); });
-    on(movieplayer::MoviePlayerIsPreparedToPlayDidChangeNotification, [](H5VideoPlayView& v, auto const&) { v.preparedToPlayDidChange(); });
-    on(movieplayer::MoviePlayerPlaybackStateDidChangeNotification, [](H5VideoPlayView& v, auto const&) { v.playbackStateDidChange(); });
+    on(movieplayer::MoviePlayerLoadStateDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.loadStateDidChange(); });
+    on(movieplayer::MoviePlayerPlaybackDidFinishNotification, [](VideoPlayViewCore& v, auto const& n) { v.playbackDidFinish(n); });
+    on(movieplayer::MoviePlayerIsPreparedToPlayDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.preparedToPlayDidChange(); });
+    on(movieplayer::MoviePlayerPlaybackStateDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.playbackStateDidChange(); });
     auto session = avfoundation::AVAudioSession::sharedInstance();
     session->addObserver(this, "outputVolume", [weak](std::string_view) {
         if (auto view = weak.lock(); view && !view->m_destroyed)
@@ -215,7 +229,8 @@ void H5VideoPlayView::observePlayer()
     m_observedSession = session;
 }
 
-void H5VideoPlayView::unobservePlayer()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::unobservePlayer()
 {
     auto& center = foundation::NSNotificationCenter::defaultCenter();
     for (auto id : m_playerObservers)
@@ -226,8 +241,11 @@ void H5VideoPlayView::unobservePlayer()
     m_observedSession = nullptr;
 }
 
-void H5VideoPlayView::destroyPlayView()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::destroyPlayView()
 {
+    if constexpr (Variant::kDropsTickWithPlayer)
+        m_displayLink.reset();
     if (m_videoPlayer) {
         m_videoPlayer->shutdown();
         m_videoPlayer->view()->removeFromSuperview();
@@ -239,7 +257,8 @@ void H5VideoPlayView::destroyPlayView()
     unobservePlayer();
 }
 
-void H5VideoPlayView::buildPosterAndCenterButton()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::buildPosterAndCenterButton()
 {
     if (m_setting->isAutoplay)
         return;
@@ -254,7 +273,8 @@ void H5VideoPlayView::buildPosterAndCenterButton()
     setNeedsLayout();
 }
 
-void H5VideoPlayView::makePosterView()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::makePosterView()
 {
     if (m_thumbImageView)
         return;
@@ -266,11 +286,18 @@ void H5VideoPlayView::makePosterView()
     else
         insertSubviewAtIndex(m_thumbImageView, 0);
     applyObjectFit();
-    if (m_setting->poster)
-        media::h5VideoSetImageUrl(*m_thumbImageView, *m_setting->poster);
+    loadPoster();
 }
 
-void H5VideoPlayView::applyObjectFit()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::loadPoster()
+{
+    if (m_thumbImageView && m_setting->poster)
+        objc::send(m_thumbImageView, Variant::kSetImageUrl, *m_setting->poster);
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::applyObjectFit()
 {
     if (m_videoPlayer)
         m_videoPlayer->setScalingMode(scalingModeFor(m_setting->objectFit));

@@ -1,7 +1,9 @@
-// The player view's playback: requests, the player's notifications, the tick, the end and the
-// loading indicator.
+#pragma once
 
-#include "media/playback/video/h5_video_play_view.h"
+// The shared player view's playback: requests, the player's notifications, the tick, the end
+// and the loading indicator. Included by the files that instantiate a variant.
+
+#include "media/playback/video/video_play_view_core.h"
 
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "platform/avfoundation/av_audio_session.h"
@@ -13,12 +15,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using foundation::Value;
 using namespace movieplayer;
 using namespace uikit;
 
-void H5VideoPlayView::play()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::play()
 {
     if (__play()) {
         if (m_directionGesture)
@@ -30,7 +34,8 @@ void H5VideoPlayView::play()
     m_isPlayAfterShow = false;
 }
 
-bool H5VideoPlayView::__play()
+template<class ViewBase, class Variant>
+bool VideoPlayViewCore<ViewBase, Variant>::__play()
 {
     if (!m_videoPlayer) {
         auto error = foundation::NSError::create({ NSURLErrorDomain, -1, "file not found" });
@@ -53,7 +58,7 @@ bool H5VideoPlayView::__play()
         m_videoPlayer->play();
         m_isFirst = false;
     }
-    later(0, [](H5VideoPlayView& view) {
+    later(0, [](VideoPlayViewCore& view) {
         auto comments = std::move(view.m_dumaLists);
         view.m_dumaLists.clear();
         for (auto const& comment : comments)
@@ -63,14 +68,16 @@ bool H5VideoPlayView::__play()
     return true;
 }
 
-void H5VideoPlayView::pause()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::pause()
 {
     turnOnPlayPauseButton(false);
     __pause();
     m_isPlayAfterShow = false;
 }
 
-void H5VideoPlayView::__pause()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::__pause()
 {
     dismissBuffuingView();
     if (m_videoPlayer)
@@ -78,7 +85,8 @@ void H5VideoPlayView::__pause()
     tellDelegate(h5video::kPause);
 }
 
-void H5VideoPlayView::stop()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::stop()
 {
     resetUI();
     destroyPlayView();
@@ -88,7 +96,8 @@ void H5VideoPlayView::stop()
     m_isPlayAfterShow = false;
 }
 
-void H5VideoPlayView::seek(float seconds)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::seek(float seconds)
 {
     if (!m_videoPlayer)
         return;
@@ -104,13 +113,15 @@ void H5VideoPlayView::seek(float seconds)
     };
 }
 
-void H5VideoPlayView::playbackReate(float rate)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::playbackReate(float rate)
 {
     if (m_videoPlayer)
         m_videoPlayer->setPlaybackRate(rate);
 }
 
-long H5VideoPlayView::durationSeconds() const
+template<class ViewBase, class Variant>
+long VideoPlayViewCore<ViewBase, Variant>::durationSeconds() const
 {
     if (m_setting->duration > 0)
         return static_cast<long>(m_setting->duration);
@@ -120,7 +131,8 @@ long H5VideoPlayView::durationSeconds() const
 
 // The player's notifications.
 
-void H5VideoPlayView::loadStateDidChange()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::loadStateDidChange()
 {
     unsigned long const state = m_videoPlayer->loadState();
     if (state == (MovieLoadStatePlayable | MovieLoadStatePlaythroughOK)) {
@@ -134,7 +146,8 @@ void H5VideoPlayView::loadStateDidChange()
     }
 }
 
-void H5VideoPlayView::preparedToPlayDidChange()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::preparedToPlayDidChange()
 {
     if (m_isStreamVideo) {
         m_durationLabel->setHidden(true);
@@ -156,7 +169,8 @@ void H5VideoPlayView::preparedToPlayDidChange()
     doBottomBarConstraint();
 }
 
-void H5VideoPlayView::playbackStateDidChange()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::playbackStateDidChange()
 {
     switch (m_videoPlayer->playbackState()) {
     case MoviePlaybackStateStopped:
@@ -172,10 +186,7 @@ void H5VideoPlayView::playbackStateDidChange()
                 m_videoPlayer->setCurrentPlaybackTime(m_setting->initialTime);
             m_slider->setEnabled(true);
         }
-        if (auto seek = std::move(m_seekPostionBlock)) {
-            m_seekPostionBlock = nullptr;
-            later(0, [seek](H5VideoPlayView&) { seek(); });
-        }
+        runDeferredSeek();
         break;
     case MoviePlaybackStatePaused:
         pauseTick();
@@ -191,7 +202,26 @@ void H5VideoPlayView::playbackStateDidChange()
     }
 }
 
-void H5VideoPlayView::playbackDidFinish(foundation::NSNotification const& notification)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::runDeferredSeek()
+{
+    if (!m_seekPostionBlock)
+        return;
+    if constexpr (Variant::kSeeksInStateChange) {
+        // At once, and only into a file that really plays: a stream keeps it pending.
+        if (!m_videoPlayer->isPlaying() || m_isStreamVideo)
+            return;
+        auto seek = std::exchange(m_seekPostionBlock, nullptr);
+        showBuffuingView();
+        seek();
+    } else {
+        auto seek = std::exchange(m_seekPostionBlock, nullptr);
+        later(0, [seek](VideoPlayViewCore&) { seek(); });
+    }
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::playbackDidFinish(foundation::NSNotification const& notification)
 {
     switch (notification.userInfo[MoviePlayerPlaybackDidFinishReasonUserInfoKey].asInt()) {
     case MovieFinishReasonPlaybackEnded:
@@ -220,7 +250,8 @@ void H5VideoPlayView::playbackDidFinish(foundation::NSNotification const& notifi
     }
 }
 
-void H5VideoPlayView::outputVolumeChanged()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::outputVolumeChanged()
 {
     float const volume = avfoundation::AVAudioSession::sharedInstance()->outputVolume();
     char text[64];
@@ -230,14 +261,15 @@ void H5VideoPlayView::outputVolumeChanged()
         m_videoPlayer->setPlaybackVolume(volume);
 }
 
-void H5VideoPlayView::doVideoPlayStop()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::doVideoPlayStop()
 {
     resetUI();
     if (m_directionGesture)
         m_directionGesture->setEnabled(false);
     pauseTick();
     if (m_setting->isLoop) {
-        later(kReplayDelay, [](H5VideoPlayView& view) { view.onClickRepeatPlay(); });
+        later(kReplayDelay, [](VideoPlayViewCore& view) { view.onClickRepeatPlay(); });
     } else {
         overlay()->initRepeatViewWithText(foramtStringByPosition(durationSeconds()));
         bringSubviewToFront(m_bottomBarBackView);
@@ -251,7 +283,8 @@ void H5VideoPlayView::doVideoPlayStop()
     tellDelegate(h5video::kEnded);
 }
 
-void H5VideoPlayView::onClickRepeatPlay()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onClickRepeatPlay()
 {
     if (m_videoPlayOverlayView)
         m_videoPlayOverlayView->hideRepeatView();
@@ -261,10 +294,11 @@ void H5VideoPlayView::onClickRepeatPlay()
 
 // The tick.
 
-void H5VideoPlayView::runTick()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::runTick()
 {
     if (!m_displayLink) {
-        Weak<H5VideoPlayView> weak(this);
+        Weak<VideoPlayViewCore> weak(this);
         m_displayLink = std::make_unique<dispatch::DisplayLink>([weak](double) {
             if (auto view = weak.lock(); view && !view->m_destroyed)
                 view->videoPlayerisPlaying();
@@ -273,13 +307,15 @@ void H5VideoPlayView::runTick()
     m_displayLink->setPaused(false);
 }
 
-void H5VideoPlayView::pauseTick()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::pauseTick()
 {
     if (m_displayLink)
         m_displayLink->setPaused(true);
 }
 
-void H5VideoPlayView::videoPlayerisPlaying()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::videoPlayerisPlaying()
 {
     if (m_lockAutoUpdateSlider || !m_videoPlayer)
         return;
@@ -299,7 +335,8 @@ void H5VideoPlayView::videoPlayerisPlaying()
             static_cast<float>(duration));
 }
 
-std::string H5VideoPlayView::foramtStringByPosition(long seconds)
+template<class ViewBase, class Variant>
+std::string VideoPlayViewCore<ViewBase, Variant>::foramtStringByPosition(long seconds)
 {
     char text[32];
     long const hours = seconds / 3600;
@@ -312,7 +349,8 @@ std::string H5VideoPlayView::foramtStringByPosition(long seconds)
 
 // The loading indicator.
 
-void H5VideoPlayView::showBuffuingView()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::showBuffuingView()
 {
     if (!m_setting->isShowLoading || m_isShowBuffingView)
         return;
@@ -325,7 +363,8 @@ void H5VideoPlayView::showBuffuingView()
     m_isShowBuffingView = true;
 }
 
-void H5VideoPlayView::dismissBuffuingView()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::dismissBuffuingView()
 {
     if (!m_isShowBuffingView)
         return;

@@ -1,11 +1,14 @@
-// The player view's bars, buttons and slider, and options changed on a live view.
+#pragma once
 
-#include "media/playback/video/h5_video_play_view.h"
+// The shared player view's bars, buttons and slider, and options changed on a live view.
+// Included by the files that instantiate a variant.
+
+#include "media/playback/video/video_play_view_core.h"
 
 #include "media/playback/danmaku/h5_danmaku_manager.h"
 #include "media/playback/player_views/h5_video_image.h"
-#include "media/playback/player_views/h5_video_image_view_loading.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
+#include "media/playback/video/live_option.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/coercion.h"
@@ -29,20 +32,21 @@ constexpr CGFloat kFullScreenButtonWidth = 32;
 constexpr CGFloat kFullScreenButtonEdge = 15;
 constexpr CGSize kDanmuSwitchSize { 50, 44 };
 
-Ref<UILabel> timeLabel()
+Ref<UILabel> timeLabel(char const* text)
 {
     auto label = objc::make<UILabel>();
     label->setFont(UIFont::systemFontOfSize(12));
     label->setTextColor(UIColor::whiteColor());
-    label->setText(H5VideoPlayView::kInitialTimeText);
+    label->setText(text);
     label->sizeToFit();
     return label;
 }
 
+template<class Button>
 Ref<H5SwitchButton> switchButton(std::string_view offImage, std::string_view offFallback, std::string_view onImage,
     std::string_view onFallback)
 {
-    auto button = objc::make<H5SwitchButton>()->initWithFrame({});
+    auto button = objc::make<Button>()->initWithFrame({});
     button->setOffImage(media::h5VideoImage(offImage, offFallback));
     button->setOnImage(media::h5VideoImage(onImage, onFallback));
     return button;
@@ -57,7 +61,8 @@ long objectFitOf(Value const& value)
 
 }
 
-void H5VideoPlayView::buildBottomBar()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::buildBottomBar()
 {
     Ref<NSObject> self(this);
     m_bottomBarBackView = objc::make<UIView>();
@@ -67,28 +72,31 @@ void H5VideoPlayView::buildBottomBar()
     m_bottomBarView->setBackgroundColor(UIColor::clearColor());
     m_bottomBarBackView->addSubview(m_bottomBarView);
 
-    m_playAndPauseButton = switchButton("player_play", "player_play", "player_stop", "player_stop");
+    using Button = typename Variant::SwitchButton;
+    m_playAndPauseButton = switchButton<Button>("player_play", "player_play", "player_stop", "player_stop");
     m_playAndPauseButton->addTarget(self, "onClickPlayPauseSwitchButton", UIControlEventTouchUpInside);
-    m_showMuteButton = switchButton("video_ic_muteon", "video_ic_muteon", "video_ic_muteoff", "video_ic_muteoff");
+    m_showMuteButton = switchButton<Button>("video_ic_muteon", "video_ic_muteon", "video_ic_muteoff", "video_ic_muteoff");
     m_showMuteButton->addTarget(self, "onClickisMuteSwitchButton", UIControlEventTouchUpInside);
-    m_playTimeLabel = timeLabel();
-    m_durationLabel = timeLabel();
+    m_playTimeLabel = timeLabel(kInitialTimeText);
+    if constexpr (Variant::kCentresPositionText)
+        m_playTimeLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_durationLabel = timeLabel(kInitialTimeText);
     m_durationLabel->setTextAlignment(NSTextAlignmentCenter);
 
     m_slider = objc::make<UISlider>();
-    m_slider->setMaximumTrackTintColor(UIColor::colorWithRed(158 / 255.0, 158 / 255.0, 158 / 255.0, 0.8));
-    m_slider->setMinimumTrackTintColor(UIColor::whiteColor());
+    m_slider->setMaximumTrackTintColor(Variant::sliderMaximumTrackColor());
+    m_slider->setMinimumTrackTintColor(Variant::sliderMinimumTrackColor());
     m_slider->setThumbImage(media::h5VideoImage("slider_thumb", "slider_thumb"));
     m_slider->addTarget(self, "onSliderValueChange", UIControlEventValueChanged);
     m_slider->addTarget(self, "onSliderTouchDown", UIControlEventTouchDown);
     m_slider->addTarget(self, "onSliderTouchUp", UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
     m_slider->setEnabled(false);
 
-    m_danmuSwitchView = objc::make<H5DanmuSwitchView>()->initWithFrame({});
+    m_danmuSwitchView = objc::make<typename Variant::DanmuSwitchView>()->initWithFrame({});
     m_danmuSwitchView->setSelected(true);
     m_danmuSwitchView->addTarget(self, "onDanmuSwitchViewValueChanged", UIControlEventValueChanged);
 
-    m_fullScreenSwitchButton = switchButton("full_screen", "full-screen", "exitfullscreen", "exitfullscreen");
+    m_fullScreenSwitchButton = switchButton<Button>("full_screen", "full-screen", "exitfullscreen", "exitfullscreen");
     m_fullScreenSwitchButton->addTarget(self, "onClickEnterFullScreenButton", UIControlEventValueChanged);
 
     for (auto const& element : std::initializer_list<Ref<UIView>> { m_playAndPauseButton, m_playTimeLabel, m_slider,
@@ -96,7 +104,8 @@ void H5VideoPlayView::buildBottomBar()
         m_bottomBarView->addSubview(element);
 }
 
-void H5VideoPlayView::buildTopBar()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::buildTopBar()
 {
     m_topView = objc::make<UIView>();
     m_topView->setBackgroundColor(UIColor::colorWithWhite(0, 0.2));
@@ -112,7 +121,8 @@ void H5VideoPlayView::buildTopBar()
     m_topView->addSubview(m_titleLabel);
 }
 
-void H5VideoPlayView::setUpBottomBar()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setUpBottomBar()
 {
     m_bottomBarBackView->setHidden(!m_setting->isShowControls);
     m_playAndPauseButton->setHidden(!m_setting->isShowPlayBtn);
@@ -124,14 +134,16 @@ void H5VideoPlayView::setUpBottomBar()
     m_danmuSwitchView->setHidden(!(m_setting->enableDanmu && m_setting->isShowDanmuBtn));
 }
 
-void H5VideoPlayView::doBottomBarConstraint()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::doBottomBarConstraint()
 {
     m_barShown = false;
     m_topBarShown = false;
     doBottomBarBackViewConstraint(false);
 }
 
-void H5VideoPlayView::doTopBarBackViewConstraint(bool shown)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::doTopBarBackViewConstraint(bool shown)
 {
     if (!m_topView)
         return;
@@ -145,7 +157,8 @@ void H5VideoPlayView::doTopBarBackViewConstraint(bool shown)
     m_titleLabel->setFrame({ { 80, middle - 20 }, { 300, 40 } });
 }
 
-void H5VideoPlayView::doBottomBarBackViewConstraint(bool shown)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::doBottomBarBackViewConstraint(bool shown)
 {
     if (!m_bottomBarBackView)
         return;
@@ -163,7 +176,8 @@ void H5VideoPlayView::doBottomBarBackViewConstraint(bool shown)
     layoutBottomRow();
 }
 
-void H5VideoPlayView::layoutBottomRow()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::layoutBottomRow()
 {
     CGFloat const width = m_bottomBarView->bounds().size.width;
     auto centred = [](UIView& view, CGFloat x) {
@@ -200,7 +214,8 @@ void H5VideoPlayView::layoutBottomRow()
     m_slider->setFrame({ { sliderLeft, 0 }, { std::max<CGFloat>(0, sliderRight - sliderLeft), kBarHeight } });
 }
 
-void H5VideoPlayView::showBar()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::showBar()
 {
     m_barShown = true;
     m_topBarShown = m_isFullScreen;
@@ -210,7 +225,8 @@ void H5VideoPlayView::showBar()
     hideBarDelay();
 }
 
-void H5VideoPlayView::hideBar()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::hideBar()
 {
     m_barShown = false;
     m_topBarShown = false;
@@ -218,19 +234,22 @@ void H5VideoPlayView::hideBar()
     tellDelegateDictionary(h5video::kControlsToggle, Value::dictionary({ { "show", false } }));
 }
 
-void H5VideoPlayView::hideBarDelay()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::hideBarDelay()
 {
     cancelHideBar();
-    Weak<H5VideoPlayView> weak(this);
+    Weak<VideoPlayViewCore> weak(this);
     m_hideBarTask = dispatch::MainLoop::main().postDelayed(kBarHideDelay, [weak] {
         if (auto view = weak.lock(); view && !view->m_destroyed)
             view->hideBar();
     });
 }
 
-void H5VideoPlayView::cancelHideBar() { m_hideBarTask.cancel(); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::cancelHideBar() { m_hideBarTask.cancel(); }
 
-void H5VideoPlayView::resetUI()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::resetUI()
 {
     m_slider->setEnabled(false);
     m_slider->setValue(0);
@@ -244,20 +263,24 @@ void H5VideoPlayView::resetUI()
     m_isPlayLoopRun = false;
 }
 
-void H5VideoPlayView::activeUI()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::activeUI()
 {
     m_tapGesture->setEnabled(true);
     m_doubleGesture->setEnabled(true);
     m_directionGesture->setEnabled(true);
 }
 
-void H5VideoPlayView::turnOnPlayPauseButton(bool on) { m_playAndPauseButton->setOn(on); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::turnOnPlayPauseButton(bool on) { m_playAndPauseButton->setOn(on); }
 
-void H5VideoPlayView::turnOnFullScreenSwitchButton(bool on) { m_fullScreenSwitchButton->setOn(on); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::turnOnFullScreenSwitchButton(bool on) { m_fullScreenSwitchButton->setOn(on); }
 
 // Buttons and slider.
 
-void H5VideoPlayView::onClickPlayPauseSwitchButton()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onClickPlayPauseSwitchButton()
 {
     if (m_playAndPauseButton->isOn()) {
         __play();
@@ -267,23 +290,36 @@ void H5VideoPlayView::onClickPlayPauseSwitchButton()
     }
 }
 
-void H5VideoPlayView::onClickCenterPlayPauseSwitchButton()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onClickCenterPlayPauseSwitchButton()
 {
     turnOnPlayPauseButton(true);
     onClickPlayPauseSwitchButton();
 }
 
-void H5VideoPlayView::onClickisMuteSwitchButton()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onClickisMuteSwitchButton()
 {
-    if (m_videoPlayer)
-        m_videoPlayer->setPlaybackVolume(m_showMuteButton->isOn() ? 0 : 1);
+    bool const muted = m_showMuteButton->isOn();
+    if constexpr (Variant::kMuteFollowsSystemVolume) {
+        auto session = avfoundation::AVAudioSession::sharedInstance();
+        session->setActive(true);
+        m_setting->isMuted = muted;
+        if (m_videoPlayer)
+            m_videoPlayer->setPlaybackVolume(muted ? 0 : session->outputVolume());
+    } else if (m_videoPlayer) {
+        m_videoPlayer->setPlaybackVolume(muted ? 0 : 1);
+    }
 }
 
-void H5VideoPlayView::onClickEnterFullScreenButton() { requestFullScreen(m_setting->direction); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onClickEnterFullScreenButton() { requestFullScreen(m_setting->direction); }
 
-void H5VideoPlayView::onBackFullButtonClick() { requestFullScreen(m_setting->direction); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onBackFullButtonClick() { requestFullScreen(m_setting->direction); }
 
-void H5VideoPlayView::onDanmuSwitchViewValueChanged()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onDanmuSwitchViewValueChanged()
 {
     if (!m_danmakuManager)
         return;
@@ -293,23 +329,28 @@ void H5VideoPlayView::onDanmuSwitchViewValueChanged()
         m_danmakuManager->pause();
 }
 
-void H5VideoPlayView::onSliderTouchDown() { manualSliderValueStart(); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onSliderTouchDown() { manualSliderValueStart(); }
 
-void H5VideoPlayView::manualSliderValueStart()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::manualSliderValueStart()
 {
     m_lockAutoUpdateSlider = true;
     cancelHideBar();
 }
 
-void H5VideoPlayView::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value()))); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value()))); }
 
-void H5VideoPlayView::onSliderTouchUp()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::onSliderTouchUp()
 {
     manualSliderValueEnd();
     hideBarDelay();
 }
 
-void H5VideoPlayView::manualSliderValueEnd()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::manualSliderValueEnd()
 {
     m_lockAutoUpdateSlider = false;
     seek(m_slider->value());
@@ -318,22 +359,37 @@ void H5VideoPlayView::manualSliderValueEnd()
 
 // Options changed on a live view.
 
-void H5VideoPlayView::setControlValue(Value const& value, std::string const& key)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setBarElementShown(bool& field, bool shown, std::initializer_list<Ref<UIView>> views)
 {
+    if (shown == field)
+        return;
+    field = shown;
+    for (auto const& view : views)
+        view->setHidden(!field);
+    doBottomBarConstraint();
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setControlValue(Value const& value, std::string const& key)
+{
+    using h5video::LiveOption;
+    auto const option = h5video::liveOptionNamed(key, Variant::kKeys);
+    if (!option)
+        return;
     auto& s = *m_setting;
-    auto flag = [&](bool& field) {
-        if (value.isNumber())
-            field = value.asBool();
+    auto const flag = Variant::flag(value);
+    auto const number = Variant::number(value);
+    auto set = [&](bool& field) {
+        if (flag)
+            field = *flag;
     };
-    auto visibility = [&](bool& field, std::initializer_list<Ref<UIView>> views) {
-        if (!value.isNumber() || value.asBool() == field)
-            return;
-        field = value.asBool();
-        for (auto const& view : views)
-            view->setHidden(!field);
-        doBottomBarConstraint();
+    auto shown = [&](bool& field, std::initializer_list<Ref<UIView>> views) {
+        if (flag)
+            setBarElementShown(field, *flag, views);
     };
-    if (key == "src") {
+    switch (*option) {
+    case LiveOption::src:
         if (!value.isString() || value.asString() == s.url.value_or(""))
             return;
         s.url = value.asString();
@@ -344,58 +400,80 @@ void H5VideoPlayView::setControlValue(Value const& value, std::string const& key
         } else {
             play();
         }
-    } else if (key == "poster") {
+        break;
+    case LiveOption::poster:
         if (!value.isString() || value.asString().empty()
             || (s.poster && foundation::equalsIgnoringAsciiCase(*s.poster, value.asString())))
             return;
         s.poster = value.asString();
         if (!m_thumbImageView && !s.isAutoplay)
             makePosterView();
-        else if (m_thumbImageView)
-            media::h5VideoSetImageUrl(*m_thumbImageView, *s.poster);
-    } else if (key == "enable-progress-gesture") {
-        flag(s.isEnableProgressGesture);
-    } else if (key == "show-center-play-btn") {
-        flag(s.isShowCenterPlayBtn);
-        if (value.isNumber() && m_centerPlayButton && (!m_videoPlayer || m_videoPlayer->playableDuration() == 0))
+        else
+            loadPoster();
+        break;
+    case LiveOption::enableProgressGesture:
+        set(s.isEnableProgressGesture);
+        break;
+    case LiveOption::showCenterPlayBtn:
+        set(s.isShowCenterPlayBtn);
+        if (flag && m_centerPlayButton && (!m_videoPlayer || m_videoPlayer->playableDuration() == 0))
             m_centerPlayButton->setHidden(!s.isShowCenterPlayBtn);
-    } else if (key == "show-play-btn") {
-        visibility(s.isShowPlayBtn, { m_playAndPauseButton });
-    } else if (key == "show-mute-btn") {
-        visibility(s.isShowMuteBtn, { m_showMuteButton });
-    } else if (key == "show-fullscreen-btn") {
-        visibility(s.isShowFullscreenBtn, { m_fullScreenSwitchButton });
-    } else if (key == "controls") {
-        visibility(s.isShowControls, { m_bottomBarBackView });
-    } else if (key == "show-progress") {
-        visibility(s.isShowProgress, { m_slider, m_playTimeLabel, m_durationLabel });
-    } else if (key == "page-gesture") {
-        flag(s.isEnablePageGesture);
-    } else if (key == "loop") {
-        flag(s.isLoop);
-    } else if (key == "autoplay") {
-        flag(s.isAutoplay);
-    } else if (key == "direction") {
-        if (value.isNumber())
-            s.direction = value.asInt();
-    } else if (key == "muted") {
-        if (!value.isNumber())
+        break;
+    case LiveOption::showPlayBtn:
+        shown(s.isShowPlayBtn, { m_playAndPauseButton });
+        break;
+    case LiveOption::showMuteBtn:
+        shown(s.isShowMuteBtn, { m_showMuteButton });
+        break;
+    case LiveOption::showFullscreenBtn:
+        shown(s.isShowFullscreenBtn, { m_fullScreenSwitchButton });
+        break;
+    case LiveOption::controls:
+        shown(s.isShowControls, { m_bottomBarBackView });
+        break;
+    case LiveOption::showProgress:
+        shown(s.isShowProgress, { m_slider, m_playTimeLabel, m_durationLabel });
+        break;
+    case LiveOption::pageGesture:
+        set(s.isEnablePageGesture);
+        break;
+    case LiveOption::loop:
+        set(s.isLoop);
+        break;
+    case LiveOption::autoplay:
+        set(s.isAutoplay);
+        break;
+    case LiveOption::initialTime:
+        if (number)
+            s.initialTime = static_cast<float>(*number);
+        break;
+    case LiveOption::direction:
+        if (number)
+            s.direction = Value(*number).asInt();
+        break;
+    case LiveOption::muted:
+        if (!flag)
             return;
-        s.isMuted = value.asBool();
+        s.isMuted = *flag;
         m_showMuteButton->setOn(s.isMuted);
         if (m_videoPlayer)
             m_videoPlayer->setPlaybackVolume(s.isMuted ? 0 : 1);
-    } else if (key == "duration") {
-        if (!value.isNumber() || !std::isfinite(value.asDouble()))
+        break;
+    case LiveOption::duration:
+        if (!number)
             return;
-        s.duration = static_cast<float>(std::trunc(value.asDouble()));
+        s.duration = static_cast<float>(Variant::kDurationKeepsFraction ? *number : std::trunc(*number));
         m_durationLabel->setText(foramtStringByPosition(static_cast<long>(s.duration)));
-    } else if (key == "objectFit" || key == "object-fit") {
+        break;
+    case LiveOption::objectFit:
         s.objectFit = objectFitOf(value);
         applyObjectFit();
-    } else if (key == "show-loading") {
-        s.isShowLoading = TGPluginParamHelper::getBoolValue(value, true);
-    } else if (key == "enable-play-gesture") {
-        s.enablePlayGesture = TGPluginParamHelper::getBoolValue(value, false);
+        break;
+    case LiveOption::showLoading:
+        s.isShowLoading = Variant::looseFlag(value, true);
+        break;
+    case LiveOption::enablePlayGesture:
+        s.enablePlayGesture = Variant::looseFlag(value, false);
+        break;
     }
 }

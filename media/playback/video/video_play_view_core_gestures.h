@@ -1,11 +1,16 @@
-// The player view's taps and pans: the bars, play and pause, seeking, brightness and volume.
+#pragma once
 
-#include "media/playback/video/h5_video_play_view.h"
+// The shared player view's taps and pans: the bars, play and pause, seeking, brightness and
+// volume. Included by the files that instantiate a variant.
 
-#include "media/playback/player_views/h5_video_volume_view.h"
+#include "media/playback/video/video_play_view_core.h"
+
 #include "media/playback/video/h5_video_play_view_delegate.h"
+#include "media/playback/video/wx_h5_video_play_view_delegate.h"
+#include "platform/objc/optional_send.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_scroll_view.h"
 #include "platform/uikit/ui_touch.h"
 
 #include <algorithm>
@@ -14,7 +19,8 @@
 using foundation::Value;
 using namespace uikit;
 
-float H5VideoPlayView::newValue(float oldValue, float deltaValue, float deltaReferenceValue, float minValue, float maxValue)
+template<class ViewBase, class Variant>
+float VideoPlayViewCore<ViewBase, Variant>::newValue(float oldValue, float deltaValue, float deltaReferenceValue, float minValue, float maxValue)
 {
     auto clamp = [&](double value) { return static_cast<float>(std::clamp(value, double(minValue), double(maxValue))); };
     if (!std::isfinite(minValue) || !std::isfinite(maxValue) || minValue > maxValue)
@@ -27,28 +33,58 @@ float H5VideoPlayView::newValue(float oldValue, float deltaValue, float deltaRef
     return std::isfinite(changed) ? clamp(changed) : clamp(old);
 }
 
-bool H5VideoPlayView::gestureRecognizerShouldReceiveTouch(Ref<UIGestureRecognizer>, Ref<UITouch> touch)
+template<class ViewBase, class Variant>
+bool VideoPlayViewCore<ViewBase, Variant>::gestureRecognizerShouldReceiveTouch(Ref<UIGestureRecognizer>, Ref<UITouch> touch)
 {
     if (!touch || !m_bottomBarBackView)
         return true;
     return !CGRectContainsPoint(m_bottomBarBackView->frame(), touch->locationInView(Ref<UIView>(this)));
 }
 
-void H5VideoPlayView::singleTap(Ref<UITapGestureRecognizer> recognizer)
+template<class ViewBase, class Variant>
+bool VideoPlayViewCore<ViewBase, Variant>::gestureRecognizerShouldRecognizeSimultaneously(Ref<UIGestureRecognizer>,
+    Ref<UIGestureRecognizer> other)
 {
+    if constexpr (Variant::kRecognizesWithScrollViewsOnly) {
+        if (!other || dynamic_cast<UITapGestureRecognizer*>(other.get()))
+            return false;
+        auto watched = other->view();
+        return watched && dynamic_cast<UIScrollView*>(watched.get());
+    } else {
+        return true;
+    }
+}
+
+template<class ViewBase, class Variant>
+bool VideoPlayViewCore<ViewBase, Variant>::barIsHidden() const
+{
+    double const top = m_bottomBarBackView->frame().origin.y;
+    double const height = bounds().size.height;
+    if constexpr (Variant::kRoundsBarPosition)
+        return std::round(top) >= std::round(height);
+    else
+        return top >= height;
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::singleTap(Ref<UITapGestureRecognizer> recognizer)
+{
+    if constexpr (Variant::kReportsClicks)
+        objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kClick);
     if (m_isFullScreen) {
         CGPoint const point = recognizer->locationInView(Ref<UIView>(this));
         CGSize const screen = UIScreen::mainScreen()->bounds().size;
         tellDelegateDictionary(h5video::kClickFullScreen, Value::dictionary({ { "screenX", point.x }, { "screenY", point.y },
             { "screenWidth", screen.width }, { "screenHeight", screen.height } }));
     }
-    if (m_bottomBarBackView->frame().origin.y >= bounds().size.height)
+    if (barIsHidden())
         showBar();
     else
         hideBar();
 }
 
-void H5VideoPlayView::doubleTap(Ref<UITapGestureRecognizer>)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::doubleTap(Ref<UITapGestureRecognizer>)
 {
     if (!m_setting->enablePlayGesture)
         return;
@@ -58,7 +94,8 @@ void H5VideoPlayView::doubleTap(Ref<UITapGestureRecognizer>)
         play();
 }
 
-void H5VideoPlayView::setBrightness(float value) { UIScreen::mainScreen()->setBrightness(value); }
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setBrightness(float value) { UIScreen::mainScreen()->setBrightness(value); }
 
 namespace {
 
@@ -66,18 +103,23 @@ bool isShowing(Ref<UIView> const& view) { return view && !view->isHidden(); }
 
 }
 
-void H5VideoPlayView::setVolumeFromGesture(float volume)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setVolumeFromGesture(float volume)
 {
     if (!m_videoPlayer)
         return;
     m_videoPlayer->setPlaybackVolume(volume);
-    if (!(volume > 0 && volume < 0.1f))
-        H5VideoVolumeView::sharedView()->setVolume(volume);
+    bool const low = volume > 0 && volume < 0.1f;
+    if constexpr (Variant::kShowsLowVolumeAsMinimum)
+        Variant::VolumeView::sharedView()->setVolume(low ? 0.1 : volume);
+    else if (!low)
+        Variant::VolumeView::sharedView()->setVolume(volume);
     if (isShowing(m_showMuteButton))
         m_showMuteButton->setOn(volume == 0);
 }
 
-void H5VideoPlayView::directionGesture(Ref<H5UIDirectionGestureRecognizer> recognizer)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::directionGesture(Ref<H5UIDirectionGestureRecognizer> recognizer)
 {
     if (m_centerPlayButton && !m_centerPlayButton->isHidden())
         return;

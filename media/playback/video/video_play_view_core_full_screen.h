@@ -1,27 +1,27 @@
-// The player view's full screen: into the key window and out again, with the engine's
-// orientation, rotation lock and home indicator.
+#pragma once
 
-#include "media/playback/video/h5_video_play_view.h"
+// The shared player view's full screen: into the key window and out again, with the engine's
+// orientation, rotation lock and home indicator. Included by the files that instantiate a
+// variant.
 
-#include "media/playback/player_views/h5_video_brightness_view.h"
-#include "media/playback/player_views/h5_video_volume_view.h"
+#include "media/playback/video/video_play_view_core.h"
+
 #include "media/playback/video/h5_video_play_view_delegate.h"
+#include "media/playback/video/wx_h5_video_play_view_delegate.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/objc/optional_send.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_window.h"
 #include "runtime/device/jt_device.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/window/tmb_core_app_frame.h"
 
 #include <cmath>
 
 using namespace uikit;
 
 namespace {
-
-constexpr int kRunModeWithoutLayout = 3;
 
 NSInteger statusBarOrientation() { return UIApplication::sharedApplication()->statusBarOrientation(); }
 
@@ -34,12 +34,6 @@ Ref<TMBCoreSettings> engineSettings()
 {
     auto core = TMBCore::Instance();
     return core ? core->settings() : nullptr;
-}
-
-int runMode()
-{
-    auto core = TMBCore::Instance();
-    return core ? core->runMode() : 0;
 }
 
 void setHomeIndicatorAutoHidden(bool hidden)
@@ -56,16 +50,16 @@ void setTempOrientation(unsigned long mask)
 
 }
 
-void H5VideoPlayView::requestFullScreen(long direction)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::requestFullScreen(long direction)
 {
-    if (runMode() == kRunModeWithoutLayout) {
-        if (auto frame = appFrame())
-            frame->setPreventLayout(true);
-    }
+    preventHostLayout(true);
     bool const indicatorWasUp = m_isShowBuffingView;
     if (!m_isFullScreen) {
         turnOnFullScreenSwitchButton(true);
         m_isFullScreen = true;
+        if constexpr (Variant::kShowsBarAsItEnters)
+            showBar();
         long target = UIInterfaceOrientationPortrait;
         unsigned long mask = 0;
         if (direction == 1) {
@@ -81,6 +75,8 @@ void H5VideoPlayView::requestFullScreen(long direction)
         transformWithOrientation(target);
         setFullScreenLayout(target);
         setHomeIndicatorAutoHidden(true);
+        if constexpr (Variant::kReportsFullScreenAtOnce)
+            objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kEnterFullScreenNoDelay, Ref<NSObject>(this), target);
         TMBCore::lockScreen();
     } else {
         setTempOrientation(0);
@@ -95,18 +91,22 @@ void H5VideoPlayView::requestFullScreen(long direction)
     }
 }
 
-void H5VideoPlayView::exitFullScreenForjs()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::exitFullScreenForjs()
 {
     setTempOrientation(0);
+    // Before leaving: the turn back asked for on the way out would meet the lock and be refused,
+    // leaving the interface turned.
+    TMBCore::unlockScreen();
     turnOnFullScreenSwitchButton(false);
     setHomeIndicatorAutoHidden(false);
     exitFullScreen();
-    TMBCore::unlockScreen();
 }
 
-void H5VideoPlayView::transformWithOrientation(long target)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientation(long target)
 {
-    Weak<H5VideoPlayView> weak(this);
+    Weak<VideoPlayViewCore> weak(this);
     auto enter = [weak, target] {
         auto view = weak.lock();
         if (view && !view->m_destroyed && view->m_isFullScreen)
@@ -133,7 +133,8 @@ void H5VideoPlayView::transformWithOrientation(long target)
     JTDevice::setDeviceInterfaceOrientation(target);
 }
 
-void H5VideoPlayView::setFullScreenLayout(long target)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setFullScreenLayout(long target)
 {
     long const current = statusBarOrientation();
     auto window = UIApplication::sharedApplication()->keyWindow();
@@ -146,7 +147,7 @@ void H5VideoPlayView::setFullScreenLayout(long target)
         setCenter({ CGRectGetMidX(window->bounds()), CGRectGetMidY(window->bounds()) });
     }
     CGRect const area = bounds();
-    for (auto panel : { Ref<UIView>(H5VideoVolumeView::sharedView()), Ref<UIView>(H5VideoBrightnessView::sharedView()) }) {
+    for (auto panel : { Ref<UIView>(Variant::VolumeView::sharedView()), Ref<UIView>(Variant::BrightnessView::sharedView()) }) {
         addSubview(panel);
         panel->setBounds({ {}, { kPanelSide, kPanelSide } });
         panel->setCenter({ CGRectGetMidX(area), CGRectGetMidY(area) });
@@ -155,10 +156,11 @@ void H5VideoPlayView::setFullScreenLayout(long target)
     showBar();
 }
 
-void H5VideoPlayView::setExitFullScreenLayout()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::setExitFullScreenLayout()
 {
     removeFromSuperview();
-    for (auto panel : { Ref<UIView>(H5VideoVolumeView::sharedView()), Ref<UIView>(H5VideoBrightnessView::sharedView()) }) {
+    for (auto panel : { Ref<UIView>(Variant::VolumeView::sharedView()), Ref<UIView>(Variant::BrightnessView::sharedView()) }) {
         if (panel->superview().get() == this)
             panel->removeFromSuperview();
     }
@@ -166,19 +168,28 @@ void H5VideoPlayView::setExitFullScreenLayout()
     doTopBarBackViewConstraint(false);
 }
 
-void H5VideoPlayView::exitFullScreen()
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::exitFullScreen()
 {
-    if (runMode() == kRunModeWithoutLayout) {
-        if (auto frame = appFrame())
-            frame->setPreventLayout(false);
-    }
+    preventHostLayout(false);
     setExitFullScreenLayout();
     m_isFullScreen = false;
-    transformWithOrientationWithExitFullScreen(m_afterInterfaceOrientation);
-    objc::sendIfResponds(m_delegate.lock().get(), h5video::kExitFullScreen, Ref<NSObject>(this));
+    auto delegate = m_delegate.lock();
+    if constexpr (Variant::kReportsFullScreenAtOnce) {
+        // The delegate puts this view back into its container and says where the container goes.
+        long index = 0;
+        if (delegate && delegate->respondsToSelector(h5video::kExitFullScreen))
+            index = objc::send<long>(delegate, h5video::kExitFullScreen, Ref<NSObject>(this));
+        transformWithOrientationWithExitFullScreenIndex(m_afterInterfaceOrientation, index);
+        objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kExitFullScreenNoDelay, Ref<NSObject>(this), m_afterInterfaceOrientation);
+    } else {
+        transformWithOrientationWithExitFullScreen(m_afterInterfaceOrientation);
+        objc::sendIfResponds(delegate.get(), h5video::kExitFullScreen, Ref<NSObject>(this));
+    }
 }
 
-void H5VideoPlayView::transformWithOrientationWithExitFullScreen(long orientation)
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientationWithExitFullScreen(long orientation)
 {
     if (orientation == m_oldinterfaceOrientation)
         return;
@@ -187,4 +198,31 @@ void H5VideoPlayView::transformWithOrientationWithExitFullScreen(long orientatio
         m_turned = false;
     });
     JTDevice::setDeviceInterfaceOrientation(orientation);
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientationWithExitFullScreenIndex(long orientation, long index)
+{
+    if (orientation == m_oldinterfaceOrientation) {
+        reinsertContainer(index);
+        return;
+    }
+    Weak<VideoPlayViewCore> weak(this);
+    UIView::animateWithDurationCompletion(kFullScreenDelay, [this] {
+        setTransform(CGAffineTransformIdentity);
+        m_turned = false;
+    }, [weak, index](bool) {
+        if (auto view = weak.lock(); view && !view->m_destroyed)
+            view->reinsertContainer(index);
+    });
+    JTDevice::setDeviceInterfaceOrientation(orientation);
+}
+
+template<class ViewBase, class Variant>
+void VideoPlayViewCore<ViewBase, Variant>::reinsertContainer(long index)
+{
+    auto container = superview();
+    auto host = container ? container->superview() : nullptr;
+    if (host && !host->subviews().empty())
+        host->insertSubviewAtIndex(container, index);
 }
