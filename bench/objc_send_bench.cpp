@@ -1,5 +1,5 @@
-// The cost of calling a method by name: dynamic send and a libffi invocation, against a
-// direct C++ call of the same member.
+// The cost of calling a method by name: dynamic send and a libffi invocation (kept, or made for
+// each call), against a direct C++ call of the same member.
 
 #include "platform/objc/class_builder.h"
 #include "platform/objc/invocation.h"
@@ -61,6 +61,19 @@ void libffiInvocation(benchmark::State& state)
     }
 }
 BENCHMARK(libffiInvocation);
+
+// What a call costs when it builds its invocation, as reflection calls did before they kept one.
+void libffiInvocationMadePerCall(benchmark::State& state)
+{
+    auto accumulator = objc::make<Accumulator>();
+    for (auto _ : state) {
+        auto invocation = objc::Invocation::forMethod(accumulator.get(), "add:");
+        invocation->setArgumentValue(1L, 2);
+        invocation->invoke();
+        benchmark::DoNotOptimize(invocation->returnValueAs<long>());
+    }
+}
+BENCHMARK(libffiInvocationMadePerCall);
 
 }
 

@@ -1,7 +1,9 @@
 // The script bridge in both engines: 10,000 synchronous round trips (execSync) and 10,000
-// asynchronous answers (exec, answered through a callback), from a page to an echo plugin; and
-// the time from starting the host to its page's first line, per engine.
+// asynchronous answers (exec, answered through a callback), from a page to an echo plugin;
+// 10,000 reflection calls of a native method (the reflection bridge's __exec); and the time from
+// starting the host to its page's first line, per engine.
 
+#include "bridge/invocation/register_invocation_classes.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
@@ -62,6 +64,7 @@ public:
     {
         dispatch::MainLoop::setMain(&m_loop);
         objc::registerClass<BenchEcho>();
+        bridge::registerInvocationClasses();
         if (engine == Engine::page) {
             static auto const display = [] {
                 setenv("GDK_BACKEND", "x11", 1);
@@ -75,7 +78,7 @@ public:
         runtime::testing::TestApp::Options options;
         options.launch = engine == Engine::page ? "index.html" : "index.js";
         options.launchScript = engine == Engine::page ? "<html><body></body></html>" : "";
-        options.plugins = { { "echo", "BenchEcho" } };
+        options.plugins = { { "echo", "BenchEcho" }, { "invocation", "TGInvocation" } };
         m_app = std::make_unique<runtime::testing::TestApp>(options);
         waitFor([&] { return m_app->mainFrame()->isLoaded(); });
     }
@@ -117,6 +120,16 @@ void ExecSyncRoundTrips(benchmark::State& state)
     BridgeBench bench(static_cast<Engine>(state.range(0)));
     std::string const script = "var sum = 0; for (var i = 0; i < " + std::to_string(kCalls)
         + "; i++) sum += vexa.bridge.execSync('echo', 'echoSync', [i]); sum";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.evaluate(script));
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void ReflectionRoundTrips(benchmark::State& state)
+{
+    BridgeBench bench(static_cast<Engine>(state.range(0)));
+    std::string const script = "var object = vexa.bridge.execSync('invocation', '__newObject', ['NSObject']); var sum = 0;"
+        "for (var i = 0; i < " + std::to_string(kCalls) + "; i++) sum += vexa.bridge.execSync('invocation', '__exec', [object.value, 'hash', []]).value; sum";
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.evaluate(script));
     state.SetItemsProcessed(state.iterations() * kCalls);
@@ -175,5 +188,6 @@ void HostStartToFirstLine(benchmark::State& state)
 }
 
 BENCHMARK(ExecSyncRoundTrips)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReflectionRoundTrips)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExecAnswers)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostStartToFirstLine)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -20,6 +20,7 @@
 // tables.
 
 #include "bridge/invocation/invocation_object_table.h"
+#include "bridge/invocation/invocation_pool.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/value.h"
 #include "runtime/pluginhost/tg_method.h"
@@ -111,5 +112,6 @@ private:
     void doFrameClose(NSObject const* frame);
 
     bridge::invocation::InvocationObjectTable m_objects;
+    bridge::invocation::InvocationPool m_invocations;
     std::atomic<bool> m_observerFrameClose { false };
 };

@@ -66,11 +66,14 @@ Value TGInvocation::objectExec(std::string const& key, std::string const& select
     if (!target)
         return nullptr;
     objc::Sel sel(selector);
-    if (!target->respondsToSelector(sel))
+    objc::Method const* method = target->isa()->instanceMethod(sel);
+    if (!method)
         return Value::Dictionary {};
-    std::shared_ptr<objc::Invocation> invocation = objc::Invocation::forMethod(target.get(), sel);
-    if (!invocation)
+    if (!method->signature())
         return nullptr;
+    auto invocation = m_invocations.take(method->signature());
+    invocation->setTarget(target.get());
+    invocation->setSelector(sel);
     if (!records.empty()) {
         invocation->retainArguments();
         bridge::invocation::setArguments(*invocation, records, *this);
@@ -81,7 +84,7 @@ Value TGInvocation::objectExec(std::string const& key, std::string const& select
         // Answered before it runs, as the device did.
         Value answer = returnsValue ? bridge::invocation::returnValueRecord(*invocation, keep) : Value();
         invocation->retainArguments();
-        TMBCore::runInMainThread([invocation] {
+        TMBCore::runInMainThread([invocation = std::move(invocation).keep()] {
             try {
                 invocation->invoke();
             } catch (objc::Exception const& e) {
@@ -101,15 +104,15 @@ Value TGInvocation::classCall(std::string const& className, std::string const& s
     objc::Method const* method = cls ? cls->classMethod(sel) : nullptr;
     if (!method || !method->signature())
         return nullptr;
-    objc::Invocation invocation(method->signature());
-    invocation.setTarget(cls);
-    invocation.setSelector(sel);
-    invocation.retainArguments();
-    bridge::invocation::setArguments(invocation, records, *this);
-    invocation.invoke();
-    if (invocation.methodSignature().returnType().code() == "v")
+    auto invocation = m_invocations.take(method->signature());
+    invocation->setTarget(cls);
+    invocation->setSelector(sel);
+    invocation->retainArguments();
+    bridge::invocation::setArguments(*invocation, records, *this);
+    invocation->invoke();
+    if (invocation->methodSignature().returnType().code() == "v")
         return Value::Dictionary {};
-    return bridge::invocation::returnValueRecord(invocation, [this](Ref<NSObject> object) { return keepObject(std::move(object)); });
+    return bridge::invocation::returnValueRecord(*invocation, [this](Ref<NSObject> object) { return keepObject(std::move(object)); });
 }
 
 TGInvocation::Answer TGInvocation::guardedCall(std::string_view action, Answer onFailure, std::function<Value()> const& call)

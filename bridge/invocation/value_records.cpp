@@ -6,7 +6,7 @@
 #include "platform/foundation/scalar_values.h"
 #include "platform/objc/invocation.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,29 +26,50 @@ T readBytes(void const* bytes)
     return value;
 }
 
+// Records are made for every call: entries are moved in, not copied from a list.
+Value typedRecord(char const* type, Value value)
+{
+    Value::Dictionary entries;
+    entries.set("type", type);
+    entries.set("value", std::move(value));
+    return Value(std::move(entries));
+}
+
 Value structRecord(std::string key)
 {
-    return Value::dictionary({ { "type", "struct" }, { "value", std::move(key) } });
+    return typedRecord("struct", std::move(key));
 }
 
 // The return value's bytes, at least a 64-bit word's worth (zero past the type's size).
-std::vector<std::byte> returnBytes(objc::Invocation const& invocation)
-{
-    std::vector<std::byte> bytes(std::max<std::size_t>(invocation.methodSignature().returnType().size, sizeof(std::uint64_t)));
-    invocation.getReturnValue(bytes.data());
-    return bytes;
-}
+struct ReturnBytes {
+    explicit ReturnBytes(objc::Invocation const& invocation)
+    {
+        std::size_t const size = invocation.methodSignature().returnType().size;
+        if (size > sizeof inlineBytes)
+            heapBytes.resize(size);
+        invocation.getReturnValue(data());
+    }
+    std::byte* data() { return heapBytes.empty() ? inlineBytes : heapBytes.data(); }
+
+    // Every scalar fits; longer types (long double) go to the heap.
+    alignas(std::max_align_t) std::byte inlineBytes[16] {};
+    std::vector<std::byte> heapBytes;
+};
 
 }
 
 Value basicRecord(Value value)
 {
-    return Value::dictionary({ { "type", "basic" }, { "value", std::move(value) } });
+    return typedRecord("basic", std::move(value));
 }
 
 Value objectRecord(std::string className, std::string key)
 {
-    return Value::dictionary({ { "type", "object" }, { "className", std::move(className) }, { "value", std::move(key) } });
+    Value::Dictionary entries;
+    entries.set("type", "object");
+    entries.set("className", std::move(className));
+    entries.set("value", std::move(key));
+    return Value(std::move(entries));
 }
 
 Value keptObjectRecord(Ref<NSObject> const& object, KeepObject const& keep)
@@ -78,7 +99,7 @@ Value returnValueRecord(objc::Invocation const& invocation, KeepObject const& ke
         char const* text = invocation.returnValueAs<char const*>();
         return text ? basicRecord(text) : Value(Value::Dictionary {});
     }
-    auto bytes = returnBytes(invocation);
+    ReturnBytes bytes(invocation);
     if (code.size() == 1) {
         if (auto number = foundation::scalarValue(code.front(), bytes.data()))
             return basicRecord(std::move(*number));

@@ -72,10 +72,11 @@ std::string NSData::description() const
 {
     std::string text = "<";
     char hex[3];
-    for (std::size_t i = 0; i < m_bytes.size(); ++i) {
+    Bytes const& data = bytes();
+    for (std::size_t i = 0; i < data.size(); ++i) {
         if (i && i % 4 == 0)
             text += ' ';
-        std::snprintf(hex, sizeof hex, "%02x", m_bytes[i]);
+        std::snprintf(hex, sizeof hex, "%02x", data[i]);
         text += hex;
     }
     return text + ">";
@@ -84,7 +85,7 @@ std::string NSData::description() const
 bool NSData::isEqual(NSObject const* other) const
 {
     auto const* data = dynamic_cast<NSData const*>(other);
-    return data && data->m_bytes == m_bytes;
+    return data && data->bytes() == bytes();
 }
 
 void NSMutableData::appendData(NSData* other)

@@ -18,9 +18,9 @@ public:
     static void defineMethods(objc::ClassBuilder<NSData>&);
     static Ref<NSData> create(Bytes bytes = {});
 
-    unsigned long length() const { return m_bytes.size(); }
-    Bytes const& bytes() const { return m_bytes; }
-    bool isEqualToData(NSData* other) const { return other && other->m_bytes == m_bytes; }
+    unsigned long length() const { return bytes().size(); }
+    Bytes const& bytes() const { return contents(); }
+    bool isEqualToData(NSData* other) const { return other && other->bytes() == bytes(); }
 
     static Ref<NSData> data() { return create(); }
 
@@ -30,6 +30,9 @@ public:
 protected:
     NSData() = default;
     explicit NSData(Bytes bytes) : m_bytes(std::move(bytes)) { }
+
+    // What bytes() answers: the buffer, unless a subclass makes its bytes only when first asked.
+    virtual Bytes const& contents() const { return m_bytes; }
 
     Bytes m_bytes;
 };

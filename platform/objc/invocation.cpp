@@ -30,6 +30,7 @@ Invocation::Invocation(std::shared_ptr<MethodSignature const> signature)
         offsets.push_back(total);
         total += alignUp(m_signature->argument(i).size, slotAlignment);
     }
+    m_storageSize = total;
     m_storage.reset(new std::byte[total]());
     std::byte* base = m_storage.get();
     m_returnValue = base;
@@ -112,6 +113,18 @@ void Invocation::retainArguments()
     }
 }
 
+void Invocation::clear()
+{
+    std::memset(m_storage.get(), 0, m_storageSize);
+    m_retained = false;
+    // Let go of last, once the invocation is clear: a release may run any code.
+    auto held = std::move(m_heldObjects);
+    auto returned = std::move(m_returnedObject);
+    m_heldObjects.clear();
+    m_heldStrings.clear();
+    m_returnedObject = nullptr;
+}
+
 // Keeps what the argument refers to once arguments are retained; C strings are copied and
 // the slot points at the copy.
 void Invocation::hold(std::size_t index)
@@ -144,7 +157,11 @@ void Invocation::invoke()
     if (!receiver)
         return;
     Method const* method = detail::methodForCall(receiver, selector(), m_signature->abiTypes());
-    m_signature->call(method->imp(), m_returnValue, m_arguments.data());
+    // libffi may point an entry of the array it is given at a copy of its own (a structure
+    // passed in memory), on a stack that is gone after the call: it gets a copy of the array,
+    // so the slots stay this invocation's for the next call.
+    m_callArguments = m_arguments;
+    m_signature->call(method->imp(), m_returnValue, m_callArguments.data());
     if (m_signature->returnType().isObject()) {
         NSObject* object = nullptr;
         std::memcpy(&object, m_returnValue, sizeof object);

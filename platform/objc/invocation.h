@@ -48,9 +48,14 @@ public:
     }
 
     // Retains the target and object arguments (and copies C strings) until this invocation
-    // dies, including ones set later.
+    // dies or is cleared, including ones set later.
     void retainArguments();
     bool argumentsRetained() const { return m_retained; }
+
+    // Back to what a new invocation of the signature is: target, arguments and return value
+    // zero, nothing retained, the returned object let go. One invocation can so serve call
+    // after call of a method.
+    void clear();
 
     // Looks the method up on the target and calls it; a null target returns zero. Raises
     // NSInvalidArgumentException when the target does not respond or its method's types do
@@ -78,7 +83,9 @@ private:
 
     std::shared_ptr<MethodSignature const> m_signature;
     std::unique_ptr<std::byte[]> m_storage;
+    std::size_t m_storageSize { 0 };
     std::vector<void*> m_arguments;
+    std::vector<void*> m_callArguments;
     void* m_returnValue { nullptr };
     Ref<NSObject> m_returnedObject;
     bool m_retained { false };

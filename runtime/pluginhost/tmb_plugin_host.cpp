@@ -29,6 +29,12 @@ Ref<TGMethod> methodFor(foundation::Value arguments, std::string frameID)
     return TGMethod::create(std::move(arguments.mutableArray()), std::move(frameID));
 }
 
+// How failures name a call: "plugin.action".
+std::string callLabel(std::string_view plugin, std::string_view action)
+{
+    return std::string(plugin) + "." + std::string(action);
+}
+
 void logFailure(std::string const& message)
 {
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", message);
@@ -51,7 +57,6 @@ R sendLogged(std::string const& className, NSObject* receiver, objc::Sel selecto
 struct TMBPluginHost::Call {
     Ref<NSObject> plugin;
     TMBScriptAction action;
-    std::string label;
 };
 
 std::shared_ptr<TMBPluginHost> TMBPluginHost::create(std::shared_ptr<TMBPluginCatalogue const> catalogue, Ref<NSObject> const& frame,
@@ -127,11 +132,10 @@ foundation::ErrorOr<TMBPluginHost::Call> TMBPluginHost::resolve(std::string_view
     auto made = pluginNamed(plugin);
     if (!made)
         return made.error();
-    std::string label = std::string(plugin) + "." + std::string(action);
     auto found = TMBScriptActions::findAction(made.value().get(), action);
     if (!found)
-        return hostError(kPluginHostUnknownAction, "unknown action '" + label + "'");
-    return Call { made.value(), *found, std::move(label) };
+        return hostError(kPluginHostUnknownAction, "unknown action '" + callLabel(plugin, action) + "'");
+    return Call { made.value(), *found };
 }
 
 foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::string_view action, foundation::Value arguments)
@@ -140,13 +144,14 @@ foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::stri
     auto resolved = resolve(plugin, action);
     if (!resolved)
         return resolved.error();
-    auto call = [host = weak_from_this(), call = std::move(resolved.value()), method = methodFor(std::move(arguments), m_frameID)] {
+    auto call = [host = weak_from_this(), call = std::move(resolved.value()), method = methodFor(std::move(arguments), m_frameID),
+                    label = callLabel(plugin, action)] {
         // The frame may have closed since the script called.
         auto alive = host.lock();
         if (!alive || !alive->takesCalls())
             return;
         if (auto sent = call.action.send(call.plugin.get(), method); !sent)
-            logFailure(call.label + ": " + sent.error().message);
+            logFailure(label + ": " + sent.error().message);
     };
     dispatch::MainLoop::main().post(std::move(call));
     return {};
@@ -162,8 +167,9 @@ foundation::ErrorOr<TMBPluginHost::SyncAnswer> TMBPluginHost::execSync(std::stri
     Call const& call = resolved.value();
     auto sent = call.action.send(call.plugin.get(), methodFor(std::move(arguments), m_frameID));
     if (!sent) {
-        logFailure(call.label + ": " + sent.error().message);
-        return hostError(kPluginHostActionFailed, call.label + " failed: " + sent.error().message);
+        std::string const label = callLabel(plugin, action);
+        logFailure(label + ": " + sent.error().message);
+        return hostError(kPluginHostActionFailed, label + " failed: " + sent.error().message);
     }
     auto const& answer = sent.value();
     if (!call.action.synchronous)

@@ -16,19 +16,51 @@ struct Declared {
     bool synchronous;
 };
 
-// Per class and level, by selector name.
-using Table = std::unordered_map<std::string, Declared>;
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+};
+
+// By name, found without making a string of it.
+using Table = std::unordered_map<std::string, Declared, NameHash, std::equal_to<>>;
 
 struct Tables {
     std::mutex mutex;
+    // What each class declares itself, by selector name.
     std::unordered_map<objc::Class const*, Table> actions;
     std::unordered_map<objc::Class const*, Table> targets;
+    // Actions as receivers of a class find them (their own or a superclass's), by the name
+    // scripts call: filled on first use, emptied by any new declaration. Only actions found are
+    // kept, so names a page makes up take no room.
+    std::unordered_map<objc::Class const*, Table> resolvedActions;
 };
 
 Tables& tables()
 {
     static Tables* const shared = new Tables;
     return *shared;
+}
+
+// The receiver's class's own declaration or its nearest superclass's; the tables' lock is held.
+std::optional<Declared> declaredIn(std::unordered_map<objc::Class const*, Table> const& byClass, objc::Class const* cls,
+    std::string_view selectorName)
+{
+    for (auto const* c = cls; c; c = c->superclass()) {
+        if (auto table = byClass.find(c); table != byClass.end()) {
+            if (auto entry = table->second.find(selectorName); entry != table->second.end())
+                return entry->second;
+        }
+    }
+    return std::nullopt;
+}
+
+// Looked up at every call: methods added or replaced at run time count at once.
+std::optional<TMBScriptAction> actionFor(objc::Class const* cls, Declared const& declared)
+{
+    auto const* method = cls->instanceMethod(declared.selector);
+    if (!method)
+        return std::nullopt;
+    return TMBScriptAction { declared.selector, method, declared.synchronous };
 }
 
 }
@@ -43,6 +75,7 @@ void TMBScriptActions::record(objc::Class const* cls, objc::Sel selector, bool s
     std::lock_guard guard(shared.mutex);
     auto& byClass = level == Level::Action ? shared.actions : shared.targets;
     byClass[cls].insert_or_assign(selector.name(), Declared { selector, synchronous });
+    shared.resolvedActions.clear();
 }
 
 std::optional<TMBScriptAction> TMBScriptActions::find(NSObject const* receiver, std::string_view selectorName, Level level)
@@ -54,28 +87,28 @@ std::optional<TMBScriptAction> TMBScriptActions::find(NSObject const* receiver, 
     {
         auto& shared = tables();
         std::lock_guard guard(shared.mutex);
-        auto& byClass = level == Level::Action ? shared.actions : shared.targets;
-        std::string const key(selectorName);
-        for (auto const* c = cls; c && !declared; c = c->superclass()) {
-            if (auto table = byClass.find(c); table != byClass.end()) {
-                if (auto entry = table->second.find(key); entry != table->second.end())
-                    declared = entry->second;
-            }
-        }
+        declared = declaredIn(level == Level::Action ? shared.actions : shared.targets, cls, selectorName);
     }
-    if (!declared)
-        return std::nullopt;
-    auto const* method = cls->instanceMethod(declared->selector);
-    if (!method)
-        return std::nullopt;
-    return TMBScriptAction { declared->selector, method, declared->synchronous };
+    return declared ? actionFor(cls, *declared) : std::nullopt;
 }
 
 std::optional<TMBScriptAction> TMBScriptActions::findAction(NSObject const* receiver, std::string_view name)
 {
-    if (name.empty())
+    if (name.empty() || !receiver)
         return std::nullopt;
-    return find(receiver, std::string(name) + ":", Level::Action);
+    objc::Class const* const cls = receiver->isa();
+    std::optional<Declared> declared;
+    {
+        auto& shared = tables();
+        std::lock_guard guard(shared.mutex);
+        auto& resolved = shared.resolvedActions[cls];
+        if (auto entry = resolved.find(name); entry != resolved.end()) {
+            declared = entry->second;
+        } else if ((declared = declaredIn(shared.actions, cls, std::string(name) + ":"))) {
+            resolved.emplace(std::string(name), *declared);
+        }
+    }
+    return declared ? actionFor(cls, *declared) : std::nullopt;
 }
 
 std::optional<TMBScriptAction> TMBScriptActions::findTarget(NSObject const* receiver, std::string_view selectorName)

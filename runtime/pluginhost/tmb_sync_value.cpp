@@ -5,23 +5,21 @@
 
 OBJC_DEFINE_CLASS(TMBSyncValue)
 
-namespace {
-
-foundation::NSData::Bytes bytesOf(std::optional<foundation::Value> const& value)
-{
-    std::string const text = value ? foundation::writeJson(*value) : std::string("undefined");
-    return foundation::NSData::Bytes(text.begin(), text.end());
-}
-
-}
-
 TMBSyncValue::TMBSyncValue(std::optional<foundation::Value> value)
-    : NSData(bytesOf(value))
-    , m_value(std::move(value))
+    : m_value(std::move(value))
 {
 }
 
 Ref<TMBSyncValue> TMBSyncValue::create(std::optional<foundation::Value> value)
 {
     return objc::adopt(new TMBSyncValue(std::move(value)));
+}
+
+foundation::NSData::Bytes const& TMBSyncValue::contents() const
+{
+    std::call_once(m_written, [this] {
+        std::string const text = m_value ? foundation::writeJson(*m_value) : std::string("undefined");
+        m_text.assign(text.begin(), text.end());
+    });
+    return m_text;
 }

@@ -17,10 +17,9 @@ std::string const& bridgePrelude()
         exec: function (plugin, action, args) {
             native.exec(String(plugin), String(action), Array.isArray(args) ? JSON.stringify(args) : null);
         },
-        execSync: function (plugin, action, args) {
-            var answer = native.execSync(String(plugin), String(action), Array.isArray(args) ? JSON.stringify(args) : null);
-            return answer === undefined ? undefined : JSON.parse(answer);
-        }
+        // Native itself: it names plugin and action with String() and reads the arguments and
+        // the answer as values.
+        execSync: native.execSync
     };
     vexa.host = {
         exit: function (code) { native.exit(code === undefined ? 0 : Number(code)); }

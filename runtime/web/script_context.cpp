@@ -5,6 +5,7 @@
 #include "platform/foundation/system_log.h"
 #include "runtime/web/bridge_prelude.h"
 #include "runtime/web/script_text.h"
+#include "runtime/web/script_values.h"
 
 #include <duktape.h>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr char kHelpers[] = "tmb";
 constexpr char kTimers[] = "timers";
 constexpr char kNativePath[] = DUK_HIDDEN_SYMBOL("path");
+// The engine's own String, kept before any page runs.
+constexpr char kString[] = "String";
 
 ScriptContext& contextOf(duk_context* ctx)
 {
@@ -89,15 +92,35 @@ Reply execReply(duk_context* ctx)
     return result ? Reply::undefined : pushError(ctx, result.error().message);
 }
 
+// What String(value) gives, as the bridge has always named plugins and actions: the page's
+// own toString may run (and throw), and a symbol gives its description. Called before any
+// native object of the call exists.
+void coerceName(duk_context* ctx, duk_idx_t index)
+{
+    if (!duk_is_symbol(ctx, index)) {
+        duk_to_string(ctx, index);
+        return;
+    }
+    duk_push_global_stash(ctx);
+    duk_get_prop_string(ctx, -1, kString);
+    duk_dup(ctx, index);
+    duk_call(ctx, 1);
+    duk_replace(ctx, index);
+    duk_pop(ctx);
+}
+
+// The arguments and the answer cross as values, not as JSON text (script_values.h).
 Reply execSyncReply(duk_context* ctx)
 {
-    auto result = contextOf(ctx).host().execSync(stringAt(ctx, 0), stringAt(ctx, 1), argumentsFrom(ctx, 2));
+    auto arguments = readScriptArguments(ctx, 2);
+    if (!arguments)
+        return Reply::thrown;
+    auto result = contextOf(ctx).host().execSync(stringAt(ctx, 0), stringAt(ctx, 1), std::move(*arguments));
     if (!result)
         return pushError(ctx, result.error().message);
     if (!result.value())
         return Reply::undefined;
-    pushText(ctx, foundation::writeJson(*result.value()));
-    return Reply::top;
+    return pushScriptValue(ctx, *result.value()) ? Reply::top : Reply::thrown;
 }
 
 Reply logReply(duk_context* ctx)
@@ -154,7 +177,12 @@ Reply exposedReply(duk_context* ctx)
 }
 
 duk_ret_t nativeExec(duk_context* ctx) { return finish(ctx, execReply(ctx)); }
-duk_ret_t nativeExecSync(duk_context* ctx) { return finish(ctx, execSyncReply(ctx)); }
+duk_ret_t nativeExecSync(duk_context* ctx)
+{
+    coerceName(ctx, 0);
+    coerceName(ctx, 1);
+    return finish(ctx, execSyncReply(ctx));
+}
 duk_ret_t nativeLog(duk_context* ctx) { return finish(ctx, logReply(ctx)); }
 duk_ret_t nativeExit(duk_context* ctx) { return finish(ctx, exitReply(ctx)); }
 duk_ret_t nativeSetTimeout(duk_context* ctx) { return finish(ctx, setTimeoutReply(ctx)); }
@@ -196,6 +224,8 @@ ScriptContext::ScriptContext(Host& host)
     duk_push_global_stash(m_ctx);
     duk_push_object(m_ctx);
     duk_put_prop_string(m_ctx, -2, kTimers);
+    duk_get_global_string(m_ctx, kString);
+    duk_put_prop_string(m_ctx, -2, kString);
     if (duk_peval_string(m_ctx, bridgePrelude().c_str()) != 0)
         fatal(nullptr, duk_safe_to_string(m_ctx, -1));
     duk_push_global_object(m_ctx);

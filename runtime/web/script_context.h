@@ -1,7 +1,8 @@
 #pragma once
 
 // One page's script heap (Duktape) with the bridge prelude installed. Values cross as JSON
-// text, converted inside the heap, so no C++ object lives across a script error.
+// text, converted inside the heap, but for synchronous calls, whose arguments and answers cross
+// as values (script_values.h); either way no C++ object lives across a script error.
 //
 // Threading: the thread that made it (the main thread) only. Lifetime: owned by the web
 // engine; destroying it cancels its timers. Must not be destroyed while isRunning().

@@ -96,6 +96,19 @@ std::string utf8FromScriptText(std::string_view heapText)
     return out;
 }
 
+bool isWellFormedScriptText(std::string_view heapText)
+{
+    if (foundation::isValidUtf8(heapText))
+        return true;
+    for (std::size_t at = 0; at < heapText.size();) {
+        auto const unit = decodeAt(heapText, at);
+        if (!unit.codePoint)
+            return false;
+        at += unit.length;
+    }
+    return true;
+}
+
 bool isScriptText(std::string_view utf8)
 {
     // Four-byte sequences lead with 0xF0 to 0xF4; anything above is ill-formed anyway.

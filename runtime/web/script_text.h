@@ -17,6 +17,11 @@ namespace runtime {
 // stays as it is.
 std::string utf8FromScriptText(std::string_view heapText);
 
+// True when every sequence is one the heap writes for a character or a surrogate half (nothing
+// ill-formed, over-long or beyond U+10FFFF), so utf8FromScriptText needs no U+FFFD but for lone
+// surrogates.
+bool isWellFormedScriptText(std::string_view heapText);
+
 // True when the UTF-8 is heap text as it stands: well-formed, nothing outside the Basic
 // Multilingual Plane.
 bool isScriptText(std::string_view utf8);

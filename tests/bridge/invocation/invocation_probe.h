@@ -10,7 +10,9 @@
 #include "platform/objc/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A structure with tail padding: 9 bytes of members, 16 with padding.
@@ -38,7 +40,15 @@ public:
     int tag { 0 };
     std::string title;
 
-    void takeObject(Ref<NSObject> object) { receivedObject = std::move(object); }
+    // Runs once, inside the next call of takeObject:, before it records what it received.
+    std::function<void()> duringTakeObject;
+
+    void takeObject(Ref<NSObject> object)
+    {
+        if (auto during = std::exchange(duringTakeObject, nullptr))
+            during();
+        receivedObject = std::move(object);
+    }
     void takeSelector(objc::Sel selector) { receivedSelector = selector; }
     void takeRect(CGRect rect) { receivedRect = rect; }
     void takeBlock(Ref<objc::Block> block) { receivedBlock = std::move(block); }

@@ -162,6 +162,56 @@ TEST(Invocation, retainedCStringsAreCopied)
     EXPECT_EQ(invocation->returnValueAs<unsigned long>(), 14u);
 }
 
+TEST(Invocation, aStructurePassedInMemoryStaysSetForTheNextCall)
+{
+    auto probe = Probe::make();
+    auto invocation = objc::Invocation::forMethod(probe.get(), "echoRect:");
+    ASSERT_TRUE(invocation);
+    CGRect const rect { { 1, 2 }, { 3, 4 } };
+    invocation->setArgumentValue(rect, 2);
+
+    invocation->invoke();
+    EXPECT_EQ(invocation->returnValueAs<CGRect>(), rect);
+    CGRect argument {};
+    invocation->getArgument(&argument, 2);
+    EXPECT_EQ(argument, rect);
+
+    invocation->invoke();
+    EXPECT_EQ(invocation->returnValueAs<CGRect>(), rect) << "the second call gets the same argument";
+}
+
+TEST(Invocation, aClearedInvocationHoldsNothingAndCallsLikeANewOne)
+{
+    auto probe = Probe::make();
+    auto invocation = objc::Invocation::forMethod(probe.get(), "echoObject:");
+    ASSERT_TRUE(invocation);
+    invocation->retainArguments();
+    Weak<NSObject> watch;
+    {
+        auto argument = Probe::make();
+        watch = argument;
+        NSObject* raw = argument.get();
+        invocation->setArgument(&raw, 2);
+    }
+    invocation->invoke();
+    ASSERT_EQ(invocation->returnObject(), watch.lock());
+
+    invocation->clear();
+
+    EXPECT_FALSE(watch.lock()) << "neither the argument nor the returned object is held";
+    EXPECT_FALSE(invocation->argumentsRetained());
+    EXPECT_FALSE(invocation->returnObject());
+    EXPECT_EQ(invocation->target(), nullptr);
+    NSObject* argument = probe.get();
+    invocation->getArgument(&argument, 2);
+    EXPECT_EQ(argument, nullptr);
+
+    invocation->setTarget(probe.get());
+    invocation->setSelector("echoObject:");
+    invocation->invoke();
+    EXPECT_FALSE(invocation->returnObject());
+}
+
 TEST(Invocation, rejectsArgumentsOutOfRange)
 {
     objc::Invocation invocation(objc::MethodSignature::fromTypes("v@:i"));

@@ -106,6 +106,37 @@ TEST_F(BridgeRoundTrip, ActionsRunOnALaterTurnThanTheScriptCall)
     EXPECT_EQ(RTRecordingPlugin::lastMethod()->getArgumentAtIndex(0), Value("now"));
 }
 
+TEST_F(BridgeRoundTrip, ASynchronousCallNamesItsPluginAndActionAsStringDoes)
+{
+    startApp("");
+
+    EXPECT_EQ(pageValue("vexa.bridge.execSync({ toString: function () { return 'rec'; } }, 'raw', ['string:named'])"), Value("string:named"));
+    EXPECT_EQ(pageValue("(function () { try { vexa.bridge.execSync('rec', Symbol('sym'), []); } catch (e) { return e.message; } })()"),
+        Value("unknown action 'rec.Symbol(sym)'"));
+    EXPECT_EQ(pageValue("(function () { try { vexa.bridge.execSync('rec'); } catch (e) { return e.message; } })()"),
+        Value("unknown action 'rec.undefined'"));
+}
+
+TEST_F(BridgeRoundTrip, WhatThrowsWhileASynchronousCallIsReadReachesThePageAndNothingIsCalled)
+{
+    startApp("");
+
+    EXPECT_EQ(pageValue(R"JS((function () {
+        var args = ['first'];
+        Object.defineProperty(args, 0, { get: function () { throw new Error('getter failed'); } });
+        try { vexa.bridge.execSync('rec', 'remember', args); return 'called'; } catch (e) { return e.message; }
+    })())JS"), Value("getter failed"));
+    EXPECT_EQ(pageValue(R"JS((function () {
+        try { vexa.bridge.execSync({ toString: function () { throw new Error('no name'); } }, 'remember', []); return 'called'; }
+        catch (e) { return e.message; }
+    })())JS"), Value("no name"));
+    EXPECT_FALSE(RTRecordingPlugin::lastMethod());
+
+    pageValue("vexa.bridge.execSync('rec', 'remember', [{ toJSON: function (key) { return 'as ' + key; } }, [undefined]])");
+    ASSERT_TRUE(RTRecordingPlugin::lastMethod());
+    EXPECT_EQ(Value(RTRecordingPlugin::lastMethod()->arguments()), Value::array({ "as 0", Value::array({ nullptr }) }));
+}
+
 struct BadCall {
     char const* script;
     char const* messagePart;

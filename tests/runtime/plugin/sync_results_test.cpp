@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using foundation::Value;
@@ -52,5 +54,32 @@ INSTANTIATE_TEST_SUITE_P(Makers, SyncResults, ::testing::Values(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+TEST(SyncResultBytes, AreTheValuesJsonTextForCodeThatReadsThemAsData)
+{
+    auto json = TGPlugin::resultWithJSON(Value::dictionary({ { "a", Value::array({ 1, 2.5, "x" }) } }));
+    std::string const expected = R"({"a":[1,2.5,"x"]})";
+
+    EXPECT_EQ(std::string(json->bytes().begin(), json->bytes().end()), expected);
+    EXPECT_EQ(json->length(), expected.size());
+    auto same = foundation::NSData::create(foundation::NSData::Bytes(expected.begin(), expected.end()));
+    EXPECT_TRUE(same->isEqualToData(json.get()));
+    EXPECT_TRUE(json->isEqual(same.get()));
+    auto undefined = TGPlugin::resultWithUndefined();
+    EXPECT_EQ(std::string(undefined->bytes().begin(), undefined->bytes().end()), "undefined");
+}
+
+TEST(SyncResultBytes, ReadFirstOnSeveralThreadsAtOnceAreTheSameText)
+{
+    auto answer = TGPlugin::resultWithArray({ "one", 2, false });
+    std::vector<std::string> seen(8);
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        readers.emplace_back([&, i] { seen[i] = std::string(answer->bytes().begin(), answer->bytes().end()); });
+    for (auto& reader : readers)
+        reader.join();
+
+    EXPECT_EQ(seen, std::vector<std::string>(8, R"(["one",2,false])"));
+}
 
 }
