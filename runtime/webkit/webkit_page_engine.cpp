@@ -1,6 +1,7 @@
 #include "runtime/webkit/webkit_page_engine.h"
 
 #include "platform/dispatch/background_work.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/percent_coding.h"
 #include "platform/foundation/system_log.h"
