@@ -30,7 +30,7 @@ using foundation::Value;
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTransferTimeoutSeconds = 120;
-constexpr long kMaxRedirects = 10;
+constexpr long kMaxImageRedirects = 10;
 
 // The last part of the URL's path, before any query or fragment.
 std::string lastPathPart(std::string const& url)
@@ -129,7 +129,7 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxImageRedirects);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
