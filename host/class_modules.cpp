@@ -61,9 +61,10 @@ private:
 thread_local LoadedOnLookup const* LoadedOnLookup::registeringNow = nullptr;
 
 // Never destroyed: lookups may come until the process ends.
-std::array<LoadedOnLookup*, 2> const& modules()
+std::array<LoadedOnLookup*, 3> const& modules()
 {
-    static std::array<LoadedOnLookup*, 2> const all { new LoadedOnLookup(kMediaModule), new LoadedOnLookup(kNetModule) };
+    static std::array<LoadedOnLookup*, 3> const all { new LoadedOnLookup(kMediaModule), new LoadedOnLookup(kNetModule),
+        new LoadedOnLookup(kDrawModule) };
     return all;
 }
 

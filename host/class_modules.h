@@ -1,10 +1,11 @@
 #pragma once
 
 // The modules whose classes other code reaches by name (cmake/LoadableModules.cmake): the media
-// module (vexa-media.so, every library that links FFmpeg) and the network module (vexa-net.so,
-// every library that links libcurl). An app that names none of a module's classes never loads
-// it; the first lookup of one by name loads the module, whose entry registers its classes. A
-// module's class names are listed beside it (NAME.classes).
+// module (vexa-media.so, every library that links FFmpeg), the network module (vexa-net.so,
+// libcurl) and the drawing module (vexa-draw.so, cairo, pango, fontconfig and FreeType). An app
+// that names none of a module's classes never loads it; the first lookup of one by name loads
+// the module, whose entry registers its classes. A module's class names are listed beside it
+// (NAME.classes).
 
 namespace host {
 
@@ -16,6 +17,7 @@ struct ClassModule {
 
 inline constexpr ClassModule kMediaModule { "vexa-media", "vexaRegisterMediaModuleClasses" };
 inline constexpr ClassModule kNetModule { "vexa-net", "vexaRegisterNetModuleClasses" };
+inline constexpr ClassModule kDrawModule { "vexa-draw", "vexaRegisterDrawModuleClasses" };
 
 // Installs the class provider that loads them. Once per process.
 void installClassModules();

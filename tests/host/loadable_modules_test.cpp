@@ -1,6 +1,7 @@
-// What the host loads only on need: its executable links neither FFmpeg, libcurl nor the browser
-// engine; a page's first media call finds its classes in the media module, its first XHR or web
-// image the network module's, and a page that calls neither loads neither.
+// What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango
+// nor the browser engine; a page's first media call finds its classes in the media module, its
+// first XHR or web image the network module's, the first drawing the drawing module's, and a
+// page that needs none of them loads none.
 
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
@@ -82,7 +83,9 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
     ASSERT_FALSE(needed.empty());
     std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
-    loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3" });
+    // The browser engine draws with cairo and pango too.
+    loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "libcairo", "libpango",
+        "libfontconfig", "libfreetype" });
 #endif
     for (auto const& prefix : loadedOnNeed) {
         for (auto const& name : needed)
@@ -107,7 +110,7 @@ TEST_F(HostRun, AMediaCallLoadsTheMediaModuleOnItsFirstLookup)
     EXPECT_EQ(result.out, "_www/tone.mp3 read true true\n_www/missing.mp3 failed number\n");
 }
 
-TEST_F(HostRun, APageWithoutMediaOrNetworkLoadsNeitherModule)
+TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)
 {
     auto const app = writeApp(R"JS(
         vexa.bridge.execSync('storage', 'setItem', ['key', 'value']);
@@ -120,7 +123,12 @@ TEST_F(HostRun, APageWithoutMediaOrNetworkLoadsNeitherModule)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "stored string:value\n");
     ASSERT_TRUE(LoaderReport::opened(result, "libc.so.6")) << result.err;
-    for (std::string file : { "vexa-media.so", "vexa-net.so", "libavcodec", "libcurl" })
+    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "libavcodec", "libcurl" };
+#ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
+    if (!runsPageEngine())
+        notOpened.insert(notOpened.end(), { "libcairo", "libpango", "libfontconfig" });
+#endif
+    for (auto const& file : notOpened)
         EXPECT_FALSE(LoaderReport::opened(result, file)) << file;
 }
 
@@ -143,6 +151,17 @@ TEST_F(HostRun, AWebImageLoadsTheNetworkModuleAndNoMedia)
     EXPECT_TRUE(LoaderReport::opened(result, "vexa-net.so")) << result.err;
     EXPECT_TRUE(LoaderReport::opened(result, "libcurl"));
     EXPECT_FALSE(LoaderReport::opened(result, "libavcodec"));
+}
+
+TEST_F(HostRun, AScreenshotLoadsTheDrawingModule)
+{
+    auto const app = writeApp("console.log('drawn');", "host.drawn");
+    LoaderReport report;
+    auto const result = run(app, { "--screenshot", (scratch / "window.png").string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-draw.so"));
+    EXPECT_FALSE(LoaderReport::opened(result, "vexa-net.so"));
+    EXPECT_GT(std::filesystem::file_size(scratch / "window.png"), 0u);
 }
 
 }
