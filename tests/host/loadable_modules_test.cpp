@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +25,11 @@ namespace {
 // The DT_NEEDED names of a 64-bit ELF file.
 std::vector<std::string> neededLibraries(std::filesystem::path const& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: a sanitizer build's executable is over 100 MB.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     auto at = [&](std::size_t offset) { return bytes.data() + offset; };
     Elf64_Ehdr header;
     std::memcpy(&header, at(0), sizeof header);
