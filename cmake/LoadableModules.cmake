@@ -1,7 +1,7 @@
 # Loadable modules: libraries the host loads when it first needs them, not at every start.
 #
 # The rule is per library, so new code follows it without being named here: a library that
-# links one of a module's outside libraries (FFmpeg, WebKitGTK), or links a library that does,
+# links one of a module's outside libraries (FFmpeg, libcurl, WebKitGTK), or links a library that does,
 # belongs to that module; so does a library that only module libraries link. The host's
 # executable links none of them. It keeps (and exports) exactly the symbols of its own libraries
 # that a module uses, read from the built module, and it knows the names of the classes a
@@ -81,11 +81,18 @@ function(vx_loadable_module name)
   endif()
   vx_library_closure("${members}" "" member_closure unused)
   set(contents "")
+  get_property(in_modules GLOBAL PROPERTY VX_MODULE_LIBRARIES)
   foreach(lib IN LISTS member_closure)
-    if(NOT lib IN_LIST host_libraries)
-      list(APPEND contents ${lib})
+    if(lib IN_LIST host_libraries)
+      continue()
     endif()
+    # Two copies would mean two of every registry and thread the library keeps.
+    if(lib IN_LIST in_modules)
+      message(FATAL_ERROR "${lib} would be in ${name} and in another loadable module: reach that module's classes by name")
+    endif()
+    list(APPEND contents ${lib})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY VX_MODULE_LIBRARIES ${contents})
 
   # Only the module's own archives and their outside libraries: everything else comes from the host.
   set(outside "")

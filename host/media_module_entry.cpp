@@ -1,6 +1,6 @@
-// The entry of the media module (host/media_module.h): compiled into the module only.
+// The entry of the media module (host/class_modules.h): compiled into the module only.
 
-#include "host/media_module.h"
+#include "host/class_modules.h"
 #include "media/register_media_classes.h"
 #include "platform/avfoundation/audio_input_device.h"
 #include "platform/avfoundation/av_audio_session.h"

@@ -2,7 +2,7 @@
 
 #include "app/register_app_classes.h"
 #include "bridge/register_bridge_classes.h"
-#include "host/media_module.h"
+#include "host/class_modules.h"
 #include "platform/motion/register_motion_classes.h"
 #include "platform/network/register_network_classes.h"
 #include "platform/objc/registry.h"
@@ -17,7 +17,7 @@ void registerAllClasses()
     motion::registerMotionClasses();
     app::registerAppClasses();
     bridge::registerBridgeClasses();
-    installMediaModule();
+    installClassModules();
     ui::registerUiClasses();
 }
 

@@ -1,10 +1,10 @@
 #include "host/run_bundle.h"
 
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/plist.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -25,7 +25,14 @@ foundation::ErrorOr<void> writeInfoPlist(std::filesystem::path const& bundle, ru
     auto bytes = foundation::plistFromValue(info, foundation::PlistFormat::xml);
     if (!bytes)
         return bytes.error();
-    return foundation::NSFileManager::defaultManager().writeFileAtomically(bundle / "Info.plist", *bytes);
+    // Nobody reads the run's own fresh folder before it is written, and it goes with the run:
+    // the file needs neither a temporary beside it nor a sync, which can wait long on a busy disk.
+    std::ofstream file(bundle / "Info.plist", std::ios::binary);
+    file.write(reinterpret_cast<char const*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    file.close();
+    if (!file)
+        return bundleError("cannot write the bundle's Info.plist");
+    return {};
 }
 
 }

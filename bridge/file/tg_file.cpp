@@ -11,7 +11,7 @@
 #include "platform/foundation/ns_url.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/paths/qn_url_encode.h"
-#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/net/web_image_load.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"

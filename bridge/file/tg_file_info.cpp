@@ -25,7 +25,7 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/net/download_file_name.h"
-#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/net/web_image_load.h"
 #include "runtime/paths/jt_path_util.h"
 #include "platform/foundation/ascii_text.h"
 #include "runtime/localization/qn_localizable.h"
@@ -68,7 +68,7 @@ JTFileNaming importNaming()
 std::int64_t imageBodyLimitOf(TMBCoreApp const* app)
 {
     auto const& limit = app ? app->manifest().settings["imageBodyLimit"] : Value();
-    return limit.isInt() && limit.asInt() > 0 ? limit.asInt() : TMBCoreImageFetcher::kDefaultMaxBodyLength;
+    return limit.isInt() && limit.asInt() > 0 ? limit.asInt() : JTNetRequest::kDefaultMaxBodyLength;
 }
 
 // The picked name: the last "/"-part of the URL's text, unescaped, made safe.
@@ -159,7 +159,8 @@ void TGFile::getImageInfo(Ref<TGMethod> method)
     if (savePath && saveText.ends_with('/'))
         *savePath += "/";
     auto userInfo = foundation::NSDictionary::create({ { "cbId", foundation::box(callbackId) } });
-    TMBCoreImageFetcher::shared()->loadImage(source, savePath, Ref<NSObject>(this), userInfo, imageBodyLimitOf(appContext().get()));
+    if (!runtime::net::loadWebImage(source, savePath, Ref<NSObject>(this), userInfo, imageBodyLimitOf(appContext().get())))
+        toErrorCallback(callbackId, kImageErrorCode, QNLocalizable::devLocalizedStringForKey(kDownloadFailed));
 }
 
 void TGFile::imageLoaded(Ref<NSObject> image, std::string imagePath, long, Ref<foundation::NSDictionary> userInfo)

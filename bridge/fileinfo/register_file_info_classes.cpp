@@ -2,14 +2,12 @@
 
 #include "bridge/fileinfo/tg_document.h"
 #include "platform/objc/registry.h"
-#include "runtime/net/tmb_core_image_fetcher.h"
 
 namespace bridge {
 
 void registerFileInfoClasses()
 {
     objc::registerClass<TGDocument>();
-    objc::registerClass<TMBCoreImageFetcher>();
 }
 
 }

@@ -2,8 +2,8 @@
 
 namespace bridge {
 
-// Makes the classes behind file information and document import known by name: the document,
-// the document picker stand-in and the engine's image loader stand-in.
+// Makes the classes behind file information and document import known by name: the document
+// and the document picker stand-in. (The image loader is the network module's.)
 void registerFileInfoClasses();
 
 }

@@ -2,13 +2,8 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
-#include "platform/uikit/ui_graphics.h"
-
-#include <cairo.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace progressview {
 
@@ -72,20 +67,11 @@ void ProgressIndicatorView::centreInHost()
     setCenter({ CGRectGetMidX(area), CGRectGetMidY(area) });
 }
 
+// The ring is drawn by the drawing module (platform/progressview/progress_ring_drawing.h).
 void ProgressIndicatorView::drawRect(CGRect)
 {
-    cairo_t* cr = UIGraphicsGetCurrentContext();
-    if (!cr || !m_foregroundColor)
-        return;
-    CGRect const area = bounds();
-    double const radius = std::min(area.size.width, area.size.height) / 2 - m_ringThickness / 2;
-    if (radius <= 0)
-        return;
-    cairo_set_source_rgba(cr, m_foregroundColor->red(), m_foregroundColor->green(), m_foregroundColor->blue(),
-        m_foregroundColor->alpha());
-    cairo_set_line_width(cr, m_ringThickness);
-    cairo_arc(cr, CGRectGetMidX(area), CGRectGetMidY(area), radius, 0, 1.5 * M_PI);
-    cairo_stroke(cr);
+    if (m_foregroundColor)
+        objc::sendClass("ProgressRingDrawing", "drawRingInRect:thickness:color:", bounds(), m_ringThickness, m_foregroundColor);
 }
 
 }

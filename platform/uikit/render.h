@@ -6,7 +6,8 @@
 // transparent views are skipped, alpha applies to a view with its subviews, and
 // clipsToBounds clips the subviews (content drawn in drawRect: is always clipped to the
 // bounds). Image size: the view's bounds size times the scale, rounded up.
-// For a PNG: UIImagePNGRepresentation(renderViewToImage(view, scale)).
+// For a PNG: UIImagePNGRepresentation(renderViewToImage(view, scale)). The drawing module draws
+// it (drawing_module.h).
 //
 // Threading: main thread only.
 
@@ -17,7 +18,7 @@ namespace uikit {
 
 class UIView;
 
-// Null for a null view or one with an empty size.
+// Null for a null view, one with an empty size, or without the drawing module.
 Ref<UIImage> renderViewToImage(UIView* view, CGFloat scale = 1);
 
 }

@@ -134,8 +134,9 @@ public:
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
 
-    // Drawing. The renderer sends "drawRect:" with a current graphics context
-    // (ui_graphics.h); setNeedsDisplay marks the view until it is next drawn.
+    // Drawing. The renderer (in the drawing module: drawing_module.h) sends "drawRect:" with a
+    // current graphics context (drawing/ui_graphics.h); setNeedsDisplay marks the view until
+    // it is next drawn.
     void setNeedsDisplay() { m_needsDisplay = true; }
     bool needsDisplay() const { return m_needsDisplay; }
     void markDisplayed() { m_needsDisplay = false; }

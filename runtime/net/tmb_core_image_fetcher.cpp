@@ -30,7 +30,7 @@ using foundation::Value;
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTransferTimeoutSeconds = 120;
-constexpr long kMaxRedirects = 10;
+constexpr long kMaxImageRedirects = 10;
 
 // The last part of the URL's path, before any query or fragment.
 std::string lastPathPart(std::string const& url)
@@ -129,7 +129,7 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, kMaxImageRedirects);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
@@ -156,12 +156,20 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
 void TMBCoreImageFetcher::defineMethods(objc::ClassBuilder<TMBCoreImageFetcher>& b)
 {
     b.classMethod("shared", &TMBCoreImageFetcher::shared);
+    b.method("loadImage:savePath:delegate:withUserInfo:maxBodyLength:", &TMBCoreImageFetcher::loadImageByName);
 }
 
 Ref<TMBCoreImageFetcher> TMBCoreImageFetcher::shared()
 {
     static Ref<TMBCoreImageFetcher> const loader = objc::make<TMBCoreImageFetcher>();
     return loader;
+}
+
+void TMBCoreImageFetcher::loadImageByName(std::string url, std::string savePath, Ref<NSObject> delegate,
+    Ref<foundation::NSDictionary> userInfo, long maxBodyLength)
+{
+    loadImage(std::move(url), savePath.empty() ? std::nullopt : std::optional(std::move(savePath)), std::move(delegate),
+        std::move(userInfo), maxBodyLength);
 }
 
 void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
@@ -193,17 +201,4 @@ void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> 
             }
         });
     });
-}
-
-objc::Protocol* H5CoreImageLoaderDelegateProtocol()
-{
-    static objc::Protocol* const protocol = [] {
-        auto* made = objc::Protocol::create("H5CoreImageLoaderDelegate", {
-            { objc::Sel("imageLoaded:imagePath:type:userInfo:"), "v@:@@q@", false, true },
-            { objc::Sel("imageloadError:userInfo:"), "v@:@@", false, true },
-        });
-        objc::registerProtocol(made);
-        return made;
-    }();
-    return protocol;
 }

@@ -27,6 +27,7 @@
 #include "platform/objc/object.h"
 #include "platform/objc/protocol.h"
 #include "runtime/net/jt_net_request.h"
+#include "runtime/net/web_image_load.h"
 
 #include <cstdint>
 
@@ -48,7 +49,10 @@ public:
     // "loadImage:savePath:delegate:withUserInfo:".
     void loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
         Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength = kDefaultMaxBodyLength);
-};
 
-// The delegate protocol "H5CoreImageLoaderDelegate", registered on first use.
-objc::Protocol* H5CoreImageLoaderDelegateProtocol();
+private:
+    // "loadImage:savePath:delegate:withUserInfo:maxBodyLength:", how code outside the network
+    // module asks (runtime/net/web_image_load.h); an empty save path saves nowhere.
+    void loadImageByName(std::string url, std::string savePath, Ref<NSObject> delegate,
+        Ref<foundation::NSDictionary> userInfo, long maxBodyLength);
+};

@@ -8,6 +8,7 @@
 #include "platform/uikit/ui_image.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/constants/drawing_module.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/window/tg_nv_input_control.h"
 
@@ -65,6 +66,12 @@ void TGNativeView::addItem(Item item)
     }
     m_items.push_back(std::move(item));
     setNeedsDisplay();
+}
+
+void TGNativeView::drawRect(CGRect)
+{
+    if (!m_items.empty())
+        objc::sendClass(kRuntimeDrawingClass, "drawNativeView:", Ref<TGNativeView>(this));
 }
 
 void TGNativeView::drawRect(Value const& rect, Value const& fillColor, DrawID drawID)

@@ -3,7 +3,7 @@
 // A view that page scripts draw into: filled rectangles, images, plain and rich text and
 // input fields, in the order they were asked for. Each drawing call is kept as an item (a
 // call with a draw id replaces the item drawn under that id) and drawn with cairo and pango
-// whenever the view is rendered; rectangles are script rectangles ({left, top, width, height},
+// (by the drawing module, runtime/drawing) whenever the view is rendered; rectangles are script rectangles ({left, top, width, height},
 // measurements against the view's size; a missing one is the whole view).
 //
 //   rect   fill colour: a CSS colour text, or styles {"color", "radius", "borderWidth",
@@ -118,7 +118,6 @@ public:
     // A tap at the point: "click" when the view takes it. Answers whether it did.
     bool tap(CGPoint point);
 
-protected:
     struct Item {
         enum class Kind { rect, image, text, clear, input } kind;
         DrawID drawID;
@@ -130,8 +129,11 @@ protected:
         Ref<uikit::UIImage> image;
         Ref<TGNVInputControl> control;
     };
+    // What drawRect: draws, in order: the drawing module draws them (runtime/drawing).
+    std::vector<Item> const& items() const { return m_items; }
+
+protected:
     void addItem(Item item);
-    void drawItems(struct _cairo* cr, CGRect bounds) const;
 
 private:
     struct Listener {

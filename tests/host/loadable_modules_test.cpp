@@ -1,16 +1,20 @@
-// What the host loads only on need: its executable links neither FFmpeg nor the browser engine,
-// and a page's first media call finds its classes in the media module.
+// What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango
+// nor the browser engine; a page's first media call finds its classes in the media module, its
+// first XHR or web image the network module's, the first drawing the drawing module's, and a
+// page that needs none of them loads none.
 
 #include "tests/host/host_fixture.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +25,11 @@ namespace {
 // The DT_NEEDED names of a 64-bit ELF file.
 std::vector<std::string> neededLibraries(std::filesystem::path const& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: a sanitizer build's executable is over 100 MB.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     auto at = [&](std::size_t offset) { return bytes.data() + offset; };
     Elf64_Ehdr header;
     std::memcpy(&header, at(0), sizeof header);
@@ -43,13 +50,44 @@ std::vector<std::string> neededLibraries(std::filesystem::path const& file)
     return names;
 }
 
+// The dynamic loader names every object it opens on stderr while one lives (LD_DEBUG=files),
+// each line after the process's id. The host prints first; the browser engine's own processes
+// inherit the setting and print too.
+class LoaderReport {
+public:
+    LoaderReport() { setenv("LD_DEBUG", "files", 1); }
+    ~LoaderReport() { unsetenv("LD_DEBUG"); }
+    LoaderReport(LoaderReport const&) = delete;
+    LoaderReport& operator=(LoaderReport const&) = delete;
+
+    // Whether a line of the host's report names a file whose path holds `name`.
+    static bool opened(hosttest::ShellRun const& run, std::string const& name)
+    {
+        std::istringstream lines(run.err);
+        std::string host;
+        for (std::string line; std::getline(lines, line);) {
+            auto const file = line.find("file=");
+            if (file == std::string::npos)
+                continue;
+            auto const process = line.substr(0, line.find(':'));
+            if (host.empty())
+                host = process;
+            if (process == host && line.find(name, file) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
 TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
 {
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
-    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale" };
+    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
-    loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3" });
+    // The browser engine draws with cairo and pango too.
+    loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "libcairo", "libpango",
+        "libfontconfig", "libfreetype" });
 #endif
     for (auto const& prefix : loadedOnNeed) {
         for (auto const& name : needed)
@@ -72,6 +110,60 @@ TEST_F(HostRun, AMediaCallLoadsTheMediaModuleOnItsFirstLookup)
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "_www/tone.mp3 read true true\n_www/missing.mp3 failed number\n");
+}
+
+TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)
+{
+    auto const app = writeApp(R"JS(
+        vexa.bridge.execSync('storage', 'setItem', ['key', 'value']);
+        console.log('stored ' + vexa.bridge.execSync('storage', 'getItem', ['key']));
+        vexa.host.exit(0);
+    )JS", "host.plain");
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "stored string:value\n");
+    ASSERT_TRUE(LoaderReport::opened(result, "libc.so.6")) << result.err;
+    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "libavcodec", "libcurl" };
+#ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
+    if (!runsPageEngine())
+        notOpened.insert(notOpened.end(), { "libcairo", "libpango", "libfontconfig" });
+#endif
+    for (auto const& file : notOpened)
+        EXPECT_FALSE(LoaderReport::opened(result, file)) << file;
+}
+
+TEST_F(HostRun, AWebImageLoadsTheNetworkModuleAndNoMedia)
+{
+    // A 1 x 1 GIF.
+    std::vector<std::uint8_t> const gif { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0x21,
+        0xf9, 4, 1, 0, 0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b };
+    testsupport::LoopbackHttpServer server({ { "/dot.gif", gif } });
+    auto const app = writeApp(R"JS(
+        vexa.bridge.exec('file', 'getImageInfo', [vexa.bridge.callbackId(
+            function (m) { console.log(m.type + ' ' + m.width + 'x' + m.height); vexa.host.exit(0); },
+            function (e) { console.log(e.code + ' ' + e.message); vexa.host.exit(1); }), ')JS" + server.url("/dot.gif") + R"JS(']);
+    )JS", "host.image", R"({"file": "TGFile"})");
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "gif 1x1\n");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-net.so")) << result.err;
+    EXPECT_TRUE(LoaderReport::opened(result, "libcurl"));
+    EXPECT_FALSE(LoaderReport::opened(result, "libavcodec"));
+}
+
+TEST_F(HostRun, AScreenshotLoadsTheDrawingModule)
+{
+    auto const app = writeApp("console.log('drawn');", "host.drawn");
+    LoaderReport report;
+    auto const result = run(app, { "--screenshot", (scratch / "window.png").string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-draw.so"));
+    EXPECT_FALSE(LoaderReport::opened(result, "vexa-net.so"));
+    EXPECT_GT(std::filesystem::file_size(scratch / "window.png"), 0u);
 }
 
 }

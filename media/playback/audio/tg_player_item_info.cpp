@@ -8,7 +8,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_image.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
-#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/net/web_image_load.h"
 #include "runtime/paths/qn_url_encode.h"
 
 OBJC_DEFINE_CLASS(TGPlayerItemInfo)
@@ -72,7 +72,8 @@ void TGPlayerItemInfo::getNowPlayingInfo(Completion completion)
     }
     if (m_coverImgUrl->starts_with("http")) {
         m_waiting.push_back(std::move(completion));
-        TMBCoreImageFetcher::shared()->loadImage(qn_URLEncode(*m_coverImgUrl), std::nullopt, Ref<NSObject>(this), nullptr);
+        if (!runtime::net::loadWebImage(qn_URLEncode(*m_coverImgUrl), std::nullopt, Ref<NSObject>(this), nullptr))
+            completeWaiting(nullptr);
         return;
     }
     auto info = texts();

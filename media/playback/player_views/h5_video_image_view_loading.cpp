@@ -4,7 +4,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class.h"
 #include "platform/objc/exception.h"
-#include "runtime/net/tmb_core_image_fetcher.h"
+#include "runtime/net/web_image_load.h"
 
 #include <mutex>
 #include <optional>
@@ -68,7 +68,8 @@ void installH5VideoImageViewLoading()
 
 void h5VideoSetImageUrl(UIImageView& view, std::string const& url)
 {
-    TMBCoreImageFetcher::shared()->loadImage(url, std::nullopt, Ref<NSObject>(&view), nullptr);
+    // Without the loader the view keeps its image, as when a load fails.
+    runtime::net::loadWebImage(url, std::nullopt, Ref<NSObject>(&view), nullptr);
 }
 
 void h5VideoImageLoaded(UIImageView& view, Ref<NSObject> const& answer)

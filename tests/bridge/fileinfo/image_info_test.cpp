@@ -5,13 +5,15 @@
 #include "tests/support/loopback_http_server.h"
 
 #include "platform/foundation/ns_url.h"
+#include "runtime/net/register_net_classes.h"
 
 namespace filetest {
 namespace {
 
 class ImageInfoTest : public FilePluginFixture {
 protected:
-    explicit ImageInfoTest(Value settings = {}) : FilePluginFixture(std::move(settings)) { }
+    // Web images come through the image loader, which the plugin finds by class name.
+    explicit ImageInfoTest(Value settings = {}) : FilePluginFixture(std::move(settings)) { runtime::net::registerNetClasses(); }
     void put(Path const& path, std::vector<std::uint8_t> const& bytes) { writeFile(path, std::string(bytes.begin(), bytes.end())); }
 };
 

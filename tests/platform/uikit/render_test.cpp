@@ -1,7 +1,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/render.h"
-#include "platform/uikit/ui_graphics.h"
+#include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_label.h"

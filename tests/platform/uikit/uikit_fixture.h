@@ -1,7 +1,9 @@
 #pragma once
 
-// A fresh main loop on a virtual clock and a freshly launched process's UI state per test.
+// A fresh main loop on a virtual clock and a freshly launched process's UI state per test, with
+// the drawing module's UIKit classes registered, so that views draw and text measures.
 
+#include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/shared_state.h"
 #include "tests/support/main_loop_fixture.h"
@@ -13,6 +15,7 @@ protected:
     UIKitFixture()
     {
         uikit::registerUIKitClasses();
+        uikit::registerDrawingClasses();
         uikit::resetUIKitSharedState();
     }
 

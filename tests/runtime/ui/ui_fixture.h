@@ -1,7 +1,8 @@
 #pragma once
 
 // A fresh process's UI state on a virtual-clock main loop, with a key window whose root
-// controller has appeared, and a delegate that logs what the runtime's views tell it.
+// controller has appeared, the drawing module's classes registered (views draw, text
+// measures), and a delegate that logs what the runtime's views tell it.
 
 #include "platform/foundation/ns_date.h"
 #include "platform/objc/class_builder.h"
@@ -9,6 +10,7 @@
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
+#include "runtime/drawing/runtime_drawing.h"
 #include "runtime/register_runtime_classes.h"
 #include "tests/support/main_loop_fixture.h"
 
@@ -38,6 +40,7 @@ protected:
     RuntimeUIFixture()
     {
         runtime::registerRuntimeClasses();
+        runtime::registerDrawingClasses();
         uikit::resetUIKitSharedState();
         window->setRootViewController(root);
         window->makeKeyAndVisible();

@@ -7,6 +7,7 @@
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/drawing/runtime_drawing.h"
 #include "ui/register_ui_classes.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace nativeobjtest {
 NativeObjFixture::NativeObjFixture(std::map<std::string, std::string> files)
 {
     ui::registerUiClasses();
+    runtime::registerDrawingClasses();
     uikit::resetUIKitSharedState();
     m_app = std::make_unique<runtime::testing::TestApp>(runtime::testing::TestApp::Options {
         .launchScript = "vexa.bridge.execSync('NativeObj', 'getItems', []);",

@@ -11,6 +11,7 @@
 #include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/drawing/runtime_drawing.h"
 #include "ui/register_ui_classes.h"
 
 namespace nativeuitest {
@@ -18,6 +19,7 @@ namespace nativeuitest {
 NativeUIFixture::NativeUIFixture()
 {
     ui::registerUiClasses();
+    runtime::registerDrawingClasses();
     uikit::resetUIKitSharedState();
     window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
     root = objc::make<uikit::UIViewController>();

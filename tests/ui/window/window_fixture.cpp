@@ -10,6 +10,7 @@
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "runtime/drawing/runtime_drawing.h"
 #include "ui/register_ui_classes.h"
 
 OBJC_DEFINE_CLASS(uitest::UITestUI)
@@ -71,6 +72,7 @@ Ref<NSObject> UITestViewProvider::getNativeViewById(std::string const& viewId)
 WindowFixture::WindowFixture()
 {
     ui::registerUiClasses();
+    runtime::registerDrawingClasses();
     objc::registerClass<UITestUI>();
     objc::registerClass<UITestView>();
     objc::registerClass<UITestViewProvider>();

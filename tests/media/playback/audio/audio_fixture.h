@@ -8,6 +8,7 @@
 #include "media/playback/audio/tg_audio.h"
 #include "media/playback/audio/tg_player_context.h"
 #include "media/register_media_classes.h"
+#include "runtime/net/register_net_classes.h"
 #include "platform/avfoundation/audio_output_device.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
@@ -34,6 +35,8 @@ using Result = runtime::testing::BridgeRecorder::Result;
 inline runtime::testing::TestApp::Options audioApp()
 {
     media::registerMediaClasses();
+    // Cover images from the web come through the image loader, found by class name.
+    runtime::net::registerNetClasses();
     runtime::testing::TestApp::Options options;
     options.plugins = { { "audio", "TGAudio" } };
     return options;

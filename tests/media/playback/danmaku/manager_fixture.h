@@ -5,6 +5,7 @@
 
 #include "media/playback/danmaku/h5_danmaku_manager.h"
 #include "media/playback/danmaku/register_danmaku_classes.h"
+#include "platform/uikit/drawing/register_drawing_classes.h"
 #include "tests/support/main_loop_fixture.h"
 
 #include <string>
@@ -14,7 +15,12 @@ namespace danmakutest {
 
 class ManagerFixture : public testsupport::MainLoopFixture {
 protected:
-    ManagerFixture() { media::registerDanmakuClasses(); }
+    // Comments are as wide as their text measures, which the drawing module does.
+    ManagerFixture()
+    {
+        media::registerDanmakuClasses();
+        uikit::registerDrawingClasses();
+    }
 
     ~ManagerFixture() override
     {

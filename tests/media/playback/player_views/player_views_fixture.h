@@ -1,10 +1,12 @@
 #pragma once
 
 // A fresh main loop on a virtual clock and fresh UI state per test, with the player views'
-// classes registered; and the targets the views report to.
+// classes and the image loader (found by class name) registered; and the targets the views
+// report to.
 
 #include "media/playback/player_views/register_player_views_classes.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/net/register_net_classes.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
 #include <vector>
@@ -13,7 +15,11 @@ namespace playerviewstest {
 
 class PlayerViewsFixture : public uikittest::UIKitFixture {
 protected:
-    PlayerViewsFixture() { media::registerPlayerViewsClasses(); }
+    PlayerViewsFixture()
+    {
+        media::registerPlayerViewsClasses();
+        runtime::net::registerNetClasses();
+    }
 };
 
 // Answers "onClickRepeatPlay" and "changed:", counting the calls.

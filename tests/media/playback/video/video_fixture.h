@@ -10,6 +10,7 @@
 #include "media/playback/video/h5_video_play_view.h"
 #include "media/playback/video/tg_video.h"
 #include "media/register_media_classes.h"
+#include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_application.h"
@@ -38,6 +39,8 @@ using Result = runtime::testing::BridgeRecorder::Result;
 inline runtime::testing::TestApp::Options videoApp(Value settings = {})
 {
     media::registerMediaClasses();
+    // Views draw (captures of the player) through the drawing module.
+    uikit::registerDrawingClasses();
     runtime::testing::TestApp::Options options;
     options.plugins = { { "video", "TGVideo" } };
     options.settings = std::move(settings);

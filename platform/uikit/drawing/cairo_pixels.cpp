@@ -1,4 +1,4 @@
-#include "platform/uikit/cairo_pixels.h"
+#include "platform/uikit/drawing/cairo_pixels.h"
 
 #include <algorithm>
 #include <cstring>

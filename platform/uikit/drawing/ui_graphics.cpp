@@ -1,6 +1,6 @@
-#include "platform/uikit/ui_graphics.h"
+#include "platform/uikit/drawing/ui_graphics.h"
 
-#include "platform/uikit/cairo_pixels.h"
+#include "platform/uikit/drawing/cairo_pixels.h"
 #include "platform/uikit/ui_screen.h"
 
 #include <algorithm>

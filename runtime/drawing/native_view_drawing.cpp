@@ -1,9 +1,10 @@
 // Drawing a drawn view's items with cairo (shapes, images) and pango (text).
 
-#include "runtime/window/tg_native_view.h"
+#include "runtime/drawing/runtime_drawing.h"
 
-#include "platform/uikit/cairo_pixels.h"
-#include "platform/uikit/ui_graphics.h"
+#include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/ui_graphics.h"
+#include "runtime/window/tg_native_view.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 
@@ -155,43 +156,43 @@ void paintText(cairo_t* cr, CGRect r, std::string const& content, bool rich, Val
 
 }
 
-void TGNativeView::drawItems(cairo_t* cr, CGRect bounds) const
+namespace runtime {
+
+// Items draw into a group of their own, so that clearing takes away only the view's own
+// drawing and not what lies behind it.
+void RuntimeDrawing::drawNativeView(Ref<TGNativeView> view)
 {
-    for (auto const& item : m_items) {
-        CGRect const r = itemRect(item.rect, bounds.size);
+    cairo_t* cr = uikit::UIGraphicsGetCurrentContext();
+    if (!cr || !view)
+        return;
+    CGSize const size = view->bounds().size;
+    cairo_push_group(cr);
+    for (auto const& item : view->items()) {
+        CGRect const r = itemRect(item.rect, size);
         switch (item.kind) {
-        case Item::Kind::rect:
+        case TGNativeView::Item::Kind::rect:
             fillRect(cr, r, item.style);
             break;
-        case Item::Kind::image:
+        case TGNativeView::Item::Kind::image:
             if (item.image)
                 paintImage(cr, r, *item.image, item.style);
             break;
-        case Item::Kind::text:
+        case TGNativeView::Item::Kind::text:
             paintText(cr, r, item.text, item.rich, item.style);
             break;
-        case Item::Kind::clear:
+        case TGNativeView::Item::Kind::clear:
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
             cairo_fill(cr);
             cairo_restore(cr);
             break;
-        case Item::Kind::input:
+        case TGNativeView::Item::Kind::input:
             break;
         }
     }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
-void TGNativeView::drawRect(CGRect rect)
-{
-    if (auto cr = uikit::UIGraphicsGetCurrentContext()) {
-        // Items draw into a group of their own, so that clearing takes away only the view's
-        // own drawing and not what lies behind it.
-        cairo_push_group(cr);
-        drawItems(cr, bounds());
-        cairo_pop_group_to_source(cr);
-        cairo_paint(cr);
-    }
-    (void)rect;
 }

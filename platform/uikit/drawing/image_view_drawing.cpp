@@ -1,0 +1,63 @@
+// Drawing an image view's image with cairo.
+
+#include "platform/uikit/drawing/uikit_drawing.h"
+
+#include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/ui_graphics.h"
+#include "platform/uikit/ui_image_view.h"
+
+#include <algorithm>
+
+namespace uikit {
+
+namespace {
+
+// Where the image goes in the bounds.
+CGRect placement(CGSize image, CGRect bounds, NSInteger mode)
+{
+    CGSize size = bounds.size;
+    switch (mode) {
+    case UIViewContentModeScaleAspectFit:
+    case UIViewContentModeScaleAspectFill: {
+        CGFloat const sx = bounds.size.width / image.width;
+        CGFloat const sy = bounds.size.height / image.height;
+        CGFloat const s = mode == UIViewContentModeScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        size = { image.width * s, image.height * s };
+        break;
+    }
+    case UIViewContentModeCenter:
+        size = image;
+        break;
+    default:
+        return bounds;
+    }
+    return { { bounds.origin.x + (bounds.size.width - size.width) / 2, bounds.origin.y + (bounds.size.height - size.height) / 2 },
+        size };
+}
+
+}
+
+void UIKitDrawing::drawImageView(Ref<UIImageView> view)
+{
+    cairo_t* cr = UIGraphicsGetCurrentContext();
+    auto const image = view ? view->image() : nullptr;
+    if (!cr || !image || image->pixelWidth() == 0 || image->pixelHeight() == 0)
+        return;
+    auto surface = detail::surfaceFromImage(*image);
+    if (!surface)
+        return;
+    CGRect const target = placement(image->size(), view->bounds(), view->contentMode());
+    if (target.size.width <= 0 || target.size.height <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, target.origin.x, target.origin.y, target.size.width, target.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, target.origin.x, target.origin.y);
+    cairo_scale(cr, target.size.width / image->pixelWidth(), target.size.height / image->pixelHeight());
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}

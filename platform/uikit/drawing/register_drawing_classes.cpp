@@ -1,0 +1,13 @@
+#include "platform/uikit/drawing/register_drawing_classes.h"
+
+#include "platform/objc/registry.h"
+#include "platform/uikit/drawing/uikit_drawing.h"
+
+namespace uikit {
+
+void registerDrawingClasses()
+{
+    objc::registerClass<UIKitDrawing>();
+}
+
+}

@@ -1,0 +1,19 @@
+#include "platform/uikit/drawing/uikit_drawing.h"
+
+#include "platform/objc/class_builder.h"
+#include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_label.h"
+
+namespace uikit {
+
+OBJC_DEFINE_CLASS(UIKitDrawing)
+
+void UIKitDrawing::defineMethods(objc::ClassBuilder<UIKitDrawing>& b)
+{
+    b.classMethod("imageOfView:scale:", &UIKitDrawing::imageOfView);
+    b.classMethod("sizeOfLabel:fitting:", &UIKitDrawing::sizeOfLabel);
+    b.classMethod("drawLabel:", &UIKitDrawing::drawLabel);
+    b.classMethod("drawImageView:", &UIKitDrawing::drawImageView);
+}
+
+}

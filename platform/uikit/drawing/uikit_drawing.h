@@ -1,0 +1,32 @@
+#pragma once
+
+// What UIKit draws with cairo and pango, as the class methods UIKit reaches by class name
+// (platform/uikit/drawing_module.h). Labels and image views draw into the current graphics
+// context (ui_graphics.h).
+//
+// Threading: main thread only.
+
+#include "platform/objc/object.h"
+#include "platform/uikit/ui_image.h"
+
+namespace uikit {
+
+class UIImageView;
+class UILabel;
+class UIView;
+
+class UIKitDrawing : public NSObject {
+    OBJC_CLASS(UIKitDrawing, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<UIKitDrawing>&);
+
+    // "imageOfView:scale:": renderViewToImage (platform/uikit/render.h).
+    static Ref<UIImage> imageOfView(Ref<UIView> view, CGFloat scale);
+    // "sizeOfLabel:fitting:": UILabel's sizeThatFits.
+    static CGSize sizeOfLabel(Ref<UILabel> label, CGSize size);
+    // "drawLabel:" and "drawImageView:": their drawRect:.
+    static void drawLabel(Ref<UILabel> label);
+    static void drawImageView(Ref<UIImageView> view);
+};
+
+}

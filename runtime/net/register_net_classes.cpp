@@ -1,0 +1,13 @@
+#include "runtime/net/register_net_classes.h"
+
+#include "platform/objc/registry.h"
+#include "runtime/net/tmb_core_image_fetcher.h"
+
+namespace runtime::net {
+
+void registerNetClasses()
+{
+    objc::registerClass<TMBCoreImageFetcher>();
+}
+
+}
