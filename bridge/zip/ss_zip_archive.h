@@ -1,13 +1,16 @@
 #pragma once
 
-// The runtime's zip archiver, over libzip. Archives hold UTF-8 names (flagged as such), "/"
-// separators, Unix permissions and modification times; files are deflated at zlib's level 6.
-// Unpacked files get default permissions and the archive's modification times.
+// The runtime's zip archiver. Archives are written front to back (zip_archive_writer.h) and
+// read with libzip. Archives hold UTF-8 names (flagged as such), "/" separators, Unix
+// permissions and modification times; files are deflated at zlib's level 6. Unpacked files
+// get default permissions and the archive's modification times.
 //
 // Packing never follows links: a link inside the packed folder is left out, so an archive
-// holds only what lies inside the folder. Empty folders become "name/" entries. Archives are
-// written to a temporary file beside the target and moved into place when complete, so a
-// failure leaves no archive behind.
+// holds only what lies inside the folder. Empty folders become "name/" entries, and entries
+// are in the order of their names. Files are reached by name from their open folder
+// (folder_chain.h). Archives are written to a temporary file beside the target and take its
+// name when complete, never replacing a file put there meanwhile, so a failure leaves no
+// archive behind.
 //
 // Unpacking checks the whole archive before it writes anything: more entries than
 // limits.maxEntries, more bytes than limits.maxUnpackedBytes (as declared, and again as

@@ -1,12 +1,12 @@
 #include "bridge/zip/ss_zip_archive.h"
 
+#include "bridge/zip/folder_chain.h"
 #include "bridge/zip/zip_entry_path.h"
 
 #include <zip.h>
 
 #include <fcntl.h>
 #include <memory>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,52 +77,40 @@ ErrorOr<std::vector<UnpackEntry>> plannedEntries(zip_t* archive, SSZipLimits con
     return entries;
 }
 
-// Makes the folders of a path below the destination, refusing any step that is a link or a file.
-class FolderMaker {
-public:
-    explicit FolderMaker(fs::path destination) : m_destination(std::move(destination)) { }
-
-    ErrorOr<void> make(fs::path const& relative)
-    {
-        fs::path current = m_destination;
-        for (auto const& component : relative) {
-            current /= component;
-            if (m_made.contains(current))
-                continue;
-            struct stat info {};
-            if (::lstat(current.c_str(), &info) == 0) {
-                if (!S_ISDIR(info.st_mode))
-                    return unpackError(SSZipArchiveErrorCannotWrite, current.string() + ": not a folder");
-            } else if (::mkdir(current.c_str(), 0755) != 0) {
-                return unpackError(SSZipArchiveErrorCannotWrite, current.string() + ": cannot make folder");
-            }
-            m_made.insert(current);
-        }
-        return {};
-    }
-
-private:
-    fs::path m_destination;
-    std::set<fs::path> m_made;
-};
-
-void setModificationTime(fs::path const& path, time_t mtime)
+// The file for an entry, new in its open folder: nothing put at its name meanwhile (a link)
+// is written through. An existing file is replaced with overwrite on (not rewritten: a hard
+// link to a file elsewhere is not written through) and kept with it off (-1 without an error).
+ErrorOr<int> createTarget(int folder, std::string const& leaf, fs::path const& target, bool overwrite)
 {
-    if (mtime <= 0)
-        return;
-    struct timespec const times[2] = { { 0, UTIME_OMIT }, { mtime, 0 } };
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(folder, leaf.c_str(), kFlags, 0644);
+    if (fd >= 0 || errno != EEXIST)
+        return fd >= 0 ? ErrorOr<int>(fd) : unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot create");
+    struct stat info {};
+    if (::fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": not a file");
+    if (!overwrite)
+        return -1;
+    if (::unlinkat(folder, leaf.c_str(), 0) != 0)
+        return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot replace");
+    fd = ::openat(folder, leaf.c_str(), kFlags, 0644);
+    if (fd < 0)
+        return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot create");
+    return fd;
 }
 
-ErrorOr<void> writeEntry(zip_t* archive, UnpackEntry const& entry, fs::path const& target, zip_uint64_t& budget)
+ErrorOr<void> writeEntry(zip_t* archive, UnpackEntry const& entry, int folder, fs::path const& target, bool overwrite,
+    zip_uint64_t& budget)
 {
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, entry.index, 0));
     if (!file)
         return unpackError(SSZipArchiveErrorCorrupt, target.string() + ": " + zip_strerror(archive));
-    // A new file: nothing put at this name meanwhile (a link) is written through.
-    int const fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    auto const created = createTarget(folder, entry.relative.filename().string(), target, overwrite);
+    if (!created)
+        return created.error();
+    int const fd = *created;
     if (fd < 0)
-        return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot create");
+        return {};
     char buffer[64 * 1024];
     zip_uint64_t written = 0;
     std::optional<Error> failure;
@@ -142,6 +130,10 @@ ErrorOr<void> writeEntry(zip_t* archive, UnpackEntry const& entry, fs::path cons
             budget -= read;
         }
     }
+    if (!failure && entry.mtime > 0) {
+        struct timespec const times[2] = { { 0, UTIME_OMIT }, { entry.mtime, 0 } };
+        ::futimens(fd, times);
+    }
     if (::close(fd) != 0 && !failure)
         failure = unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot write");
     // Closing checks the entry's checksum.
@@ -149,7 +141,6 @@ ErrorOr<void> writeEntry(zip_t* archive, UnpackEntry const& entry, fs::path cons
         failure = unpackError(SSZipArchiveErrorCorrupt, target.string() + ": checksum mismatch");
     if (failure)
         return *failure;
-    setModificationTime(target, entry.mtime);
     return {};
 }
 
@@ -172,29 +163,18 @@ ErrorOr<void> SSZipArchive::unzipFileAtPath(Path const& zipPath, Path const& des
     fs::create_directories(destination, ec);
     if (ec || !fs::is_directory(destination))
         return unpackError(SSZipArchiveErrorCannotWrite, destination.string() + ": cannot make folder");
-    FolderMaker folders(destination);
+    // Folders are made below the destination one name at a time, never through a link or a file.
+    auto folders = TGZFolderChain::open(destination, TGZFolderChain::Missing::make);
+    if (!folders)
+        return unpackError(SSZipArchiveErrorCannotWrite, folders.error().message);
     zip_uint64_t budget = limits.maxUnpackedBytes;
     for (auto const& entry : *entries) {
-        if (entry.directory) {
-            if (auto made = folders.make(entry.relative); !made)
-                return made;
+        auto const folder = folders->folder((entry.directory ? entry.relative : entry.relative.parent_path()).native());
+        if (!folder)
+            return unpackError(SSZipArchiveErrorCannotWrite, folder.error().message);
+        if (entry.directory)
             continue;
-        }
-        if (auto made = folders.make(entry.relative.parent_path()); !made)
-            return made;
-        auto const target = destination / entry.relative;
-        struct stat info {};
-        if (::lstat(target.c_str(), &info) == 0) {
-            if (!S_ISREG(info.st_mode))
-                return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": not a file");
-            if (!overwrite)
-                continue;
-            // Replaced, not rewritten: a hard link to a file elsewhere is not written through, and
-            // the file system need not flush the old contents.
-            if (::unlink(target.c_str()) != 0)
-                return unpackError(SSZipArchiveErrorCannotWrite, target.string() + ": cannot replace");
-        }
-        if (auto written = writeEntry(archive.get(), entry, target, budget); !written)
+        if (auto written = writeEntry(archive.get(), entry, *folder, destination / entry.relative, overwrite, budget); !written)
             return written;
     }
     return {};

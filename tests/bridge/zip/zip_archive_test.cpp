@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ziptest {
@@ -79,6 +81,44 @@ TEST_F(ZipArchiveTest, FolderRoundTripsThroughPythonZipfile)
     auto const extracted = outside() / "python";
     ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "out" / "src.zip") + " " + quoted(extracted)), 0);
     EXPECT_EQ(treeOf(extracted), treeOf(source));
+}
+
+// What readers see of each entry: its name as UTF-8, its Unix type and permissions, and its
+// local modification time (to the two seconds the format keeps).
+TEST_F(ZipArchiveTest, EntriesKeepTheirNamesPermissionsAndTimes)
+{
+    auto const folder = doc() / "kept";
+    writeFile(folder / "private.txt", "mine");
+    writeFile(folder / "ünï" / "tool.sh", "#!/bin/sh\n");
+    fs::permissions(folder / "private.txt", fs::perms(0600));
+    fs::permissions(folder / "ünï" / "tool.sh", fs::perms(0755));
+    fs::permissions(folder / "ünï", fs::perms(0700));
+    time_t const when = 1614834367;  // an odd second
+    for (auto const& path : { folder / "private.txt", folder / "ünï" / "tool.sh", folder / "ünï" }) {
+        struct timespec const times[2] = { { when, 0 }, { when, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(call("compress", { "_doc/kept", "_doc/kept.zip" }).status(), 1);
+
+    auto const archive = doc() / "kept.zip";
+    EXPECT_EQ(run("unzip -tq " + quoted(archive) + " > /dev/null"), 0);
+    auto const listing = outside() / "listing.txt";
+    ASSERT_EQ(run(python() + " -c 'import sys, zipfile\n"
+                             "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                             "    print(i.filename, i.flag_bits & 0x800, oct(i.external_attr >> 16), i.date_time)' "
+            + quoted(archive) + " > " + quoted(listing)), 0);
+    struct tm local {};
+    localtime_r(&when, &local);
+    auto const stamp = "(" + std::to_string(local.tm_year + 1900) + ", " + std::to_string(local.tm_mon + 1) + ", "
+        + std::to_string(local.tm_mday) + ", " + std::to_string(local.tm_hour) + ", " + std::to_string(local.tm_min)
+        + ", " + std::to_string(local.tm_sec / 2 * 2) + ")";
+    EXPECT_EQ(readFile(listing),
+        "private.txt 0 0o100600 " + stamp + "\n"
+        "ünï/ 2048 0o40700 " + stamp + "\n"
+        "ünï/tool.sh 2048 0o100755 " + stamp + "\n");
+
+    ASSERT_EQ(call("decompress", { "_doc/kept.zip", "_doc/unkept" }).status(), 1);
+    EXPECT_EQ(fs::last_write_time(doc() / "unkept" / "ünï" / "tool.sh"), fs::last_write_time(folder / "ünï" / "tool.sh") - std::chrono::seconds(1));
 }
 
 TEST_F(ZipArchiveTest, InfoZipArchiveUnpacksToTheSameTree)
