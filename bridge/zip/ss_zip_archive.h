@@ -12,13 +12,16 @@
 // name when complete, never replacing a file put there meanwhile, so a failure leaves no
 // archive behind.
 //
-// Unpacking checks the whole archive before it writes anything: more entries than
-// limits.maxEntries, more bytes than limits.maxUnpackedBytes (as declared, and again as
-// written), a name that would leave the target (zip_entry_path.h) or an entry that is a link
-// fails it. Nothing is written through a link already inside the target. With overwrite off
-// an existing file is kept.
+// Unpacking checks the whole archive before it writes anything (zip_unpack_plan.h): more
+// entries than limits.maxEntries, more bytes than limits.maxUnpackedBytes as declared (and
+// each entry is held to its declared size as it is written), a name that would leave the
+// target or an entry that is a link fails it. Folders are made first, then the files, by a
+// few threads when there are many; entries of one name are written in order, so the last
+// wins. Nothing is written through a link already inside the target. With overwrite off an
+// existing file is kept.
 //
-// Static members; safe from any thread. Calls on the same paths race as the file system does.
+// Static members; safe from any thread, and each call returns only when all its threads are
+// done. Calls on the same paths race as the file system does.
 
 #include "platform/foundation/error.h"
 

@@ -156,6 +156,24 @@ TEST_F(ZipArchiveTest, PageZipsAFolderAndUnzipsItAgain)
     EXPECT_EQ(treeOf(doc() / "page-copy"), treeOf(source));
 }
 
+// Enough files that several threads write them: all arrive, and one that cannot be written
+// fails the whole call.
+TEST_F(ZipArchiveTest, ManyFilesUnpackToTheSameTree)
+{
+    auto const source = doc() / "many";
+    for (int i = 0; i < 1200; ++i)
+        writeFile(source / ("d" + std::to_string(i % 12)) / ("f" + std::to_string(i) + ".txt"), "file " + std::to_string(i));
+    ASSERT_EQ(call("compress", { "_doc/many", "_doc/many.zip" }).status(), 1);
+
+    auto const unpacked = call("decompress", { "_doc/many.zip", "_doc/many-copy" });
+    ASSERT_EQ(unpacked.status(), 1) << unpacked.json;
+    EXPECT_EQ(treeOf(doc() / "many-copy"), treeOf(source));
+
+    fs::create_directories(doc() / "blocked" / "d7" / "f1111.txt");
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/many.zip", "_doc/blocked" })), 4);
+    EXPECT_TRUE(fs::is_directory(doc() / "blocked" / "d7" / "f1111.txt"));
+}
+
 TEST_F(ZipArchiveTest, SingleFileIsPackedUnderItsOwnName)
 {
     writeFile(doc() / "docs" / "one.txt", "just one");
@@ -255,6 +273,20 @@ TEST_F(ZipArchiveTest, DecompressFailures)
         EXPECT_EQ(errorCode(result), c.code) << c.zip << " -> " << c.target << ": " << result.json;
     }
     EXPECT_FALSE(fs::exists(www() / "t"));
+}
+
+TEST_F(ZipArchiveTest, ADamagedEntryLeavesNoFile)
+{
+    makeArchive(doc() / "damaged.zip", { { "ok.txt", "fine" }, { "bad.txt", std::string(2000, 'b') + pseudoRandomBytes(2000) } });
+    auto bytes = readFile(doc() / "damaged.zip");
+    auto const data = bytes.find("bad.txt") + 7;
+    ASSERT_NE(data, std::string::npos + 7);
+    bytes[data + 40] = static_cast<char>(bytes[data + 40] ^ 0x55);
+    writeFile(doc() / "damaged.zip", bytes);
+
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/damaged.zip", "_doc/damaged" })), 4);
+    EXPECT_EQ(readFile(doc() / "damaged" / "ok.txt"), "fine");
+    EXPECT_FALSE(fs::exists(doc() / "damaged" / "bad.txt"));
 }
 
 TEST_F(ZipArchiveTest, HostileArchivesWriteNothing)
