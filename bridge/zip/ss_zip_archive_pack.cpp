@@ -82,19 +82,23 @@ ErrorOr<void> listFolder(int fd, std::string const& prefix, fs::path const& root
     return {};
 }
 
-ErrorOr<void> packFolder(TGZArchiveWriter& writer, fs::path const& directory)
+// Everything below the folder, in the order of the names.
+ErrorOr<std::vector<PackEntry>> listedEntries(TGZFolderChain& chain, fs::path const& directory)
 {
-    auto chain = TGZFolderChain::open(directory, TGZFolderChain::Missing::fail);
-    if (!chain)
-        return packError(SSZipArchiveErrorCannotOpen, chain.error().message);
-    std::vector<PackEntry> entries;
-    int const top = ::openat(*chain->folder(""), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto const root = chain.folder("");
+    int const top = root ? ::openat(*root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (top < 0)
         return packError(SSZipArchiveErrorCannotOpen, directory.string() + ": cannot list");
+    std::vector<PackEntry> entries;
     if (auto listed = listFolder(top, "", directory, entries); !listed)
-        return listed;
+        return listed.error();
     std::sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+    return entries;
+}
 
+ErrorOr<void> packEntries(TGZArchiveWriter& writer, TGZFolderChain& chain, std::vector<PackEntry> const& entries,
+    fs::path const& directory)
+{
     for (auto const& entry : entries) {
         if (entry.folder) {
             if (auto added = writer.addFolder(entry.name, *entry.folder); !added)
@@ -104,7 +108,7 @@ ErrorOr<void> packFolder(TGZArchiveWriter& writer, fs::path const& directory)
         // Each file is opened by its name in its open folder; one that became a link is refused.
         auto const slash = entry.name.rfind('/');
         auto const leaf = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
-        auto parent = chain->folder(slash == std::string::npos ? std::string_view() : std::string_view(entry.name).substr(0, slash));
+        auto parent = chain.folder(slash == std::string::npos ? std::string_view() : std::string_view(entry.name).substr(0, slash));
         if (!parent)
             return packError(SSZipArchiveErrorCannotOpen, parent.error().message);
         OpenFile const file { ::openat(*parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) };
@@ -145,7 +149,14 @@ ErrorOr<void> writeArchive(fs::path const& zipPath, Pack const& pack)
 
 ErrorOr<void> SSZipArchive::createZipFileAtPath(Path const& zipPath, Path const& directory)
 {
-    return writeArchive(zipPath, [&](TGZArchiveWriter& writer) { return packFolder(writer, directory); });
+    auto chain = TGZFolderChain::open(directory, TGZFolderChain::Missing::fail);
+    if (!chain)
+        return packError(SSZipArchiveErrorCannotOpen, chain.error().message);
+    // Listed before the archive's temporary file exists, which may lie inside the folder.
+    auto entries = listedEntries(*chain, directory);
+    if (!entries)
+        return entries.error();
+    return writeArchive(zipPath, [&](TGZArchiveWriter& writer) { return packEntries(writer, *chain, *entries, directory); });
 }
 
 ErrorOr<void> SSZipArchive::createZipFileAtPath(Path const& zipPath, std::vector<Path> const& files)

@@ -174,6 +174,18 @@ TEST_F(ZipArchiveTest, ManyFilesUnpackToTheSameTree)
     EXPECT_TRUE(fs::is_directory(doc() / "blocked" / "d7" / "f1111.txt"));
 }
 
+TEST_F(ZipArchiveTest, AnArchiveInsideThePackedFolderHoldsOnlyWhatWasThere)
+{
+    writeFile(doc() / "self" / "a.txt", "alpha");
+    writeFile(doc() / "self" / "sub" / "b.txt", "beta");
+    auto const before = treeOf(doc() / "self");
+    ASSERT_EQ(call("compress", { "_doc/self", "_doc/self/self.zip" }).status(), 1);
+
+    auto const extracted = outside() / "self";
+    ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "self" / "self.zip") + " " + quoted(extracted)), 0);
+    EXPECT_EQ(treeOf(extracted), before);
+}
+
 TEST_F(ZipArchiveTest, SingleFileIsPackedUnderItsOwnName)
 {
     writeFile(doc() / "docs" / "one.txt", "just one");
