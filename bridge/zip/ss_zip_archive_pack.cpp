@@ -1,10 +1,11 @@
 #include "bridge/zip/ss_zip_archive.h"
 
-#include "bridge/zip/deflated_file_source.h"
-
-#include <zip.h>
+#include "bridge/zip/folder_chain.h"
+#include "bridge/zip/zip_archive_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +16,11 @@ using foundation::ErrorOr;
 
 namespace {
 
-constexpr zip_uint32_t kDeflateLevel = 6;
-// Files up to this size are deflated by the archive's shared stream (deflated_file_source.h).
-constexpr off_t kSmallFileSize = 1 << 20;
-
 struct PackEntry {
+    // Relative to the packed folder, "/" between names.
     std::string name;
-    fs::path source;
-    bool directory { false };
+    // Folders only: their permissions and time, from when they were listed.
+    std::optional<struct stat> folder;
 };
 
 Error packError(std::int64_t code, std::string message)
@@ -30,100 +28,120 @@ Error packError(std::int64_t code, std::string message)
     return Error { kSSZipArchiveErrorDomain, code, std::move(message) };
 }
 
-ErrorOr<std::vector<PackEntry>> entriesOfDirectory(fs::path const& directory)
-{
-    std::error_code ec;
-    std::vector<PackEntry> entries;
-    // Links are neither followed nor packed: what an archive holds stays inside the folder.
-    fs::recursive_directory_iterator it(directory, fs::directory_options::none, ec);
-    if (ec)
-        return packError(SSZipArchiveErrorCannotOpen, directory.string() + ": " + ec.message());
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return packError(SSZipArchiveErrorCannotOpen, it->path().string() + ": " + ec.message());
-        auto const status = it->symlink_status(ec);
-        auto name = it->path().lexically_relative(directory).generic_string();
-        if (fs::is_directory(status))
-            entries.push_back({ std::move(name), it->path(), true });
-        else if (fs::is_regular_file(status))
-            entries.push_back({ std::move(name), it->path(), false });
+// Closes a descriptor when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
+};
+
+// Appends what the open folder holds, folders followed by their contents. Links are neither
+// followed nor packed: what an archive holds stays inside the folder. Takes the descriptor.
+ErrorOr<void> listFolder(int fd, std::string const& prefix, fs::path const& root, std::vector<PackEntry>& entries)
+{
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return packError(SSZipArchiveErrorCannotOpen, (root / prefix).string() + ": cannot list");
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, ::closedir);
+    errno = 0;
+    while (dirent const* item = ::readdir(folder)) {
+        std::string_view const leaf = item->d_name;
+        if (leaf == "." || leaf == "..")
+            continue;
+        auto type = item->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return packError(SSZipArchiveErrorCannotOpen, (root / prefix / leaf).string() + ": cannot read");
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        }
+        std::string name = prefix + std::string(leaf);
+        if (type == DT_REG) {
+            entries.push_back({ std::move(name), std::nullopt });
+        } else if (type == DT_DIR) {
+            int const child = ::openat(::dirfd(folder), item->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat info {};
+            if (child < 0 || ::fstat(child, &info) != 0) {
+                if (child >= 0)
+                    ::close(child);
+                return packError(SSZipArchiveErrorCannotOpen, (root / name).string() + ": cannot list");
+            }
+            entries.push_back({ name, info });
+            if (auto listed = listFolder(child, name + "/", root, entries); !listed)
+                return listed;
+        }
+        errno = 0;
+    }
+    if (errno != 0)
+        return packError(SSZipArchiveErrorCannotOpen, (root / prefix).string() + ": cannot list");
+    return {};
+}
+
+// Everything below the folder, in the order of the names.
+ErrorOr<std::vector<PackEntry>> listedEntries(TGZFolderChain& chain, fs::path const& directory)
+{
+    auto const root = chain.folder("");
+    int const top = root ? ::openat(*root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (top < 0)
+        return packError(SSZipArchiveErrorCannotOpen, directory.string() + ": cannot list");
+    std::vector<PackEntry> entries;
+    if (auto listed = listFolder(top, "", directory, entries); !listed)
+        return listed.error();
     std::sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
     return entries;
 }
 
-// libzip writes no file for an archive without entries; an empty archive is its end record.
-ErrorOr<void> writeEmptyArchive(fs::path const& zipPath)
+ErrorOr<void> packEntries(TGZArchiveWriter& writer, TGZFolderChain& chain, std::vector<PackEntry> const& entries,
+    fs::path const& directory)
 {
-    unsigned char const endRecord[22] = { 0x50, 0x4b, 0x05, 0x06 };
-    int const fd = ::open(zipPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return packError(SSZipArchiveErrorCannotWrite, zipPath.string() + ": cannot create");
-    bool const written = ::write(fd, endRecord, sizeof endRecord) == static_cast<ssize_t>(sizeof endRecord);
-    bool const closed = ::close(fd) == 0;
-    if (written && closed)
-        return {};
-    ::unlink(zipPath.c_str());
-    return packError(SSZipArchiveErrorCannotWrite, zipPath.string() + ": cannot write");
-}
-
-ErrorOr<void> addEntry(zip_t* archive, PackEntry const& entry, TGZDeflater& deflater)
-{
-    struct stat info {};
-    if (::stat(entry.source.c_str(), &info) != 0)
-        return packError(SSZipArchiveErrorCannotOpen, entry.source.string() + ": cannot read");
-    zip_int64_t index;
-    if (entry.directory) {
-        index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
-    } else {
-        zip_source_t* source = info.st_size <= kSmallFileSize
-            ? TGZDeflatedFileSource(archive, entry.source, info.st_mtime, deflater)
-            : zip_source_file(archive, entry.source.c_str(), 0, -1);
-        if (!source)
-            return packError(SSZipArchiveErrorCannotOpen, entry.source.string() + ": " + zip_strerror(archive));
-        index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-            zip_source_free(source);
-        // libzip's own default is the slowest level; 6 is zlib's balance, as other zip tools use.
-        else if (zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, kDeflateLevel) != 0)
-            return packError(SSZipArchiveErrorCannotWrite, entry.name + ": " + zip_strerror(archive));
+    for (auto const& entry : entries) {
+        if (entry.folder) {
+            if (auto added = writer.addFolder(entry.name, *entry.folder); !added)
+                return packError(SSZipArchiveErrorCannotWrite, added.error().message);
+            continue;
+        }
+        // Each file is opened by its name in its open folder; one that became a link is refused.
+        auto const slash = entry.name.rfind('/');
+        auto const leaf = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+        auto parent = chain.folder(slash == std::string::npos ? std::string_view() : std::string_view(entry.name).substr(0, slash));
+        if (!parent)
+            return packError(SSZipArchiveErrorCannotOpen, parent.error().message);
+        OpenFile const file { ::openat(*parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) };
+        if (file.fd < 0)
+            return packError(SSZipArchiveErrorCannotOpen, (directory / entry.name).string() + ": cannot read");
+        if (auto added = writer.addFile(entry.name, file.fd); !added)
+            return packError(SSZipArchiveErrorCannotWrite, added.error().message);
     }
-    if (index < 0)
-        return packError(SSZipArchiveErrorCannotWrite, entry.name + ": " + zip_strerror(archive));
-    auto const mode = (entry.directory ? S_IFDIR : S_IFREG) | (info.st_mode & 0777);
-    if (zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16) != 0
-        || zip_file_set_mtime(archive, index, info.st_mtime, 0) != 0)
-        return packError(SSZipArchiveErrorCannotWrite, entry.name + ": " + zip_strerror(archive));
     return {};
 }
 
-ErrorOr<void> writeArchive(fs::path const& zipPath, std::vector<PackEntry> const& entries)
+ErrorOr<void> packFiles(TGZArchiveWriter& writer, std::vector<fs::path> const& files)
 {
-    if (entries.empty())
-        return writeEmptyArchive(zipPath);
-    int openError = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        auto message = zipPath.string() + ": " + zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return packError(SSZipArchiveErrorCannotWrite, std::move(message));
+    for (auto const& path : files) {
+        OpenFile const file { ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) };
+        if (file.fd < 0)
+            return packError(SSZipArchiveErrorCannotOpen, path.string() + ": cannot read");
+        if (auto added = writer.addFile(path.filename().string(), file.fd); !added)
+            return packError(SSZipArchiveErrorCannotOpen, added.error().message);
     }
-    // Used by the small files' sources until the archive is closed.
-    TGZDeflater deflater(kDeflateLevel);
-    for (auto const& entry : entries) {
-        if (auto added = addEntry(archive, entry, deflater); !added) {
-            zip_discard(archive);
-            return added;
-        }
-    }
-    // The archive is written to a temporary file and renamed into place here.
-    if (zip_close(archive) != 0) {
-        auto message = zipPath.string() + ": " + zip_strerror(archive);
-        zip_discard(archive);
-        return packError(SSZipArchiveErrorCannotWrite, std::move(message));
-    }
+    return {};
+}
+
+template<class Pack>
+ErrorOr<void> writeArchive(fs::path const& zipPath, Pack const& pack)
+{
+    auto writer = TGZArchiveWriter::begin(zipPath);
+    if (!writer)
+        return packError(SSZipArchiveErrorCannotWrite, writer.error().message);
+    if (auto packed = pack(*writer); !packed)
+        return packed;
+    if (auto committed = writer->commit(); !committed)
+        return packError(SSZipArchiveErrorCannotWrite, committed.error().message);
     return {};
 }
 
@@ -131,20 +149,17 @@ ErrorOr<void> writeArchive(fs::path const& zipPath, std::vector<PackEntry> const
 
 ErrorOr<void> SSZipArchive::createZipFileAtPath(Path const& zipPath, Path const& directory)
 {
-    auto entries = entriesOfDirectory(directory);
+    auto chain = TGZFolderChain::open(directory, TGZFolderChain::Missing::fail);
+    if (!chain)
+        return packError(SSZipArchiveErrorCannotOpen, chain.error().message);
+    // Listed before the archive's temporary file exists, which may lie inside the folder.
+    auto entries = listedEntries(*chain, directory);
     if (!entries)
         return entries.error();
-    return writeArchive(zipPath, *entries);
+    return writeArchive(zipPath, [&](TGZArchiveWriter& writer) { return packEntries(writer, *chain, *entries, directory); });
 }
 
 ErrorOr<void> SSZipArchive::createZipFileAtPath(Path const& zipPath, std::vector<Path> const& files)
 {
-    std::vector<PackEntry> entries;
-    for (auto const& file : files) {
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec))
-            return packError(SSZipArchiveErrorCannotOpen, file.string() + ": not a file");
-        entries.push_back({ file.filename().string(), file, false });
-    }
-    return writeArchive(zipPath, entries);
+    return writeArchive(zipPath, [&](TGZArchiveWriter& writer) { return packFiles(writer, files); });
 }

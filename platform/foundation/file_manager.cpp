@@ -82,6 +82,8 @@ NSFileManager& NSFileManager::defaultManager()
 
 int NSFileManager::takeFault(FileOperation operation, Path const& path, Path const& other) const
 {
+    if (m_armed.load(std::memory_order_acquire) == 0)
+        return 0;
     std::lock_guard lock(m_mutex);
     auto normal = path.lexically_normal();
     auto otherNormal = other.lexically_normal();
@@ -91,8 +93,10 @@ int NSFileManager::takeFault(FileOperation operation, Path const& path, Path con
         if (!matches)
             continue;
         int errnoValue = it->errnoValue;
-        if (--it->remaining <= 0)
+        if (--it->remaining <= 0) {
             m_faults.erase(it);
+            m_armed.store(m_faults.size(), std::memory_order_release);
+        }
         return errnoValue;
     }
     return 0;
@@ -102,18 +106,21 @@ void NSFileManager::injectFailure(FileOperation operation, int errnoValue, int t
 {
     std::lock_guard lock(m_mutex);
     m_faults.push_back({ operation, {}, errnoValue, times });
+    m_armed.store(m_faults.size(), std::memory_order_release);
 }
 
 void NSFileManager::injectFailure(Path const& path, int errnoValue, int times)
 {
     std::lock_guard lock(m_mutex);
     m_faults.push_back({ std::nullopt, path.lexically_normal(), errnoValue, times });
+    m_armed.store(m_faults.size(), std::memory_order_release);
 }
 
 void NSFileManager::clearInjectedFailures()
 {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
+    m_armed.store(0, std::memory_order_release);
 }
 
 bool NSFileManager::fileExistsAtPath(Path const& path, bool* isDirectory) const
@@ -128,7 +135,7 @@ bool NSFileManager::fileExistsAtPath(Path const& path, bool* isDirectory) const
 
 bool NSFileManager::isWritableFileAtPath(Path const& path) const
 {
-    {
+    if (m_armed.load(std::memory_order_acquire) != 0) {
         std::lock_guard lock(m_mutex);
         auto normal = path.lexically_normal();
         for (auto const& fault : m_faults) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/value.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -94,6 +95,9 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::vector<Fault> m_faults;
+    // m_faults.size(), read without the lock: with nothing injected an operation pays for no
+    // lock and no path normalising.
+    mutable std::atomic<std::size_t> m_armed { 0 };
 };
 
 }

@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ziptest {
@@ -81,6 +83,44 @@ TEST_F(ZipArchiveTest, FolderRoundTripsThroughPythonZipfile)
     EXPECT_EQ(treeOf(extracted), treeOf(source));
 }
 
+// What readers see of each entry: its name as UTF-8, its Unix type and permissions, and its
+// local modification time (to the two seconds the format keeps).
+TEST_F(ZipArchiveTest, EntriesKeepTheirNamesPermissionsAndTimes)
+{
+    auto const folder = doc() / "kept";
+    writeFile(folder / "private.txt", "mine");
+    writeFile(folder / "ünï" / "tool.sh", "#!/bin/sh\n");
+    fs::permissions(folder / "private.txt", fs::perms(0600));
+    fs::permissions(folder / "ünï" / "tool.sh", fs::perms(0755));
+    fs::permissions(folder / "ünï", fs::perms(0700));
+    time_t const when = 1614834367;  // an odd second
+    for (auto const& path : { folder / "private.txt", folder / "ünï" / "tool.sh", folder / "ünï" }) {
+        struct timespec const times[2] = { { when, 0 }, { when, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    ASSERT_EQ(call("compress", { "_doc/kept", "_doc/kept.zip" }).status(), 1);
+
+    auto const archive = doc() / "kept.zip";
+    EXPECT_EQ(run("unzip -tq " + quoted(archive) + " > /dev/null"), 0);
+    auto const listing = outside() / "listing.txt";
+    ASSERT_EQ(run(python() + " -c 'import sys, zipfile\n"
+                             "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                             "    print(i.filename, i.flag_bits & 0x800, oct(i.external_attr >> 16), i.date_time)' "
+            + quoted(archive) + " > " + quoted(listing)), 0);
+    struct tm local {};
+    localtime_r(&when, &local);
+    auto const stamp = "(" + std::to_string(local.tm_year + 1900) + ", " + std::to_string(local.tm_mon + 1) + ", "
+        + std::to_string(local.tm_mday) + ", " + std::to_string(local.tm_hour) + ", " + std::to_string(local.tm_min)
+        + ", " + std::to_string(local.tm_sec / 2 * 2) + ")";
+    EXPECT_EQ(readFile(listing),
+        "private.txt 0 0o100600 " + stamp + "\n"
+        "ünï/ 2048 0o40700 " + stamp + "\n"
+        "ünï/tool.sh 2048 0o100755 " + stamp + "\n");
+
+    ASSERT_EQ(call("decompress", { "_doc/kept.zip", "_doc/unkept" }).status(), 1);
+    EXPECT_EQ(fs::last_write_time(doc() / "unkept" / "ünï" / "tool.sh"), fs::last_write_time(folder / "ünï" / "tool.sh") - std::chrono::seconds(1));
+}
+
 TEST_F(ZipArchiveTest, InfoZipArchiveUnpacksToTheSameTree)
 {
     auto const source = makeSourceFolder();
@@ -114,6 +154,36 @@ TEST_F(ZipArchiveTest, PageZipsAFolderAndUnzipsItAgain)
     ASSERT_TRUE(runUntil([&] { return !said().empty(); }));
     EXPECT_EQ(said(), "unzipped: 0");
     EXPECT_EQ(treeOf(doc() / "page-copy"), treeOf(source));
+}
+
+// Enough files that several threads write them: all arrive, and one that cannot be written
+// fails the whole call.
+TEST_F(ZipArchiveTest, ManyFilesUnpackToTheSameTree)
+{
+    auto const source = doc() / "many";
+    for (int i = 0; i < 1200; ++i)
+        writeFile(source / ("d" + std::to_string(i % 12)) / ("f" + std::to_string(i) + ".txt"), "file " + std::to_string(i));
+    ASSERT_EQ(call("compress", { "_doc/many", "_doc/many.zip" }).status(), 1);
+
+    auto const unpacked = call("decompress", { "_doc/many.zip", "_doc/many-copy" });
+    ASSERT_EQ(unpacked.status(), 1) << unpacked.json;
+    EXPECT_EQ(treeOf(doc() / "many-copy"), treeOf(source));
+
+    fs::create_directories(doc() / "blocked" / "d7" / "f1111.txt");
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/many.zip", "_doc/blocked" })), 4);
+    EXPECT_TRUE(fs::is_directory(doc() / "blocked" / "d7" / "f1111.txt"));
+}
+
+TEST_F(ZipArchiveTest, AnArchiveInsideThePackedFolderHoldsOnlyWhatWasThere)
+{
+    writeFile(doc() / "self" / "a.txt", "alpha");
+    writeFile(doc() / "self" / "sub" / "b.txt", "beta");
+    auto const before = treeOf(doc() / "self");
+    ASSERT_EQ(call("compress", { "_doc/self", "_doc/self/self.zip" }).status(), 1);
+
+    auto const extracted = outside() / "self";
+    ASSERT_EQ(run(python() + " -m zipfile -e " + quoted(doc() / "self" / "self.zip") + " " + quoted(extracted)), 0);
+    EXPECT_EQ(treeOf(extracted), before);
 }
 
 TEST_F(ZipArchiveTest, SingleFileIsPackedUnderItsOwnName)
@@ -215,6 +285,20 @@ TEST_F(ZipArchiveTest, DecompressFailures)
         EXPECT_EQ(errorCode(result), c.code) << c.zip << " -> " << c.target << ": " << result.json;
     }
     EXPECT_FALSE(fs::exists(www() / "t"));
+}
+
+TEST_F(ZipArchiveTest, ADamagedEntryLeavesNoFile)
+{
+    makeArchive(doc() / "damaged.zip", { { "ok.txt", "fine" }, { "bad.txt", std::string(2000, 'b') + pseudoRandomBytes(2000) } });
+    auto bytes = readFile(doc() / "damaged.zip");
+    auto const data = bytes.find("bad.txt") + 7;
+    ASSERT_NE(data, std::string::npos + 7);
+    bytes[data + 40] = static_cast<char>(bytes[data + 40] ^ 0x55);
+    writeFile(doc() / "damaged.zip", bytes);
+
+    EXPECT_EQ(errorCode(call("decompress", { "_doc/damaged.zip", "_doc/damaged" })), 4);
+    EXPECT_EQ(readFile(doc() / "damaged" / "ok.txt"), "fine");
+    EXPECT_FALSE(fs::exists(doc() / "damaged" / "bad.txt"));
 }
 
 TEST_F(ZipArchiveTest, HostileArchivesWriteNothing)
