@@ -8,7 +8,6 @@
 #include "bridge/navigator/register_navigator_classes.h"
 #include "bridge/sensors/register_sensor_classes.h"
 #include "bridge/storage/register_storage_classes.h"
-#include "bridge/zip/register_zip_classes.h"
 
 namespace bridge {
 
@@ -22,7 +21,6 @@ void registerBridgeClasses()
     registerInvocationClasses();
     registerNavigatorClasses();
     registerSensorClasses();
-    registerZipClasses();
 }
 
 }

@@ -2,7 +2,8 @@
 
 // The modules whose classes other code reaches by name (cmake/LoadableModules.cmake): the media
 // module (vexa-media.so, every library that links FFmpeg), the network module (vexa-net.so,
-// libcurl) and the drawing module (vexa-draw.so, cairo, pango, fontconfig and FreeType). An app
+// libcurl), the drawing module (vexa-draw.so, cairo, pango, fontconfig and FreeType) and the
+// zip module (vexa-zip.so, libarchive and libzip). An app
 // that names none of a module's classes never loads it; the first lookup of one by name loads
 // the module, whose entry registers its classes. A module's class names are listed beside it
 // (NAME.classes).
@@ -18,6 +19,7 @@ struct ClassModule {
 inline constexpr ClassModule kMediaModule { "vexa-media", "vexaRegisterMediaModuleClasses" };
 inline constexpr ClassModule kNetModule { "vexa-net", "vexaRegisterNetModuleClasses" };
 inline constexpr ClassModule kDrawModule { "vexa-draw", "vexaRegisterDrawModuleClasses" };
+inline constexpr ClassModule kZipModule { "vexa-zip", "vexaRegisterZipModuleClasses" };
 
 // Installs the class provider that loads them. Once per process.
 void installClassModules();

@@ -1,7 +1,7 @@
-// What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango
-// nor the browser engine; a page's first media call finds its classes in the media module, its
-// first XHR or web image the network module's, the first drawing the drawing module's, and a
-// page that needs none of them loads none.
+// What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango,
+// the zip libraries nor the browser engine; a page's first media call finds its classes in the
+// media module, its first XHR or web image the network module's, the first drawing the drawing
+// module's, and a page that needs none of them loads none.
 
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
@@ -83,7 +83,8 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
 {
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
-    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl" };
+    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl", "libarchive",
+        "libzip" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     // The browser engine draws with cairo and pango too.
     loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "libcairo", "libpango",
@@ -125,7 +126,8 @@ TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "stored string:value\n");
     ASSERT_TRUE(LoaderReport::opened(result, "libc.so.6")) << result.err;
-    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "libavcodec", "libcurl" };
+    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "vexa-zip.so", "libavcodec", "libcurl",
+        "libarchive", "libzip" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     if (!runsPageEngine())
         notOpened.insert(notOpened.end(), { "libcairo", "libpango", "libfontconfig" });
