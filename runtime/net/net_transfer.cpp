@@ -192,7 +192,11 @@ bool NetTransfer::receiveBody(char const* data, std::size_t length)
     if (!m_bodyPosted) {
         m_bodyPosted = true;
         postLocked([self = shared_from_this()](JTNetConnection& connection) {
-            connection.transferReceived(foundation::NSData::create(self->takeBody()));
+            auto data = foundation::NSMutableData::create(self->takeBody());
+            connection.transferReceived(data);
+            // Nobody kept the chunk: its buffer takes the next one.
+            if (data->retainCount() == 1)
+                self->recycleBody(std::move(data->mutableBytes()));
         });
     }
     return true;
@@ -202,10 +206,19 @@ foundation::Value::Bytes NetTransfer::takeBody()
 {
     std::lock_guard lock(m_mutex);
     m_bodyPosted = false;
-    auto body = std::exchange(m_pendingBody, {});
+    auto body = std::exchange(m_pendingBody, std::exchange(m_spareBody, {}));
     // The next hand-over is likely about as long: no growing from nothing again.
-    m_pendingBody.reserve(body.size() * 2);
+    if (m_pendingBody.capacity() < body.size())
+        m_pendingBody.reserve(body.size() * 2);
     return body;
+}
+
+void NetTransfer::recycleBody(foundation::Value::Bytes buffer)
+{
+    buffer.clear();
+    std::lock_guard lock(m_mutex);
+    if (buffer.capacity() > m_spareBody.capacity())
+        m_spareBody = std::move(buffer);
 }
 
 void NetTransfer::respond(HTTPHeadReader::Head head)

@@ -50,6 +50,9 @@ private:
     bool receiveBody(char const* data, std::size_t length);
     void respond(HTTPHeadReader::Head);
     foundation::Value::Bytes takeBody();
+    // A delivered chunk's buffer, emptied, for a later chunk: fresh memory costs more than
+    // the bytes written into it.
+    void recycleBody(foundation::Value::Bytes);
     foundation::Error errorFor(CURLcode) const;
     void post(Delivery);
     // Needs m_mutex held.
@@ -70,4 +73,5 @@ private:
     bool m_cancelled { false };
     bool m_bodyPosted { false };
     foundation::Value::Bytes m_pendingBody;
+    foundation::Value::Bytes m_spareBody;
 };
