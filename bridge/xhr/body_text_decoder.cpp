@@ -1,5 +1,6 @@
 #include "bridge/xhr/body_text_decoder.h"
 
+#include "platform/foundation/ns_data.h"
 #include "platform/foundation/utf8.h"
 
 #include <algorithm>
@@ -54,10 +55,32 @@ BodyTextDecoder::BodyTextDecoder(TGXHRTextEncoding encoding)
         m_converter.reset(converter);
 }
 
+BodyTextDecoder::~BodyTextDecoder() = default;
+BodyTextDecoder::BodyTextDecoder(BodyTextDecoder&&) noexcept = default;
+BodyTextDecoder& BodyTextDecoder::operator=(BodyTextDecoder&&) noexcept = default;
+
+void BodyTextDecoder::append(Ref<foundation::NSData> const& chunk)
+{
+    auto const& bytes = chunk->bytes();
+    if (m_encoding == TGXHRTextEncodingUTF8 && !m_malformed && m_text.empty() && m_tail.empty() && !m_chunk) {
+        std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+        if (utf8UnfinishedStart(text) == text.size()) {
+            if (foundation::isValidUtf8(text))
+                m_chunk = chunk;
+            else
+                m_malformed = true;
+            return;
+        }
+    }
+    append(std::span(bytes));
+}
+
 void BodyTextDecoder::append(std::span<std::uint8_t const> bytes)
 {
     if (m_malformed || bytes.empty())
         return;
+    if (auto const kept = std::exchange(m_chunk, {}))
+        m_text.append(reinterpret_cast<char const*>(kept->bytes().data()), kept->length());
     std::string_view const chunk(reinterpret_cast<char const*>(bytes.data()), bytes.size());
     if (m_encoding == TGXHRTextEncodingGB18030)
         decodeGB18030(chunk);
@@ -65,14 +88,15 @@ void BodyTextDecoder::append(std::span<std::uint8_t const> bytes)
         decodeUtf8(chunk);
 }
 
-std::optional<std::string> BodyTextDecoder::takeText()
+std::optional<runtime::TextPiece> BodyTextDecoder::takeText()
 {
     if (!decodes())
         return std::nullopt;
-    std::string taken = std::exchange(m_text, std::string());
-    // The next piece is likely about as long.
-    m_text.reserve(taken.size());
-    return taken;
+    if (m_chunk) {
+        std::size_t const length = m_chunk->length();
+        return runtime::TextPiece(std::exchange(m_chunk, {}), 0, length);
+    }
+    return runtime::TextPiece(std::exchange(m_text, std::string()));
 }
 
 void BodyTextDecoder::decodeUtf8(std::string_view bytes)

@@ -3,12 +3,16 @@
 // Decodes a response body into text as its chunks arrive, so that at every point the text is
 // what decoding the whole body received so far would give, at a cost that grows with the
 // body's length only. The text is handed out in pieces (takeText), so it is kept once, by
-// whoever takes it. The whole so far decodes when it holds only sequences the charset
+// whoever takes it; a UTF-8 chunk that decodes as it stands is handed out as that chunk's
+// bytes, without a copy. The whole so far decodes when it holds only sequences the charset
 // allows and does not end inside a character; once it holds a sequence the charset does not
 // allow it never decodes again. GB18030 goes through iconv; where iconv lacks it, no body
 // decodes as GB18030.
 //
 // Not thread-safe; movable, not copyable.
+
+#include "platform/objc/object.h"
+#include "runtime/web/text_piece.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +20,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace foundation {
+class NSData;
+}
 
 // The XHR connection's textEncoding values.
 enum TGXHRTextEncoding : std::int64_t {
@@ -26,13 +34,20 @@ enum TGXHRTextEncoding : std::int64_t {
 class BodyTextDecoder {
 public:
     explicit BodyTextDecoder(TGXHRTextEncoding = TGXHRTextEncodingUTF8);
+    ~BodyTextDecoder();
+    BodyTextDecoder(BodyTextDecoder&&) noexcept;
+    BodyTextDecoder& operator=(BodyTextDecoder&&) noexcept;
 
+    // The bytes that follow the body so far; what they decode to is copied.
     void append(std::span<std::uint8_t const> bytes);
+    // The same for a received chunk, which the text may keep instead of a copy; the chunk must
+    // not change afterwards.
+    void append(Ref<foundation::NSData> const& chunk);
     // Whether the whole body so far decodes.
     bool decodes() const { return !m_malformed && m_tail.empty(); }
     // The text decoded since the last take (UTF-8); none while the whole so far does not
     // decode, when the text stays for a later take.
-    std::optional<std::string> takeText();
+    std::optional<runtime::TextPiece> takeText();
 
 private:
     // Each decodes the bytes after m_tail onto m_text, keeping an unfinished last character in
@@ -47,8 +62,9 @@ private:
     TGXHRTextEncoding m_encoding;
     // iconv's descriptor (an iconv_t) for GB18030; null for UTF-8.
     std::unique_ptr<void, CloseConverter> m_converter;
-    // Decoded and not taken yet.
+    // Decoded and not taken yet: m_text, or else all of m_chunk.
     std::string m_text;
+    Ref<foundation::NSData> m_chunk;
     // Bytes of a character still being received.
     std::string m_tail;
     bool m_malformed { false };

@@ -192,11 +192,11 @@ bool NetTransfer::receiveBody(char const* data, std::size_t length)
     if (!m_bodyPosted) {
         m_bodyPosted = true;
         postLocked([self = shared_from_this()](JTNetConnection& connection) {
+            self->reclaimDelivered();
             auto data = foundation::NSMutableData::create(self->takeBody());
             connection.transferReceived(data);
-            // Nobody kept the chunk: its buffer takes the next one.
-            if (data->retainCount() == 1)
-                self->recycleBody(std::move(data->mutableBytes()));
+            self->m_delivered.push_back(std::move(data));
+            self->reclaimDelivered();
         });
     }
     return true;
@@ -213,12 +213,21 @@ foundation::Value::Bytes NetTransfer::takeBody()
     return body;
 }
 
-void NetTransfer::recycleBody(foundation::Value::Bytes buffer)
+void NetTransfer::reclaimDelivered()
 {
-    buffer.clear();
-    std::lock_guard lock(m_mutex);
-    if (buffer.capacity() > m_spareBody.capacity())
-        m_spareBody = std::move(buffer);
+    std::erase_if(m_delivered, [this](Ref<foundation::NSMutableData> const& data) {
+        if (data->retainCount() != 1)
+            return false;
+        auto buffer = std::move(data->mutableBytes());
+        buffer.clear();
+        std::lock_guard lock(m_mutex);
+        if (buffer.capacity() > m_spareBody.capacity())
+            m_spareBody = std::move(buffer);
+        return true;
+    });
+    // Chunks kept for longer are theirs: their buffers are not waited for.
+    if (m_delivered.size() > kDeliveredWatched)
+        m_delivered.erase(m_delivered.begin());
 }
 
 void NetTransfer::respond(HTTPHeadReader::Head head)

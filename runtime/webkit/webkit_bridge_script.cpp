@@ -134,7 +134,7 @@ std::string const& bridgeScript()
         // A growing text: the entry keeps it, the message gets it whole under its key.
         deliver: function (id, json, fence, key, added, restart) {
             try {
-                deliverAnswer(id, json, key, added, restart);
+                deliverAnswer(id, json, key, added, restart, joinText);
             } finally {
                 post(['fence', fence]);
             }

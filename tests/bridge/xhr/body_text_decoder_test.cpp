@@ -1,5 +1,7 @@
 #include "bridge/xhr/body_text_decoder.h"
 
+#include "platform/foundation/ns_data.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -25,8 +27,8 @@ public:
         auto piece = m_decoder.takeText();
         if (!piece)
             return std::nullopt;
-        pieces.push_back(*piece);
-        m_kept += *piece;
+        pieces.emplace_back(piece->view());
+        m_kept += piece->view();
         return m_kept;
     }
 
@@ -103,6 +105,42 @@ TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
     EXPECT_EQ(decoder.text(), std::optional<std::string>("世界"));
     // Each piece of text is handed out once; the last take found nothing new.
     EXPECT_EQ(decoder.pieces, (std::vector<std::string> { "世", "界", "" }));
+}
+
+// Received chunks that decode as they stand go on as their own bytes; a chunk that ends inside
+// a character, and the one after it, are decoded into text of the decoder's own.
+TEST(BodyTextDecoder, ChunksThatDecodeAsTheyStandAreHandedOutWithoutACopy)
+{
+    auto chunk = [](std::string_view text) { return foundation::NSData::create(foundation::NSData::Bytes(text.begin(), text.end())); };
+    auto const whole = chunk("a\xC3\xBC\xF0\x9F\x98\x80 ");
+    auto const cut = chunk("z\xE4\xB8");
+    auto const rest = chunk("\x96!");
+    BodyTextDecoder decoder;
+    std::string kept;
+    auto take = [&](Ref<foundation::NSData> const& data) {
+        decoder.append(data);
+        auto piece = decoder.takeText();
+        if (piece)
+            kept += piece->view();
+        return piece;
+    };
+
+    auto piece = take(whole);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(static_cast<void const*>(piece->view().data()), static_cast<void const*>(whole->bytes().data()));
+    EXPECT_FALSE(take(cut));
+    piece = take(rest);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->view(), "z\xE4\xB8\x96!");
+    piece = take(whole);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(static_cast<void const*>(piece->view().data()), static_cast<void const*>(whole->bytes().data()));
+    EXPECT_EQ(kept, "a\xC3\xBC\xF0\x9F\x98\x80 z\xE4\xB8\x96!a\xC3\xBC\xF0\x9F\x98\x80 ");
+
+    BodyTextDecoder malformed;
+    malformed.append(chunk("ok\xFF"));
+    malformed.append(whole);
+    EXPECT_FALSE(malformed.takeText());
 }
 
 TEST(BodyTextDecoder, AMalformedBodyNeverDecodesAgain)
