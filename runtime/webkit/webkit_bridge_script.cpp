@@ -139,6 +139,16 @@ std::string const& bridgeScript()
                 post(['fence', fence]);
             }
         },
+        // The same from the extension in the page's process, with the added text as its UTF-8
+        // bytes (a byte order mark at its start is text like any other).
+        deliverBytes: function (id, json, fence, key, bytes, restart) {
+            try {
+                var added = bytes === undefined ? undefined : new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+                deliverAnswer(id, json, key, added, restart, joinText);
+            } finally {
+                post(['fence', fence]);
+            }
+        },
         callPath: function (path, argsJSON, fence) {
             try {
                 var place = at(path, false);
