@@ -94,9 +94,11 @@ std::optional<runtime::TextPiece> BodyTextDecoder::takeText()
         return std::nullopt;
     if (m_chunk) {
         std::size_t const length = m_chunk->length();
-        return runtime::TextPiece(std::exchange(m_chunk, {}), 0, length);
+        return runtime::TextPiece::wellFormed(std::exchange(m_chunk, {}), 0, length);
     }
-    return runtime::TextPiece(std::exchange(m_text, std::string()));
+    // UTF-8 was checked on its way in; what iconv wrote is looked at by whoever takes it.
+    auto text = std::exchange(m_text, std::string());
+    return m_encoding == TGXHRTextEncodingUTF8 ? runtime::TextPiece::wellFormed(std::move(text)) : runtime::TextPiece(std::move(text));
 }
 
 void BodyTextDecoder::decodeUtf8(std::string_view bytes)

@@ -305,7 +305,7 @@ std::optional<std::string> ScriptContext::deliver(std::string const& callbackId,
     std::string_view const outer = std::exchange(m_growingText, {});
     if (result.text) {
         m_growingText = result.text->added.view();
-        if (!foundation::isValidUtf8(m_growingText)) {
+        if (!result.text->added.isKnownWellFormed() && !foundation::isValidUtf8(m_growingText)) {
             repaired = foundation::toValidUtf8(m_growingText);
             m_growingText = repaired;
         }

@@ -20,6 +20,20 @@ TextPiece::TextPiece(Ref<foundation::NSData> bytes, std::size_t begin, std::size
 {
 }
 
+TextPiece TextPiece::wellFormed(std::string text)
+{
+    TextPiece piece(std::move(text));
+    piece.m_wellFormed = true;
+    return piece;
+}
+
+TextPiece TextPiece::wellFormed(Ref<foundation::NSData> bytes, std::size_t begin, std::size_t end)
+{
+    TextPiece piece(std::move(bytes), begin, end);
+    piece.m_wellFormed = true;
+    return piece;
+}
+
 TextPiece::~TextPiece() = default;
 TextPiece::TextPiece(TextPiece const&) = default;
 TextPiece& TextPiece::operator=(TextPiece const&) = default;

@@ -24,6 +24,9 @@ public:
     TextPiece(std::string text);
     // Bytes [begin, end) of the data, which must not change while the piece lives.
     TextPiece(Ref<foundation::NSData> bytes, std::size_t begin, std::size_t end);
+    // Text its maker found well-formed UTF-8: whoever takes it need not look again.
+    static TextPiece wellFormed(std::string text);
+    static TextPiece wellFormed(Ref<foundation::NSData> bytes, std::size_t begin, std::size_t end);
     ~TextPiece();
     TextPiece(TextPiece const&);
     TextPiece& operator=(TextPiece const&);
@@ -32,12 +35,14 @@ public:
 
     std::string_view view() const;
     std::size_t size() const { return view().size(); }
+    bool isKnownWellFormed() const { return m_wellFormed; }
 
 private:
     std::string m_text;
     Ref<foundation::NSData> m_bytes;
     std::size_t m_begin { 0 };
     std::size_t m_end { 0 };
+    bool m_wellFormed { false };
 };
 
 }
