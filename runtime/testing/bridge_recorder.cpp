@@ -72,9 +72,9 @@ void BridgeRecorder::resultSent(std::string const& frameID, std::string const& c
     if (result.text && value["message"].isDictionary()) {
         auto& text = m_texts[{ frameID, callbackId }];
         if (result.text->restart)
-            text.assign(result.text->added.view());
-        else
-            text.append(result.text->added.view());
+            text.clear();
+        for (auto const part : result.text->added.parts())
+            text.append(part);
         value.mutableDictionary().find("message")->set(result.text->key, text);
     }
     m_results.push_back({ frameID, callbackId, result.json, std::move(value) });

@@ -166,7 +166,7 @@ Reply exposedReply(duk_context* ctx)
 // the whole is answered as a string. No C++ object lives here, since the heap may unwind.
 duk_ret_t nativeJoinText(duk_context* ctx)
 {
-    std::string_view const added = contextOf(ctx).growingText();
+    auto const& added = contextOf(ctx).growingText();
     duk_get_prop_string(ctx, 0, kTextBytes);
     if (duk_get_boolean(ctx, 2) || !duk_is_buffer(ctx, -1)) {
         duk_pop(ctx);
@@ -176,8 +176,14 @@ duk_ret_t nativeJoinText(duk_context* ctx)
     }
     duk_size_t had = 0;
     duk_get_buffer(ctx, -1, &had);
-    auto* bytes = static_cast<char*>(duk_resize_buffer(ctx, -1, had + scriptTextLength(added)));
-    writeScriptText(added, bytes + had);
+    std::size_t length = 0;
+    for (auto const part : added)
+        length += scriptTextLength(part);
+    auto* bytes = static_cast<char*>(duk_resize_buffer(ctx, -1, had + length));
+    for (auto const part : added) {
+        writeScriptText(part, bytes + had);
+        had += scriptTextLength(part);
+    }
     duk_buffer_to_string(ctx, -1);
     return 1;
 }
@@ -302,12 +308,15 @@ std::optional<std::string> ScriptContext::deliver(std::string const& callbackId,
     pushText(m_ctx, result.json);
     // The added text reaches the heap only inside joinText, written where the text grows.
     std::string repaired;
-    std::string_view const outer = std::exchange(m_growingText, {});
+    auto const outer = std::exchange(m_growingText, {});
     if (result.text) {
-        m_growingText = result.text->added.view();
-        if (!result.text->added.isKnownWellFormed() && !foundation::isValidUtf8(m_growingText)) {
-            repaired = foundation::toValidUtf8(m_growingText);
-            m_growingText = repaired;
+        auto const& added = result.text->added;
+        m_growingText = added.parts();
+        if (!added.isKnownWellFormed()) {
+            repaired = added.joined();
+            if (!foundation::isValidUtf8(repaired))
+                repaired = foundation::toValidUtf8(repaired);
+            m_growingText = { repaired };
         }
         pushText(m_ctx, result.text->key);
         duk_push_undefined(m_ctx);

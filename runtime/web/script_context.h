@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct duk_hthread;
 
@@ -68,8 +69,8 @@ public:
     // For the native functions.
     Host& host() { return m_host; }
     ScriptHeapMemory& memory() { return m_memory; }
-    // The added text of the result being delivered, well-formed UTF-8.
-    std::string_view growingText() const { return m_growingText; }
+    // The added text of the result being delivered, in parts of well-formed UTF-8.
+    std::vector<std::string_view> const& growingText() const { return m_growingText; }
     int addTimer(double seconds);
     void cancelTimer(int id);
 
@@ -84,7 +85,7 @@ private:
     Host& m_host;
     ScriptHeapMemory m_memory;
     duk_hthread* m_ctx { nullptr };
-    std::string_view m_growingText;
+    std::vector<std::string_view> m_growingText;
     int m_depth { 0 };
     int m_nextTimer { 1 };
     std::map<int, dispatch::TaskHandle> m_timers;

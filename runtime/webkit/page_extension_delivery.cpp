@@ -16,18 +16,20 @@ namespace runtime::webkit {
 namespace {
 
 // A memory file holding the text; -1 when it cannot be made.
-int fileWith(std::string_view text)
+int fileWith(TextPiece const& text)
 {
     int const file = memfd_create("vexa-text", MFD_CLOEXEC);
     if (file < 0)
         return -1;
-    for (std::size_t written = 0; written < text.size();) {
-        ssize_t const wrote = write(file, text.data() + written, text.size() - written);
-        if (wrote <= 0) {
-            close(file);
-            return -1;
+    for (auto const part : text.parts()) {
+        for (std::size_t written = 0; written < part.size();) {
+            ssize_t const wrote = write(file, part.data() + written, part.size() - written);
+            if (wrote <= 0) {
+                close(file);
+                return -1;
+            }
+            written += static_cast<std::size_t>(wrote);
         }
-        written += static_cast<std::size_t>(wrote);
     }
     return file;
 }
@@ -39,7 +41,7 @@ bool sendThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::s
 {
     GUnixFDList* files = nullptr;
     if (result.text) {
-        int const file = fileWith(result.text->added.view());
+        int const file = fileWith(result.text->added);
         if (file < 0)
             return false;
         // The list takes the descriptor.

@@ -477,7 +477,7 @@ void WebKitPageEngine::deliverResult(std::string const& callbackId, runtime::Pag
     if (result.text) {
         arguments.emplace_back("key", g_variant_new_string(result.text->key.c_str()));
         // Only the added text goes over; the page joins it to what it kept.
-        arguments.emplace_back("added", g_variant_new_string(std::string(result.text->added.view()).c_str()));
+        arguments.emplace_back("added", g_variant_new_string(result.text->added.joined().c_str()));
         // The page's calls take numbers, not booleans.
         arguments.emplace_back("restart", g_variant_new_int64(result.text->restart ? 1 : 0));
     }

@@ -27,8 +27,8 @@ public:
         auto piece = m_decoder.takeText();
         if (!piece)
             return std::nullopt;
-        pieces.emplace_back(piece->view());
-        m_kept += piece->view();
+        pieces.push_back(piece->joined());
+        m_kept += piece->joined();
         return m_kept;
     }
 
@@ -107,11 +107,12 @@ TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
     EXPECT_EQ(decoder.pieces, (std::vector<std::string> { "世", "界", "" }));
 }
 
-// Received chunks that decode as they stand go on as their own bytes; a chunk that ends inside
-// a character, and the one after it, are decoded into text of the decoder's own.
-TEST(BodyTextDecoder, ChunksThatDecodeAsTheyStandAreHandedOutWithoutACopy)
+// Text from received chunks goes on as ranges of them: a character cut between two chunks is
+// the one part of its own, the rest of each chunk is its bytes where they are.
+TEST(BodyTextDecoder, TextFromReceivedChunksIsHandedOutWithoutACopy)
 {
     auto chunk = [](std::string_view text) { return foundation::NSData::create(foundation::NSData::Bytes(text.begin(), text.end())); };
+    auto bytesOf = [](Ref<foundation::NSData> const& data, std::size_t from) { return static_cast<void const*>(data->bytes().data() + from); };
     auto const whole = chunk("a\xC3\xBC\xF0\x9F\x98\x80 ");
     auto const cut = chunk("z\xE4\xB8");
     auto const rest = chunk("\x96!");
@@ -121,20 +122,25 @@ TEST(BodyTextDecoder, ChunksThatDecodeAsTheyStandAreHandedOutWithoutACopy)
         decoder.append(data);
         auto piece = decoder.takeText();
         if (piece)
-            kept += piece->view();
+            kept += piece->joined();
         return piece;
     };
 
     auto piece = take(whole);
     ASSERT_TRUE(piece);
-    EXPECT_EQ(static_cast<void const*>(piece->view().data()), static_cast<void const*>(whole->bytes().data()));
+    ASSERT_EQ(piece->parts().size(), 1u);
+    EXPECT_EQ(static_cast<void const*>(piece->parts()[0].data()), bytesOf(whole, 0));
+    EXPECT_TRUE(piece->isKnownWellFormed());
     EXPECT_FALSE(take(cut));
     piece = take(rest);
     ASSERT_TRUE(piece);
-    EXPECT_EQ(piece->view(), "z\xE4\xB8\x96!");
-    piece = take(whole);
-    ASSERT_TRUE(piece);
-    EXPECT_EQ(static_cast<void const*>(piece->view().data()), static_cast<void const*>(whole->bytes().data()));
+    auto const parts = piece->parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(static_cast<void const*>(parts[0].data()), bytesOf(cut, 0));
+    EXPECT_EQ(parts[1], "\xE4\xB8\x96");
+    EXPECT_EQ(static_cast<void const*>(parts[2].data()), bytesOf(rest, 1));
+    EXPECT_EQ(piece->joined(), "z\xE4\xB8\x96!");
+    EXPECT_TRUE(take(whole));
     EXPECT_EQ(kept, "a\xC3\xBC\xF0\x9F\x98\x80 z\xE4\xB8\x96!a\xC3\xBC\xF0\x9F\x98\x80 ");
 
     BodyTextDecoder malformed;
