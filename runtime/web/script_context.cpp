@@ -179,11 +179,9 @@ duk_ret_t nativeJoinText(duk_context* ctx)
     std::size_t length = 0;
     for (auto const part : added)
         length += scriptTextLength(part);
-    auto* bytes = static_cast<char*>(duk_resize_buffer(ctx, -1, had + length));
-    for (auto const part : added) {
-        writeScriptText(part, bytes + had);
-        had += scriptTextLength(part);
-    }
+    auto* end = static_cast<char*>(duk_resize_buffer(ctx, -1, had + length)) + had;
+    for (auto const part : added)
+        end = writeScriptText(part, end);
     duk_buffer_to_string(ctx, -1);
     return 1;
 }

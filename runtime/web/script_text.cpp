@@ -147,7 +147,7 @@ std::size_t scriptTextLength(std::string_view utf8)
     return length;
 }
 
-void writeScriptText(std::string_view utf8, char* out)
+char* writeScriptText(std::string_view utf8, char* out)
 {
     // Runs of one- to three-byte sequences go over as they are; each four-byte one becomes
     // its surrogate pair.
@@ -162,6 +162,7 @@ void writeScriptText(std::string_view utf8, char* out)
         run = at + decoded.length;
     }
     std::memcpy(out, utf8.data() + run, utf8.size() - run);
+    return out + (utf8.size() - run);
 }
 
 }

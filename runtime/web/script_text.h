@@ -27,8 +27,8 @@ bool isScriptText(std::string_view utf8);
 std::string scriptTextFromUtf8(std::string_view utf8);
 
 // The same for well-formed UTF-8, written into memory of the caller's: the length of its heap
-// text, and the heap text written at `out`, which holds that many bytes.
+// text, and the heap text written at `out`, which holds that many bytes (answers its end).
 std::size_t scriptTextLength(std::string_view wellFormedUtf8);
-void writeScriptText(std::string_view wellFormedUtf8, char* out);
+char* writeScriptText(std::string_view wellFormedUtf8, char* out);
 
 }
