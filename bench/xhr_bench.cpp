@@ -33,7 +33,8 @@ namespace {
 using foundation::Value;
 
 constexpr std::size_t kChunk = 16 * 1024;
-constexpr std::string_view kMixedLine = "The quick brown fox jumps over the lazy dog 0123456789 Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\n";
+constexpr std::string_view kMixedLine
+    = "The quick brown fox jumps over the lazy dog 0123456789 Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\n";
 
 // The mixed body's length for a size: whole lines only, so that it decodes.
 std::size_t mixedLength(std::size_t bytes) { return bytes / kMixedLine.size() * kMixedLine.size(); }
@@ -223,6 +224,8 @@ void BM_CurlToDevNull(benchmark::State& state)
 
 }
 
-BENCHMARK_CAPTURE(BM_XhrBody, ascii, false)->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(BM_XhrBody, mixed, true)->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_XhrBody, ascii, false)
+    ->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_XhrBody, mixed, true)
+    ->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 BENCHMARK(BM_CurlToDevNull)->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);

@@ -31,7 +31,10 @@ ScriptContext& contextOf(duk_context* ctx)
 }
 
 void* allocateMemory(void* context, duk_size_t size) { return static_cast<ScriptContext*>(context)->memory().allocate(size); }
-void* reallocateMemory(void* context, void* block, duk_size_t size) { return static_cast<ScriptContext*>(context)->memory().reallocate(block, size); }
+void* reallocateMemory(void* context, void* block, duk_size_t size)
+{
+    return static_cast<ScriptContext*>(context)->memory().reallocate(block, size);
+}
 void releaseMemory(void* context, void* block) { static_cast<ScriptContext*>(context)->memory().release(block); }
 
 void fatal(void*, char const* message)

@@ -463,7 +463,8 @@ void WebKitPageEngine::deliverResult(std::string const& callbackId, runtime::Pag
                 auto owner = weak.lock();
                 if (!owner || delivered)
                     return;
-                foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", "result for " + callbackId + " did not reach the page");
+                foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
+                    "result for " + callbackId + " did not reach the page");
                 owner->closeFence(fence);
             });
         if (sent)

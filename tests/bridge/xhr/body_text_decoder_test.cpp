@@ -112,7 +112,9 @@ TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
 TEST(BodyTextDecoder, TextFromReceivedChunksIsHandedOutWithoutACopy)
 {
     auto chunk = [](std::string_view text) { return foundation::NSData::create(foundation::NSData::Bytes(text.begin(), text.end())); };
-    auto bytesOf = [](Ref<foundation::NSData> const& data, std::size_t from) { return static_cast<void const*>(data->bytes().data() + from); };
+    auto bytesOf = [](Ref<foundation::NSData> const& data, std::size_t from) {
+        return static_cast<void const*>(data->bytes().data() + from);
+    };
     auto const whole = chunk("a\xC3\xBC\xF0\x9F\x98\x80 ");
     auto const cut = chunk("z\xE4\xB8");
     auto const rest = chunk("\x96!");

@@ -108,14 +108,16 @@ TEST_P(GrowingTexts, ReachTheCallbackWholeAndInOrderWithTheAnswersBetween)
     auto engine = app->mainFrame()->webEngine();
     auto pageValue = [&](char const* expression) {
         std::optional<Value> got;
-        engine->evaluateJavaScript(expression, [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
+        engine->evaluateJavaScript(expression,
+            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
         waitFor([&] { return got.has_value(); });
         return got.value_or(Value());
     };
     std::string const callback = pageValue("cb").asString();
     auto growing = [&](std::string added, bool restart, bool keep = true) {
         std::string json = std::string(R"({"status":1,"message":{"a":1,"text":"","z":2},"keepCallback":)") + (keep ? "true}" : "false}");
-        engine->deliverResult(callback, runtime::PageResult { json, runtime::GrowingText { "text", runtime::TextPiece(std::move(added)), restart } });
+        runtime::GrowingText text { "text", runtime::TextPiece(std::move(added)), restart };
+        engine->deliverResult(callback, runtime::PageResult { std::move(json), std::move(text) });
     };
     growing("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", true);
     engine->deliverResult(callback, R"({"status":1,"message":{"n":2},"keepCallback":true})");
