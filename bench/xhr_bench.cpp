@@ -1,6 +1,8 @@
 // An XHR body from a loopback server, sent chunked in 16 KB chunks, from open: to the done
 // record in a page, against `curl -o /dev/null` fetching the same body from the same server.
-// Two sizes; the fitted complexity shows whether the cost grows linearly with the body.
+// Two sizes; the fitted complexity shows whether the cost grows linearly with the body. The
+// body is ASCII, or text with characters of two to four bytes (whose four-byte ones become
+// surrogate pairs in the page, and whose chunks end inside characters).
 
 #include "bridge/xhr/register_xhr_classes.h"
 #include "platform/dispatch/clock.h"
@@ -31,9 +33,14 @@ namespace {
 using foundation::Value;
 
 constexpr std::size_t kChunk = 16 * 1024;
+constexpr std::string_view kMixedLine
+    = "The quick brown fox jumps over the lazy dog 0123456789 Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\n";
+
+// The mixed body's length for a size: whole lines only, so that it decodes.
+std::size_t mixedLength(std::size_t bytes) { return bytes / kMixedLine.size() * kMixedLine.size(); }
 
 // Answers every request on 127.0.0.1 with a chunked body of the size its path names
-// ("/<bytes>"), one connection at a time, until destroyed.
+// ("/<bytes>" ASCII, "/<bytes>/mixed" the mixed text), one connection at a time, until destroyed.
 class ChunkedBodyServer {
 public:
     ChunkedBodyServer()
@@ -59,12 +66,18 @@ public:
         m_thread.join();
     }
 
-    std::string url(std::size_t bytes) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + std::to_string(bytes); }
+    std::string url(std::size_t bytes, bool mixed) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/" + std::to_string(bytes) + (mixed ? "/mixed" : "");
+    }
 
 private:
     void serve()
     {
-        std::string const chunk = std::string(kChunk, 'x');
+        std::string const ascii = std::string(kChunk, 'x');
+        std::string mixed;
+        while (mixed.size() < kChunk + kMixedLine.size())
+            mixed += kMixedLine;
         while (!m_stopping) {
             int connection = ::accept(m_listener, nullptr, nullptr);
             if (connection < 0)
@@ -78,14 +91,23 @@ private:
                 request.append(buffer, static_cast<std::size_t>(got));
             }
             auto const pathStart = request.find(' ') + 2;
-            std::size_t remaining = std::stoul(request.substr(pathStart, request.find(' ', pathStart) - pathStart));
+            std::string const path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+            bool const isMixed = path.ends_with("/mixed");
+            std::size_t remaining = std::stoul(path);
+            if (isMixed)
+                remaining = mixedLength(remaining);
+            std::size_t sent = 0;
             std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
             while (remaining > 0) {
                 std::size_t const size = std::min(remaining, kChunk);
                 char header[32];
                 std::snprintf(header, sizeof header, "%zx\r\n", size);
                 out += header;
-                out.append(chunk, 0, size);
+                if (isMixed)
+                    out.append(mixed, sent % kMixedLine.size(), size);
+                else
+                    out.append(ascii, 0, size);
+                sent += size;
                 out += "\r\n";
                 remaining -= size;
                 if (!sendAll(connection, out))
@@ -151,9 +173,10 @@ private:
     std::string m_callbackId;
 };
 
-void BM_XhrBody(benchmark::State& state)
+void BM_XhrBody(benchmark::State& state, bool mixed)
 {
-    auto const bytes = static_cast<std::size_t>(state.range(0));
+    auto const asked = static_cast<std::size_t>(state.range(0));
+    std::size_t const bytes = mixed ? mixedLength(asked) : asked;
     dispatch::MainLoop loop(std::make_shared<dispatch::VirtualClock>());
     dispatch::MainLoop::setMain(&loop);
     {
@@ -165,7 +188,7 @@ void BM_XhrBody(benchmark::State& state)
         Value const callbackId = pageValue("cb");
         RecordWatcher watcher(callbackId.asString());
         for (auto _ : state) {
-            (void)app.exec(page, "xhr", "open", Value::array({ "r", "GET", server().url(bytes) }));
+            (void)app.exec(page, "xhr", "open", Value::array({ "r", "GET", server().url(asked, mixed) }));
             (void)app.exec(page, "xhr", "send", Value::array({ "r", callbackId }));
             std::int64_t const ends = watcher.ends + 1;
             // The test face keeps every record; dropping them keeps one body's worth at most.
@@ -188,7 +211,7 @@ void BM_XhrBody(benchmark::State& state)
 
 void BM_CurlToDevNull(benchmark::State& state)
 {
-    std::string const command = "curl -s -o /dev/null " + server().url(static_cast<std::size_t>(state.range(0)));
+    std::string const command = "curl -s -o /dev/null " + server().url(static_cast<std::size_t>(state.range(0)), false);
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("curl failed");
@@ -201,5 +224,8 @@ void BM_CurlToDevNull(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_XhrBody)->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_XhrBody, ascii, false)
+    ->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_XhrBody, mixed, true)
+    ->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 BENCHMARK(BM_CurlToDevNull)->Arg(10 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);

@@ -31,6 +31,7 @@ vx_pkg(FREETYPE freetype2)
 vx_pkg(PANGOFT2 pangoft2)
 vx_pkg(SQLITE sqlite3)
 vx_pkg(WEBKIT webkit2gtk-4.1 gtk+-3.0)
+vx_pkg(WEBKIT_EXTENSION webkit2gtk-web-extension-4.1)
 vx_pkg(AMRNB opencore-amrnb)
 vx_pkg(LAME lame)
 

@@ -1,5 +1,6 @@
 #include "bridge/xhr/body_text_decoder.h"
 
+#include "platform/foundation/ns_data.h"
 #include "platform/foundation/utf8.h"
 
 #include <algorithm>
@@ -54,50 +55,69 @@ BodyTextDecoder::BodyTextDecoder(TGXHRTextEncoding encoding)
         m_converter.reset(converter);
 }
 
+BodyTextDecoder::~BodyTextDecoder() = default;
+BodyTextDecoder::BodyTextDecoder(BodyTextDecoder&&) noexcept = default;
+BodyTextDecoder& BodyTextDecoder::operator=(BodyTextDecoder&&) noexcept = default;
+
+void BodyTextDecoder::append(Ref<foundation::NSData> const& chunk)
+{
+    auto const& bytes = chunk->bytes();
+    if (m_malformed || bytes.empty())
+        return;
+    std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+    if (m_encoding == TGXHRTextEncodingGB18030)
+        decodeGB18030(text);
+    else
+        decodeUtf8(text, chunk);
+}
+
 void BodyTextDecoder::append(std::span<std::uint8_t const> bytes)
 {
     if (m_malformed || bytes.empty())
         return;
-    std::string_view const chunk(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+    std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
     if (m_encoding == TGXHRTextEncodingGB18030)
-        decodeGB18030(chunk);
+        decodeGB18030(text);
     else
-        decodeUtf8(chunk);
+        decodeUtf8(text, nullptr);
 }
 
-std::optional<std::string> BodyTextDecoder::takeText()
+std::optional<runtime::TextPiece> BodyTextDecoder::takeText()
 {
     if (!decodes())
         return std::nullopt;
-    std::string taken = std::exchange(m_text, std::string());
-    // The next piece is likely about as long.
-    m_text.reserve(taken.size());
-    return taken;
+    auto text = std::exchange(m_text, runtime::TextPiece());
+    // UTF-8 was checked on its way in; what iconv wrote is looked at by whoever takes it.
+    if (m_encoding == TGXHRTextEncodingUTF8)
+        text.setKnownWellFormed();
+    return text;
 }
 
-void BodyTextDecoder::decodeUtf8(std::string_view bytes)
+void BodyTextDecoder::decodeUtf8(std::string_view bytes, Ref<foundation::NSData> const& chunk)
 {
+    std::size_t at = 0;
     // The character the last chunk left open takes its remaining bytes first.
     if (!m_tail.empty()) {
         std::size_t const missing = utf8SequenceLength(static_cast<unsigned char>(m_tail.front())) - m_tail.size();
-        std::size_t const taken = std::min(missing, bytes.size());
-        m_tail.append(bytes.substr(0, taken));
-        bytes.remove_prefix(taken);
-        if (taken < missing)
+        at = std::min(missing, bytes.size());
+        m_tail.append(bytes.substr(0, at));
+        if (at < missing)
             return;
         if (!foundation::isValidUtf8(m_tail)) {
             m_malformed = true;
             return;
         }
-        m_text.append(m_tail);
-        m_tail.clear();
+        m_text.append(std::exchange(m_tail, std::string()));
     }
-    std::size_t const complete = utf8UnfinishedStart(bytes);
-    if (!foundation::isValidUtf8(bytes.substr(0, complete))) {
+    std::size_t const complete = at + utf8UnfinishedStart(bytes.substr(at));
+    if (!foundation::isValidUtf8(bytes.substr(at, complete - at))) {
         m_malformed = true;
         return;
     }
-    m_text.append(bytes.substr(0, complete));
+    if (chunk)
+        m_text.append(chunk, at, complete);
+    else
+        m_text.append(std::string(bytes.substr(at, complete - at)));
     m_tail.assign(bytes.substr(complete));
 }
 
@@ -107,14 +127,15 @@ void BodyTextDecoder::decodeGB18030(std::string_view bytes)
     auto converter = static_cast<iconv_t>(m_converter.get());
     char* in = m_tail.data();
     std::size_t inLeft = m_tail.size();
+    std::string text;
     while (inLeft > 0) {
         // A GB18030 character takes at most 4 bytes and at most 4 UTF-8 bytes.
-        std::size_t const start = m_text.size();
-        m_text.resize(start + inLeft * 2 + 4);
-        char* out = m_text.data() + start;
-        std::size_t outLeft = m_text.size() - start;
+        std::size_t const start = text.size();
+        text.resize(start + inLeft * 2 + 4);
+        char* out = text.data() + start;
+        std::size_t outLeft = text.size() - start;
         std::size_t const converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-        m_text.resize(m_text.size() - outLeft);
+        text.resize(text.size() - outLeft);
         if (converted != static_cast<std::size_t>(-1))
             break;
         if (errno == EINVAL)
@@ -124,5 +145,6 @@ void BodyTextDecoder::decodeGB18030(std::string_view bytes)
             return;
         }
     }
+    m_text.append(std::move(text));
     m_tail.erase(0, m_tail.size() - inLeft);
 }

@@ -103,7 +103,7 @@ void TGXHRConnection::netConnection(Ref<JTNetConnection>, Ref<NSHTTPURLResponse>
 void TGXHRConnection::netConnection(Ref<JTNetConnection>, Ref<foundation::NSData> data)
 {
     m_received += static_cast<std::int64_t>(data->length());
-    m_responseText.append(data->bytes());
+    m_responseText.append(data);
     Value::Dictionary record { { key(g_tmb_string_readyState), kLoading } };
     auto text = m_responseText.takeText();
     // A place for the text, which the page fills with the whole of it.

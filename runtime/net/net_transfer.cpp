@@ -192,7 +192,11 @@ bool NetTransfer::receiveBody(char const* data, std::size_t length)
     if (!m_bodyPosted) {
         m_bodyPosted = true;
         postLocked([self = shared_from_this()](JTNetConnection& connection) {
-            connection.transferReceived(foundation::NSData::create(self->takeBody()));
+            self->reclaimDelivered();
+            auto data = foundation::NSMutableData::create(self->takeBody());
+            connection.transferReceived(data);
+            self->m_delivered.push_back(std::move(data));
+            self->reclaimDelivered();
         });
     }
     return true;
@@ -202,10 +206,28 @@ foundation::Value::Bytes NetTransfer::takeBody()
 {
     std::lock_guard lock(m_mutex);
     m_bodyPosted = false;
-    auto body = std::exchange(m_pendingBody, {});
+    auto body = std::exchange(m_pendingBody, std::exchange(m_spareBody, {}));
     // The next hand-over is likely about as long: no growing from nothing again.
-    m_pendingBody.reserve(body.size() * 2);
+    if (m_pendingBody.capacity() < body.size())
+        m_pendingBody.reserve(body.size() * 2);
     return body;
+}
+
+void NetTransfer::reclaimDelivered()
+{
+    std::erase_if(m_delivered, [this](Ref<foundation::NSMutableData> const& data) {
+        if (data->retainCount() != 1)
+            return false;
+        auto buffer = std::move(data->mutableBytes());
+        buffer.clear();
+        std::lock_guard lock(m_mutex);
+        if (buffer.capacity() > m_spareBody.capacity())
+            m_spareBody = std::move(buffer);
+        return true;
+    });
+    // Chunks kept for longer are theirs: their buffers are not waited for.
+    if (m_delivered.size() > kDeliveredWatched)
+        m_delivered.erase(m_delivered.begin());
 }
 
 void NetTransfer::respond(HTTPHeadReader::Head head)

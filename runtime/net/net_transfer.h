@@ -23,8 +23,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class JTNetConnection;
+namespace foundation {
+class NSMutableData;
+}
 
 class NetTransfer : public std::enable_shared_from_this<NetTransfer> {
 public:
@@ -50,6 +54,9 @@ private:
     bool receiveBody(char const* data, std::size_t length);
     void respond(HTTPHeadReader::Head);
     foundation::Value::Bytes takeBody();
+    // Delivered chunks that nobody holds any more give their buffers, emptied, to a later
+    // chunk: fresh memory costs more than the bytes written into it. Main thread.
+    void reclaimDelivered();
     foundation::Error errorFor(CURLcode) const;
     void post(Delivery);
     // Needs m_mutex held.
@@ -70,4 +77,9 @@ private:
     bool m_cancelled { false };
     bool m_bodyPosted { false };
     foundation::Value::Bytes m_pendingBody;
+    foundation::Value::Bytes m_spareBody;
+
+    // Main thread: the last chunks delivered, watched until their readers let them go.
+    std::vector<Ref<foundation::NSMutableData>> m_delivered;
+    static constexpr std::size_t kDeliveredWatched = 2;
 };

@@ -38,7 +38,7 @@ std::string TMBPluginResult::toJSONString() const
     }));
 }
 
-void TMBPluginResult::setGrowingText(std::string key, std::string added, bool restart)
+void TMBPluginResult::setGrowingText(std::string key, runtime::TextPiece added, bool restart)
 {
     if (m_message.isDictionary())
         m_message.set(key, std::string());

@@ -49,7 +49,7 @@ public:
     // The message, a dictionary, holds under `key` the callback's text so far followed by
     // `added` (or `added` alone with `restart`); the page keeps that text, so only `added`
     // crosses (page_result.h). The message keeps its key order with an empty string in place.
-    void setGrowingText(std::string key, std::string added, bool restart);
+    void setGrowingText(std::string key, runtime::TextPiece added, bool restart);
     // What the page receives; the text moves out of the result.
     runtime::PageResult takePageResult();
 

@@ -71,7 +71,10 @@ void BridgeRecorder::resultSent(std::string const& frameID, std::string const& c
     std::lock_guard lock(m_mutex);
     if (result.text && value["message"].isDictionary()) {
         auto& text = m_texts[{ frameID, callbackId }];
-        text = result.text->restart ? result.text->added : text + result.text->added;
+        if (result.text->restart)
+            text.clear();
+        for (auto const part : result.text->added.parts())
+            text.append(part);
         value.mutableDictionary().find("message")->set(result.text->key, text);
     }
     m_results.push_back({ frameID, callbackId, result.json, std::move(value) });

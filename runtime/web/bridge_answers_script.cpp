@@ -32,16 +32,21 @@ char const* const kBridgeAnswersScript = R"JS(
         return parts.join(' ');
     }
 
-    // A growing text: the entry keeps it, the message gets it whole under its key.
-    function deliverAnswer(id, json, key, added, restart) {
+    // The whole of a growing text: what the entry kept, followed by what was added.
+    function joinText(entry, added, restart) {
+        entry.text = restart || entry.text === undefined ? added : entry.text + added;
+        return entry.text;
+    }
+
+    // A growing text arrives as what was added under its key; `join(entry, added, restart)`
+    // gives the whole of it for the message.
+    function deliverAnswer(id, json, key, added, restart, join) {
         var entry = callbacks[id];
         if (!entry)
             return;
         var result = JSON.parse(json);
-        if (key !== undefined) {
-            entry.text = restart || entry.text === undefined ? added : entry.text + added;
-            result.message[key] = entry.text;
-        }
+        if (key !== undefined)
+            result.message[key] = join(entry, added, restart);
         if (!result.keepCallback)
             delete callbacks[id];
         var fn = result.status === 1 ? entry.success : entry.fail;

@@ -29,7 +29,7 @@ std::string const& bridgePrelude()
     global.clearTimeout = function (id) { native.clearTimeout(Number(id) || 0); };
 
     return {
-        deliver: deliverAnswer,
+        deliver: function (id, json, key, added, restart) { deliverAnswer(id, json, key, added, restart, native.joinText); },
         encode: function (value) {
             if (value === undefined || typeof value === 'function')
                 return undefined;

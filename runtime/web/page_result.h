@@ -8,6 +8,8 @@
 //
 // Plain values; movable.
 
+#include "runtime/web/text_piece.h"
+
 #include <optional>
 #include <string>
 
@@ -17,7 +19,7 @@ struct GrowingText {
     // The key of the message that holds the text.
     std::string key;
     // What follows the text the page kept for the callback; with `restart`, the text afresh.
-    std::string added;
+    TextPiece added;
     bool restart { false };
 };
 

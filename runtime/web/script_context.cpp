@@ -3,6 +3,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/system_log.h"
+#include "platform/foundation/utf8.h"
 #include "runtime/web/bridge_prelude.h"
 #include "runtime/web/script_text.h"
 #include "runtime/web/script_values.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace runtime {
 
@@ -21,6 +23,8 @@ constexpr char kTimers[] = "timers";
 constexpr char kNativePath[] = DUK_HIDDEN_SYMBOL("path");
 // The engine's own String, kept before any page runs.
 constexpr char kString[] = "String";
+// A callback entry's growing text, as the bytes of its heap text.
+constexpr char kTextBytes[] = DUK_HIDDEN_SYMBOL("text");
 
 ScriptContext& contextOf(duk_context* ctx)
 {
@@ -28,6 +32,13 @@ ScriptContext& contextOf(duk_context* ctx)
     duk_get_memory_functions(ctx, &functions);
     return *static_cast<ScriptContext*>(functions.udata);
 }
+
+void* allocateMemory(void* context, duk_size_t size) { return static_cast<ScriptContext*>(context)->memory().allocate(size); }
+void* reallocateMemory(void* context, void* block, duk_size_t size)
+{
+    return static_cast<ScriptContext*>(context)->memory().reallocate(block, size);
+}
+void releaseMemory(void* context, void* block) { static_cast<ScriptContext*>(context)->memory().release(block); }
 
 void fatal(void*, char const* message)
 {
@@ -176,6 +187,31 @@ Reply exposedReply(duk_context* ctx)
     return Reply::top;
 }
 
+// joinText(entry, added, restart) for the growing text being delivered (the added text stays
+// native): its heap text goes at the end of the bytes the entry keeps (afresh with restart), and
+// the whole is answered as a string. No C++ object lives here, since the heap may unwind.
+duk_ret_t nativeJoinText(duk_context* ctx)
+{
+    auto const& added = contextOf(ctx).growingText();
+    duk_get_prop_string(ctx, 0, kTextBytes);
+    if (duk_get_boolean(ctx, 2) || !duk_is_buffer(ctx, -1)) {
+        duk_pop(ctx);
+        duk_push_dynamic_buffer(ctx, 0);
+        duk_dup_top(ctx);
+        duk_put_prop_string(ctx, 0, kTextBytes);
+    }
+    duk_size_t had = 0;
+    duk_get_buffer(ctx, -1, &had);
+    std::size_t length = 0;
+    for (auto const part : added)
+        length += scriptTextLength(part);
+    auto* end = static_cast<char*>(duk_resize_buffer(ctx, -1, had + length)) + had;
+    for (auto const part : added)
+        end = writeScriptText(part, end);
+    duk_buffer_to_string(ctx, -1);
+    return 1;
+}
+
 duk_ret_t nativeExec(duk_context* ctx) { return finish(ctx, execReply(ctx)); }
 duk_ret_t nativeExecSync(duk_context* ctx)
 {
@@ -196,6 +232,7 @@ duk_function_list_entry const kNatives[] = {
     { "exit", nativeExit, 1 },
     { "setTimeout", nativeSetTimeout, 2 },
     { "clearTimeout", nativeClearTimeout, 1 },
+    { "joinText", nativeJoinText, 3 },
     { nullptr, nullptr, 0 },
 };
 
@@ -207,7 +244,8 @@ struct ScriptContext::Depth {
     ~Depth()
     {
         duk_set_top(self.m_ctx, top);
-        --self.m_depth;
+        if (--self.m_depth == 0)
+            self.m_memory.endTurn();
     }
     ScriptContext& self;
     duk_idx_t top;
@@ -217,7 +255,7 @@ ScriptContext::ScriptContext(Host& host)
     : m_host(host)
     , m_alive(std::make_shared<ScriptContext*>(this))
 {
-    m_ctx = duk_create_heap(nullptr, nullptr, nullptr, this, fatal);
+    m_ctx = duk_create_heap(allocateMemory, reallocateMemory, releaseMemory, this, fatal);
     if (!m_ctx)
         fatal(nullptr, "cannot create a heap");
     Depth depth(*this);
@@ -299,16 +337,29 @@ std::optional<std::string> ScriptContext::deliver(std::string const& callbackId,
     Depth depth(*this);
     pushText(m_ctx, callbackId);
     pushText(m_ctx, result.json);
+    // The added text reaches the heap only inside joinText, written where the text grows.
+    std::string repaired;
+    auto const outer = std::exchange(m_growingText, {});
     if (result.text) {
+        auto const& added = result.text->added;
+        m_growingText = added.parts();
+        if (!added.isKnownWellFormed()) {
+            repaired = added.joined();
+            if (!foundation::isValidUtf8(repaired))
+                repaired = foundation::toValidUtf8(repaired);
+            m_growingText = { repaired };
+        }
         pushText(m_ctx, result.text->key);
-        pushText(m_ctx, result.text->added);
+        duk_push_undefined(m_ctx);
         duk_push_boolean(m_ctx, result.text->restart);
     } else {
         duk_push_undefined(m_ctx);
         duk_push_undefined(m_ctx);
         duk_push_false(m_ctx);
     }
-    if (!callHelper("deliver", 5))
+    bool const delivered = callHelper("deliver", 5);
+    m_growingText = outer;
+    if (!delivered)
         return describeTop();
     return std::nullopt;
 }

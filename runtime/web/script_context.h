@@ -11,12 +11,14 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 #include "runtime/web/page_result.h"
+#include "runtime/web/script_heap_memory.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct duk_hthread;
 
@@ -53,7 +55,9 @@ public:
     std::optional<std::string> run(std::string_view source, std::string const& fileName);
     // Evaluates text and answers its completion value.
     Outcome evaluate(std::string_view source, std::string const& fileName);
-    // Hands a result to the callbacks registered under the id.
+    // Hands a result to the callbacks registered under the id. A growing text is joined to the
+    // callback's in the heap: its entry keeps the text's bytes in a buffer that grows, and each
+    // message gets a string made from it.
     std::optional<std::string> deliver(std::string const& callbackId, PageResult const& result);
     // Calls a page function by dotted path; a value true when it existed.
     Outcome callFunction(std::string const& path, foundation::Value::Array const& arguments);
@@ -65,6 +69,9 @@ public:
 
     // For the native functions.
     Host& host() { return m_host; }
+    ScriptHeapMemory& memory() { return m_memory; }
+    // The added text of the result being delivered, in parts of well-formed UTF-8.
+    std::vector<std::string_view> const& growingText() const { return m_growingText; }
     int addTimer(double seconds);
     void cancelTimer(int id);
 
@@ -77,7 +84,9 @@ private:
     Outcome outcomeOfTop();
 
     Host& m_host;
+    ScriptHeapMemory m_memory;
     duk_hthread* m_ctx { nullptr };
+    std::vector<std::string_view> m_growingText;
     int m_depth { 0 };
     int m_nextTimer { 1 };
     std::map<int, dispatch::TaskHandle> m_timers;

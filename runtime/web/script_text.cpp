@@ -3,6 +3,7 @@
 #include "platform/foundation/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace runtime {
@@ -59,12 +60,36 @@ bool needsNoChange(std::string_view heapText)
     return heapText.find('\xED') == std::string_view::npos && foundation::isValidUtf8(heapText);
 }
 
-// A three-byte form of one UTF-16 unit, as the heap writes surrogate halves.
-void appendUnit(std::string& out, char32_t unit)
+// A three-byte form of one UTF-16 unit, as the heap writes surrogate halves; answers where
+// the next byte goes.
+char* writeUnit(char* out, char32_t unit)
 {
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
+    out[0] = static_cast<char>(0xE0 | (unit >> 12));
+    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    return out + 3;
+}
+
+// Where the first byte from `at` on that leads a four-byte sequence (0xF0 and above) is; the
+// size when there is none. Bodies of text are long and such bytes rare: eight bytes are looked
+// at together.
+std::size_t findFourByteLead(std::string_view text, std::size_t at)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (at + sizeof(std::uint64_t) <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        // A byte of 0xF0 or more has its top four bits set; shifts within the word bring each
+        // byte's bits 6 to 4 under its bit 7.
+        if ((word & (word << 1) & (word << 2) & (word << 3) & kHighBits) != 0)
+            break;
+        at += sizeof word;
+    }
+    for (; at < text.size(); ++at) {
+        if (byteAt(text, at) >= 0xF0)
+            return at;
+    }
+    return text.size();
 }
 
 }
@@ -111,11 +136,7 @@ bool isWellFormedScriptText(std::string_view heapText)
 
 bool isScriptText(std::string_view utf8)
 {
-    // Four-byte sequences lead with 0xF0 to 0xF4; anything above is ill-formed anyway.
-    bool fourByteLead = false;
-    for (char c : utf8)
-        fourByteLead |= static_cast<unsigned char>(c) >= 0xF0;
-    return !fourByteLead && foundation::isValidUtf8(utf8);
+    return findFourByteLead(utf8, 0) == utf8.size() && foundation::isValidUtf8(utf8);
 }
 
 std::string scriptTextFromUtf8(std::string_view utf8)
@@ -125,26 +146,36 @@ std::string scriptTextFromUtf8(std::string_view utf8)
         repaired = foundation::toValidUtf8(utf8);
         utf8 = repaired;
     }
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(scriptTextLength(utf8), '\0');
+    writeScriptText(utf8, out.data());
+    return out;
+}
+
+std::size_t scriptTextLength(std::string_view utf8)
+{
+    // Each four-byte sequence becomes two three-byte units.
+    std::size_t length = utf8.size();
+    for (std::size_t at = findFourByteLead(utf8, 0); at < utf8.size(); at = findFourByteLead(utf8, at + 4))
+        length += 2;
+    return length;
+}
+
+char* writeScriptText(std::string_view utf8, char* out)
+{
     // Runs of one- to three-byte sequences go over as they are; each four-byte one becomes
     // its surrogate pair.
     std::size_t run = 0;
-    for (std::size_t at = 0; at < utf8.size();) {
-        if (byteAt(utf8, at) < 0xF0) {
-            ++at;
-            continue;
-        }
-        out.append(utf8.substr(run, at - run));
+    for (std::size_t at = findFourByteLead(utf8, 0); at < utf8.size(); at = findFourByteLead(utf8, run)) {
+        std::memcpy(out, utf8.data() + run, at - run);
+        out += at - run;
         auto const decoded = decodeAt(utf8, at);
         char32_t const offset = *decoded.codePoint - 0x10000;
-        appendUnit(out, 0xD800 + (offset >> 10));
-        appendUnit(out, 0xDC00 + (offset & 0x3FF));
-        at += decoded.length;
-        run = at;
+        out = writeUnit(out, 0xD800 + (offset >> 10));
+        out = writeUnit(out, 0xDC00 + (offset & 0x3FF));
+        run = at + decoded.length;
     }
-    out.append(utf8.substr(run));
-    return out;
+    std::memcpy(out, utf8.data() + run, utf8.size() - run);
+    return out + (utf8.size() - run);
 }
 
 }

@@ -7,6 +7,7 @@
 //
 // Pure functions, safe from any thread.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ bool isScriptText(std::string_view utf8);
 // UTF-8 as heap text: a character outside the Basic Multilingual Plane becomes its surrogate
 // pair, so the page sees a string of length 2 for it; ill-formed UTF-8 becomes U+FFFD first.
 std::string scriptTextFromUtf8(std::string_view utf8);
+
+// The same for well-formed UTF-8, written into memory of the caller's: the length of its heap
+// text, and the heap text written at `out`, which holds that many bytes (answers its end).
+std::size_t scriptTextLength(std::string_view wellFormedUtf8);
+char* writeScriptText(std::string_view wellFormedUtf8, char* out);
 
 }

@@ -134,7 +134,17 @@ std::string const& bridgeScript()
         // A growing text: the entry keeps it, the message gets it whole under its key.
         deliver: function (id, json, fence, key, added, restart) {
             try {
-                deliverAnswer(id, json, key, added, restart);
+                deliverAnswer(id, json, key, added, restart, joinText);
+            } finally {
+                post(['fence', fence]);
+            }
+        },
+        // The same from the extension in the page's process, with the added text as its UTF-8
+        // bytes (a byte order mark at its start is text like any other).
+        deliverBytes: function (id, json, fence, key, bytes, restart) {
+            try {
+                var added = bytes === undefined ? undefined : new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+                deliverAnswer(id, json, key, added, restart, joinText);
             } finally {
                 post(['fence', fence]);
             }

@@ -7,12 +7,16 @@
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_image.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "runtime/webkit/page_extension/page_extension_messages.h"
+#include "runtime/webkit/page_extension_delivery.h"
 #include "runtime/webkit/webkit_bridge_script.h"
 #include "runtime/webkit/webkit_process.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -54,10 +58,13 @@ std::string folderURI(std::filesystem::path const& file)
     return "file://" + foundation::percentEncoded(file.parent_path().string(), "/-._~") + "/";
 }
 
-// Every open web view (main thread), for the test face.
-std::set<WebKitWebView*>& openViews()
+// Test face: results go as they would without the extension.
+bool g_extensionIgnored = false;
+
+// Every open web view with its engine's view (main thread), for the test face.
+std::map<WebKitWebView*, WebKitPageEngine::View const*>& openViews()
 {
-    static std::set<WebKitWebView*> views;
+    static std::map<WebKitWebView*, WebKitPageEngine::View const*> views;
     return views;
 }
 
@@ -74,6 +81,8 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     std::vector<std::string> scripts;
     bool hasPage { false };
     bool closed { false };
+    // The page's process has the extension that takes results (page_extension/).
+    bool extension { false };
     std::optional<dispatch::BackgroundWork> loading;
     std::optional<dispatch::BackgroundWork> timers;
     // Calls into the page whose fence has not come back yet.
@@ -189,6 +198,7 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     void crashed()
     {
         hasPage = false;
+        extension = false;
         timers.reset();
         dropFences();
         loading.reset();
@@ -295,6 +305,14 @@ void onTitleChanged(WebKitWebView* webView, GParamSpec*, gpointer data)
     static_cast<WebKitPageEngine::View*>(data)->client->titleChanged(title ? title : "");
 }
 
+gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data)
+{
+    if (std::string_view(webkit_user_message_get_name(message)) != kExtensionReady)
+        return FALSE;
+    static_cast<WebKitPageEngine::View*>(data)->extension = true;
+    return TRUE;
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WebKitPageEngine::View*>(data)->shared_from_this()->crashed();
@@ -321,11 +339,12 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     g_signal_connect(view->view, "load-failed", G_CALLBACK(onLoadFailed), view.get());
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
     g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
+    g_signal_connect(view->view, "user-message-received", G_CALLBACK(onUserMessage), view.get());
     view->window = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);
     gtk_widget_show_all(view->window);
-    openViews().insert(view->view);
+    openViews().emplace(view->view, view.get());
     m_shared = view;
 }
 
@@ -437,6 +456,21 @@ void WebKitPageEngine::deliverResult(std::string const& callbackId, runtime::Pag
     auto const& view = m_shared;
     if (!view || !view->hasPage)
         return;
+    if (view->extension && !g_extensionIgnored) {
+        auto const fence = view->openFence();
+        bool const sent = sendThroughExtension(view->view, view->cancellable, callbackId, result, fence,
+            [weak = std::weak_ptr<View>(view), fence, callbackId](bool delivered) {
+                auto owner = weak.lock();
+                if (!owner || delivered)
+                    return;
+                foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
+                    "result for " + callbackId + " did not reach the page");
+                owner->closeFence(fence);
+            });
+        if (sent)
+            return;
+        view->closeFence(fence);
+    }
     std::vector<std::pair<char const*, GVariant*>> arguments {
         { "id", g_variant_new_string(callbackId.c_str()) },
         { "json", g_variant_new_string(result.json.c_str()) },
@@ -444,7 +478,7 @@ void WebKitPageEngine::deliverResult(std::string const& callbackId, runtime::Pag
     if (result.text) {
         arguments.emplace_back("key", g_variant_new_string(result.text->key.c_str()));
         // Only the added text goes over; the page joins it to what it kept.
-        arguments.emplace_back("added", g_variant_new_string(result.text->added.c_str()));
+        arguments.emplace_back("added", g_variant_new_string(result.text->added.joined().c_str()));
         // The page's calls take numbers, not booleans.
         arguments.emplace_back("restart", g_variant_new_int64(result.text->restart ? 1 : 0));
     }
@@ -534,7 +568,7 @@ void settleOpenPages()
     VX_CHECK_MAIN_THREAD();
     // Shared with the callbacks, which may come after the wait has given up.
     auto pending = std::make_shared<int>(0);
-    for (auto* view : openViews()) {
+    for (auto const& [view, engine] : openViews()) {
         ++*pending;
         // In a world of our own, so the page's globals are untouched.
         webkit_web_view_call_async_javascript_function(view, "await new Promise(function (settled) { setTimeout(settled, 0); });", -1,
@@ -552,8 +586,15 @@ void settleOpenPages()
 
 void endPageProcesses()
 {
-    for (auto* view : std::set<WebKitWebView*>(openViews()))
+    for (auto const& [view, engine] : std::map(openViews()))
         webkit_web_view_terminate_web_process(view);
+}
+
+void ignorePageExtension(bool ignored) { g_extensionIgnored = ignored; }
+
+bool pagesHaveTheirExtension()
+{
+    return std::all_of(openViews().begin(), openViews().end(), [](auto const& open) { return open.second->extension; });
 }
 
 void usePageEngine()

@@ -55,5 +55,9 @@ void settleOpenPages();
 
 // Test face: ends the process of every live page, as a crash would.
 void endPageProcesses();
+// Test face: whether every live page's process said it has the extension that takes results;
+// and results sent as they are without it (true) or through it again (false).
+bool pagesHaveTheirExtension();
+void ignorePageExtension(bool ignored);
 
 }

@@ -29,6 +29,10 @@ WebKitWebContext* webContext()
         webkit_cookie_manager_set_accept_policy(jar, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
         WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(manager);
         g_object_unref(manager);
+        // Page processes load the extension that takes results (page_extension/) where it was built.
+        std::error_code missing;
+        if (std::filesystem::exists(std::filesystem::path(VX_PAGE_EXTENSION_DIR) / "vexa-page-extension.so", missing))
+            webkit_web_context_set_web_extensions_directory(made, VX_PAGE_EXTENSION_DIR);
         return made;
     }();
     return context;

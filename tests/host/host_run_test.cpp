@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +99,38 @@ TEST_F(HostRun, ARunWithNothingButATransferUnderWayWaitsForItsAnswer)
     )JS", "host.xhr", R"({"xhr": "TGXHR"})"));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "answered: from the loopback server\n");
+}
+
+// A body of several chunks, some ending inside a character: every record's text is the last
+// one's followed by more, and the last is the whole body.
+TEST_F(HostRun, EachRecordOfALargeBodyCarriesTheWholeTextSoFar)
+{
+    std::string body;
+    for (int line = 0; body.size() < (3 << 20); ++line)
+        body += std::to_string(line) + " Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\n";
+    testsupport::LoopbackHttpServer server({ { "/large", std::vector<std::uint8_t>(body.begin(), body.end()) } });
+    auto const result = run(writeApp(R"JS(
+        var text = '', grew = true;
+        vexa.bridge.exec('xhr', 'open', ['r1', 'GET', ')JS" + server.url("/large") + R"JS(']);
+        vexa.bridge.exec('xhr', 'send', ['r1', vexa.bridge.callbackId(function (record) {
+            if (record.responseText !== undefined) {
+                grew = grew && record.responseText.length >= text.length && record.responseText.slice(0, text.length) === text;
+                text = record.responseText;
+            }
+            if (record.readyState === 4) {
+                var lines = text.split('\n');
+                var each = true;
+                for (var i = 0; i + 1 < lines.length; i++)
+                    each = each && lines[i] === i + ' Gr\u00fc\u00dfe, \u4e16\u754c \ud83d\ude00';
+                console.log(grew + ' ' + each + ' ' + text.length + ' ' + record.revSize);
+            }
+        })]);
+    )JS", "host.xhr", R"({"xhr": "TGXHR"})"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::size_t const lines = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+    // Each line's five characters past ASCII take 1, 1, 1, 1 and 2 UTF-16 units for their 2, 2, 3, 3 and 4 bytes.
+    std::size_t const units = body.size() - lines * 8;
+    EXPECT_EQ(result.out, "true true " + std::to_string(units) + " " + std::to_string(body.size()) + "\n");
 }
 
 TEST_F(HostRun, TheScreenshotIsAPngOfTheWholeWindow)

@@ -4,9 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 
 namespace testsupport {
 
@@ -98,6 +100,16 @@ int NetworkTestServer::requestsFor(std::string const& path) const
     return found == m_requests.end() ? 0 : found->second;
 }
 
+std::string countingText(std::size_t length)
+{
+    std::string text;
+    text.reserve(length + 16);
+    for (std::size_t n = 0; text.size() < length; ++n)
+        text += std::to_string(n) + "\n";
+    text.resize(length);
+    return text;
+}
+
 void NetworkTestServer::releaseSplit()
 {
     {
@@ -176,6 +188,16 @@ void NetworkTestServer::addRoutes()
     server.Get("/empty", counted([](Request const&, Response& response) { response.set_content("", "text/plain"); }));
     server.Get("/bytes", counted([](Request const& request, Response& response) {
         response.set_content(std::string(std::stoul(request.get_param_value("n")), 'x'), "text/plain");
+    }));
+    server.Get("/counting", counted([](Request const& request, Response& response) {
+        auto const text = std::make_shared<std::string>(countingText(std::stoul(request.get_param_value("n"))));
+        response.set_chunked_content_provider("text/plain", [text](std::size_t offset, DataSink& sink) {
+            std::size_t const piece = std::min<std::size_t>(64 * 1024, text->size() - offset);
+            sink.write(text->data() + offset, piece);
+            if (offset + piece == text->size())
+                sink.done();
+            return true;
+        });
     }));
     server.Get("/missing", counted([](Request const&, Response& response) {
         response.status = 404;

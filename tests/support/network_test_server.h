@@ -10,6 +10,7 @@
 //   /gbk?charset=c   200 kGbkBody as text/plain, with "; charset=c" when c is given
 //   /empty           200 with an empty body
 //   /bytes?n=N       200 N bytes "x"
+//   /counting?n=N    200 chunked: N bytes of countingText(N), sent 64 KiB at a time
 //   /missing         404 "nothing here"
 //   /redirect        302 to /echo
 //   /auth            401 with a basic challenge unless the request has user "me", password "pw";
@@ -37,6 +38,9 @@ inline constexpr std::string_view kSplitRest = "\x96\xE7\x95\x8C";
 // "你好，世界" in GBK.
 inline constexpr std::string_view kGbkBody = "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7";
 inline constexpr std::string_view kGbkText = "你好，世界";
+
+// The decimal numbers from 0 on, one a line, cut to `length` bytes: no stretch repeats another.
+std::string countingText(std::size_t length);
 
 class NetworkTestServer {
 public:

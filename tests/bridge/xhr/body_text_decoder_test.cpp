@@ -1,5 +1,7 @@
 #include "bridge/xhr/body_text_decoder.h"
 
+#include "platform/foundation/ns_data.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -25,8 +27,8 @@ public:
         auto piece = m_decoder.takeText();
         if (!piece)
             return std::nullopt;
-        pieces.push_back(*piece);
-        m_kept += *piece;
+        pieces.push_back(piece->joined());
+        m_kept += piece->joined();
         return m_kept;
     }
 
@@ -103,6 +105,50 @@ TEST(BodyTextDecoder, PrefixesOfAValidBodyDecodeOnlyOnCharacterBoundaries)
     EXPECT_EQ(decoder.text(), std::optional<std::string>("世界"));
     // Each piece of text is handed out once; the last take found nothing new.
     EXPECT_EQ(decoder.pieces, (std::vector<std::string> { "世", "界", "" }));
+}
+
+// Text from received chunks goes on as ranges of them: a character cut between two chunks is
+// the one part of its own, the rest of each chunk is its bytes where they are.
+TEST(BodyTextDecoder, TextFromReceivedChunksIsHandedOutWithoutACopy)
+{
+    auto chunk = [](std::string_view text) { return foundation::NSData::create(foundation::NSData::Bytes(text.begin(), text.end())); };
+    auto bytesOf = [](Ref<foundation::NSData> const& data, std::size_t from) {
+        return static_cast<void const*>(data->bytes().data() + from);
+    };
+    auto const whole = chunk("a\xC3\xBC\xF0\x9F\x98\x80 ");
+    auto const cut = chunk("z\xE4\xB8");
+    auto const rest = chunk("\x96!");
+    BodyTextDecoder decoder;
+    std::string kept;
+    auto take = [&](Ref<foundation::NSData> const& data) {
+        decoder.append(data);
+        auto piece = decoder.takeText();
+        if (piece)
+            kept += piece->joined();
+        return piece;
+    };
+
+    auto piece = take(whole);
+    ASSERT_TRUE(piece);
+    ASSERT_EQ(piece->parts().size(), 1u);
+    EXPECT_EQ(static_cast<void const*>(piece->parts()[0].data()), bytesOf(whole, 0));
+    EXPECT_TRUE(piece->isKnownWellFormed());
+    EXPECT_FALSE(take(cut));
+    piece = take(rest);
+    ASSERT_TRUE(piece);
+    auto const parts = piece->parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(static_cast<void const*>(parts[0].data()), bytesOf(cut, 0));
+    EXPECT_EQ(parts[1], "\xE4\xB8\x96");
+    EXPECT_EQ(static_cast<void const*>(parts[2].data()), bytesOf(rest, 1));
+    EXPECT_EQ(piece->joined(), "z\xE4\xB8\x96!");
+    EXPECT_TRUE(take(whole));
+    EXPECT_EQ(kept, "a\xC3\xBC\xF0\x9F\x98\x80 z\xE4\xB8\x96!a\xC3\xBC\xF0\x9F\x98\x80 ");
+
+    BodyTextDecoder malformed;
+    malformed.append(chunk("ok\xFF"));
+    malformed.append(whole);
+    EXPECT_FALSE(malformed.takeText());
 }
 
 TEST(BodyTextDecoder, AMalformedBodyNeverDecodesAgain)

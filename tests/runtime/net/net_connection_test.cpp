@@ -34,6 +34,8 @@ public:
         if (events.empty() || events.back() != "data")
             events.push_back("data");
         body.append(data->bytes().begin(), data->bytes().end());
+        if (keepChunks)
+            chunks.push_back(data);
     }
     void finished(Ref<JTNetConnection>) { events.push_back("finished"); }
     void failed(Ref<JTNetConnection>, Ref<foundation::NSError> error)
@@ -45,6 +47,8 @@ public:
 
     std::vector<std::string> events;
     std::string body;
+    bool keepChunks { false };
+    std::vector<Ref<foundation::NSData>> chunks;
 };
 
 OBJC_DEFINE_CLASS(NetDelegateProbe)
@@ -81,6 +85,25 @@ TEST_F(NetConnection, TellsTheResponseTheBodyInOrderThenTheEnd)
     EXPECT_EQ(run(*connection), (std::vector<std::string> { "response 200", "data", "finished" }));
     EXPECT_EQ(probe->body, "alpha beta gamma");
     EXPECT_FALSE(connection->isRunning());
+}
+
+// Chunk buffers are used again once their readers let them go, never while one keeps them.
+TEST_F(NetConnection, ChunksKeptByTheReaderStayAsTheyCameWhileLaterOnesArrive)
+{
+    std::string const body = testsupport::countingText(3 << 20);
+    for (bool const keep : { true, false }) {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        probe = objc::make<NetDelegateProbe>();
+        probe->keepChunks = keep;
+        auto connection = connectionTo(server.url("/counting?n=" + std::to_string(body.size())));
+        connection->setMaxBodyLength(static_cast<std::int64_t>(body.size()));
+        EXPECT_EQ(run(*connection).back(), "finished");
+        EXPECT_EQ(probe->body, body);
+        std::string joined;
+        for (auto const& chunk : probe->chunks)
+            joined.append(chunk->bytes().begin(), chunk->bytes().end());
+        EXPECT_EQ(joined, keep ? body : std::string());
+    }
 }
 
 TEST_F(NetConnection, FailuresCarryTheirURLErrorCode)

@@ -59,4 +59,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntoHeap,
         TextCase { "EncodedSurrogate", "\xED\xA0\xBD", kReplacement + kReplacement + kReplacement }),
     [](auto const& info) { return std::string(info.param.label); });
 
+// Long text is scanned eight bytes at a time: a character outside the plane is found at every
+// place in a word, and the heap text written into the caller's memory fills it exactly.
+TEST(IntoHeapMemory, FindsFourByteCharactersAtEveryOffsetOfLongText)
+{
+    for (std::size_t offset = 0; offset < 24; ++offset) {
+        std::string const text = std::string(offset, 'a') + kGrinning + std::string(19, 'b') + kExtensionB + "\xC3\xA9";
+        std::string const heap = std::string(offset, 'a') + kGrinningHeap + std::string(19, 'b') + kExtensionBHeap + "\xC3\xA9";
+        ASSERT_EQ(runtime::scriptTextLength(text), heap.size()) << offset;
+        std::string written(heap.size() + 1, '#');
+        runtime::writeScriptText(text, written.data());
+        EXPECT_EQ(written, heap + "#") << offset;
+        EXPECT_FALSE(runtime::isScriptText(text)) << offset;
+        EXPECT_TRUE(runtime::isScriptText(std::string(offset, 'a') + "\xE4\xBD\xA0" + std::string(19, 'b'))) << offset;
+    }
+}
+
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace webkittest {
@@ -87,6 +88,59 @@ TEST_F(PageEngineFixture, APageFunctionGetsItsArgumentsAsValuesNotAsScript)
     }));
     EXPECT_EQ(got, hostile);
 }
+
+class GrowingTexts : public PageEngineFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ~GrowingTexts() override { runtime::webkit::ignorePageExtension(false); }
+};
+
+// Results reach the page through the extension in its process, or without it: a growing text
+// joined to what the callback kept (afresh on restart, a byte order mark kept, long pieces
+// whole), in its place among the keys, and in order with the answers between them.
+TEST_P(GrowingTexts, ReachTheCallbackWholeAndInOrderWithTheAnswersBetween)
+{
+    runtime::webkit::ignorePageExtension(!GetParam());
+    startApp("<html><body><script>window.seen = [];"
+             "window.cb = vexa.bridge.callbackId(function (m) { var t = m.text;"
+             " seen.push(Object.keys(m).join() + '|' + (t === undefined ? '-' : t.length + ':' + t.slice(0, 9) + ':' + t.slice(-3))); });"
+             "</script></body></html>");
+    ASSERT_TRUE(waitFor([] { return runtime::webkit::pagesHaveTheirExtension(); }));
+    auto engine = app->mainFrame()->webEngine();
+    auto pageValue = [&](char const* expression) {
+        std::optional<Value> got;
+        engine->evaluateJavaScript(expression,
+            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
+        waitFor([&] { return got.has_value(); });
+        return got.value_or(Value());
+    };
+    std::string const callback = pageValue("cb").asString();
+    auto growing = [&](std::string added, bool restart, bool keep = true) {
+        std::string json = std::string(R"({"status":1,"message":{"a":1,"text":"","z":2},"keepCallback":)") + (keep ? "true}" : "false}");
+        runtime::GrowingText text { "text", runtime::TextPiece(std::move(added)), restart };
+        engine->deliverResult(callback, runtime::PageResult { std::move(json), std::move(text) });
+    };
+    growing("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", true);
+    engine->deliverResult(callback, R"({"status":1,"message":{"n":2},"keepCallback":true})");
+    growing("", false);
+    growing(std::string(3 << 20, 'x') + "\xE4\xB8\x96\xE7\x95\x8C!", false);
+    growing("again", true, false);
+    growing("late", false);
+
+    Value seen;
+    ASSERT_TRUE(waitFor([&] {
+        seen = pageValue("seen.join('\\n')");
+        return seen.isString() && std::count(seen.asString().begin(), seen.asString().end(), '\n') == 4;
+    }));
+    std::string const start = "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80";
+    EXPECT_EQ(seen.asString(), "a,text,z|9:" + start + ": \xF0\x9F\x98\x80\n"
+        "n|-\n"
+        "a,text,z|9:" + start + ": \xF0\x9F\x98\x80\n"
+        "a,text,z|" + std::to_string(9 + (3 << 20) + 3) + ":" + start + ":\xE4\xB8\x96\xE7\x95\x8C!\n"
+        "a,text,z|5:again:ain");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GrowingTexts, ::testing::Bool(),
+    [](auto const& info) { return std::string(info.param ? "ThroughTheExtension" : "AsCalls"); });
 
 TEST_F(PageEngineFixture, RuntimeScriptsRunInTheCurrentPageAndBeforeTheScriptsOfLaterOnes)
 {

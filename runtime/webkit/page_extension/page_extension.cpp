@@ -1,0 +1,108 @@
+// Loaded by WebKit into each page's process (a web process extension): it hands the page the
+// results the view sends it as messages, a growing text as the bytes of a file the view filled,
+// so that long texts reach the page without the view turning them into script values first
+// (see page_extension_messages.h).
+//
+// Runs on the page process's main thread; links only GLib and WebKit.
+
+#include "runtime/webkit/page_extension/page_extension_messages.h"
+
+#include <gio/gunixfdlist.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace runtime::webkit;
+
+// The added text as a byte array of the page, read from the message's file; null when it
+// cannot be read whole.
+JSCValue* addedBytes(JSCContext* context, WebKitUserMessage* message)
+{
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (!files || g_unix_fd_list_get_length(files) < 1)
+        return nullptr;
+    int const file = g_unix_fd_list_get(files, 0, nullptr);
+    if (file < 0)
+        return nullptr;
+    struct stat status {};
+    JSCValue* bytes = nullptr;
+    if (fstat(file, &status) == 0) {
+        auto const size = static_cast<gsize>(status.st_size);
+        bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+        gsize length = 0;
+        auto* data = static_cast<char*>(jsc_value_typed_array_get_data(bytes, &length));
+        gsize read = 0;
+        while (read < size) {
+            ssize_t const got = pread(file, data + read, size - read, static_cast<off_t>(read));
+            if (got <= 0)
+                break;
+            read += static_cast<gsize>(got);
+        }
+        if (read < size)
+            g_clear_object(&bytes);
+    }
+    close(file);
+    return bytes;
+}
+
+bool deliver(WebKitWebPage* page, WebKitUserMessage* message)
+{
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kDeliverFormat)))
+        return false;
+    char const* id = nullptr;
+    char const* json = nullptr;
+    gint64 fence = 0;
+    char const* key = nullptr;
+    gboolean restart = FALSE;
+    g_variant_get(parameters, "(&s&sxm&sb)", &id, &json, &fence, &key, &restart);
+
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    JSCContext* context = webkit_frame_get_js_context(frame);
+    JSCValue* bytes = key ? addedBytes(context, message) : jsc_value_new_undefined(context);
+    JSCValue* bridge = jsc_context_get_value(context, "__vexa");
+    bool const reached = bytes && jsc_value_is_object(bridge);
+    if (reached) {
+        JSCValue* keyValue = key ? jsc_value_new_string(context, key) : jsc_value_new_undefined(context);
+        JSCValue* done = jsc_value_object_invoke_method(bridge, "deliverBytes", G_TYPE_STRING, id, G_TYPE_STRING, json, G_TYPE_DOUBLE,
+            static_cast<double>(fence), JSC_TYPE_VALUE, keyValue, JSC_TYPE_VALUE, bytes, G_TYPE_BOOLEAN, restart, G_TYPE_NONE);
+        // What the page's callback threw stays in the page, as with any answer.
+        jsc_context_clear_exception(context);
+        g_clear_object(&done);
+        g_object_unref(keyValue);
+    }
+    g_clear_object(&bytes);
+    g_object_unref(bridge);
+    g_object_unref(context);
+    webkit_user_message_send_reply(message, webkit_user_message_new(reached ? kDelivered : kNotDelivered, nullptr));
+    return true;
+}
+
+gboolean onMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer)
+{
+    if (std::strcmp(webkit_user_message_get_name(message), kDeliver) != 0)
+        return FALSE;
+    if (!deliver(page, message))
+        webkit_user_message_send_reply(message, webkit_user_message_new(kNotDelivered, nullptr));
+    return TRUE;
+}
+
+void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
+{
+    g_signal_connect(page, "user-message-received", G_CALLBACK(onMessage), nullptr);
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(kExtensionReady, nullptr), nullptr, nullptr, nullptr);
+}
+
+}
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension)
+{
+    g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the page engine's view and the extension in the page's process say to each other
+// (WebKit user messages), known to both sides:
+//   extension -> view  kExtensionReady, no parameters: the page's process has the extension.
+//   view -> extension  kDeliver, parameters kDeliverFormat (callback id, result JSON, fence,
+//                      growing text key or none, restart), with one file descriptor holding the
+//                      added text's UTF-8 bytes when there is a key; the extension calls
+//                      window.__vexa.deliverBytes(id, json, fence, key, bytes, restart) and
+//                      replies kDelivered, or kNotDelivered when it could not.
+// Plain constants, no code: the extension links nothing of the system's.
+
+namespace runtime::webkit {
+
+inline constexpr char kExtensionReady[] = "vexa.extension-ready";
+inline constexpr char kDeliver[] = "vexa.deliver";
+inline constexpr char kDeliverFormat[] = "(ssxmsb)";
+inline constexpr char kDelivered[] = "vexa.delivered";
+inline constexpr char kNotDelivered[] = "vexa.not-delivered";
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Results sent to a page through the extension in its process (page_extension/): the JSON as a
+// message parameter and a growing text's added part as the bytes of a memory file, which the
+// extension reads straight into the page. Long texts so reach the page without the view
+// turning them into script values and serialising those for the page's process.
+//
+// Threading: main thread.
+
+#include "runtime/web/page_result.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+typedef struct _GCancellable GCancellable;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace runtime::webkit {
+
+// False, sending nothing, when the text cannot be put in a file; else `sent` hears later
+// whether the page got the result (not when the send was cancelled).
+bool sendThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::string const& callbackId, PageResult const& result,
+    std::int64_t fence, std::function<void(bool delivered)> sent);
+
+}
