@@ -1,5 +1,6 @@
 #include "runtime/media/video_transcoder.h"
 
+#include "runtime/media/encoding_thread.h"
 #include "runtime/media/ffmpeg_handles.h"
 
 extern "C" {
@@ -11,6 +12,8 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 namespace runtime::media {
 
@@ -20,6 +23,8 @@ using foundation::ErrorOr;
 
 constexpr int kAudioBitRatePerChannel = 64000;
 constexpr int kFallbackSampleRate = 44100;
+// Scaled pictures waiting for the video encoder's thread.
+constexpr std::size_t kEncodingDepth = 8;
 
 int aacSampleRate(AVCodec const* encoder, int wanted)
 {
@@ -43,6 +48,8 @@ public:
             return opened;
         if (auto opened = openOutput(outputPath); !opened)
             return opened;
+        m_videoEncoding = std::make_unique<EncodingThread>(
+            [this](AVFrame const* frame) { return encode(m_video, frame); }, kEncodingDepth);
         if (auto pumped = pump(); !pumped)
             return pumped;
         if (int const result = av_write_trailer(m_output.get()); result < 0)
@@ -297,7 +304,7 @@ private:
         auto const end = std::max(m_nextFrame + (m_nextFrame == 0 ? 1 : 0), outputFrameAt(m_lastTime + m_lastDuration));
         if (auto filled = fillUpTo(end); !filled)
             return filled;
-        return encode(m_video, nullptr);
+        return m_videoEncoding->finish();
     }
 
     ErrorOr<void> fillUpTo(std::int64_t frameIndex)
@@ -308,8 +315,8 @@ private:
                     return scaled;
             }
             m_scaled->pts = m_nextFrame++;
-            if (auto encoded = encode(m_video, m_scaled.get()); !encoded)
-                return encoded;
+            if (auto queued = m_videoEncoding->push(m_scaled.get()); !queued)
+                return queued;
         }
         return {};
     }
@@ -320,15 +327,16 @@ private:
             m_scaled.reset(av_frame_alloc());
             if (!m_scaled)
                 return ffmpegError("no memory for a frame");
+        }
+        // The encoder may still hold the previous picture: the next one goes into a buffer of its own.
+        if (!m_scaled->buf[0] || !av_frame_is_writable(m_scaled.get())) {
+            av_frame_unref(m_scaled.get());
             m_scaled->format = AV_PIX_FMT_YUV420P;
             m_scaled->width = m_settings.width;
             m_scaled->height = m_settings.height;
             if (int const result = av_frame_get_buffer(m_scaled.get(), 0); result < 0)
                 return ffmpegError("frame buffer", result);
         }
-        // The encoder may still hold the previous picture.
-        if (int const result = av_frame_make_writable(m_scaled.get()); result < 0)
-            return ffmpegError("frame buffer", result);
         m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_last->width, m_last->height,
             static_cast<AVPixelFormat>(m_last->format), m_settings.width, m_settings.height, AV_PIX_FMT_YUV420P,
             SWS_BICUBIC, nullptr, nullptr, nullptr));
@@ -421,6 +429,7 @@ private:
                 return ffmpegError("encoding", received);
             av_packet_rescale_ts(packet.get(), track.encoder->time_base, track.output->time_base);
             packet->stream_index = track.output->index;
+            std::lock_guard writing(m_writing);
             if (int const written = av_interleaved_write_frame(m_output.get(), packet.get()); written < 0)
                 return ffmpegError("writing", written);
         }
@@ -444,6 +453,10 @@ private:
     std::int64_t m_lastDuration { 0 };
     std::int64_t m_nextFrame { 0 };
     std::int64_t m_audioSamples { 0 };
+    // The video encoder's thread and the audio's (this one) write the file in turn.
+    std::mutex m_writing;
+    // Last, so it is finished before what it encodes with goes.
+    std::unique_ptr<EncodingThread> m_videoEncoding;
 };
 
 }
