@@ -337,13 +337,37 @@ private:
             if (int const result = av_frame_get_buffer(m_scaled.get(), 0); result < 0)
                 return ffmpegError("frame buffer", result);
         }
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_last->width, m_last->height,
-            static_cast<AVPixelFormat>(m_last->format), m_settings.width, m_settings.height, AV_PIX_FMT_YUV420P,
-            SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (auto made = scalerFor(*m_last); !made)
+            return made;
+        if (int const result = sws_scale_frame(m_scaler.get(), m_scaled.get(), m_last.get()); result < 0)
+            return ffmpegError("scaling", result);
+        m_lastScaled = true;
+        return {};
+    }
+
+    // Scaling is the decoding thread's largest cost: it runs on threads of its own (slices).
+    ErrorOr<void> scalerFor(AVFrame const& source)
+    {
+        if (m_scaler && source.width == m_scalerSource.width && source.height == m_scalerSource.height
+            && source.format == m_scalerSource.format)
+            return {};
+        m_scaler.reset(sws_alloc_context());
         if (!m_scaler)
             return ffmpegError("no scaler for the picture");
-        sws_scale(m_scaler.get(), m_last->data, m_last->linesize, 0, m_last->height, m_scaled->data, m_scaled->linesize);
-        m_lastScaled = true;
+        SwsContext* scaler = m_scaler.get();
+        av_opt_set_int(scaler, "srcw", source.width, 0);
+        av_opt_set_int(scaler, "srch", source.height, 0);
+        av_opt_set_int(scaler, "src_format", source.format, 0);
+        av_opt_set_int(scaler, "dstw", m_settings.width, 0);
+        av_opt_set_int(scaler, "dsth", m_settings.height, 0);
+        av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
+        av_opt_set_int(scaler, "threads", 0, 0);
+        if (int const result = sws_init_context(scaler, nullptr, nullptr); result < 0) {
+            m_scaler.reset();
+            return ffmpegError("no scaler for the picture", result);
+        }
+        m_scalerSource = { source.width, source.height, source.format };
         return {};
     }
 
@@ -441,6 +465,11 @@ private:
     Track m_video;
     Track m_audio;
     Scaler m_scaler;
+    struct {
+        int width { 0 };
+        int height { 0 };
+        int format { -1 };
+    } m_scalerSource;
     Resampler m_resampler;
     Fifo m_fifo;
     Frame m_last;
