@@ -59,9 +59,12 @@ BodyTextDecoder::~BodyTextDecoder() = default;
 BodyTextDecoder::BodyTextDecoder(BodyTextDecoder&&) noexcept = default;
 BodyTextDecoder& BodyTextDecoder::operator=(BodyTextDecoder&&) noexcept = default;
 
-void BodyTextDecoder::append(Ref<foundation::NSData> const& chunk)
+void BodyTextDecoder::append(Ref<foundation::NSData> const& chunk) { decode(chunk->bytes(), chunk); }
+
+void BodyTextDecoder::append(std::span<std::uint8_t const> bytes) { decode(bytes, nullptr); }
+
+void BodyTextDecoder::decode(std::span<std::uint8_t const> bytes, Ref<foundation::NSData> const& chunk)
 {
-    auto const& bytes = chunk->bytes();
     if (m_malformed || bytes.empty())
         return;
     std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
@@ -69,17 +72,6 @@ void BodyTextDecoder::append(Ref<foundation::NSData> const& chunk)
         decodeGB18030(text);
     else
         decodeUtf8(text, chunk);
-}
-
-void BodyTextDecoder::append(std::span<std::uint8_t const> bytes)
-{
-    if (m_malformed || bytes.empty())
-        return;
-    std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
-    if (m_encoding == TGXHRTextEncodingGB18030)
-        decodeGB18030(text);
-    else
-        decodeUtf8(text, nullptr);
 }
 
 std::optional<runtime::TextPiece> BodyTextDecoder::takeText()

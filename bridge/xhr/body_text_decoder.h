@@ -50,6 +50,8 @@ public:
     std::optional<runtime::TextPiece> takeText();
 
 private:
+    // `chunk` holds the bytes when they come as a received chunk, else null.
+    void decode(std::span<std::uint8_t const> bytes, Ref<foundation::NSData> const& chunk);
     // Each decodes the bytes after m_tail onto m_text, keeping an unfinished last character in
     // m_tail; UTF-8 from a chunk stays in it.
     void decodeUtf8(std::string_view bytes, Ref<foundation::NSData> const& chunk);
