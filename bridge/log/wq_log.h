@@ -10,18 +10,22 @@
 //
 // Threading: logToWQDebugConsole may be called from any thread; appends run one at a time, in
 // order, on the runtime's background runner. The resign-active step comes on the main thread;
-// a lock keeps it and an append from overlapping. Lifetime: the shared instance lives for the
-// process (tests may drop it); queued appends keep it alive until they ran.
+// the files' lock keeps it and an append from overlapping. Lifetime: the shared instance lives
+// for the process (tests may drop it). Queued appends hold only the files (log_file_chain.h),
+// weakly: a log dropped meanwhile is freed on the spot, by the thread that dropped it, and its
+// queued lines are not written.
 
-#include "bridge/log/log_file_handle.h"
 #include "platform/objc/object.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace bridge {
+class LogFileChain;
+}
 
 class WQLog : public NSObject {
     OBJC_CLASS(WQLog, NSObject)
@@ -53,19 +57,8 @@ public:
     // "appWillResignActiveNotification".
     void appWillResignActiveNotification();
 
-    std::filesystem::path const& logRootPath() const { return m_logRootPath; }
+    std::filesystem::path const& logRootPath() const;
 
 private:
-    // Each runs with m_mutex held.
-    void append(std::string_view text);
-    void rollOver();
-
-    std::filesystem::path const m_logRootPath;
-    std::mutex m_mutex;
-    std::optional<bridge::LogFileHandle> m_currentLogFileHanle;
-    std::filesystem::path m_currentLogFilePath;
-    // Text bytes in the current file; link records do not count.
-    std::uint64_t m_writeByteLength { 0 };
-    // The number of the next numbered file.
-    std::uint64_t m_logFileIndex { 0 };
+    std::shared_ptr<bridge::LogFileChain> m_files;
 };
