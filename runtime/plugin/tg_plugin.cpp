@@ -31,14 +31,18 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.method("onAppEnterForeground", &TGPlugin::onAppEnterForeground);
     b.method("onReset", &TGPlugin::onReset);
     b.method("onAppUpgradesNoClose", &TGPlugin::onAppUpgradesNoClose);
-    b.method("onAppFrameWillClose:", &TGPlugin::onAppFrameWillClose);
+    b.method("onAppFrameWillClose:", &TGPlugin::appFrameWillClose);
     b.method("onAppFrameDidShow:", &TGPlugin::onAppFrameDidShow);
     b.method("onAppFrameDidHidden:", &TGPlugin::onAppFrameDidHidden);
     b.method("onNeedLayout", &TGPlugin::onNeedLayout);
     b.method("authorizeStatus", &TGPlugin::authorizeStatus);
 }
 
-TGPlugin::TGPlugin() = default;
+TGPlugin::TGPlugin()
+    : m_kitTables(std::make_shared<runtime::PluginTables>())
+{
+}
+
 TGPlugin::~TGPlugin() = default;
 
 Ref<NSObject> TGPlugin::initWithWebView(Ref<TMBCoreAppFrame> frame, Ref<TMBCoreApp> app)
@@ -136,6 +140,12 @@ void TGPlugin::toCallback(std::string const& callbackId, std::string const& resu
     deliver(callbackId, runtime::PageResult { resultJSON, std::nullopt }, window ? window->getFrameByIDWithOutClosing(webviewId) : nullptr);
 }
 
+void TGPlugin::toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result, std::string const& webviewId)
+{
+    if (result)
+        toCallback(callbackId, result->toJSONString(), webviewId);
+}
+
 namespace {
 
 std::string successJSON(foundation::Value message, bool keepCallback)
@@ -202,6 +212,21 @@ void TGPlugin::onAppEnterForeground() { }
 void TGPlugin::onReset() { }
 void TGPlugin::onAppUpgradesNoClose() { }
 void TGPlugin::onAppFrameWillClose(Ref<TMBCoreAppFrame>) { }
+void TGPlugin::onOwnFrameWillClose() { }
+
+void TGPlugin::appFrameWillClose(Ref<TMBCoreAppFrame> frame)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (!frame)
+        return;
+    // Held: a closer or a hook may drop the last other reference to the plugin.
+    Ref<TGPlugin> const self(this);
+    m_kitTables->closeFrame(frame->frameID());
+    bool const own = frame == JSFrameContext();
+    onAppFrameWillClose(frame);
+    if (own)
+        onOwnFrameWillClose();
+}
 void TGPlugin::onAppFrameDidShow(Ref<TMBCoreAppFrame>) { }
 void TGPlugin::onAppFrameDidHidden(Ref<TMBCoreAppFrame>) { }
 void TGPlugin::onNeedLayout() { }

@@ -27,6 +27,11 @@
 // within a frame the plugins in the order they were made. A plugin made after its app started
 // receives onAppStarted: right after its init.
 //
+// A plugin's objects and listeners for its pages live in the kit's tables (script_objects.h,
+// event_listeners.h), which register with the plugin: when any frame of the app starts closing,
+// what was filed under it goes from every table first; then onAppFrameWillClose: runs, and for
+// the plugin's own frame onOwnFrameWillClose().
+//
 // Threading and lifetime: actions and hooks run on the main thread. The result senders may be
 // called from any thread: the answer reaches the page on a later turn of the main loop (from
 // another thread it first moves to the main thread, where bridge observers see it). The
@@ -41,10 +46,12 @@
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
 #include "runtime/paths/jt_path_context.h"
+#include "runtime/plugin/frame_bound_table.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -97,6 +104,7 @@ public:
     void toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result);
     // toCallback:withReslut:inWebview:, to the frame with that id.
     void toCallback(std::string const& callbackId, std::string const& resultJSON, std::string const& webviewId);
+    void toCallback(std::string const& callbackId, Ref<TMBPluginResult> const& result, std::string const& webviewId);
     // toSucessCallback:withJSON: and toSucessCallback:withJSON:keepCallback:.
     void toSucessCallback(std::string const& callbackId, foundation::Value::Dictionary const& json, bool keepCallback = false);
     // toSucessCallback:withInt:, withString:, withArray:.
@@ -125,8 +133,12 @@ public:
     // The frame's page is loaded again.
     virtual void onReset();
     virtual void onAppUpgradesNoClose();
-    // Sent to every live plugin of the app for any frame that starts closing.
+    // Sent to every live plugin of the app for any frame that starts closing, after the kit's
+    // tables dropped what was filed under it.
     virtual void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame);
+    // The plugin's own frame starts closing (after onAppFrameWillClose:); the plugin is
+    // released once every plugin heard it.
+    virtual void onOwnFrameWillClose();
     virtual void onAppFrameDidShow(Ref<TMBCoreAppFrame> frame);
     virtual void onAppFrameDidHidden(Ref<TMBCoreAppFrame> frame);
     // The window was laid out again (rotation, full-screen change).
@@ -154,11 +166,17 @@ public:
     // The bytes of a text, which the script receives as they stand (a string).
     static Ref<foundation::NSData> rawBytesResult(std::string_view bytes);
 
+    // Where the kit's tables register (frame_bound_table.h).
+    std::shared_ptr<runtime::PluginTables> const& kitTables() const { return m_kitTables; }
+
 private:
+    // "onAppFrameWillClose:" as the runtime sends it: the kit, then the hooks.
+    void appFrameWillClose(Ref<TMBCoreAppFrame> frame);
     void send(std::string const& callbackId, runtime::PageResult);
     void deliver(std::string const& callbackId, runtime::PageResult, Ref<TMBCoreAppFrame> const& frame);
 
     Weak<TMBCoreApp> m_app;
     Weak<TMBCoreAppFrame> m_frame;
     std::string m_name;
+    std::shared_ptr<runtime::PluginTables> m_kitTables;
 };

@@ -14,7 +14,7 @@ void TGMethod::defineMethods(objc::ClassBuilder<TGMethod>& b)
 Ref<TGMethod> TGMethod::create(foundation::Value::Array arguments, std::string htmlID)
 {
     auto method = objc::make<TGMethod>();
-    method->m_arguments = std::move(arguments);
+    method->m_arguments = foundation::Value(std::move(arguments));
     method->m_hasArguments = true;
     method->m_htmlID = std::move(htmlID);
     return method;
@@ -29,8 +29,7 @@ Ref<TGMethod> TGMethod::withoutArguments(std::string htmlID)
 
 foundation::Value const& TGMethod::getArgumentAtIndex(std::size_t index) const
 {
-    static foundation::Value const null;
-    return index < m_arguments.size() ? m_arguments[index] : null;
+    return m_arguments[index];
 }
 
 std::string TGMethod::callbackId() const

@@ -22,11 +22,13 @@ public:
     TGMethod() = default;
 
     // Empty when the script passed none; hasArguments() tells the two apart.
-    foundation::Value::Array const& arguments() const { return m_arguments; }
+    foundation::Value::Array const& arguments() const { return m_arguments.asArray(); }
+    // The same as one array value (runtime/plugin/call_arguments.h reads it).
+    foundation::Value const& argumentArray() const { return m_arguments; }
     bool hasArguments() const { return m_hasArguments; }
     // A null value past the end.
     foundation::Value const& getArgumentAtIndex(std::size_t index) const;
-    std::size_t argumentCount() const { return m_arguments.size(); }
+    std::size_t argumentCount() const { return arguments().size(); }
     // The first argument as text, where asynchronous actions carry their callback id; empty
     // when there is none.
     std::string callbackId() const;
@@ -34,7 +36,7 @@ public:
     std::string const& htmlID() const { return m_htmlID; }
 
 private:
-    foundation::Value::Array m_arguments;
+    foundation::Value m_arguments { foundation::Value::Array {} };
     bool m_hasArguments { false };
     std::string m_htmlID;
 };

@@ -40,6 +40,15 @@ void logFailure(std::string const& message)
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", message);
 }
 
+// Too few arguments are turned away at the door: the action never runs.
+bool admitted(TMBScriptAction const& action, TGMethod const& method, std::string const& label)
+{
+    if (action.admits(method.argumentCount()))
+        return true;
+    logFailure(label + " takes " + std::to_string(action.arity.minimum) + " arguments, given " + std::to_string(method.argumentCount()));
+    return false;
+}
+
 // Sends one of the selectors a plugin is made with; what it raised is logged, and answers null.
 template<class R = void, class... A>
 R sendLogged(std::string const& className, NSObject* receiver, objc::Sel selector, A const&... arguments)
@@ -144,13 +153,20 @@ foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::stri
     auto resolved = resolve(plugin, action);
     if (!resolved)
         return resolved.error();
-    auto call = [host = weak_from_this(), call = std::move(resolved.value()), method = methodFor(std::move(arguments), m_frameID),
-                    label = callLabel(plugin, action)] {
+    auto method = methodFor(std::move(arguments), m_frameID);
+    auto const label = callLabel(plugin, action);
+    if (!admitted(resolved.value().action, *method, label))
+        return {};
+    // The plugin is held weakly until the call runs: releasing the plugins ends their lives at
+    // once, and a call still queued then does nothing.
+    auto call = [host = weak_from_this(), plugin = Weak<NSObject>(resolved.value().plugin), action = resolved.value().action,
+                    method = std::move(method), label] {
         // The frame may have closed since the script called.
         auto alive = host.lock();
-        if (!alive || !alive->takesCalls())
+        auto receiver = plugin.lock();
+        if (!alive || !alive->takesCalls() || !receiver)
             return;
-        if (auto sent = call.action.send(call.plugin.get(), method); !sent)
+        if (auto sent = action.send(receiver.get(), method); !sent)
             logFailure(label + ": " + sent.error().message);
     };
     dispatch::MainLoop::main().post(std::move(call));
@@ -165,7 +181,10 @@ foundation::ErrorOr<TMBPluginHost::SyncAnswer> TMBPluginHost::execSync(std::stri
     if (!resolved)
         return resolved.error();
     Call const& call = resolved.value();
-    auto sent = call.action.send(call.plugin.get(), methodFor(std::move(arguments), m_frameID));
+    auto method = methodFor(std::move(arguments), m_frameID);
+    if (!admitted(call.action, *method, callLabel(plugin, action)))
+        return SyncAnswer();
+    auto sent = call.action.send(call.plugin.get(), method);
     if (!sent) {
         std::string const label = callLabel(plugin, action);
         logFailure(label + ": " + sent.error().message);

@@ -11,10 +11,14 @@
 // answer; execSync of an asynchronous one answers undefined. What an action raised becomes a
 // kPluginHostActionFailed error (and a system log line).
 //
+// An action declared with an arity (TMBArity) that is called with fewer arguments does not run
+// and answers nothing (execSync: undefined); the call is logged.
+//
 // Once the frame starts closing (refuseCalls), calls are refused (kPluginHostClosed) and calls
 // still queued are dropped.
 //
-// Threading: main thread only. Lifetime: owned by its frame; queued calls hold the host weakly.
+// Threading: main thread only. Lifetime: owned by its frame; queued calls hold the host and
+// their plugin weakly.
 // releasePlugins() ends every plugin's life with the host (frames call it after
 // onAppFrameWillClose: was delivered).
 

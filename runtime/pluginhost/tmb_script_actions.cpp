@@ -1,5 +1,6 @@
 #include "runtime/pluginhost/tmb_script_actions.h"
 
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class.h"
 #include "platform/objc/exception.h"
@@ -14,6 +15,7 @@ namespace {
 struct Declared {
     objc::Sel selector;
     bool synchronous;
+    TMBArity arity;
 };
 
 struct NameHash {
@@ -60,12 +62,12 @@ std::optional<TMBScriptAction> actionFor(objc::Class const* cls, Declared const&
     auto const* method = cls->instanceMethod(declared.selector);
     if (!method)
         return std::nullopt;
-    return TMBScriptAction { declared.selector, method, declared.synchronous };
+    return TMBScriptAction { declared.selector, method, declared.synchronous, declared.arity };
 }
 
 }
 
-void TMBScriptActions::record(objc::Class const* cls, objc::Sel selector, bool synchronous, Level level)
+void TMBScriptActions::record(objc::Class const* cls, objc::Sel selector, bool synchronous, Level level, TMBArity arity)
 {
     auto const* method = cls->instanceMethod(selector);
     std::string const expected = synchronous ? "@@:@" : "v@:@";
@@ -74,7 +76,7 @@ void TMBScriptActions::record(objc::Class const* cls, objc::Sel selector, bool s
     auto& shared = tables();
     std::lock_guard guard(shared.mutex);
     auto& byClass = level == Level::Action ? shared.actions : shared.targets;
-    byClass[cls].insert_or_assign(selector.name(), Declared { selector, synchronous });
+    byClass[cls].insert_or_assign(selector.name(), Declared { selector, synchronous, arity });
     shared.resolvedActions.clear();
 }
 
@@ -129,11 +131,29 @@ foundation::ErrorOr<Ref<NSObject>> TMBScriptAction::send(NSObject* receiver, Ref
     }
 }
 
+namespace {
+
+// A target's parameters come as one boxed array.
+bool admitsParameters(TMBScriptAction const& target, Ref<NSObject> const& argument, char const* logName)
+{
+    if (target.arity.minimum == 0)
+        return true;
+    auto const* array = dynamic_cast<foundation::NSArray const*>(argument.get());
+    std::size_t const count = array ? array->count() : 0;
+    if (target.admits(count))
+        return true;
+    foundation::SystemLog::write(foundation::SystemLog::Level::error, logName,
+        target.selector.name() + " takes " + std::to_string(target.arity.minimum) + " parameters, given " + std::to_string(count));
+    return false;
+}
+
+}
+
 bool TMBScriptActions::sendAsyncTarget(NSObject* receiver, std::string_view selectorName, Ref<NSObject> const& argument,
     char const* logName)
 {
     auto found = findTarget(receiver, selectorName);
-    if (!found || found->synchronous)
+    if (!found || found->synchronous || !admitsParameters(*found, argument, logName))
         return false;
     if (auto sent = found->send(receiver, argument); !sent)
         foundation::SystemLog::write(foundation::SystemLog::Level::error, logName, sent.error().message);
@@ -146,6 +166,8 @@ std::optional<Ref<NSObject>> TMBScriptActions::sendSyncTarget(NSObject* receiver
     auto found = findTarget(receiver, selectorName);
     if (!found || !found->synchronous)
         return std::nullopt;
+    if (!admitsParameters(*found, argument, logName))
+        return Ref<NSObject>();
     auto sent = found->send(receiver, argument);
     if (!sent) {
         foundation::SystemLog::write(foundation::SystemLog::Level::error, logName, sent.error().message);
