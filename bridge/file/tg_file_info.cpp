@@ -10,7 +10,6 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
-#include "platform/objc/send.h"
 #include "bridge/fileinfo/tg_document.h"
 #include "platform/uikit/ui_document_picker_view_controller.h"
 #include "bridge/file/percent_decoding.h"
@@ -24,6 +23,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/media/media_module.h"
 #include "runtime/net/download_file_name.h"
 #include "runtime/net/web_image_load.h"
 #include "runtime/paths/jt_path_util.h"
@@ -124,15 +124,15 @@ void TGFile::getMediaInfo(Ref<TGMethod> const& method)
     auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
     // A path that maps nothing opens as the empty path, which fails like a missing file.
     auto path = scriptPathToSystemPath(h5Path).value_or("");
-    // The reader lives in the media module, which the first lookup of its class loads.
+    // The reader lives in the media module, which the first call into it loads.
     runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
-        [path] { return objc::sendClass<Ref<NSObject>>("QNMediaFactsReader", "factsOfMediaAtPath:", path); },
-        [callbackId](TGFile& self, Ref<NSObject> facts) {
+        [path] { return runtime::media_module::factsOfMediaAtPath(path); },
+        [callbackId](TGFile& self, std::optional<runtime::media_module::MediaFacts> facts) {
             if (!facts)
                 return self.toErrorCallback(callbackId, nullptr);
-            if (auto error = objc::ref_cast<foundation::NSError>(facts))
-                return self.toErrorCallback(callbackId, error.get());
-            self.toSucessCallback(callbackId, foundation::unbox(facts).asDictionary());
+            if (!*facts)
+                return self.toErrorCallback(callbackId, facts->error().code, facts->error().message);
+            self.toSucessCallback(callbackId, facts->value());
         });
 }
 

@@ -5,11 +5,7 @@
 #include "runtime/plugin/background_work.h"
 #include "platform/foundation/sandbox.h"
 #include "runtime/app/tmb_core_app.h"
-#include "platform/foundation/boxing.h"
-#include "platform/foundation/ns_dictionary.h"
-#include "platform/foundation/ns_string.h"
-#include "platform/objc/block.h"
-#include "platform/objc/send.h"
+#include "runtime/media/media_module.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 
@@ -69,31 +65,28 @@ void TGZip::compressVideo(Ref<TGMethod> m)
         return toErrorCallback(callbackId, TGZipErrorNotWritable);
 
     // Reading the track's size opens the file: off the main thread. The video model lives in the
-    // media module, which the first lookup of its class loads.
+    // media module, which the first call into it loads.
     runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
-        [source = source->string()] { return objc::sendClass<CGSize>("QNVideoInfoModel", "naturalSizeOfVideo:", source); },
+        [source = source->string()] { return runtime::media_module::naturalSizeOfVideo(source); },
         [callbackId, options, source = source->string(), output = output->string()](TGZip& self, CGSize naturalSize) {
             if (naturalSize.width <= 0 || naturalSize.height <= 0)
                 return self.toErrorCallback(callbackId, TGZipErrorCannotMake);
             auto const request = TGZVideoRequest::from(options, naturalSize);
-            std::function<void(Ref<foundation::NSDictionary>)> completion = [plugin = Weak<TGZip>(&self), callbackId](Ref<foundation::NSDictionary> reply) {
-                    auto self = plugin.lock();
-                    if (!self)
-                        return;
-                    auto const value = foundation::unbox(reply);
-                    auto const& answer = value.isDictionary() ? value.asDictionary() : Value::Dictionary();
-                    auto const* path = answer.find("tempFilePath");
-                    if (!path)
-                        return self->toErrorCallback(callbackId, TGZipErrorCannotMake);
-                    auto const* size = answer.find("size");
-                    self->toSucessCallback(callbackId, Value::Dictionary {
-                        { "tempFilePath", path->isString() ? *path : Value("") },
-                        { "size", size ? *size : Value(0) },
-                    });
-                };
-            objc::sendClass("QNVideoInfoModel",
-                "compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:",
-                "file://" + source, output, std::int64_t(request.bitRate), std::int64_t(request.frameRate), double(request.width),
-                double(request.height), std::move(completion));
+            auto completion = [plugin = Weak<TGZip>(&self), callbackId](Value::Dictionary const& answer) {
+                auto self = plugin.lock();
+                if (!self)
+                    return;
+                auto const* path = answer.find("tempFilePath");
+                if (!path)
+                    return self->toErrorCallback(callbackId, TGZipErrorCannotMake);
+                auto const* size = answer.find("size");
+                self->toSucessCallback(callbackId, Value::Dictionary {
+                    { "tempFilePath", path->isString() ? *path : Value("") },
+                    { "size", size ? *size : Value(0) },
+                });
+            };
+            if (!runtime::media_module::compressVideoWithVideoUrl("file://" + source, output, request.bitRate,
+                    request.frameRate, request.width, request.height, std::move(completion)))
+                self.toErrorCallback(callbackId, TGZipErrorCannotMake);
         });
 }

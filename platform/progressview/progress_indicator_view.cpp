@@ -2,8 +2,8 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/drawing_module.h"
 
 namespace progressview {
 
@@ -67,11 +67,11 @@ void ProgressIndicatorView::centreInHost()
     setCenter({ CGRectGetMidX(area), CGRectGetMidY(area) });
 }
 
-// The ring is drawn by the drawing module (platform/progressview/progress_ring_drawing.h).
+// The ring is drawn by the drawing module.
 void ProgressIndicatorView::drawRect(CGRect)
 {
     if (m_foregroundColor)
-        objc::sendClass("ProgressRingDrawing", "drawRingInRect:thickness:color:", bounds(), m_ringThickness, m_foregroundColor);
+        drawing_module::drawRingInRect(bounds(), m_ringThickness, *m_foregroundColor);
 }
 
 }

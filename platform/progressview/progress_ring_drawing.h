@@ -1,9 +1,9 @@
 #pragma once
 
 // The indicator's ring, drawn with cairo by the drawing module (cmake/LoadableModules.cmake),
-// which the indicator reaches by class name: "drawRingInRect:thickness:color:" strokes three
-// quarters of the circle inscribed in the rect, `thickness` wide, into the current graphics
-// context.
+// which the indicator reaches by class name (platform/uikit/drawing_module.h):
+// "drawRingInRect:thickness:color:" strokes three quarters of the circle inscribed in the rect,
+// `thickness` wide, into the current graphics context.
 //
 // Threading: main thread only.
 

@@ -1,14 +1,54 @@
 #pragma once
 
-// Views are drawn, and text is measured, by the drawing module (platform/uikit/drawing, in
-// vexa-draw.so with cairo and pango: cmake/LoadableModules.cmake). UIKit reaches it by class
-// name, so a process loads it only when something is drawn, captured or measured; where the
-// class is missing, nothing is drawn and text measures as empty.
+// The front of the drawing module (vexa-draw.so: platform/uikit/drawing, the progress
+// indicator's ring and runtime/drawing, with cairo, pango, fontconfig and FreeType:
+// cmake/LoadableModules.cmake). Nothing outside the module links it; these calls reach its
+// classes by name, so a process loads it only when something is drawn, captured or measured, or
+// a font is loaded. Where its class is missing a call answers as a failure: nothing drawn, no
+// image, text of no size, no font.
+//
+// Threading: main thread only.
+
+#include "platform/objc/geometry.h"
+#include "platform/uikit/ui_image.h"
+
+#include <string>
+#include <vector>
+
+namespace objc {
+struct NamedCall;
+}
 
 namespace uikit {
 
-// Its class methods: "imageOfView:scale:", "sizeOfLabel:fitting:", "drawLabel:" and
-// "drawImageView:" (platform/uikit/drawing/uikit_drawing.h).
-inline constexpr char kUIKitDrawingClass[] = "UIKitDrawing";
+class UIColor;
+class UIImageView;
+class UILabel;
+class UIView;
+
+namespace drawing_module {
+
+// UIKitDrawing (platform/uikit/drawing/uikit_drawing.h): renderViewToImage's image (render.h);
+// UILabel's sizeThatFits; UILabel's and UIImageView's drawRect:.
+Ref<UIImage> imageOfView(UIView& view, CGFloat scale);
+CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
+void drawLabel(UILabel& label);
+void drawImageView(UIImageView& view);
+
+// ProgressRingDrawing (platform/progressview/progress_ring_drawing.h): the progress indicator's
+// ring, three quarters of the circle inscribed in the rect.
+void drawRingInRect(CGRect area, CGFloat thickness, UIColor& color);
+
+// RuntimeDrawing (runtime/drawing/runtime_drawing.h): the items of a view the runtime draws
+// (TGNativeView), its drawRect:; another view draws nothing. The fonts pages bring: the family
+// of a font file, added to the process's fonts or only read; "" for a file that is no font.
+void drawNativeView(UIView& view);
+std::string loadFontFile(std::string const& path);
+std::string familyOfFontFile(std::string const& path);
+
+// Every call above, for the test that checks them against the module's classes.
+std::vector<objc::NamedCall> calls();
+
+}
 
 }

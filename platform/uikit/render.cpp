@@ -1,6 +1,5 @@
 #include "platform/uikit/render.h"
 
-#include "platform/objc/send.h"
 #include "platform/uikit/drawing_module.h"
 #include "platform/uikit/ui_view.h"
 
@@ -10,7 +9,7 @@ Ref<UIImage> renderViewToImage(UIView* view, CGFloat scale)
 {
     if (!view)
         return nullptr;
-    return objc::sendClass<Ref<UIImage>>(kUIKitDrawingClass, "imageOfView:scale:", Ref<UIView>(view), scale);
+    return drawing_module::imageOfView(*view, scale);
 }
 
 }

@@ -1,7 +1,6 @@
 #include "platform/uikit/ui_image_view.h"
 
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 #include "platform/uikit/drawing_module.h"
 
 namespace uikit {
@@ -41,7 +40,7 @@ CGSize UIImageView::sizeThatFits(CGSize) const
 void UIImageView::drawRect(CGRect)
 {
     if (m_image && m_image->pixelWidth() > 0 && m_image->pixelHeight() > 0)
-        objc::sendClass(kUIKitDrawingClass, "drawImageView:", Ref<UIImageView>(this));
+        drawing_module::drawImageView(*this);
 }
 
 }

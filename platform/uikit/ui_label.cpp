@@ -2,7 +2,6 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 #include "platform/uikit/drawing_module.h"
 
 #include <algorithm>
@@ -66,13 +65,13 @@ CGSize UILabel::sizeThatFits(CGSize size) const
 {
     if (m_text.empty())
         return {};
-    return objc::sendClass<CGSize>(kUIKitDrawingClass, "sizeOfLabel:fitting:", Ref<UILabel>(const_cast<UILabel*>(this)), size);
+    return drawing_module::sizeOfLabel(*this, size);
 }
 
 void UILabel::drawRect(CGRect)
 {
     if (!m_text.empty())
-        objc::sendClass(kUIKitDrawingClass, "drawLabel:", Ref<UILabel>(this));
+        drawing_module::drawLabel(*this);
 }
 
 }

@@ -2,7 +2,7 @@
 
 // What the runtime draws with cairo and pango and the fonts it loads with fontconfig and
 // FreeType, as the class methods the rest of the runtime reaches by class name
-// (runtime/constants/drawing_module.h).
+// (its front: platform/uikit/drawing_module.h).
 //
 // Threading: main thread only (pango's font map is told of new fonts).
 

@@ -9,7 +9,8 @@
 // range fail too: a bit rate below 1, a frame rate outside 1 to 240, a width or height
 // outside 2 to 8192 once truncated and brought down to an even number.
 //
-// Code outside the media module reaches them by name (objc::sendClass), as class methods:
+// Code outside the media module reaches them by name, through its front (media_module.h), as
+// class methods:
 //   naturalSizeOfVideo:                    the natural size, zero for none
 //   compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:
 //                                          the completion a block taking the answer dictionary
@@ -80,7 +81,7 @@ private:
 };
 
 // The file facts of getAudioInfo: and getVideoInfo: (media_facts.h) for code outside the media
-// module: the class method "factsOfMediaAtPath:" answers the facts' dictionary, or the NSError
+// module (media_module.h): the class method "factsOfMediaAtPath:" answers the facts' dictionary, or the NSError
 // of a file that cannot be read.
 class QNMediaFactsReader : public NSObject {
     OBJC_CLASS(QNMediaFactsReader, NSObject)

@@ -1,8 +1,9 @@
 #pragma once
 
-// An image load asked for by code outside the network module (cmake/LoadableModules.cmake): the
-// image loader (TMBCoreImageFetcher) is reached by class name, so the module loads with the
-// first image a page asks for. The delegate hears as the loader's delegates do
+// The front of the network module (vexa-net.so: runtime/net's loaders and the XHR plugin, with
+// libcurl: cmake/LoadableModules.cmake) for code outside it: an image load. The image loader
+// (TMBCoreImageFetcher) is reached by class name, so the module loads with the first image a
+// page asks for. The delegate hears as the loader's delegates do
 // (runtime/net/tmb_core_image_fetcher.h).
 //
 // Threading: any thread.
@@ -15,6 +16,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace objc {
+struct NamedCall;
+}
 
 namespace runtime::net {
 
@@ -22,6 +28,9 @@ namespace runtime::net {
 // long as an XHR body.
 bool loadWebImage(std::string const& url, std::optional<std::string> const& savePath, Ref<NSObject> const& delegate,
     Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength = JTNetRequest::kDefaultMaxBodyLength);
+
+// Every call loadWebImage makes, for the test that checks them against the module's classes.
+std::vector<objc::NamedCall> webImageLoadCalls();
 
 }
 

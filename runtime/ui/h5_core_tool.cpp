@@ -1,8 +1,6 @@
 #include "runtime/ui/h5_core_tool.h"
 
-#include "platform/foundation/ns_string.h"
-#include "platform/objc/send.h"
-#include "runtime/constants/drawing_module.h"
+#include "platform/uikit/drawing_module.h"
 
 #include <atomic>
 
@@ -15,7 +13,7 @@ std::atomic<int> g_loads { 0 };
 std::optional<std::string> H5CoreTool::dynamicLoadFont(std::string const& path)
 {
     ++g_loads;
-    auto family = objc::sendClass<std::string>(kRuntimeDrawingClass, "loadFontFile:", path);
+    auto family = uikit::drawing_module::loadFontFile(path);
     if (family.empty())
         return std::nullopt;
     return family;
@@ -23,7 +21,7 @@ std::optional<std::string> H5CoreTool::dynamicLoadFont(std::string const& path)
 
 foundation::Value H5CoreTool::dynamicLoadFontMeta(std::string const& path)
 {
-    auto family = objc::sendClass<std::string>(kRuntimeDrawingClass, "familyOfFontFile:", path);
+    auto family = uikit::drawing_module::familyOfFontFile(path);
     if (family.empty())
         return nullptr;
     return foundation::Value::dictionary({ { "name", family }, { "path", path } });

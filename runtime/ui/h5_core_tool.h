@@ -3,7 +3,7 @@
 // Fonts that pages bring along: a font file is added to the process's fonts (fontconfig, so
 // that text drawn with pango finds it) and named by the family FreeType reads from it. A file
 // that FreeType cannot open, or that fontconfig refuses, loads nothing. The drawing module
-// reads and adds the files (runtime/constants/drawing_module.h).
+// reads and adds the files (its front: platform/uikit/drawing_module.h).
 //
 // Threading: main thread (pango's font map is told of the change).
 

@@ -5,10 +5,10 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/drawing_module.h"
 #include "platform/uikit/ui_image.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
-#include "runtime/constants/drawing_module.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/window/tg_nv_input_control.h"
 
@@ -71,7 +71,7 @@ void TGNativeView::addItem(Item item)
 void TGNativeView::drawRect(CGRect)
 {
     if (!m_items.empty())
-        objc::sendClass(kRuntimeDrawingClass, "drawNativeView:", Ref<TGNativeView>(this));
+        uikit::drawing_module::drawNativeView(*this);
 }
 
 void TGNativeView::drawRect(Value const& rect, Value const& fillColor, DrawID drawID)

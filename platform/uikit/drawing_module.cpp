@@ -1,0 +1,54 @@
+#include "platform/uikit/drawing_module.h"
+
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/named_call.h"
+#include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_image_view.h"
+#include "platform/uikit/ui_label.h"
+
+namespace uikit::drawing_module {
+
+namespace {
+
+constexpr char kUIKitDrawing[] = "UIKitDrawing";
+constexpr char kProgressRingDrawing[] = "ProgressRingDrawing";
+constexpr char kRuntimeDrawing[] = "RuntimeDrawing";
+
+constexpr objc::NamedClassCall<Ref<UIImage>(Ref<UIView>, CGFloat)> kImageOfView { kUIKitDrawing, "imageOfView:scale:" };
+constexpr objc::NamedClassCall<CGSize(Ref<UILabel>, CGSize)> kSizeOfLabel { kUIKitDrawing, "sizeOfLabel:fitting:" };
+constexpr objc::NamedClassCall<void(Ref<UILabel>)> kDrawLabel { kUIKitDrawing, "drawLabel:" };
+constexpr objc::NamedClassCall<void(Ref<UIImageView>)> kDrawImageView { kUIKitDrawing, "drawImageView:" };
+constexpr objc::NamedClassCall<void(CGRect, CGFloat, Ref<UIColor>)> kDrawRing { kProgressRingDrawing,
+    "drawRingInRect:thickness:color:" };
+constexpr objc::NamedClassCall<void(Ref<UIView>)> kDrawNativeView { kRuntimeDrawing, "drawNativeView:" };
+constexpr objc::NamedClassCall<std::string(std::string)> kLoadFontFile { kRuntimeDrawing, "loadFontFile:" };
+constexpr objc::NamedClassCall<std::string(std::string)> kFamilyOfFontFile { kRuntimeDrawing, "familyOfFontFile:" };
+
+}
+
+Ref<UIImage> imageOfView(UIView& view, CGFloat scale) { return kImageOfView(Ref<UIView>(&view), scale); }
+
+CGSize sizeOfLabel(UILabel const& label, CGSize fitting)
+{
+    return kSizeOfLabel(Ref<UILabel>(const_cast<UILabel*>(&label)), fitting);
+}
+
+void drawLabel(UILabel& label) { kDrawLabel(Ref<UILabel>(&label)); }
+
+void drawImageView(UIImageView& view) { kDrawImageView(Ref<UIImageView>(&view)); }
+
+void drawRingInRect(CGRect area, CGFloat thickness, UIColor& color) { kDrawRing(area, thickness, Ref<UIColor>(&color)); }
+
+void drawNativeView(UIView& view) { kDrawNativeView(Ref<UIView>(&view)); }
+
+std::string loadFontFile(std::string const& path) { return kLoadFontFile(path); }
+
+std::string familyOfFontFile(std::string const& path) { return kFamilyOfFontFile(path); }
+
+std::vector<objc::NamedCall> calls()
+{
+    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawRing.call(),
+        kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
+}
+
+}
