@@ -1,12 +1,11 @@
 #include "bridge/xhr/tg_xhr.h"
 
-#include "bridge/xhr/tg_xhr_connection.h"
 #include "bridge/xhr/tg_xhr_settings.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/paths/qn_url_encode.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 
 OBJC_DEFINE_CLASS(TGXHR)
 
@@ -14,84 +13,65 @@ namespace {
 
 constexpr double kDefaultTimeoutMilliseconds = 120000;
 
-std::optional<std::string> stringArgument(TGMethod const& method, std::size_t index)
-{
-    auto const& value = method.getArgumentAtIndex(index);
-    return value.isString() ? std::optional(value.asString()) : std::nullopt;
-}
-
-// The request id of a call that has one.
-std::optional<std::string> requestIdOf(TGMethod const& method)
-{
-    return method.hasArguments() ? stringArgument(method, 0) : std::nullopt;
-}
-
 }
 
 void TGXHR::defineMethods(objc::ClassBuilder<TGXHR>& b)
 {
-    TMBScriptActions::action(b, "open:", &TGXHR::open);
-    TMBScriptActions::action(b, "send:", &TGXHR::send);
-    TMBScriptActions::action(b, "abort:", &TGXHR::abort);
-    TMBScriptActions::action(b, "overrideMimeType:", &TGXHR::overrideMimeType);
+    // Each reads the request id first: a call without it does nothing.
+    TMBScriptActions::action(b, "open:", &TGXHR::open, TMBArity { 1 });
+    TMBScriptActions::action(b, "send:", &TGXHR::send, TMBArity { 1 });
+    TMBScriptActions::action(b, "abort:", &TGXHR::abort, TMBArity { 1 });
+    TMBScriptActions::action(b, "overrideMimeType:", &TGXHR::overrideMimeType, TMBArity { 1 });
     b.method("connectionEnd:", &TGXHR::connectionEnd);
-}
-
-TGXHR::~TGXHR()
-{
-    stopXhr();
-    m_connections.clear();
 }
 
 void TGXHR::open(Ref<TGMethod> method)
 {
-    auto requestId = requestIdOf(*method);
+    runtime::CallArguments args(*method);
+    auto requestId = args.string(0);
     if (!requestId)
         return;
-    auto connection = getXHR(*requestId);
-    auto url = stringArgument(*method, 2);
-    connection->setUsername(stringArgument(*method, 3));
-    connection->setPassword(stringArgument(*method, 4));
-    connection->setReqMethod(stringArgument(*method, 1).value_or("GET"));
+    auto connection = getXHR(*requestId, method->htmlID());
+    auto url = args.string(2);
+    connection->setUsername(args.string(3));
+    connection->setPassword(args.string(4));
+    connection->setReqMethod(args.string(1).value_or("GET"));
     connection->setReqUrl(url ? std::optional(qn_URLEncode(*url)) : std::nullopt);
-    connection->setTimeoutInterval(
-        TGPluginParamHelper::getFloatValue(method->getArgumentAtIndex(5), kDefaultTimeoutMilliseconds) / 1000);
+    connection->setTimeoutInterval(args.number(5, kDefaultTimeoutMilliseconds) / 1000);
     connection->open();
 }
 
 void TGXHR::send(Ref<TGMethod> method)
 {
-    auto requestId = requestIdOf(*method);
-    if (!requestId)
-        return;
-    auto found = connection(*requestId);
+    runtime::CallArguments args(*method);
+    auto requestId = args.string(0);
+    auto found = requestId ? connection(*requestId) : nullptr;
     if (!found)
         return;
-    auto const& headers = method->getArgumentAtIndex(3);
-    found->setMCallbackid(TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(1)).value_or(""));
-    found->setReqBody(stringArgument(*method, 2));
+    auto const& headers = args[3];
+    found->setMCallbackid(args.callbackId(1));
+    found->setReqBody(args.string(2));
     found->setAllHTTPHeaderFields(headers.isDictionary() ? headers.asDictionary() : foundation::Value::Dictionary());
     found->send();
 }
 
 void TGXHR::abort(Ref<TGMethod> method)
 {
-    auto requestId = requestIdOf(*method);
-    if (!requestId)
-        return;
-    if (auto found = connection(*requestId))
+    auto requestId = runtime::CallArguments(*method).string(0);
+    if (auto found = requestId ? connection(*requestId) : nullptr)
         found->abort();
 }
 
 void TGXHR::overrideMimeType(Ref<TGMethod> method)
 {
-    auto requestId = requestIdOf(*method);
+    runtime::CallArguments args(*method);
+    auto requestId = args.string(0);
     if (!requestId)
         return;
-    getXHR(*requestId)->setOverrideMimeType(stringArgument(*method, 1));
+    getXHR(*requestId, method->htmlID())->setOverrideMimeType(args.string(1));
 }
 
-Ref<TGXHRConnection> TGXHR::getXHR(std::string const& requestId)
+Ref<TGXHRConnection> TGXHR::getXHR(std::string const& requestId, std::string const& frameID)
 {
     if (auto found = connection(requestId))
         return found;
@@ -102,24 +82,14 @@ Ref<TGXHRConnection> TGXHR::getXHR(std::string const& requestId)
         made->setMaxBodyLength(settings.bodyLimit);
     }
     made->setBridge(Ref<TGPlugin>(this));
-    m_connections.emplace(requestId, made);
+    m_connections.add(requestId, frameID, made);
     return made;
 }
 
-Ref<TGXHRConnection> TGXHR::connection(std::string_view requestId) const
-{
-    auto found = m_connections.find(requestId);
-    return found == m_connections.end() ? nullptr : found->second;
-}
+Ref<TGXHRConnection> TGXHR::connection(std::string_view requestId) const { return m_connections.find(requestId); }
 
 void TGXHR::connectionEnd(Ref<TGXHRConnection> ended)
 {
-    if (ended)
-        m_connections.erase(ended->UUID());
-}
-
-void TGXHR::stopXhr()
-{
-    for (auto const& [requestId, connection] : m_connections)
-        connection->abort();
+    if (ended && connection(ended->UUID()) == ended)
+        m_connections.take(ended->UUID());
 }

@@ -13,18 +13,17 @@
 // A connection leaves the table when it ends (connectionEnd:); the app's XHR settings
 // (tg_xhr_settings.h) apply to every connection made.
 //
-// Threading: main thread only. Lifetime: the frame owns the plugin; its release aborts every
-// connection.
+// Threading: main thread only. Lifetime: the frame owns the plugin. Connections are the kit's
+// script objects, filed under the calling frame: its closing, and the plugin's release, abort
+// them, so nothing more reaches the page.
 
-#include "runtime/pluginhost/tg_method.h"
+#include "bridge/xhr/tg_xhr_connection.h"
+#include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "runtime/pluginhost/tg_method.h"
 
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
-
-class TGXHRConnection;
 
 class TGXHR : public TGPlugin {
     OBJC_CLASS(TGXHR, TGPlugin)
@@ -32,21 +31,19 @@ public:
     static void defineMethods(objc::ClassBuilder<TGXHR>&);
 
     TGXHR() = default;
-    ~TGXHR() override;
 
     void open(Ref<TGMethod>);
     void send(Ref<TGMethod>);
     void abort(Ref<TGMethod>);
     void overrideMimeType(Ref<TGMethod>);
 
-    // The id's connection, made and kept when missing.
-    Ref<TGXHRConnection> getXHR(std::string const& requestId);
+    // The id's connection, made and kept for the frame when missing.
+    Ref<TGXHRConnection> getXHR(std::string const& requestId, std::string const& frameID);
     // The id's connection, or null; none is made.
     Ref<TGXHRConnection> connection(std::string_view requestId) const;
-    // "connectionEnd:": drops the connection when its id is in the table.
+    // "connectionEnd:": drops the connection when it is the one under its id.
     void connectionEnd(Ref<TGXHRConnection>);
-    void stopXhr();
 
 private:
-    std::map<std::string, Ref<TGXHRConnection>, std::less<>> m_connections;
+    runtime::ScriptObjects<TGXHRConnection> m_connections { *this, &TGXHRConnection::abort };
 };

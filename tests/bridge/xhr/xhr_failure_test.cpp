@@ -186,12 +186,19 @@ TEST_F(XhrFailure, ClosingTheFrameStopsItsRequests)
     auto frame = app().openFrame("");
     exec("open", Value::array({ "r", "GET", server.url("/stall-body") }), frame.get());
     exec("send", Value::array({ "r", "cb" }), frame.get());
-    runUntil([&] { return !progressRecords(records("cb", frame.get())).empty(); });
+    open("r", "GET", server.url("/stall-body"));
+    send("r", "kept");
+    runUntil([&] { return !progressRecords(records("cb", frame.get())).empty() && !progressRecords(records("kept")).empty(); });
     std::string const frameID = frame->frameID();
     Weak<NSObject> framePlugin(frame->pluginHost().existingPlugin("xhr"));
+    Weak<TGXHRConnection> closing(objc::ref_cast<TGXHR>(frame->pluginHost().existingPlugin("xhr"))->connection("r"));
     std::size_t const before = records("cb", frame.get()).size();
 
     app().app()->appWindow()->closeFrame(frame, { "none", 0 });
+    EXPECT_TRUE(closing.expired()) << "the closing frame's request is freed at once";
+    ASSERT_TRUE(plugin()->connection("r"));
+    EXPECT_TRUE(plugin()->connection("r")->isRunning()) << "another page's request goes on";
+    exec("abort", Value::array({ "r" }));
     frame = nullptr;
     app().runUntilIdle();
     EXPECT_FALSE(framePlugin.lock());
