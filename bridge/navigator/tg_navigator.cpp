@@ -18,7 +18,7 @@
 #include "platform/foundation/ascii_text.h"
 #include "runtime/arguments/css_color.h"
 #include "runtime/device/jt_device_os_info.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <cmath>
@@ -160,7 +160,7 @@ TGNavigator::Data TGNavigator::isSimulator(Ref<TGMethod>)
 
 void TGNavigator::setFullscreen(Ref<TGMethod> method)
 {
-    auto const& value = method->getArgumentAtIndex(0);
+    auto const& value = runtime::CallArguments(*method)[0];
     if (!value.isNumber())
         return;
     bool const fullScreen = value.asBool();
@@ -205,13 +205,13 @@ TGNavigator::Data TGNavigator::isImmersedStatusbar(Ref<TGMethod>)
 void TGNavigator::setStatusBarStyle(Ref<TGMethod> method)
 {
     auto engineState = TGNavigatorEngineState::current();
-    auto const& value = method->getArgumentAtIndex(0);
-    if ((engineState && engineState->coreWindowBarVisible.value_or(false)) || !value.isString())
+    auto const style = runtime::CallArguments(*method).string(0);
+    if ((engineState && engineState->coreWindowBarVisible.value_or(false)) || !style)
         return;
     auto engine = TMBCore::Instance();
     if (!engine)
         return;
-    std::string_view const text = foundation::trimmedAsciiSpace(value.asString());
+    std::string_view const text = foundation::trimmedAsciiSpace(*style);
     auto is = [text](std::string_view name) { return foundation::equalsIgnoringAsciiCase(text, name); };
     if (is(kBlackOpaque) || is(g_tmb_string_light) || is(kBlackTranslucent))
         engine->setStatusBarStyle(1);
@@ -223,12 +223,12 @@ void TGNavigator::setStatusBarStyle(Ref<TGMethod> method)
 
 void TGNavigator::setStatusBarBackground(Ref<TGMethod> method)
 {
-    auto const& value = method->getArgumentAtIndex(0);
+    auto const text = runtime::CallArguments(*method).string(0);
     auto state = appState();
-    if (!value.isString() || !state)
+    if (!text || !state)
         return;
     // An unreadable colour changes nothing rather than clearing the bar's colour.
-    auto const color = runtime::parseCssColor(value.asString());
+    auto const color = runtime::parseCssColor(*text);
     if (!color)
         return;
     state->statusBarColor = uikit::UIColor::colorWithRed(color->red, color->green, color->blue, color->alpha);
@@ -257,12 +257,13 @@ void TGNavigator::closeSplashscreen(Ref<TGMethod>)
 
 TGNavigator::Data TGNavigator::setUserAgent(Ref<TGMethod> method)
 {
-    auto const& userAgent = method->getArgumentAtIndex(0);
+    runtime::CallArguments args(*method);
+    auto const userAgent = args.string(0);
     auto state = appState();
-    if (userAgent.isString() && state) {
-        bool const check = TGPluginParamHelper::getBoolValue(method->getArgumentAtIndex(1), true);
+    if (userAgent && state) {
+        bool const check = args.boolean(1, true);
         TMBCore::syncRunInMainThread([&] {
-            state->userAgent = userAgent.asString();
+            state->userAgent = *userAgent;
             state->userAgentCheck = check;
         });
     }
@@ -277,22 +278,18 @@ TGNavigator::Data TGNavigator::getUserAgent(Ref<TGMethod>)
 
 TGNavigator::Data TGNavigator::checkPermission(Ref<TGMethod> method)
 {
-    auto const name = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(0)).value_or("");
+    auto const name = runtime::CallArguments(*method).text(0).value_or("");
     return resultWithString(std::string(TGPermissionProbe::checkPermission(name)));
 }
 
 void TGNavigator::requestPermission(Ref<TGMethod> method)
 {
-    auto const& callbackId = method->getArgumentAtIndex(1);
-    if (callbackId.isString())
-        toSucessCallback(callbackId.asString(), foundation::Value::Dictionary { { "result", "unsupported" } });
+    if (auto callbackId = runtime::CallArguments(*method).string(1))
+        toSucessCallback(*callbackId, foundation::Value::Dictionary { { "result", "unsupported" } });
 }
 
-void TGNavigator::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+void TGNavigator::onOwnFrameWillClose()
 {
-    // Every plugin of the app hears of every closing frame; only its own frame ends its contexts.
-    if (frame && frame == JSFrameContext()) {
-        setJSFrameContext(nullptr);
-        setAppContext(nullptr);
-    }
+    setJSFrameContext(nullptr);
+    setAppContext(nullptr);
 }

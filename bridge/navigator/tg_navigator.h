@@ -78,7 +78,7 @@ public:
     // {"result": "unknown", "sure": false} (with "code" -1 when the page cannot be opened).
     void createShortcut(Ref<TGMethod>);
 
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+    void onOwnFrameWillClose() override;
 
 private:
     Ref<TGNavigatorAppState> appState() const;

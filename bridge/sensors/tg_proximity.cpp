@@ -4,7 +4,6 @@
 #include "platform/motion/ui_device_proximity.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
-#include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(TGProximity)
 
@@ -53,12 +52,7 @@ void TGProximity::stop(Ref<TGMethod>)
     stopMonitoring();
 }
 
-void TGProximity::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
-{
-    // Every plugin of the app hears of every closing frame; only its own frame stops it.
-    if (frame && frame == JSFrameContext())
-        stopMonitoring();
-}
+void TGProximity::onOwnFrameWillClose() { stopMonitoring(); }
 
 void TGProximity::startMonitoring()
 {

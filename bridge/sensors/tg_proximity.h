@@ -8,7 +8,7 @@
 // started, as the platform plugin does: changes then stop until the next stop: and start:.
 //
 // Threading: main thread only (actions and the sensor's notification). Lifetime: the frame
-// owns the plugin; its frame's closing and its destruction stop it.
+// owns the plugin; its own frame's closing and its destruction stop it.
 
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/tg_plugin.h"
@@ -28,7 +28,7 @@ public:
     void getCurrentProximity(Ref<TGMethod>);
     void start(Ref<TGMethod>);
     void stop(Ref<TGMethod>);
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+    void onOwnFrameWillClose() override;
 
     bool isStarted() const { return m_started; }
     std::string const& callBackID() const { return m_callBackID; }
