@@ -125,7 +125,8 @@ void TGUI::observeFrameCloses()
         [plugin = Weak<TGUI>(this)](NSNotification const& posted) {
             auto alive = plugin.lock();
             auto frame = objc::ref_cast<TMBCoreAppFrame>(posted.object);
-            if (!alive || !frame)
+            // Window ids are the scripts' own: another app's window under one of them is not this one.
+            if (!alive || !frame || !alive->belongsToApp(frame->appContext().get()))
                 return;
             if (alive->_eventListeners.contains(std::string(g_tmb_string_close)))
                 alive->handleWindowEvent(*ui::windowEventNamed(g_tmb_string_close), posted);
