@@ -1,8 +1,8 @@
 #include "ui/nativeui/action_sheet_options.h"
 
 #include "platform/foundation/ascii_text.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <algorithm>
 
@@ -10,44 +10,44 @@ namespace ui {
 
 namespace {
 
-CGRect popoverOf(foundation::Value const& options)
+CGRect popoverOf(runtime::ScriptOptions const& options)
 {
-    auto const& rect = options[g_tmb_string_popover];
+    auto const rect = options.options(g_tmb_string_popover);
     if (!rect.isDictionary())
         return kPopoverNotGiven;
-    CGRect const given { { TGPluginParamHelper::getFloatValueInDict(rect, g_tmb_string_left, 0),
-                             TGPluginParamHelper::getFloatValueInDict(rect, g_tmb_string_top, 0) },
-        { TGPluginParamHelper::getFloatValueInDict(rect, g_tmb_string_width, 0),
-            TGPluginParamHelper::getFloatValueInDict(rect, g_tmb_string_height, 0) } };
+    CGRect const given { { rect.number(g_tmb_string_left, 0), rect.number(g_tmb_string_top, 0) },
+        { rect.number(g_tmb_string_width, 0), rect.number(g_tmb_string_height, 0) } };
     bool const empty = !(given.size.width > 0) || !(given.size.height > 0);
     return empty ? kPopoverNotGiven : given;
 }
 
 }
 
-ActionSheetOptions readActionSheetOptions(foundation::Value const& options, bool olderSystem, std::string const& localizedCancel)
+ActionSheetOptions readActionSheetOptions(foundation::Value const& given, bool olderSystem, std::string const& localizedCancel)
 {
+    runtime::ScriptOptions const options(given);
     ActionSheetOptions read;
-    if (options[g_tmb_string_title].isString())
-        read.title = options[g_tmb_string_title].asString();
-    if (auto const& cancel = options[g_tmb_string_cancel]; cancel.isString())
-        read.cancel = cancel.asString().empty() ? localizedCancel : cancel.asString();
-    for (auto const& button : options["buttons"].asArray()) {
-        auto const& title = button[g_tmb_string_title];
-        if (!button.isDictionary() || !title.isString())
+    read.title = options.string(g_tmb_string_title);
+    if (auto const cancel = options.string(g_tmb_string_cancel))
+        read.cancel = cancel->empty() ? localizedCancel : *cancel;
+    runtime::CallArguments const buttons(options["buttons"]);
+    for (std::size_t i = 0; i < buttons.count(); ++i) {
+        auto const button = buttons.options(i);
+        auto const title = button.string(g_tmb_string_title);
+        if (!title)
             continue;
-        auto const& style = button[g_tmb_string_style];
-        bool destructive = style.isString() && foundation::equalsIgnoringAsciiCase(style.asString(), "destructive");
+        auto const style = button.string(g_tmb_string_style);
+        bool destructive = style && foundation::equalsIgnoringAsciiCase(*style, "destructive");
         if (destructive && olderSystem) {
             if (read.destructive) {
                 destructive = false;
             } else {
-                read.destructive = title.asString();
+                read.destructive = title;
                 read.flags.push_back(1);
                 continue;
             }
         }
-        read.titles.push_back(title.asString());
+        read.titles.push_back(*title);
         read.flags.push_back(destructive ? 1 : 0);
     }
     read.popover = popoverOf(options);

@@ -1,6 +1,7 @@
 #include "ui/nativeui/date_pick_options.h"
 
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <algorithm>
 
@@ -12,12 +13,6 @@ std::optional<std::int64_t> number(foundation::Value const& options, std::string
 {
     auto const& value = options[key];
     return value.isNumber() ? std::optional(value.asInt()) : std::nullopt;
-}
-
-std::optional<std::string> text(foundation::Value const& options, std::string_view key)
-{
-    auto const& value = options[key];
-    return value.isString() ? std::optional(value.asString()) : std::nullopt;
 }
 
 // The anchor of the picker's popover: the frame's centre, or what the popover option says.
@@ -47,7 +42,7 @@ std::int64_t daysInMonth(std::int64_t year, std::int64_t month)
 DatePickSettings readDatePickOptions(foundation::Value const& options, foundation::NSDateComponents const& today, CGPoint frameCentre)
 {
     DatePickSettings read;
-    read.title = text(options, "title");
+    read.title = runtime::ScriptOptions(options).string("title");
     read.earliest = { number(options, "startYear").value_or(1900), number(options, "startMonth").value_or(0) + 1,
         number(options, "startDay").value_or(1) };
     read.latest = { number(options, "endYear").value_or(9999), number(options, "endMonth").value_or(11) + 1,
@@ -70,7 +65,7 @@ DatePickSettings readDatePickOptions(foundation::Value const& options, foundatio
 TimePickSettings readTimePickOptions(foundation::Value const& options, CGPoint frameCentre)
 {
     TimePickSettings read;
-    read.title = text(options, "title");
+    read.title = runtime::ScriptOptions(options).string("title");
     if (auto const& is24Hour = options["is24Hour"]; is24Hour.isNumber())
         read.is24Hour = is24Hour.asBool();
     auto const hours = number(options, "__hours");

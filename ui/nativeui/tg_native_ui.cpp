@@ -5,9 +5,6 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/ui_action_sheet.h"
-#include "platform/uikit/ui_alert_controller.h"
-#include "platform/uikit/ui_alert_view.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/ui/h5_core_alert_view_controller.h"
@@ -19,9 +16,6 @@
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "ui/nativeui/qn_tg_picker_view.h"
-#include "ui/nativeui/tg_pop_trace_info.h"
-
-#include <algorithm>
 
 OBJC_DEFINE_CLASS(TGNativeUI)
 
@@ -34,9 +28,9 @@ void TGNativeUI::defineMethods(objc::ClassBuilder<TGNativeUI>& b)
 
     TMBScriptActions::action(b, "alert:", &TGNativeUI::alert);
     TMBScriptActions::action(b, "confirm:", &TGNativeUI::confirm);
-    TMBScriptActions::action(b, "prompt:", &TGNativeUI::prompt);
+    TMBScriptActions::action(b, "prompt:", &TGNativeUI::prompt, TMBArity { 2 });
     TMBScriptActions::action(b, "actionSheet:", static_cast<void (TGNativeUI::*)(Method)>(&TGNativeUI::actionSheet));
-    TMBScriptActions::action(b, "_NativeObj_close:", &TGNativeUI::NativeObj_close);
+    TMBScriptActions::action(b, "_NativeObj_close:", &TGNativeUI::NativeObj_close, TMBArity { 1 });
     TMBScriptActions::action(b, "showPicker:", &TGNativeUI::showPicker);
     TMBScriptActions::action(b, "updatePicker:", &TGNativeUI::updatePicker);
     TMBScriptActions::action(b, "pickDate:", &TGNativeUI::pickDate);
@@ -44,7 +38,7 @@ void TGNativeUI::defineMethods(objc::ClassBuilder<TGNativeUI>& b)
     TMBScriptActions::action(b, "toast:", &TGNativeUI::toast);
     TMBScriptActions::action(b, "closeToast:", &TGNativeUI::closeToast);
     TMBScriptActions::action(b, "WaitingView:", &TGNativeUI::WaitingView);
-    TMBScriptActions::action(b, "WaitingView_setTitle:", &TGNativeUI::WaitingView_setTitle);
+    TMBScriptActions::action(b, "WaitingView_setTitle:", &TGNativeUI::WaitingView_setTitle, TMBArity { 2 });
     TMBScriptActions::action(b, "WaitingView_close:", static_cast<void (TGNativeUI::*)(Method)>(&TGNativeUI::WaitingView_close));
     TMBScriptActions::action(b, "closeWaiting:", &TGNativeUI::closeWaiting);
     TMBScriptActions::action(b, "showMenu:", &TGNativeUI::showMenu);
@@ -54,7 +48,7 @@ void TGNativeUI::defineMethods(objc::ClassBuilder<TGNativeUI>& b)
     TMBScriptActions::action(b, "isTitlebarVisible:", &TGNativeUI::isTitlebarVisible);
     TMBScriptActions::action(b, "setTitlebarVisible:", &TGNativeUI::setTitlebarVisible);
     TMBScriptActions::action(b, "getTitlebarHeight:", &TGNativeUI::getTitlebarHeight);
-    TMBScriptActions::action(b, "setUiStyle:", &TGNativeUI::setUiStyle);
+    TMBScriptActions::action(b, "setUiStyle:", &TGNativeUI::setUiStyle, TMBArity { 1 });
 
     b.method("promptCallbck:withButtonIndex:withText:", &TGNativeUI::promptCallbck);
     b.method("actionSheet:clickedButtonAtIndex:", static_cast<void (TGNativeUI::*)(Ref<NSObject>, std::int64_t)>(&TGNativeUI::actionSheet));
@@ -89,46 +83,11 @@ TGNativeUI::~TGNativeUI()
     WaitingView_close();
     foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
     m_pDatePickDic.clear();
-    dismissOpenPopups();
-    m_pPopTrace.clear();
     m_previewImgDic.clear();
 }
 
-void TGNativeUI::dismissOpenPopups()
+void TGNativeUI::onOwnFrameWillClose()
 {
-    for (auto const& [key, info] : m_pPopTrace) {
-        auto popup = info->popup();
-        switch (info->type()) {
-        case TGPopTraceTypeOldActionSheet:
-            if (auto sheet = objc::ref_cast<uikit::UIActionSheet>(popup)) {
-                sheet->setDelegate(nullptr);
-                sheet->dismissWithClickedButtonIndex(0, false);
-            }
-            break;
-        case TGPopTraceTypeEdgeAlert:
-            if (auto alert = objc::ref_cast<H5CoreAlertViewController>(popup)) {
-                alert->setDelegate(nullptr);
-                alert->dismissViewControllerAnimatedCompletion(false, nullptr);
-            }
-            break;
-        case TGPopTraceTypeActionSheet:
-            if (auto controller = objc::ref_cast<uikit::UIViewController>(popup))
-                controller->dismissViewControllerAnimatedCompletion(false, nullptr);
-            break;
-        case TGPopTraceTypeOldPrompt:
-            if (auto view = objc::ref_cast<uikit::UIAlertView>(popup))
-                view->setDelegate(nullptr);
-            break;
-        }
-    }
-}
-
-void TGNativeUI::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
-{
-    // Every plugin hears of every frame that closes; only its own frame ends its page.
-    auto own = JSFrameContext();
-    if (!own || frame != own)
-        return;
     setJSFrameContext(nullptr);
     setAppContext(nullptr);
 }
@@ -145,28 +104,22 @@ Ref<QNTGPickerView> TGNativeUI::valuePicker() const { return m_pickerView.lock()
 
 // Popup records.
 
-std::string TGNativeUI::traceKeyOf(NSObject const* popup) const
-{
-    if (!popup)
-        return {};
-    for (auto const& [key, info] : m_pPopTrace) {
-        if (info->popup().get() == popup)
-            return key;
-    }
-    return {};
-}
-
 Ref<TGPopTraceInfo> TGNativeUI::traceOf(NSObject const* popup) const
 {
-    auto const key = traceKeyOf(popup);
-    return key.empty() ? nullptr : m_pPopTrace.at(key);
+    if (!popup)
+        return nullptr;
+    for (auto const& info : m_pPopTrace.all()) {
+        if (info->popup().get() == popup)
+            return info;
+    }
+    return nullptr;
 }
 
 void TGNativeUI::fileTrace(Ref<TGPopTraceInfo> info)
 {
     // Records of popups that went without an answer (a popover tapped away) go first.
     forgetPopup(nullptr);
-    m_pPopTrace.emplace("popup-" + std::to_string(m_nextTraceID++), std::move(info));
+    m_pPopTrace.add("popup-" + std::to_string(m_nextTraceID++), JSFrameContextID(), std::move(info));
 }
 
 void TGNativeUI::tarckObj(Ref<NSObject> popup, std::int64_t type, std::string const& callbackId)
@@ -178,28 +131,33 @@ void TGNativeUI::tarckObj(Ref<NSObject> popup, std::int64_t type, std::string co
 
 void TGNativeUI::removeTraceObj(Ref<NSObject> popup)
 {
-    if (auto const key = traceKeyOf(popup.get()); !key.empty())
-        m_pPopTrace.erase(key);
+    if (!popup)
+        return;
+    for (auto const& id : m_pPopTrace.ids()) {
+        if (m_pPopTrace.find(id)->popup() == popup)
+            m_pPopTrace.take(id);
+    }
 }
 
-void TGNativeUI::addNativeObject(Ref<NSObject> popup, std::optional<std::string> const& uuid,
-    std::optional<std::string> const& callbackId, std::string const& type)
+void TGNativeUI::addNativeObject(Ref<TGPopTraceInfo> const& info, std::optional<std::string> const& uuid,
+    std::optional<std::string> const& callbackId)
 {
     if (!uuid)
         return;
     forgetPopup(nullptr);
-    m_NativeObjArray[*uuid] = ClosableObject { Weak<NSObject>(popup), callbackId, type };
+    info->setCloseCallbackId(callbackId);
+    // The entry only: a sheet shown earlier under the uuid stays open.
+    m_NativeObjArray.take(*uuid);
+    m_NativeObjArray.add(*uuid, JSFrameContextID(), info);
 }
 
 void TGNativeUI::forgetPopup(NSObject const* popup)
 {
-    // Records of popups that are gone go too.
-    std::erase_if(m_pPopTrace, [popup](auto const& entry) {
-        auto const shown = entry.second->popup();
-        return !shown || shown.get() == popup;
-    });
-    std::erase_if(m_NativeObjArray, [popup](auto const& entry) {
-        auto const shown = entry.second.natObj.lock();
-        return !shown || shown.get() == popup;
-    });
+    for (auto* table : { &m_pPopTrace, &m_NativeObjArray }) {
+        for (auto const& id : table->ids()) {
+            auto const shown = table->find(id)->popup();
+            if (!shown || shown.get() == popup)
+                table->take(id);
+        }
+    }
 }

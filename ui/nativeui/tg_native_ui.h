@@ -8,12 +8,14 @@
 // time pick answers the error -2. Every answer goes to the callback id of the call that opened
 // the popup, in this plugin's page.
 //
-// Popup records: each open popup that has to be found again (the edge alert, the older
-// prompt and action sheet, the newer action sheet) is filed under a stable id of its own with
-// its kind and callback id, holding the popup weakly: whoever shows a popup holds it. A record
-// goes when its popup answers or is closed by script; popups that script may close
-// (_NativeObj_close:) are also filed under the uuid the script gave. Release dismisses the
-// popups still open, without answers.
+// Popup records (runtime/plugin/script_objects.h): each open popup that has to be found again
+// (the edge alert, the older prompt and action sheet, the newer action sheet) is filed under a
+// stable id of its own, for the plugin's page, with its kind and callback id, holding the popup
+// weakly: whoever shows a popup holds it. A record goes when its popup answers or is closed by
+// script; sheets that script may close (_NativeObj_close:) are also filed under the uuid the
+// script gave (a later sheet under that uuid takes the entry, the earlier stays open). When the
+// page starts closing, or the plugin goes, the popups still open are dismissed without answers
+// (TGPopTraceInfo::dismiss).
 //
 // Pending date and time picks are filed by their picker, and image previews by their slider,
 // so that each answers the callback of the call that opened it. The picker and the menu's
@@ -28,17 +30,19 @@
 // arguments.
 //
 // Threading: main thread, like the runtime's actions; setUiStyle: applies its style on a later
-// main-loop turn. Lifetime: its frame owns it; it holds its frame and app weakly.
+// main-loop turn. Lifetime: its frame owns it; it holds its frame and app weakly, and lets
+// go of both when that frame starts closing, so later calls find no page.
 
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_date.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
+#include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
+#include "ui/nativeui/tg_pop_trace_info.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +51,6 @@ class H5KUIToast;
 class QNDVNavMenuStore;
 class QNTGPickerView;
 class TGNativeImageSliderView;
-class TGPopTraceInfo;
 class TMBAppWindowStack;
 class TMBUIDateTimePickerViewController;
 class TMBUIWaitingView;
@@ -117,12 +120,14 @@ public:
     // Popup records. tarckObj:withType:withCbid: files the popup in the actionSheet slot.
     void tarckObj(Ref<NSObject> popup, std::int64_t type, std::string const& callbackId);
     void removeTraceObj(Ref<NSObject> popup);
-    // "addNativeObject:UUID:callBackid:type:"; without a uuid nothing is filed.
-    void addNativeObject(Ref<NSObject> popup, std::optional<std::string> const& uuid, std::optional<std::string> const& callbackId,
-        std::string const& type);
+    // A sheet's record under the script's uuid, with the callback id its close answers
+    // ("addNativeObject:UUID:callBackid:type:", always of the sheet kind); without a uuid
+    // nothing is filed.
+    void addNativeObject(Ref<TGPopTraceInfo> const& info, std::optional<std::string> const& uuid,
+        std::optional<std::string> const& callbackId);
     Ref<QNDVNavMenuStore> menuStoreWithStyle(foundation::Value const& style, foundation::Value const& itemStyles);
 
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+    void onOwnFrameWillClose() override;
     void onNeedLayout() override;
 
     // Test face.
@@ -138,11 +143,6 @@ private:
         std::string callbackId;
         Weak<TMBUIDateTimePickerViewController> picker;
     };
-    struct ClosableObject {
-        Weak<NSObject> natObj;
-        std::optional<std::string> cbid;
-        std::string type;
-    };
     struct PreviewCallback {
         std::string pageID;
         std::string callbackId;
@@ -150,20 +150,19 @@ private:
     };
 
     Ref<TMBAppWindowStack> windowStack() const;
-    // The record's key in m_pPopTrace; empty when the popup has none.
-    std::string traceKeyOf(NSObject const* popup) const;
     Ref<TGPopTraceInfo> traceOf(NSObject const* popup) const;
     void fileTrace(Ref<TGPopTraceInfo> info);
-    // Forgets every record of the popup: its trace and its closable entry.
+    // Forgets every record of the popup (its trace and its entry under a uuid), and those of
+    // popups that are gone.
     void forgetPopup(NSObject const* popup);
     void answerPick(NSObject const* picker, std::function<void(std::string const& callbackId)> const& answer);
     void showDateTimePicker(Ref<TMBUIDateTimePickerViewController> const& picker, Method const& method, CGRect anchor);
-    void dismissOpenPopups();
 
     std::vector<PendingPick> m_pDatePickDic;
-    std::map<std::string, Ref<TGPopTraceInfo>> m_pPopTrace;
+    runtime::ScriptObjects<TGPopTraceInfo> m_pPopTrace { *this, &TGPopTraceInfo::dismiss };
     Ref<TMBUIWaitingView> m_pWaitingView;
-    std::map<std::string, ClosableObject> m_NativeObjArray;
+    // The same records as in m_pPopTrace, by uuid.
+    runtime::ScriptObjects<TGPopTraceInfo> m_NativeObjArray { *this, &TGPopTraceInfo::dismiss };
     std::vector<PreviewCallback> m_previewImgDic;
     Weak<H5KUIToast> m_curToast;
     Weak<QNTGPickerView> m_pickerView;

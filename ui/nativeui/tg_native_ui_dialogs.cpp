@@ -10,19 +10,16 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/localization/qn_localizable.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/ui/h5_core_alert_view_controller.h"
 #include "runtime/ui/qn_core_alert_manager.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "ui/nativeui/action_sheet_options.h"
-#include "ui/nativeui/tg_pop_trace_info.h"
-#include "ui/script_arguments.h"
 
 using foundation::Value;
 
 namespace {
-
-constexpr char kActionSheetKind[] = "actionsheet";
 
 // Old systems, for the dialogs: before the alert controller forms (iOS 9).
 bool isOlderSystem() { return JTDeviceOSInfo::systemVersion() < 3; }
@@ -32,23 +29,26 @@ std::string localized(std::string_view key) { return QNLocalizable::userLocalize
 std::vector<std::string> okAndCancel() { return { localized("OK"), localized("Cancel") }; }
 
 // Button texts of a script array, one per element (texts of other values as the helper reads them).
-std::vector<std::string> buttonTexts(Value const& buttons)
+std::vector<std::string> buttonTexts(runtime::CallArguments const& buttons)
 {
     std::vector<std::string> texts;
-    for (auto const& button : buttons.asArray())
-        texts.push_back(TGPluginParamHelper::getStringValue(button).value_or(""));
+    for (std::size_t i = 0; i < buttons.count(); ++i)
+        texts.push_back(buttons.text(i).value_or(""));
     return texts;
 }
+
+// What the dialogs read: the array in argument 1.
+runtime::CallArguments dialogCall(TGMethod const& method) { return runtime::CallArguments(method).array(1); }
 
 }
 
 void TGNativeUI::alert(Method method)
 {
-    auto const& call = method->getArgumentAtIndex(1);
-    auto const message = ui::stringAt(call, 0);
-    auto const callbackId = ui::stringAt(call, 1).value_or("");
-    auto const title = ui::stringAt(call, 2);
-    auto const button = ui::stringAt(call, 3).value_or(localized("OK"));
+    auto const call = dialogCall(*method);
+    auto const message = call.string(0);
+    auto const callbackId = call.string(1).value_or("");
+    auto const title = call.string(2);
+    auto const button = call.string(3).value_or(localized("OK"));
     QNCoreAlertManager::sharedManager()->showAlertWithTitle(title.value_or(""), message, { button },
         [plugin = Weak<TGNativeUI>(this), callbackId](uikit::NSUInteger index) {
             if (auto self = plugin.lock())
@@ -58,26 +58,23 @@ void TGNativeUI::alert(Method method)
 
 void TGNativeUI::confirm(Method method)
 {
-    if (!method->hasArguments())
+    if (!runtime::CallArguments(*method).passed())
         return;
-    auto const& call = method->getArgumentAtIndex(1);
-    auto const message = ui::stringAt(call, 0);
-    auto const callbackId = ui::stringAt(call, 1).value_or("");
-    auto const& third = call[2];
+    auto const call = dialogCall(*method);
+    auto const message = call.string(0);
+    auto const callbackId = call.string(1).value_or("");
     std::optional<std::string> title;
-    Value buttons;
+    std::vector<std::string> texts;
     std::int64_t align = 0;
-    if (third.isString()) {
-        title = third.asString();
-        buttons = call[3];
-    } else if (third.isDictionary()) {
-        if (third[g_tmb_string_title].isString())
-            title = third[g_tmb_string_title].asString();
-        buttons = third["buttons"];
-        align = TGPluginParamHelper::getEnumValue(third["verticalAlign"],
+    if (auto const text = call.string(2)) {
+        title = text;
+        texts = buttonTexts(call.array(3));
+    } else if (auto const options = call.options(2); options.isDictionary()) {
+        title = options.string(g_tmb_string_title);
+        texts = buttonTexts(runtime::CallArguments(options["buttons"]));
+        align = TGPluginParamHelper::getEnumValue(options["verticalAlign"],
             { { g_tmb_string_center, 0 }, { g_tmb_string_top, H5CoreAlertVerticalAlignTop }, { g_tmb_string_bottom, H5CoreAlertVerticalAlignBottom } }, 0);
     }
-    auto texts = buttonTexts(buttons);
     if (texts.empty())
         texts = okAndCancel();
 
@@ -101,14 +98,14 @@ void TGNativeUI::confirm(Method method)
 
 void TGNativeUI::prompt(Method method)
 {
-    auto const& call = method->getArgumentAtIndex(1);
-    if (!method->hasArguments() || !call.isArray() || call.size() == 0)
+    auto const call = dialogCall(*method);
+    if (call.count() == 0)
         return;
-    auto const message = ui::stringAt(call, 0).value_or("");
-    auto const callbackId = ui::stringAt(call, 1).value_or("");
-    auto const title = ui::stringAt(call, 2).value_or("");
-    auto const placeholder = ui::stringAt(call, 3);
-    auto const texts = buttonTexts(call[4]);
+    auto const message = call.string(0).value_or("");
+    auto const callbackId = call.string(1).value_or("");
+    auto const title = call.string(2).value_or("");
+    auto const placeholder = call.string(3);
+    auto const texts = buttonTexts(call.array(4));
 
     if (isOlderSystem()) {
         auto view = objc::make<uikit::UIAlertView>()->initWithTitle(title, message, Ref<NSObject>(this), std::nullopt,
@@ -154,10 +151,10 @@ void TGNativeUI::promptCallbck(std::string const& callbackId, std::int64_t index
 
 void TGNativeUI::actionSheet(Method method)
 {
-    auto const& call = method->getArgumentAtIndex(1);
-    auto const givenCallbackId = ui::stringAt(call, 1);
+    auto const call = dialogCall(*method);
+    auto const givenCallbackId = call.string(1);
     auto const callbackId = givenCallbackId.value_or("");
-    auto const uuid = call.size() >= 3 ? ui::stringAt(call, 2) : std::nullopt;
+    auto const uuid = call.string(2);
     bool const older = isOlderSystem();
     auto const sheet = ui::readActionSheetOptions(call[0], older, localized("Cancel"));
     auto frame = JSFrameContext();
@@ -171,8 +168,8 @@ void TGNativeUI::actionSheet(Method method)
         auto info = TGPopTraceInfo::infoWithType(TGPopTraceTypeOldActionSheet, callbackId);
         info->setActionSheet(view);
         info->setButtonIndexs(sheet.flags);
-        fileTrace(std::move(info));
-        addNativeObject(view, uuid, givenCallbackId, kActionSheetKind);
+        fileTrace(info);
+        addNativeObject(info, uuid, givenCallbackId);
         return;
     }
 
@@ -213,7 +210,7 @@ void TGNativeUI::actionSheet(Method method)
     }
     presentViewController(controller, true, nullptr);
     tarckObj(controller, TGPopTraceTypeActionSheet, callbackId);
-    addNativeObject(controller, uuid, givenCallbackId, kActionSheetKind);
+    addNativeObject(traceOf(controller.get()), uuid, givenCallbackId);
 }
 
 void TGNativeUI::actionSheet(Ref<NSObject> popup, std::int64_t index)
@@ -258,22 +255,16 @@ void TGNativeUI::alertView(Ref<NSObject> popup, std::int64_t index)
 
 void TGNativeUI::NativeObj_close(Method method)
 {
-    auto const& uuid = method->getArgumentAtIndex(0);
-    if (!uuid.isString())
-        return;
-    auto found = m_NativeObjArray.find(uuid.asString());
-    if (found == m_NativeObjArray.end())
-        return;
-    auto const record = found->second;
-    m_NativeObjArray.erase(found);
-    auto popup = record.natObj.lock();
+    auto const uuid = runtime::CallArguments(*method).string(0);
+    auto record = uuid ? m_NativeObjArray.take(*uuid) : nullptr;
+    auto popup = record ? record->popup() : nullptr;
     if (!popup)
         return;
     if (auto sheet = objc::ref_cast<uikit::UIActionSheet>(popup))
         sheet->dismissWithClickedButtonIndex(-1, true);
     else if (auto controller = objc::ref_cast<uikit::UIAlertController>(popup))
         controller->dismissViewControllerAnimatedCompletion(true, nullptr);
-    if (record.type == kActionSheetKind && record.cbid)
-        toSucessCallback(*record.cbid, static_cast<std::int64_t>(-1));
+    if (auto const& callbackId = record->closeCallbackId())
+        toSucessCallback(*callbackId, static_cast<std::int64_t>(-1));
     forgetPopup(popup.get());
 }

@@ -3,13 +3,13 @@
 #include "ui/nativeui/tg_native_ui.h"
 
 #include "platform/foundation/ns_date.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/ui/qn_jt_date.h"
 #include "runtime/ui/tmb_ui_date_time_picker_view_controller.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "ui/nativeui/date_pick_options.h"
 #include "ui/nativeui/qn_tg_picker_view.h"
-#include "ui/script_arguments.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,17 +34,14 @@ std::string answerText(NSDate const& date)
     return text;
 }
 
+// A pick's call: [key, [callback id, options]].
+foundation::Value const& pickOptions(TGMethod const& method) { return runtime::CallArguments(method).array(1)[1]; }
+
 // Where a pick's popover points unless its options say.
 CGPoint pickAnchorCentre(Ref<TMBCoreAppFrame> const& frame)
 {
     CGRect const bounds = frame ? frame->bounds() : CGRect {};
     return { bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2 };
-}
-
-std::string callbackIdAt(TGMethod const& method, std::size_t index)
-{
-    auto const& id = method.getArgumentAtIndex(index);
-    return id.isString() ? id.asString() : std::string();
 }
 
 }
@@ -53,9 +50,10 @@ void TGNativeUI::showPicker(Method method)
 {
     if (m_pickerView.lock())
         return;
-    auto const cancelId = callbackIdAt(*method, 1);
-    auto const confirmId = callbackIdAt(*method, 2);
-    auto const changeId = callbackIdAt(*method, 3);
+    runtime::CallArguments const args(*method);
+    auto const cancelId = args.string(1).value_or("");
+    auto const confirmId = args.string(2).value_or("");
+    auto const changeId = args.string(3).value_or("");
     auto picker = objc::make<QNTGPickerView>();
     Weak<TGNativeUI> plugin(this);
     picker->setCancelBlock([plugin, cancelId] {
@@ -74,29 +72,30 @@ void TGNativeUI::showPicker(Method method)
         result->setKeepCallback(true);
         self->toCallback(changeId, result);
     });
-    picker->showWithData(method->getArgumentAtIndex(0));
+    picker->showWithData(args[0]);
     m_pickerView = picker;
 }
 
 void TGNativeUI::updatePicker(Method method)
 {
     if (auto picker = m_pickerView.lock())
-        picker->updateData(method->getArgumentAtIndex(0));
+        picker->updateData(runtime::CallArguments(*method)[0]);
 }
 
 void TGNativeUI::showDateTimePicker(Ref<TMBUIDateTimePickerViewController> const& picker, Method const& method, CGRect anchor)
 {
-    auto const& key = method->getArgumentAtIndex(0);
-    auto const callbackId = ui::stringAt(method->getArgumentAtIndex(1), 0);
-    if (key.isString() && callbackId)
-        m_pDatePickDic.push_back({ key.asString(), *callbackId, picker });
+    runtime::CallArguments const args(*method);
+    auto const key = args.string(0);
+    auto const callbackId = args.array(1).string(0);
+    if (key && callbackId)
+        m_pDatePickDic.push_back({ *key, *callbackId, picker });
     picker->setPickDelegate(Ref<NSObject>(this));
     picker->showFormRect(anchor, JSFrameContext());
 }
 
 void TGNativeUI::pickDate(Method method)
 {
-    auto const settings = ui::readDatePickOptions(method->getArgumentAtIndex(1)[1], NSDate::date()->localComponents(),
+    auto const settings = ui::readDatePickOptions(pickOptions(*method), NSDate::date()->localComponents(),
         pickAnchorCentre(JSFrameContext()));
     auto picker = objc::make<TMBUIDateTimePickerViewController>();
     if (settings.title)
@@ -110,7 +109,7 @@ void TGNativeUI::pickDate(Method method)
 
 void TGNativeUI::pickTime(Method method)
 {
-    auto const settings = ui::readTimePickOptions(method->getArgumentAtIndex(1)[1], pickAnchorCentre(JSFrameContext()));
+    auto const settings = ui::readTimePickOptions(pickOptions(*method), pickAnchorCentre(JSFrameContext()));
     auto picker = objc::make<TMBUIDateTimePickerViewController>();
     if (settings.title)
         picker->setTitle(*settings.title);

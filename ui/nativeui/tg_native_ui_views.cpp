@@ -16,6 +16,7 @@
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/ui/h5k_ui_toast.h"
 #include "runtime/ui/h5k_ui_toast_window.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
@@ -23,7 +24,6 @@
 #include "runtime/window/qn_dv_nav_menu_store.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "ui/script_arguments.h"
 
 #include <algorithm>
 
@@ -55,11 +55,10 @@ CGFloat measurement(Value const& value) { return JT_Parse_GetMeasurement(value, 
 
 void TGNativeUI::toast(Method method)
 {
-    auto const& call = method->getArgumentAtIndex(1);
-    auto const message = ui::stringAt(call, 0).value_or("");
-    auto const& options = call[1];
-    bool const rich = foundation::equalsIgnoringAsciiCase(
-        TGPluginParamHelper::getStringValue(options[g_tmb_string_type]).value_or(""), "richtext");
+    auto const call = runtime::CallArguments(*method).array(1);
+    auto const message = call.string(0).value_or("");
+    auto const options = call.options(1);
+    bool const rich = foundation::equalsIgnoringAsciiCase(options.text(g_tmb_string_type).value_or(""), "richtext");
     auto stack = windowStack();
     auto frame = JSFrameContext();
     std::string const baseURL = frame ? frame->baseURL() : std::string();
@@ -74,15 +73,15 @@ void TGNativeUI::toast(Method method)
     }
     toast->setBaseURL(baseURL);
     if (rich)
-        toast->setRichTextStyle(TGPluginParamHelper::getJSONValueInDict(options, "richTextStyle"));
+        toast->setRichTextStyle(options.json("richTextStyle"));
     toast->setJsContextWebviewId(method->htmlID());
     toast->setLabelText(message);
     toast->setImageSize(measurement(options["iconWidth"]), measurement(options["iconHeight"]));
-    if (auto const& icon = options[g_tmb_string_icon]; icon.isString()) {
-        if (auto path = JTPathUtil::h5Path2SysPath(icon.asString(), baseURL, pathContext()))
+    if (auto const icon = options.string(g_tmb_string_icon)) {
+        if (auto path = JTPathUtil::h5Path2SysPath(*icon, baseURL, pathContext()))
             toast->setIconImage(uikit::UIImage::imageWithContentsOfFile(path->string()));
     }
-    if (foundation::equalsIgnoringAsciiCase(TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_style, "block").value_or(""), "inline"))
+    if (foundation::equalsIgnoringAsciiCase(options.text(g_tmb_string_style, "block").value_or(""), "inline"))
         toast->setLayoutMode(H5KUIToastLayoutModeInline);
     if (sameText(options[g_tmb_string_duration], g_tmb_string_long))
         toast->setAutoHideTime(kLongToastSeconds);
@@ -94,8 +93,8 @@ void TGNativeUI::toast(Method method)
         toast->setVerticalAlignment(H5KUIToastVerticalAlignmentTop);
     else if (sameText(options["verticalAlign"], g_tmb_string_center))
         toast->setVerticalAlignment(H5KUIToastVerticalAlignmentCenter);
-    if (auto const& background = options[g_tmb_string_background]; background.isString())
-        toast->setBkColor(runtime::colorWithCSS(background.asString()));
+    if (auto const background = options.string(g_tmb_string_background))
+        toast->setBkColor(runtime::colorWithCSS(*background));
 
     if (toastWindow) {
         toastWindow->show(true);
@@ -120,17 +119,17 @@ void TGNativeUI::WaitingView(Method method)
     auto stack = windowStack();
     if (m_pWaitingView || !stack)
         return;
-    auto const uuid = method->getArgumentAtIndex(0);
-    auto const& call = method->getArgumentAtIndex(1);
+    runtime::CallArguments const args(*method);
+    auto const call = args.array(1);
     auto host = keyWindowOr(stack);
     auto view = objc::make<TMBUIWaitingView>()->initWithView(host);
     view->setWaitingViewDelegate(Ref<NSObject>(this));
     view->setJSFrameContext(JSFrameContext());
     view->setAppContext(appContext());
     view->setWaitingOptions(call[1]);
-    view->setDetailsLabelText(ui::stringAt(call, 0).value_or(""));
-    view->setUUID(uuid.isString() ? uuid.asString() : std::string());
-    view->setCallBackID(ui::stringAt(call, 2).value_or(""));
+    view->setDetailsLabelText(call.string(0).value_or(""));
+    view->setUUID(args.string(0).value_or(""));
+    view->setCallBackID(call.string(2).value_or(""));
     host->addSubview(view);
     view->show(true);
     m_pWaitingView = view;
@@ -138,7 +137,7 @@ void TGNativeUI::WaitingView(Method method)
 
 void TGNativeUI::WaitingView_setTitle(Method method)
 {
-    auto const title = ui::stringAt(method->getArgumentAtIndex(1), 0);
+    auto const title = runtime::CallArguments(*method).array(1).string(0);
     if (m_pWaitingView && title)
         m_pWaitingView->setDetailsLabelText(*title);
 }
@@ -191,17 +190,19 @@ Ref<QNDVNavMenuStore> TGNativeUI::menuStoreWithStyle(Value const& style, Value c
 {
     auto frame = JSFrameContext();
     std::string const baseURL = frame ? frame->baseURL() : std::string();
+    runtime::ScriptOptions const menu(style);
     auto store = objc::make<QNDVNavMenuStore>();
-    store->setTitle(TGPluginParamHelper::getStringValueInDict(style, g_tmb_string_title, "").value_or(""));
-    store->setBadge(TGPluginParamHelper::getBoolValueInDict(style, "badge", false));
+    store->setTitle(menu.text(g_tmb_string_title, "").value_or(""));
+    store->setBadge(menu.boolean("badge", false));
     std::vector<Ref<QNDVNavMenuItem>> items;
     for (auto const& itemStyle : itemStyles.asArray()) {
+        runtime::ScriptOptions const entry(itemStyle);
         auto item = objc::make<QNDVNavMenuItem>();
-        item->setTitle(TGPluginParamHelper::getStringValueInDict(itemStyle, g_tmb_string_title, "").value_or(""));
-        auto const icon = TGPluginParamHelper::getStringValueInDict(itemStyle, g_tmb_string_icon, "").value_or("");
+        item->setTitle(entry.text(g_tmb_string_title, "").value_or(""));
+        auto const icon = entry.text(g_tmb_string_icon, "").value_or("");
         auto const path = JTPathUtil::h5Path2SysPath(icon, baseURL, pathContext());
         item->setIconPath(path ? path->string() : std::string());
-        item->setChecked(TGPluginParamHelper::getBoolValueInDict(itemStyle, "checked", false));
+        item->setChecked(entry.boolean("checked", false));
         if (item->isChecked() && item->iconPath().empty())
             item->setIconPath(kCheckedIcon);
         items.push_back(item);
@@ -215,10 +216,10 @@ void TGNativeUI::showMenu(Method method)
     auto stack = windowStack();
     if (!stack)
         return;
-    auto const& call = method->getArgumentAtIndex(1);
+    auto const call = runtime::CallArguments(*method).array(1);
     auto const& style = call[0];
-    auto const callbackId = ui::stringAt(call, 2).value_or("");
-    auto const clickId = TGPluginParamHelper::getStringValueInDict(style, "__vexa__onclickCallbackId", "").value_or("");
+    auto const callbackId = call.string(2).value_or("");
+    auto const clickId = call.options(0).text("__vexa__onclickCallbackId", "").value_or("");
     // The stack keeps the blocks: holding the plugin would keep it past its page.
     Weak<TGNativeUI> plugin(this);
     stack->showMenu(menuStoreWithStyle(style, call[1]),
@@ -245,10 +246,10 @@ void TGNativeUI::hideMenu(Method)
 
 void TGNativeUI::previewImage(Method method)
 {
-    auto const& call = method->getArgumentAtIndex(1);
+    auto const call = runtime::CallArguments(*method).array(1);
     auto const& images = call[0];
-    auto const& options = call.size() >= 2 ? call[1] : Value();
-    auto const callbackId = call.size() >= 3 ? ui::stringAt(call, 2) : std::nullopt;
+    auto const options = call.options(1);
+    auto const callbackId = call.string(2);
 
     Value::Array list;
     if (images.isString()) {
@@ -257,20 +258,20 @@ void TGNativeUI::previewImage(Method method)
         for (auto const& image : images.asArray())
             list.push_back(Value::dictionary({ { std::string(g_tmb_string_src), image } }));
     }
-    auto const& indicatorName = options["indicator"];
+    auto const indicatorName = options.string("indicator");
     std::int64_t indicator = TGSliderIndicatorDots;
-    if (indicatorName.isString() && indicatorName.asString() == "number")
+    if (indicatorName == "number")
         indicator = TGSliderIndicatorNumber;
-    else if (indicatorName.isString() && indicatorName.asString() == g_tmb_string_none)
+    else if (indicatorName == g_tmb_string_none)
         indicator = TGSliderIndicatorNone;
 
     auto frame = JSFrameContext();
     auto slider = objc::make<TGNativeImageSliderView>()->initWithOptions(Value::dictionary({
-        { "loop", TGPluginParamHelper::getBoolValueInDict(options, "loop", false) },
+        { "loop", options.boolean("loop", false) },
         { "fullscreen", true },
         { std::string(g_tmb_string_baseURL), frame ? frame->baseURL() : std::string() },
         { "images", std::move(list) },
-        { "current", TGPluginParamHelper::getIntValue(options["current"], 0) },
+        { "current", options.integer("current", 0) },
         { "indicator", indicator },
     }));
     slider->setPathContext(pathContext());
@@ -282,8 +283,8 @@ void TGNativeUI::previewImage(Method method)
     slider->setDelegate(Ref<NSObject>(this));
     slider->setContext(Ref<NSObject>(this));
     slider->setBelongTo(kPreviewBelongTo);
-    auto const& background = options["background"];
-    auto color = background.isString() ? runtime::colorWithCSS(background.asString()) : runtime::colorWithCSS("#000000");
+    auto const background = options.string("background");
+    auto color = runtime::colorWithCSS(background.value_or("#000000"));
     slider->setSliderBgColor(color ? color : uikit::UIColor::blackColor());
     slider->setIsPreviewImage(true);
     slider->setItemsCanZooming(true);
@@ -320,7 +321,7 @@ TGNativeUI::Data TGNativeUI::isTitlebarVisible(Method)
 void TGNativeUI::setTitlebarVisible(Method method)
 {
     if (auto stack = windowStack())
-        stack->setBarVisble(TGPluginParamHelper::getBoolValue(method->getArgumentAtIndex(1)[0], true));
+        stack->setBarVisble(runtime::CallArguments(*method).array(1).boolean(0, true));
 }
 
 TGNativeUI::Data TGNativeUI::getTitlebarHeight(Method)
@@ -335,7 +336,7 @@ void TGNativeUI::setUiStyle(Method method)
 {
     if (JTDeviceOSInfo::systemVersion() < systemVersionCodeForMajor(13))
         return;
-    auto const name = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(0));
+    auto const name = runtime::CallArguments(*method).text(0);
     if (!name)
         return;
     TMBCore::runInMainThread([name = *name] {

@@ -3,10 +3,16 @@
 // The record of one open popup of the native UI plugin: its kind, the callback id its answer
 // goes to, the popup itself (held weakly: the system or its presenter holds a shown popup) and,
 // for the older action sheet, a flag per script button: 1 for the one shown as destructive.
+// A sheet that a script may close by its uuid also keeps the callback id that close answers.
+//
+// dismiss() is what closes the record (its plugin's page going, or the plugin): it takes the
+// popup away without an answer and lets go of it, so a second dismiss() does nothing. Main
+// thread only.
 
 #include "platform/objc/object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +43,18 @@ public:
     // Codes 5 and 6.
     Ref<NSObject> actionSheet() const { return m_actionSheet.lock(); }
     void setActionSheet(Ref<NSObject> sheet) { m_actionSheet = sheet; }
-    // Whichever of the two the record holds; null once the popup is gone.
+    // Whichever of the two the record holds; null once the popup is gone or dismissed.
     Ref<NSObject> popup() const;
     std::vector<int> const& buttonIndexs() const { return m_buttonIndexs; }
     void setButtonIndexs(std::vector<int> flags) { m_buttonIndexs = std::move(flags); }
+    // The callback id given with a sheet's uuid; none answers nothing on a close by script.
+    std::optional<std::string> const& closeCallbackId() const { return m_closeCallbackId; }
+    void setCloseCallbackId(std::optional<std::string> callbackId) { m_closeCallbackId = std::move(callbackId); }
+
+    // By kind: the older sheet loses its delegate and goes as if button 0 were tapped, without
+    // animation; the edge alert loses its delegate and is dismissed; the newer sheet is
+    // dismissed; the older prompt only loses its delegate and stays on screen.
+    void dismiss();
 
 private:
     std::int64_t m_type { 0 };
@@ -48,4 +62,5 @@ private:
     Weak<NSObject> m_alertView;
     Weak<NSObject> m_actionSheet;
     std::vector<int> m_buttonIndexs;
+    std::optional<std::string> m_closeCallbackId;
 };

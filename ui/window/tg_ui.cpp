@@ -12,6 +12,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_animation.h"
@@ -64,31 +65,31 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
     TMBScriptActions::action(b, "execMethod:", &TGUI::execMethodAction);
     TMBScriptActions::action(b, "syncExecMethod:", &TGUI::syncExecMethod);
     TMBScriptActions::action(b, "NViewsyncExecMethod:", &TGUI::NViewsyncExecMethod);
-    TMBScriptActions::target(b, "JSWindow_createView:", &TGUI::JSWindow_createView);
+    TMBScriptActions::target(b, "JSWindow_createView:", &TGUI::JSWindow_createView, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_NWindow:", static_cast<void (TGUI::*)(Arg)>(&TGUI::JSWindow_NWindow));
     b.method("__JSWindow_NWindow:withImmediatelyLoad:", static_cast<Ref<TMBCoreAppFrame> (TGUI::*)(Arg, bool)>(&TGUI::JSWindow_NWindow));
     TMBScriptActions::target(b, "JSWindow_createGroup:", &TGUI::JSWindow_createGroup);
     TMBScriptActions::target(b, "JSWindow_setSelectIndex:", &TGUI::JSWindow_setSelectIndex);
-    TMBScriptActions::target(b, "JSWindow_append:", &TGUI::JSWindow_append);
+    TMBScriptActions::target(b, "JSWindow_append:", &TGUI::JSWindow_append, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_remove:", &TGUI::JSWindow_remove);
-    TMBScriptActions::target(b, "JSWindow_appendNativeView:", &TGUI::JSWindow_appendNativeView);
+    TMBScriptActions::target(b, "JSWindow_appendNativeView:", &TGUI::JSWindow_appendNativeView, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_removeNativeView:", &TGUI::JSWindow_removeNativeView);
     TMBScriptActions::target(b, "JSWindow_removeFromParent:", &TGUI::JSWindow_removeFromParent);
     TMBScriptActions::target(b, "JSWindow_show:", &TGUI::JSWindow_show);
     TMBScriptActions::target(b, "JSWindow_showBehind:", &TGUI::JSWindow_showBehind);
-    TMBScriptActions::target(b, "JSWindow_hide:", &TGUI::JSWindow_hide);
-    TMBScriptActions::target(b, "JSWindow_close:", &TGUI::JSWindow_close);
+    TMBScriptActions::target(b, "JSWindow_hide:", &TGUI::JSWindow_hide, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_close:", &TGUI::JSWindow_close, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_setVisible:", &TGUI::JSWindow_setVisible);
     TMBScriptActions::target(b, "JSWindow_setContentVisible:", &TGUI::JSWindow_setContentVisible);
     TMBScriptActions::target(b, "JSWindow_startAnimation:", &TGUI::JSWindow_startAnimation);
     TMBScriptActions::target(b, "JSWindow_drag:", &TGUI::JSWindow_drag);
     // Events and exchange.
-    TMBScriptActions::target(b, "JSWindow_addEventListener:", &TGUI::JSWindow_addEventListener);
-    TMBScriptActions::target(b, "JSWindow_removeEventLisenter:", &TGUI::JSWindow_removeEventLisenter);
+    TMBScriptActions::target(b, "JSWindow_addEventListener:", &TGUI::JSWindow_addEventListener, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_removeEventLisenter:", &TGUI::JSWindow_removeEventLisenter, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_setcallbackid:", &TGUI::JSWindow_setcallbackid);
-    TMBScriptActions::target(b, "JSWindow_evalJS:", &TGUI::JSWindow_evalJS);
+    TMBScriptActions::target(b, "JSWindow_evalJS:", &TGUI::JSWindow_evalJS, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_Sync_evalJSSync:", &TGUI::JSWindow_Sync_evalJSSync);
-    TMBScriptActions::target(b, "JSWindow_postMessageToKavoNView:", &TGUI::JSWindow_postMessageToKavoNView);
+    TMBScriptActions::target(b, "JSWindow_postMessageToKavoNView:", &TGUI::JSWindow_postMessageToKavoNView, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_Sync___callNativeModuleSync:", &TGUI::JSWindow_Sync_callNativeModuleSync);
     b.method("canHandleKeyEvent:", &TGUI::canHandleKeyEvent);
     b.method("handleKeyEvent:withArgs:", &TGUI::handleKeyEvent);
@@ -110,23 +111,23 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
     TMBScriptActions::target(b, "JSWindow_Sync_opened:", &TGUI::JSWindow_Sync_opened);
     TMBScriptActions::target(b, "JSWindow_Sync_parent:", &TGUI::JSWindow_Sync_parent);
     TMBScriptActions::target(b, "JSWindow_Sync_children:", &TGUI::JSWindow_Sync_children);
-    TMBScriptActions::target(b, "JSWindow_Sync_getSelfWindow:", &TGUI::JSWindow_Sync_getSelfWindow);
+    TMBScriptActions::target(b, "JSWindow_Sync_getSelfWindow:", &TGUI::JSWindow_Sync_getSelfWindow, TMBArity { 1 });
     TMBScriptActions::target(b, "JSWindow_Sync_getOption:", &TGUI::JSWindow_Sync_getOption);
-    TMBScriptActions::target(b, "JSWindow_Sync_getUrl:", &TGUI::JSWindow_Sync_getUrl);
-    TMBScriptActions::target(b, "JSWindow_Sync_getTitle:", &TGUI::JSWindow_Sync_getTitle);
+    TMBScriptActions::target(b, "JSWindow_Sync_getUrl:", &TGUI::JSWindow_Sync_getUrl, TMBArity { 1 });
+    TMBScriptActions::target(b, "JSWindow_Sync_getTitle:", &TGUI::JSWindow_Sync_getTitle, TMBArity { 1 });
     TMBScriptActions::target(b, "JSWindow_Sync_isVisible:", &TGUI::JSWindow_Sync_isVisible);
     TMBScriptActions::target(b, "JSWindow_Sync_isFullScreen:", &TGUI::JSWindow_Sync_isFullScreen);
     TMBScriptActions::target(b, "JSWindow_Sync_needTouchEvent:", &TGUI::JSWindow_Sync_needTouchEvent);
     TMBScriptActions::target(b, "JSWindow_Sync_getSafeAreaInsets:", &TGUI::JSWindow_Sync_getSafeAreaInsets);
     TMBScriptActions::target(b, "JSWindow_getMetrics:", &TGUI::JSWindow_getMetrics);
     TMBScriptActions::target(b, "JSWindow_checkRenderedContent:", &TGUI::JSWindow_checkRenderedContent);
-    TMBScriptActions::target(b, "JSWindow_findViewById:", &TGUI::JSWindow_findViewById);
+    TMBScriptActions::target(b, "JSWindow_findViewById:", &TGUI::JSWindow_findViewById, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_getFavoriteOptions:", &TGUI::JSWindow_getFavoriteOptions);
     TMBScriptActions::target(b, "JSWindow_getShareOptions:", &TGUI::JSWindow_getShareOptions);
     TMBScriptActions::target(b, "JSWindow_setFavoriteOptions:", &TGUI::JSWindow_setFavoriteOptions);
     TMBScriptActions::target(b, "JSWindow_setShareOptions:", &TGUI::JSWindow_setShareOptions);
     // Content.
-    TMBScriptActions::target(b, "JSWindow_setOption:", &TGUI::JSWindow_setOption);
+    TMBScriptActions::target(b, "JSWindow_setOption:", &TGUI::JSWindow_setOption, TMBArity { 1 });
     TMBScriptActions::target(b, "JSWindow_setSoftinputTemporary:", &TGUI::JSWindow_setSoftinputTemporary);
     TMBScriptActions::target(b, "JSWindow_updateSubNViews:", &TGUI::JSWindow_updateSubNViews);
     TMBScriptActions::target(b, "JSWindow_setCssText:", &TGUI::JSWindow_setCssText);
@@ -135,18 +136,18 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
     TMBScriptActions::target(b, "JSWindow_setPreloadJsFile:", &TGUI::JSWindow_setPreloadJsFile);
     TMBScriptActions::target(b, "JSWindow_setBounce:", &TGUI::JSWindow_setBounce);
     TMBScriptActions::target(b, "JSWindow_resetBounce:", &TGUI::JSWindow_resetBounce);
-    TMBScriptActions::target(b, "JSWindow_load:", &TGUI::JSWindow_load);
-    TMBScriptActions::target(b, "JSWindow_loadData:", &TGUI::JSWindow_loadData);
-    TMBScriptActions::target(b, "JSWindow_reload:", &TGUI::JSWindow_reload);
-    TMBScriptActions::target(b, "JSWindow_stop:", &TGUI::JSWindow_stop);
-    TMBScriptActions::target(b, "JSWindow_back:", &TGUI::JSWindow_back);
-    TMBScriptActions::target(b, "JSWindow_forward:", &TGUI::JSWindow_forward);
+    TMBScriptActions::target(b, "JSWindow_load:", &TGUI::JSWindow_load, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_loadData:", &TGUI::JSWindow_loadData, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_reload:", &TGUI::JSWindow_reload, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_stop:", &TGUI::JSWindow_stop, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_back:", &TGUI::JSWindow_back, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_forward:", &TGUI::JSWindow_forward, TMBArity { 2 });
     TMBScriptActions::target(b, "JSWindow_canBack:", &TGUI::JSWindow_canBack);
     TMBScriptActions::target(b, "JSWindow_canForward:", &TGUI::JSWindow_canForward);
-    TMBScriptActions::target(b, "JSWindow_clear:", &TGUI::JSWindow_clear);
-    TMBScriptActions::target(b, "JSWindow_overrideUrlLoading:", &TGUI::JSWindow_overrideUrlLoading);
-    TMBScriptActions::target(b, "JSWindow_overrideResourceRequest:", &TGUI::JSWindow_overrideResourceRequest);
-    TMBScriptActions::target(b, "JSWindow_test:", &TGUI::JSWindow_test);
+    TMBScriptActions::target(b, "JSWindow_clear:", &TGUI::JSWindow_clear, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_overrideUrlLoading:", &TGUI::JSWindow_overrideUrlLoading, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_overrideResourceRequest:", &TGUI::JSWindow_overrideResourceRequest, TMBArity { 2 });
+    TMBScriptActions::target(b, "JSWindow_test:", &TGUI::JSWindow_test, TMBArity { 2 });
     // Title bar and pull to refresh.
     TMBScriptActions::target(b, "JSWindow_setTitleNViewButtonBadge:", &TGUI::JSWindow_setTitleNViewButtonBadge);
     TMBScriptActions::target(b, "JSWindow_removeTitleNViewButtonBadge:", &TGUI::JSWindow_removeTitleNViewButtonBadge);
@@ -167,41 +168,46 @@ void TGUI::defineMethods(objc::ClassBuilder<TGUI>& b)
     b.method("drag_view:doAction:", &TGUI::drag_view);
 }
 
+TGUI::TGUI()
+    // A created view is only let go: it stays wherever its page placed it.
+    : m_pWindowAppendView(*this, [](TMBNView&) {})
+{
+}
+
 TGUI::~TGUI()
 {
     TMBCoreAnimation::Instance()->unTrackDelegate(this);
     // Every observation of the plugin ends with it: events, interception, refresh and closes.
     foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
-    m_pWindowAppendView.clear();
-    m_pRefeshCBTrack.reset();
 }
 
 // Entry points.
 
 bool TGUI::execMethod(Ref<TGMethod> method)
 {
-    auto const& group = method->getArgumentAtIndex(0);
-    auto const& action = method->getArgumentAtIndex(1);
-    auto const& P = method->getArgumentAtIndex(2);
-    if (!action.isString())
+    runtime::CallArguments const args(*method);
+    auto const action = args.string(1);
+    if (!action)
         return false;
-    if (isWindowGroup(group))
-        return sendAsync(this, formatted("JSWindow_", action.asString()), foundation::box(P));
-    auto const& viewId = P[0];
-    if (!viewId.isString())
+    if (isWindowGroup(args[0]))
+        return sendAsync(this, formatted("JSWindow_", *action), foundation::box(args[2]));
+    auto const P = args.array(2);
+    auto const viewId = P.string(0);
+    if (!viewId)
         return false;
-    auto view = createdView(viewId.asString());
-    return view && sendAsync(view.get(), formatted("", action.asString()), foundation::box(P[1]));
+    auto view = createdView(*viewId);
+    return view && sendAsync(view.get(), formatted("", *action), foundation::box(P[1]));
 }
 
 TGUI::Data TGUI::syncExecMethod(Ref<TGMethod> method)
 {
-    auto const& action = method->getArgumentAtIndex(1);
-    if (!isWindowGroup(method->getArgumentAtIndex(0)) || !action.isString())
+    runtime::CallArguments const args(*method);
+    auto const action = args.string(1);
+    if (!isWindowGroup(args[0]) || !action)
         return nullptr;
-    auto const selector = formatted("JSWindow_Sync_", action.asString());
-    auto P = foundation::box(method->getArgumentAtIndex(2));
-    if (dispatch::MainLoop::main().isMainThread() || action.asString() == kWaitingSyncAction)
+    auto const selector = formatted("JSWindow_Sync_", *action);
+    auto P = foundation::box(args[2]);
+    if (dispatch::MainLoop::main().isMainThread() || *action == kWaitingSyncAction)
         return sendSync(this, selector, P);
     // Frames are the main thread's: a query from another thread reads them there.
     Data answer;
@@ -211,14 +217,15 @@ TGUI::Data TGUI::syncExecMethod(Ref<TGMethod> method)
 
 TGUI::Data TGUI::NViewsyncExecMethod(Ref<TGMethod> method)
 {
-    auto const& name = method->getArgumentAtIndex(2);
-    if (!name.isString() || std::find(kNViewSyncMethods.begin(), kNViewSyncMethods.end(), name.asString()) == kNViewSyncMethods.end())
+    runtime::CallArguments const args(*method);
+    auto const name = args.string(2);
+    if (!name || std::find(kNViewSyncMethods.begin(), kNViewSyncMethods.end(), *name) == kNViewSyncMethods.end())
         return nullptr;
-    auto argument = foundation::box(method->getArgumentAtIndex(3));
+    auto argument = foundation::box(args[3]);
     if (dispatch::MainLoop::main().isMainThread())
-        return sendSync(this, name.asString(), argument);
+        return sendSync(this, *name, argument);
     Data answer;
-    TMBCore::syncRunInMainThread([&] { answer = sendSync(this, name.asString(), argument); });
+    TMBCore::syncRunInMainThread([&] { answer = sendSync(this, *name, argument); });
     return answer;
 }
 
@@ -248,12 +255,12 @@ void TGUI::webViewAnimationDidEnd(std::string const& webviewId, std::string cons
 
 // Life cycle.
 
-void TGUI::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+void TGUI::onOwnFrameWillClose()
 {
-    auto own = JSFrameContext();
-    if (!own || frame != own)
-        return;
-    own->winContext()->removeShowDelegate(this);
+    if (auto own = JSFrameContext())
+        own->winContext()->removeShowDelegate(this);
+    // The page can no longer hear the ends of the shows it asked for.
+    TMBCoreAnimation::Instance()->unTrackDelegate(this);
     setJSFrameContext(nullptr);
     setAppContext(nullptr);
 }
@@ -278,8 +285,4 @@ Ref<TMBCoreAppFrame> TGUI::actionFrame(Value const& id) const
     return frame && frame->belongTo() != TMBCoreAppFrameKindSystem ? frame : nullptr;
 }
 
-Ref<TMBNView> TGUI::createdView(std::string const& viewId) const
-{
-    auto found = m_pWindowAppendView.find(viewId);
-    return found == m_pWindowAppendView.end() ? nullptr : found->second;
-}
+Ref<TMBNView> TGUI::createdView(std::string const& viewId) const { return m_pWindowAppendView.find(viewId); }

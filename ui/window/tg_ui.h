@@ -15,27 +15,33 @@
 // Targets are found by selector at run time: an asynchronous target takes one object and
 // returns nothing, a synchronous one returns data (Ref<NSData>); a method of another shape, or
 // one that raises, counts as missing. Every action reads P = [target id, [its own arguments]]
-// itself (window_arguments.h). Failures are silent: nothing happens and nothing is answered.
+// itself (window_arguments.h); one that needs more of P than it got is turned away at the door
+// (TMBArity). Failures are silent: nothing happens and nothing is answered.
 //
 // Created views: JSWindow_createView: makes a TMBNView of the class that the app's feature "UI"
-// names for the type (its `extends`) and keeps it under its id until the plugin goes; a later
-// view under the same id replaces the entry only. JSWindow_append: places it.
+// names for the type (its `extends`) and keeps it under its id for the page
+// (runtime/plugin/script_objects.h) until the page starts closing or the plugin goes, when the
+// plugin only lets go of it; a later view under the same id replaces the entry only. Either way
+// a view stays where JSWindow_append: placed it.
 //
 // Animations: the plugin is the delegate of the window stack's shows; at the end it answers
 // the callback id that the show carried (TMBCoreAnimation reports the end, and forgets the
-// plugin when it goes).
+// plugin when its page starts closing or it goes).
 //
-// Frame close: the runtime tells every plugin of the app about every frame that starts
-// closing; this plugin acts only for its own frame: it leaves that frame's show delegates and
-// drops its frame and app, so later calls find nothing.
+// Frame close: when its own frame starts closing, the plugin leaves that frame's show delegates
+// and the animator and drops its frame and app, so later calls find nothing.
 //
 // Events (tg_ui_events.cpp, window_event_table.h): a page listens to a window's events by name;
 // the first listener of a name makes the plugin observe that event's runtime notifications,
 // which lasts as long as the plugin. An event of window W reaches the page through the callback
 // id that W's callBackHash keeps for the page's frame, once per registration of W, and only when
 // W belongs to the plugin's app (every delivery checks, also those whose ids scripts choose).
-// Registrations and callback entries of a window go when it closes. The back key comes through
-// the page's own frame's key-event relay.
+// The page's pull-to-refresh and URL-override callbacks are listeners per window id
+// (runtime/plugin/event_listeners.h, the latest of each), answered in the page when that window
+// of the app ends a refresh or has a URL overridden. A window's registrations go when it has
+// closed, after its "close" reached the listeners (a window of another app closing under the
+// same id leaves them); its callback entries go with it. The back key comes through the page's
+// own frame's key-event relay.
 //
 // Script exchange (tg_ui_exchange.cpp): evalJS runs a script text in another window;
 // evalJSSync, off the main thread, waits up to 20 seconds for the value; messages and
@@ -50,12 +56,15 @@
 // "JSWindow_Sync___callNativeModuleSync:" JSWindow_Sync_callNativeModuleSync.
 //
 // Threading: main thread, except the synchronous entries, which run on the script's thread and
-// only read. Lifetime: its frame owns the plugin; created views live as long as the plugin.
+// only read. Lifetime: its frame owns the plugin.
 
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/value.h"
-#include "runtime/pluginhost/tg_method.h"
+#include "runtime/plugin/event_listeners.h"
+#include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "runtime/pluginhost/tg_method.h"
+#include "runtime/window/tmb_nview.h"
 
 #include <map>
 #include <optional>
@@ -65,7 +74,6 @@
 
 class TMBAppWindowStack;
 class TMBCoreAppFrame;
-class TMBNView;
 namespace foundation {
 struct NSNotification;
 }
@@ -92,7 +100,7 @@ public:
 
     static void defineMethods(objc::ClassBuilder<TGUI>&);
 
-    TGUI() = default;
+    TGUI();
     ~TGUI() override;
 
     // Entry points.
@@ -226,7 +234,7 @@ public:
     void animationDidEnd(Ref<NSObject> frame, bool finished, Ref<NSObject> context);
     void webViewAnimationDidEnd(std::string const& webviewId, std::string const& viewUUID, bool finished, Ref<NSObject> context);
     void drag_view(Ref<NSObject> view, int action);
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+    void onOwnFrameWillClose() override;
 
 private:
     // The registered "execMethod:", an asynchronous action without answer.
@@ -258,15 +266,19 @@ private:
     void handleOverrideUrlLoading(TMBCoreAppFrame& frame, foundation::Value const& userInfo);
     // The frame for a query, read on the main thread.
     Ref<TMBCoreAppFrame> frameByID(foundation::Value const& id) const;
-    Ref<TMBCoreAppFrame> openFrame(foundation::Value const& id) const { return frameNamed(id); }
     Data describe(TMBCoreAppFrame const* frame) const;
     bool isDrovelApp() const;
 
+    // Event name to the window ids listened to, once per registration. A name's entry stays
+    // once made: its first registration started the observation of its notifications.
     std::map<std::string, std::vector<std::string>> _eventListeners;
     std::optional<std::map<std::string, int>> _keyEventCallback;
-    std::map<std::string, Ref<TMBNView>> m_pWindowAppendView;
-    std::optional<std::map<std::string, std::vector<std::string>>> m_pRefeshCBTrack;
-    std::optional<std::map<std::string, std::string>> _overrideUrlListeners;
+    runtime::ScriptObjects<TMBNView> m_pWindowAppendView;
+    // By window id.
+    runtime::EventListeners m_pRefeshCBTrack { *this, { .perEvent = runtime::EventListeners::PerEvent::One } };
+    runtime::EventListeners _overrideUrlListeners { *this, { .perEvent = runtime::EventListeners::PerEvent::One } };
     bool _addJsBackKeyHandleAfterLoad { false };
     bool m_observesCloses { false };
+    bool m_observesRefreshEnds { false };
+    bool m_observesUrlOverrides { false };
 };

@@ -10,7 +10,6 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -48,25 +47,25 @@ void TGUI::JSWindow_NWindow(Arg arg)
 
 Ref<TMBCoreAppFrame> TGUI::JSWindow_NWindow(Arg arg, bool immediatelyLoad)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto app = appContext();
     auto caller = JSFrameContext();
-    if (P.size() < 2 || !app || !caller)
+    if (P.count() < 2 || !app || !caller)
         return nullptr;
-    auto const& own = P[1];
-    auto const url = ui::stringAt(own, 0);
+    auto const own = P.own();
+    auto const url = own.string(0);
     auto const& styles = own[1];
-    auto const callbackId = ui::stringAt(own, 2);
-    auto const baseURL = ui::stringAt(own, 3);
+    auto const callbackId = own.string(2);
+    auto const baseURL = own.string(3);
     Value extras;
-    if (own.size() >= 5 && own[4].isDictionary()) {
+    if (own[4].isDictionary()) {
         extras = own[4];
         extras.remove(g_tmb_string_id);
     }
 
     auto options = H5CoreWebviewCreateOptins::createOptions();
     options->setBaseUrl(baseURL ? JTPathUtil::getUpOneLevelUrl(*baseURL) : std::string());
-    options->setUUID(P[0].asString());
+    options->setUUID(P.target().asString());
     options->setName({});
     options->setStyels(styles.asDictionary());
     options->setOpenedWebviewId(caller->frameID());
@@ -82,31 +81,33 @@ Ref<TMBCoreAppFrame> TGUI::JSWindow_NWindow(Arg arg, bool immediatelyLoad)
 
 void TGUI::JSWindow_createGroup(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
     auto caller = JSFrameContext();
-    auto const groupId = ui::stringAt(P, 0);
-    if (!stack || !caller || !groupId || !P[1].isArray())
+    auto const groupId = P.all().string(0);
+    if (!stack || !caller || !groupId || !P.all()[1].isArray())
         return;
-    auto const& own = P[1];
+    auto const own = P.own();
+    auto const members = own.array(0);
     std::vector<Ref<TMBCoreAppFrame>> frames;
-    for (auto const& member : own[0].asArray()) {
-        if (auto frame = JSWindow_NWindow(foundation::box(member), false))
+    for (std::size_t i = 0; i < members.count(); ++i) {
+        if (auto frame = JSWindow_NWindow(foundation::box(members[i]), false))
             frames.push_back(std::move(frame));
     }
-    if (own[2].isString())
-        caller->callBackHash().set(*groupId, own[2]);
+    if (auto const callbackId = own.string(2))
+        caller->callBackHash().set(*groupId, *callbackId);
     stack->createWebviewGroup(own[1].asDictionary(), *groupId, frames);
 }
 
 void TGUI::JSWindow_setSelectIndex(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto const index = TGPluginParamHelper::getIntValue(P[1][0], -1);
+    ui::WindowArguments const P(arg);
+    auto const index = P.own().integer(0, -1);
+    auto const groupId = P.all().string(0);
     auto stack = windowStack();
-    if (index == -1 || !stack || !P[0].isString())
+    if (index == -1 || !stack || !groupId)
         return;
-    if (auto group = stack->getWebviewGroupByID(P[0].asString()))
+    if (auto group = stack->getWebviewGroupByID(*groupId))
         group->setSelectIndex(index);
 }
 
@@ -114,18 +115,18 @@ void TGUI::JSWindow_setSelectIndex(Arg arg)
 
 void TGUI::JSWindow_append(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
-    if (P.size() < 2 || !stack)
+    if (!stack)
         return;
-    auto const kind = ui::stringAt(P[1], 0);
-    auto const childId = ui::stringAt(P[1], 1).value_or("");
+    auto const kind = P.own().string(0);
+    auto const childId = P.own().string(1).value_or("");
     if (kind == kGroupKind) {
-        if (P[0].isString())
-            stack->appendWebviewGroup(childId, P[0].asString());
+        if (auto const parentId = P.all().string(0))
+            stack->appendWebviewGroup(childId, *parentId);
         return;
     }
-    auto parent = frameNamed(P[0]);
+    auto parent = frameNamed(P.target());
     Ref<uikit::UIView> child = createdView(childId);
     if (!child)
         child = stack->getFrameByIDWithOutClosing(childId);
@@ -146,9 +147,9 @@ void TGUI::JSWindow_append(Arg arg)
 
 namespace {
 
-void removeFromFrame(TMBCoreAppFrame* frame, Value const& viewId)
+void removeFromFrame(TMBCoreAppFrame* frame, std::optional<std::string> const& viewId)
 {
-    if (frame && viewId.isString() && frame->removedNViewById(viewId.asString()))
+    if (frame && viewId && frame->removedNViewById(*viewId))
         frame->layoutApplyOptions();
 }
 
@@ -156,20 +157,20 @@ void removeFromFrame(TMBCoreAppFrame* frame, Value const& viewId)
 
 void TGUI::JSWindow_remove(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    removeFromFrame(frameNamed(P[0]).get(), P[1][0]);
+    ui::WindowArguments const P(arg);
+    removeFromFrame(frameNamed(P.target()).get(), P.own().string(0));
 }
 
 void TGUI::JSWindow_removeNativeView(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    removeFromFrame(frameNamed(P[0]).get(), P[1][1]);
+    ui::WindowArguments const P(arg);
+    removeFromFrame(frameNamed(P.target()).get(), P.own().string(1));
 }
 
 void TGUI::JSWindow_removeFromParent(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto parent = frame ? frame->parent() : nullptr;
     if (parent && parent != frame)
         parent->removedNView(frame);
@@ -185,8 +186,8 @@ void TGUI::showAnimated(Ref<TMBCoreAppFrame> const& frame, std::optional<std::st
 
 void TGUI::JSWindow_show(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = actionFrame(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = actionFrame(P.target());
     auto stack = windowStack();
     if (!frame || !stack)
         return;
@@ -197,13 +198,12 @@ void TGUI::JSWindow_show(Arg arg)
     std::optional<std::string> name;
     std::optional<std::string> callbackId;
     float seconds = kDefaultShowSeconds;
-    auto const& own = P[1];
-    if (own.isArray()) {
-        type = ui::stringAt(own, 0);
+    auto const own = P.own();
+    if (P.all()[1].isArray()) {
+        type = own.string(0);
         seconds = ui::secondsFromMilliseconds(own[1], true).value_or(static_cast<float>(frame->duration()));
-        name = ui::stringAt(own, 2);
-        if (own.size() >= 4)
-            callbackId = ui::stringAt(own, 3);
+        name = own.string(2);
+        callbackId = own.string(3);
         if (own[4].isDictionary()) {
             if (auto capture = attachCaptureView(*frame, own[4]); capture && capture->isHidden())
                 capture->setHidden(false);
@@ -227,9 +227,9 @@ void TGUI::JSWindow_show(Arg arg)
 
 void TGUI::JSWindow_showBehind(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto const behindId = ui::stringAt(P[1], 1);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto const behindId = P.own().string(1);
+    auto frame = frameNamed(P.target());
     auto stack = windowStack();
     if (!behindId || !frame || !stack)
         return;
@@ -242,21 +242,22 @@ void TGUI::JSWindow_showBehind(Arg arg)
 
 void TGUI::hideOrClose(Arg arg, bool close)
 {
-    Value const P = foundation::unbox(arg);
-    if (!P.isArray() || P.size() != 2)
+    ui::WindowArguments const P(arg);
+    // Exactly two: the door turns fewer away.
+    if (P.count() > 2)
         return;
-    auto frame = actionFrame(P[0]);
+    auto frame = actionFrame(P.target());
     auto stack = windowStack();
     if (!frame || !stack)
         return;
     double seconds = frame->duration();
     std::optional<std::string> type;
-    auto const& own = P[1];
-    if (own.isArray()) {
-        type = ui::stringAt(own, 0);
+    auto const own = P.own();
+    if (P.all()[1].isArray()) {
+        type = own.string(0);
         if (auto given = ui::secondsFromMilliseconds(own[1], false))
             seconds = *given;
-        if (own.size() >= 3)
+        if (own.has(2))
             attachCaptureView(*frame, own[2]);
     }
     if (!close) {
@@ -274,39 +275,42 @@ void TGUI::JSWindow_close(Arg arg) { hideOrClose(std::move(arg), true); }
 
 void TGUI::JSWindow_setVisible(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto stack = windowStack();
-    if (frame && stack && P[1][0].isNumber())
-        stack->setFrame(frame, P[1][0].asBool());
+    auto const& visible = P.own()[0];
+    if (frame && stack && visible.isNumber())
+        stack->setFrame(frame, visible.asBool());
 }
 
 void TGUI::JSWindow_setContentVisible(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
-    if (frame && P[1][0].isNumber())
-        frame->webEngine()->webview()->setHidden(!P[1][0].asBool());
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    auto const& visible = P.own()[0];
+    if (frame && visible.isNumber())
+        frame->webEngine()->webview()->setHidden(!visible.asBool());
 }
 
 void TGUI::JSWindow_startAnimation(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
-    if (!stack || !P[1].isArray())
+    if (!stack || !P.all()[1].isArray())
         return;
-    auto const& own = P[1];
-    stack->animationWithWebview(own[0], own[1], Ref<NSObject>(this), contextOf(ui::stringAt(own, 3)));
+    auto const own = P.own();
+    stack->animationWithWebview(own[0], own[1], Ref<NSObject>(this), contextOf(own.string(3)));
 }
 
 void TGUI::JSWindow_drag(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
-    if (!stack || !P[0].isString() || !P[1].isArray())
+    auto const windowId = P.all().string(0);
+    if (!stack || !windowId || !P.all()[1].isArray())
         return;
-    auto const& own = P[1];
-    stack->dragWebview(P[0].asString(), own[0], own[1], own[2], own[3]);
+    auto const own = P.own();
+    stack->dragWebview(*windowId, own[0], own[1], own[2], own[3]);
 }
 
 void TGUI::drag_view(Ref<NSObject> view, int action)

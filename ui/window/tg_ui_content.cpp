@@ -3,7 +3,6 @@
 
 #include "ui/window/tg_ui.h"
 
-#include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_window_strings.h"
@@ -16,6 +15,8 @@
 #include "runtime/window/tmb_frame_notifications.h"
 #include "ui/window/text_encoding.h"
 #include "ui/window/window_arguments.h"
+
+#include <utility>
 
 using foundation::Value;
 
@@ -40,12 +41,12 @@ bool isFileURL(std::string const& url) { return url.starts_with("file://"); }
 
 void TGUI::JSWindow_setOption(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() ? frameNamed(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto stack = windowStack();
     if (!frame || !stack)
         return;
-    Value const styles = P[1].isArray() && P[1][0].isDictionary() ? P[1][0] : Value();
+    Value const styles = P.own()[0].isDictionary() ? P.own()[0] : Value();
     bool layoutChanged = false;
     if (styles.isDictionary()) {
         layoutChanged = H5WebviewStyleDiff::diffWithOldSytles(styles, Value(frame->options())).hasLayoutChange();
@@ -65,67 +66,68 @@ void TGUI::JSWindow_setOption(Arg arg)
 
 void TGUI::JSWindow_setSoftinputTemporary(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
-    if (frame && P[1].isArray() && P[1][0].isDictionary())
-        frame->setSoftinputTemporary(P[1][0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    if (frame && P.own()[0].isDictionary())
+        frame->setSoftinputTemporary(P.own()[0]);
 }
 
 void TGUI::JSWindow_updateSubNViews(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
-    if (frame && P[1].isArray() && P[1][0].isArray())
-        frame->updateSubNViews(P[1][0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    if (frame && P.own()[0].isArray())
+        frame->updateSubNViews(P.own()[0]);
 }
 
 namespace {
 
 // The frame and the string P[1][0], for the actions that take one text.
 template<class Apply>
-void withFrameAndText(Ref<TMBCoreAppFrame> const& frame, Value const& P, Apply apply)
+void withFrameAndText(Ref<TMBCoreAppFrame> const& frame, ui::WindowArguments const& P, Apply apply)
 {
-    if (frame && P[1][0].isString())
-        apply(*frame, P[1][0].asString());
+    auto const text = P.own().string(0);
+    if (frame && text)
+        apply(*frame, *text);
 }
 
 }
 
 void TGUI::JSWindow_setCssText(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    withFrameAndText(frameNamed(P[0]), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setCssText(text); });
+    ui::WindowArguments const P(arg);
+    withFrameAndText(frameNamed(P.target()), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setCssText(text); });
 }
 
 void TGUI::JSWindow_setCssFile(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    withFrameAndText(frameNamed(P[0]), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setCssFile(text); });
+    ui::WindowArguments const P(arg);
+    withFrameAndText(frameNamed(P.target()), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setCssFile(text); });
 }
 
 void TGUI::JSWindow_appendPreloadJsFile(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    withFrameAndText(frameNamed(P[0]), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.appendPreloadJsFile(text); });
+    ui::WindowArguments const P(arg);
+    withFrameAndText(frameNamed(P.target()), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.appendPreloadJsFile(text); });
 }
 
 void TGUI::JSWindow_setPreloadJsFile(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    withFrameAndText(frameNamed(P[0]), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setPreloadJsFile(text); });
+    ui::WindowArguments const P(arg);
+    withFrameAndText(frameNamed(P.target()), P, [](TMBCoreAppFrame& frame, std::string const& text) { frame.setPreloadJsFile(text); });
 }
 
 void TGUI::JSWindow_setBounce(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
-        frame->setBounce(P[1][0].isDictionary() ? P[1][0] : Value());
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
+        frame->setBounce(P.own()[0].isDictionary() ? P.own()[0] : Value());
 }
 
 void TGUI::JSWindow_resetBounce(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->resetBounce();
 }
 
@@ -133,38 +135,32 @@ void TGUI::JSWindow_resetBounce(Arg arg)
 
 void TGUI::JSWindow_load(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr;
-    auto const& own = P[1];
-    if (!frame || !own[0].isString())
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    auto const own = P.own();
+    auto const url = own.string(0);
+    if (!frame || !url)
         return;
-    auto const base = own.size() >= 2 ? ui::stringAt(own, 1) : std::nullopt;
-    Value const headers = own.size() >= 3 && own[2].isDictionary() ? own[2] : Value();
+    auto const base = own.string(1);
+    Value const headers = own[2].isDictionary() ? own[2] : Value();
     frame->webEngine()->stopLoading();
-    frame->loadPage(own[0].asString(), base ? JTPathUtil::getUpOneLevelUrl(*base) : std::string(), headers);
+    frame->loadPage(*url, base ? JTPathUtil::getUpOneLevelUrl(*base) : std::string(), headers);
 }
 
 void TGUI::JSWindow_loadData(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr;
-    auto const& own = P[1];
-    if (!frame || !own[0].isString())
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    auto const own = P.own();
+    auto const data = own.string(0);
+    if (!frame || !data)
         return;
-    Value const& options = own[1];
-    std::string baseURL;
-    std::string mimeType = kDefaultMimeType;
-    std::string encoding = kDefaultEncoding;
-    if (options.isDictionary()) {
-        if (options["baseURL"].isString())
-            baseURL = options["baseURL"].asString();
-        if (options["mimeType"].isString())
-            mimeType = options["mimeType"].asString();
-        if (options[kEncodingOption].isString())
-            encoding = options[kEncodingOption].asString();
-    }
+    auto const options = own.options(1);
+    auto const baseURL = options.string("baseURL").value_or("");
+    auto const mimeType = options.string("mimeType").value_or(kDefaultMimeType);
+    auto const encoding = options.string(kEncodingOption).value_or(kDefaultEncoding);
     frame->webEngine()->stopLoading();
-    auto bytes = ui::encodeText(own[0].asString(), encoding);
+    auto bytes = ui::encodeText(*data, encoding);
     if (!bytes)
         return;
     frame->loadData(std::move(*bytes), mimeType, encoding, baseURL);
@@ -172,8 +168,8 @@ void TGUI::JSWindow_loadData(Arg arg)
 
 void TGUI::JSWindow_reload(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     if (!frame)
         return;
     frame->webEngine()->stopLoading();
@@ -191,31 +187,31 @@ void TGUI::JSWindow_reload(Arg arg)
 
 void TGUI::JSWindow_stop(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr)
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->webEngine()->stopLoading();
 }
 
 void TGUI::JSWindow_back(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr)
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->webEngine()->goBack();
 }
 
 void TGUI::JSWindow_forward(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr)
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->webEngine()->goForward();
 }
 
 namespace {
 
 template<class Ask>
-void answerHistory(TGUI& plugin, Ref<TMBCoreAppFrame> const& frame, Value const& P, Ask ask)
+void answerHistory(TGUI& plugin, Ref<TMBCoreAppFrame> const& frame, ui::WindowArguments const& P, Ask ask)
 {
-    auto const callbackId = ui::stringAt(P[1], 0);
+    auto const callbackId = P.own().string(0);
     if (!frame || !callbackId)
         return;
     plugin.toCallback(*callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, Value(ask(*frame->webEngine()) ? 1 : 0)));
@@ -225,20 +221,20 @@ void answerHistory(TGUI& plugin, Ref<TMBCoreAppFrame> const& frame, Value const&
 
 void TGUI::JSWindow_canBack(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    answerHistory(*this, frameNamed(P[0]), P, [](TMBWebEngine& engine) { return engine.canGoBack(); });
+    ui::WindowArguments const P(arg);
+    answerHistory(*this, frameNamed(P.target()), P, [](TMBWebEngine& engine) { return engine.canGoBack(); });
 }
 
 void TGUI::JSWindow_canForward(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    answerHistory(*this, frameNamed(P[0]), P, [](TMBWebEngine& engine) { return engine.canGoForward(); });
+    ui::WindowArguments const P(arg);
+    answerHistory(*this, frameNamed(P.target()), P, [](TMBWebEngine& engine) { return engine.canGoForward(); });
 }
 
 void TGUI::JSWindow_clear(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr)
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->rebulidWebViewWithOptions({});
 }
 
@@ -246,18 +242,18 @@ void TGUI::JSWindow_clear(Arg arg)
 
 void TGUI::JSWindow_overrideUrlLoading(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto app = appContext();
     if (!frame || !app)
         return;
-    frame->overrideUrlLoading(P[1][0]);
+    auto const own = P.own();
+    frame->overrideUrlLoading(own[0]);
     if (frame->kind() == TMBCoreAppFrameKindDirectPage) {
         if (auto direct = app->directPageWebview())
             direct->brennixCancelInterceptUrl();
     }
-    if (!_overrideUrlListeners) {
-        _overrideUrlListeners.emplace();
+    if (!std::exchange(m_observesUrlOverrides, true)) {
         observeFrameCloses();
         foundation::NSNotificationCenter::defaultCenter().addObserver(this, TMBCoreAppFrameOverrideUrlLoadingNotificationKey, nullptr,
             [plugin = Weak<TGUI>(this)](foundation::NSNotification const& posted) {
@@ -267,36 +263,30 @@ void TGUI::JSWindow_overrideUrlLoading(Arg arg)
                     alive->handleOverrideUrlLoading(*posting, posted.userInfo);
             });
     }
-    if (P[1][1].isString())
-        (*_overrideUrlListeners)[P[0].asString()] = P[1][1].asString();
+    if (auto const callbackId = own.string(1))
+        _overrideUrlListeners.add(frame->frameID(), *callbackId, JSFrameContextID());
 }
 
 void TGUI::handleOverrideUrlLoading(TMBCoreAppFrame& frame, Value const& userInfo)
 {
-    if (!_overrideUrlListeners || !belongsToApp(frame.appContext().get()))
-        return;
-    auto found = _overrideUrlListeners->find(frame.frameID());
-    if (found == _overrideUrlListeners->end())
+    if (!belongsToApp(frame.appContext().get()))
         return;
     auto const& url = userInfo[g_tmb_string_url];
-    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK,
-        Value::dictionary({ { std::string(g_tmb_string_url), url.isString() ? url : Value("") } }));
-    result->setKeepCallback(true);
-    toCallback(found->second, result);
+    _overrideUrlListeners.send(frame.frameID(), Value::dictionary({ { std::string(g_tmb_string_url), url.isString() ? url : Value("") } }));
 }
 
 void TGUI::JSWindow_overrideResourceRequest(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto app = appContext();
     if (frame && app)
-        app->overrideResourceRuleManager()->addRule(P[1][0], frame->frameID());
+        app->overrideResourceRuleManager()->addRule(P.own()[0], frame->frameID());
 }
 
 void TGUI::JSWindow_test(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = P.size() >= 2 ? frameNamed(P[0]) : nullptr)
-        frame->test(P[1][0]);
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
+        frame->test(P.own()[0]);
 }

@@ -41,44 +41,44 @@ Ref<TMBPluginResult> eventResult(std::string_view eventName, std::optional<Value
 
 void TGUI::JSWindow_addEventListener(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.size() < 2 || !P[1][0].isString())
+    ui::WindowArguments const P(arg);
+    auto const name = P.own().string(0);
+    if (!name)
         return;
-    auto const& name = P[1][0].asString();
-    if (auto const* event = ui::windowEventNamed(name)) {
-        if (!P[0].isString())
+    if (auto const* event = ui::windowEventNamed(*name)) {
+        auto const windowId = P.all().string(0);
+        if (!windowId)
             return;
-        auto [entry, first] = _eventListeners.try_emplace(name);
-        entry->second.push_back(P[0].asString());
+        auto [entry, first] = _eventListeners.try_emplace(*name);
+        entry->second.push_back(*windowId);
         if (first)
             observe(*event);
         return;
     }
-    if (!ui::isWindowKeyEventName(name))
+    if (!ui::isWindowKeyEventName(*name))
         return;
     auto own = JSFrameContext();
     if (!own)
         return;
     own->keyEventDelegate()->addDelegate(this);
     if (own->isLoaded())
-        addKeyJsListenerCount(name);
+        addKeyJsListenerCount(*name);
     else
         _addJsBackKeyHandleAfterLoad = true;
 }
 
 void TGUI::JSWindow_removeEventLisenter(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.size() < 2)
-        return;
-    auto const name = ui::stringAt(P[1], 0).value_or("");
+    ui::WindowArguments const P(arg);
+    auto const name = P.own().string(0).value_or("");
     if (ui::isWindowKeyEventName(name) && _keyEventCallback && _keyEventCallback->contains(name)) {
         removeKeyJsListenerCount(name);
         return;
     }
     auto found = _eventListeners.find(name);
-    if (found != _eventListeners.end() && P[0].isString())
-        std::erase(found->second, P[0].asString());
+    auto const windowId = P.all().string(0);
+    if (found != _eventListeners.end() && windowId)
+        std::erase(found->second, *windowId);
 }
 
 std::vector<std::string> TGUI::listenersOf(std::string const& eventName) const
@@ -89,14 +89,13 @@ std::vector<std::string> TGUI::listenersOf(std::string const& eventName) const
 
 void TGUI::JSWindow_setcallbackid(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto const callerID = JSFrameContextID();
     if (!frame || callerID.empty())
         return;
-    auto const& own = P[1];
-    if (own.isArray() && own[0].isString())
-        frame->callBackHash().set(callerID, own[0]);
+    if (auto const callbackId = P.own().string(0))
+        frame->callBackHash().set(callerID, *callbackId);
     else
         frame->callBackHash().remove(callerID);
 }
@@ -116,7 +115,9 @@ void TGUI::observe(ui::WindowEvent const& event)
     }
 }
 
-// A closing window's own registrations go with it, after its "close" reached the listeners.
+// A closing window's own registrations go with it, after its "close" reached the listeners. They
+// outlive the start of its close, when the kit's tables drop what is filed under a frame: the
+// window still has events to send until it has closed.
 void TGUI::observeFrameCloses()
 {
     if (std::exchange(m_observesCloses, true))
@@ -125,7 +126,8 @@ void TGUI::observeFrameCloses()
         [plugin = Weak<TGUI>(this)](NSNotification const& posted) {
             auto alive = plugin.lock();
             auto frame = objc::ref_cast<TMBCoreAppFrame>(posted.object);
-            if (!alive || !frame)
+            // Window ids are the scripts' own: another app's window under one of them is not this one.
+            if (!alive || !frame || !alive->belongsToApp(frame->appContext().get()))
                 return;
             if (alive->_eventListeners.contains(std::string(g_tmb_string_close)))
                 alive->handleWindowEvent(*ui::windowEventNamed(g_tmb_string_close), posted);
@@ -137,10 +139,8 @@ void TGUI::forgetWindow(std::string const& windowId)
 {
     for (auto& [name, ids] : _eventListeners)
         std::erase(ids, windowId);
-    if (m_pRefeshCBTrack)
-        m_pRefeshCBTrack->erase(windowId);
-    if (_overrideUrlListeners)
-        _overrideUrlListeners->erase(windowId);
+    m_pRefeshCBTrack.remove(windowId);
+    _overrideUrlListeners.remove(windowId);
 }
 
 bool TGUI::belongsToApp(NSObject const* frameApp) const

@@ -13,6 +13,7 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "ui/window/window_arguments.h"
 
 #include <cstdint>
 #include <cstring>
@@ -79,28 +80,30 @@ TGUI::Data numberAnswer(foundation::NSNumber const& number)
 
 void TGUI::JSWindow_evalJS(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.size() < 2 || !P[1][0].isString())
-        return;
-    if (auto frame = frameNamed(P[0]))
-        frame->evaluateJavaScript(P[1][0].asString(), {});
+    ui::WindowArguments const P(arg);
+    auto const script = P.own().string(0);
+    auto frame = frameNamed(P.target());
+    if (frame && script)
+        frame->evaluateJavaScript(*script, {});
 }
 
 TGUI::Data TGUI::JSWindow_Sync_evalJSSync(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (!P[0].isString() || !P[1][0].isString() || dispatch::MainLoop::main().isMainThread())
+    ui::WindowArguments const P(arg);
+    auto const windowId = P.all().string(0);
+    auto const script = P.own().string(0);
+    if (!windowId || !script || dispatch::MainLoop::main().isMainThread())
         return resultWithNull();
     auto box = std::make_shared<EvaluationBox>();
     auto stack = windowStack();
     bool found = false;
     // Frames live on the main thread: the lookup happens there too.
     TMBCore::syncRunInMainThread([&] {
-        auto frame = stack ? stack->getFrameByID(P[0].asString()) : nullptr;
+        auto frame = stack ? stack->getFrameByID(*windowId) : nullptr;
         if (!frame || frame->kind() == TMBCoreAppFrameKindSystem)
             return;
         found = true;
-        frame->evaluateJavaScript(P[1][0].asString(), [box](Ref<NSObject> result, Ref<foundation::NSError> error) {
+        frame->evaluateJavaScript(*script, [box](Ref<NSObject> result, Ref<foundation::NSError> error) {
             box->finish(error ? nullptr : std::move(result));
         });
     });
@@ -112,11 +115,12 @@ TGUI::Data TGUI::JSWindow_Sync_evalJSSync(Arg arg)
 
 namespace {
 
-Ref<TMBCoreAppFrame> messageTarget(TMBCoreAppFrame* caller, TMBAppWindowStack* stack, TMBCoreApp* app, Value const& name)
+Ref<TMBCoreAppFrame> messageTarget(TMBCoreAppFrame* caller, TMBAppWindowStack* stack, TMBCoreApp* app,
+    std::optional<std::string> const& name)
 {
-    if (!name.isString() || name.asString().empty())
+    if (!name || name->empty())
         return Ref<TMBCoreAppFrame>(caller);
-    if (auto named = stack->getFrameByName(name.asString()))
+    if (auto named = stack->getFrameByName(*name))
         return named;
     return app->mainFrame();
 }
@@ -125,29 +129,31 @@ Ref<TMBCoreAppFrame> messageTarget(TMBCoreAppFrame* caller, TMBAppWindowStack* s
 
 void TGUI::JSWindow_postMessageToKavoNView(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto caller = JSFrameContext();
     auto stack = windowStack();
     auto app = appContext();
-    if (P.size() < 2 || !caller || !stack || !app)
+    if (!caller || !stack || !app)
         return;
-    if (auto target = messageTarget(caller.get(), stack.get(), app.get(), P[1][1]))
-        target->fireWeexMessage(P[1][0], caller);
+    auto const own = P.own();
+    if (auto target = messageTarget(caller.get(), stack.get(), app.get(), own.string(1)))
+        target->fireWeexMessage(own[0], caller);
 }
 
 TGUI::Data TGUI::JSWindow_Sync_callNativeModuleSync(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto caller = JSFrameContext();
     auto stack = windowStack();
     auto app = appContext();
-    if (P.size() < 2 || !caller || !stack || !app)
+    if (P.count() < 2 || !caller || !stack || !app)
         return resultWithNull();
-    auto target = messageTarget(caller.get(), stack.get(), app.get(), P[1][1]);
+    auto const own = P.own();
+    auto target = messageTarget(caller.get(), stack.get(), app.get(), own.string(1));
     auto const instanceId = target ? target->weexInstanceId() : std::string();
     if (instanceId.empty())
         return resultWithNull();
-    Value payload = Value::dictionary({ { "targetId", instanceId }, { "data", P[1][0] }, { "originId", caller->viewName() } });
+    Value payload = Value::dictionary({ { "targetId", instanceId }, { "data", own[0] }, { "originId", caller->viewName() } });
     auto value = TMBCore::callNativeModuleSyncWithPayload(payload, instanceId);
     if (auto number = objc::ref_cast<foundation::NSNumber>(value))
         return numberAnswer(*number);

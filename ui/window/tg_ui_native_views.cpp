@@ -11,7 +11,6 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"
@@ -48,12 +47,10 @@ std::string TGUI::getViewInstance(std::string const& type)
 
 void TGUI::JSWindow_createView(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.size() < 2)
-        return;
-    auto const& own = P[1];
-    auto const type = ui::stringAt(own, 0).value_or("");
-    auto const viewId = ui::stringAt(own, 1);
+    ui::WindowArguments const P(arg);
+    auto const own = P.own();
+    auto const type = own.string(0).value_or("");
+    auto const viewId = own.string(1);
     auto const& options = own[2];
     auto const className = getViewInstance(type);
     objc::Class* cls = className.empty() ? nullptr : objc::classNamed(className);
@@ -73,25 +70,25 @@ void TGUI::JSWindow_createView(Arg arg)
     auto view = objc::ref_cast<TMBNView>(made);
     if (!view)
         return;
-    m_pWindowAppendView[*viewId] = view;
+    m_pWindowAppendView.add(*viewId, JSFrameContextID(), view);
     if (options.isDictionary())
         view->setViewName(options["id"].asString());
     view->setViewUUID(*viewId);
-    view->setJsCallbackId(ui::stringAt(own, 3).value_or(""));
+    view->setJsCallbackId(own.string(3).value_or(""));
     view->setIdentity(type);
 }
 
 void TGUI::JSWindow_appendNativeView(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
-    if (P.size() < 2 || !stack)
+    if (!stack)
         return;
-    auto const viewId = ui::stringAt(P[1], 1).value_or("");
+    auto const viewId = P.own().string(1).value_or("");
     Ref<uikit::UIView> view = stack->getNativeViewById(viewId);
     if (!view) {
         auto frame = JSFrameContext();
-        auto const pluginName = ui::stringAt(P[1], 0);
+        auto const pluginName = P.own().string(0);
         auto plugin = frame && pluginName ? frame->pluginHost().getPluginObjFromName(*pluginName) : nullptr;
         view = askPlugin(plugin.get(), "__getNativeViewById:", viewId);
     }
@@ -99,7 +96,7 @@ void TGUI::JSWindow_appendNativeView(Arg arg)
         return;
     if (view->superview())
         view->removeFromSuperview();
-    if (auto frame = frameNamed(P[0])) {
+    if (auto frame = frameNamed(P.target())) {
         frame->appendNView(view, viewId);
         if (view->superview())
             frame->setNeedsLayout();
@@ -118,9 +115,10 @@ Ref<uikit::UIView> TGUI::getNativeView(std::string const& viewId)
 Ref<uikit::UIView> TGUI::getNativeViewInExtras(Ref<NSObject> boxedExtras, std::string const& key)
 {
     Value const extras = foundation::unbox(boxedExtras);
-    if (!extras.isDictionary() || !extras[key].isDictionary())
+    auto const entry = runtime::ScriptOptions(extras).options(key);
+    if (!entry.isDictionary())
         return nullptr;
-    auto viewId = TGPluginParamHelper::getStringValueInDict(extras[key], kCaptureViewIdKey, std::nullopt);
+    auto viewId = entry.text(kCaptureViewIdKey);
     return viewId ? getNativeView(*viewId) : nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include "ui/window/tg_ui.h"
 
-#include "platform/foundation/boxing.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
@@ -100,24 +99,25 @@ TGUI::Data TGUI::JSWindow_Sync_getDisplayWebview(Arg)
 
 TGUI::Data TGUI::JSWindow_Sync_currentWebview(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    return describe(frameNamed(P[0]).get());
+    ui::WindowArguments const P(arg);
+    return describe(frameNamed(P.target()).get());
 }
 
 TGUI::Data TGUI::JSWindow_Sync_findWindowByName(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto stack = windowStack();
-    if (P.size() < 2 || !stack || !P[1][0].isString())
+    auto const name = P.own().string(0);
+    if (P.count() < 2 || !stack || !name)
         return resultWithNull();
-    return describe(stack->getFrameByName(P[1][0].asString()).get());
+    return describe(stack->getFrameByName(*name).get());
 }
 
 TGUI::Data TGUI::JSWindow_Sync_getSubNViews(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     Value::Array views;
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(P.target());
     auto const* nativeViewClass = objc::classNamed("TGNativeView");
     for (auto const& view : frame && nativeViewClass ? frame->allSubNViews() : std::vector<Ref<uikit::UIView>>()) {
         auto nview = objc::ref_cast<TMBNView>(view);
@@ -129,8 +129,8 @@ TGUI::Data TGUI::JSWindow_Sync_getSubNViews(Arg arg)
 
 TGUI::Data TGUI::JSWindow_Sync_opener(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto opener = frame ? frame->opener() : nullptr;
     if (!opener || frame->belongTo() == TMBCoreAppFrameKindSystem)
         return resultWithNull();
@@ -139,8 +139,8 @@ TGUI::Data TGUI::JSWindow_Sync_opener(Arg arg)
 
 TGUI::Data TGUI::JSWindow_Sync_opened(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     auto stack = windowStack();
     if (!frame || !stack)
         return resultWithNull();
@@ -154,16 +154,16 @@ TGUI::Data TGUI::JSWindow_Sync_opened(Arg arg)
 
 TGUI::Data TGUI::JSWindow_Sync_parent(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     return describe(frame ? frame->parent().get() : nullptr);
 }
 
 TGUI::Data TGUI::JSWindow_Sync_children(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     Value::Array children;
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(P.target());
     for (auto const& child : frame ? frame->children() : std::vector<Ref<TMBCoreAppFrame>>()) {
         Value::Dictionary entry;
         if (!child->viewName().empty())
@@ -178,8 +178,8 @@ TGUI::Data TGUI::JSWindow_Sync_children(Arg arg)
 // The answer is script text a page evaluates: its values are escaped for a quoted literal.
 TGUI::Data TGUI::JSWindow_Sync_getSelfWindow(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = P.size() ? frameNamed(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     if (!frame)
         return nullptr;
     std::string const name = frame->viewName().empty() ? "(null)" : ui::singleQuotedText(frame->viewName());
@@ -188,8 +188,8 @@ TGUI::Data TGUI::JSWindow_Sync_getSelfWindow(Arg arg)
 
 TGUI::Data TGUI::JSWindow_Sync_getOption(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
     if (!frame)
         return nullptr;
     return rawBytesResult("(function(){return " + ui::scriptSafeJSON(frame->bulidJSOption()) + ";})();");
@@ -197,28 +197,28 @@ TGUI::Data TGUI::JSWindow_Sync_getOption(Arg arg)
 
 TGUI::Data TGUI::JSWindow_Sync_getUrl(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (!P.size() || P[0].isNull())
+    ui::WindowArguments const P(arg);
+    if (P.target().isNull())
         return nullptr;
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(P.target());
     return resultWithString(frame ? frame->currenLocationHref() : std::string());
 }
 
 TGUI::Data TGUI::JSWindow_Sync_getTitle(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (!P.size() || P[0].isNull())
+    ui::WindowArguments const P(arg);
+    if (P.target().isNull())
         return nullptr;
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(P.target());
     return resultWithString(frame ? frame->docTitle() : std::string());
 }
 
 TGUI::Data TGUI::JSWindow_Sync_isVisible(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (!P.size() || P[0].isNull())
+    ui::WindowArguments const P(arg);
+    if (P.target().isNull())
         return resultWithNull();
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(P.target());
     return resultWithBool(frame && frame->superview() && frame->belongTo() != TMBCoreAppFrameKindLaunch && !frame->isHidden());
 }
 
@@ -229,18 +229,18 @@ TGUI::Data TGUI::JSWindow_Sync_isFullScreen(Arg)
 
 TGUI::Data TGUI::JSWindow_Sync_needTouchEvent(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->needTouchEvent();
     return resultWithBool(false);
 }
 
 TGUI::Data TGUI::JSWindow_Sync_getSafeAreaInsets(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
+    ui::WindowArguments const P(arg);
     auto engine = TMBCore::Instance();
     ui::SafeAreaInput input;
-    if (auto frame = P.size() ? frameByID(P[0]) : nullptr)
+    if (auto frame = frameByID(P.target()))
         input.webRect = frame->convertRectToView(frame->webEngine()->qnWebFrame(), nullptr);
     if (engine) {
         engine->updateSafeArea();
@@ -263,9 +263,9 @@ TGUI::Data TGUI::JSWindow_Sync_getSafeAreaInsets(Arg arg)
 
 void TGUI::JSWindow_getMetrics(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
-    auto const callbackId = P[1].isArray() ? ui::stringAt(P[1], 0) : std::nullopt;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    auto const callbackId = P.own().string(0);
     if (!frame || !callbackId)
         return;
     auto const rect = frame->frame();
@@ -276,10 +276,10 @@ void TGUI::JSWindow_getMetrics(Arg arg)
 
 void TGUI::JSWindow_checkRenderedContent(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto const& own = P[1];
-    auto const callbackId = ui::stringAt(own, 1).value_or("");
-    auto const region = TGPluginParamHelper::getEnumValue(own[2][g_tmb_string_type],
+    ui::WindowArguments const P(arg);
+    auto const own = P.own();
+    auto const callbackId = own.string(1).value_or("");
+    auto const region = TGPluginParamHelper::getEnumValue(own.options(2)[g_tmb_string_type],
         { { g_tmb_string_top, 0 }, { g_tmb_string_bottom, 1 }, { g_tmb_string_center, 2 } }, 3);
     auto frame = frameByID(own[0]);
     if (!frame) {
@@ -294,10 +294,11 @@ void TGUI::JSWindow_checkRenderedContent(Arg arg)
 
 TGUI::Data TGUI::JSWindow_findViewById(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.size() < 2 || !P[1][0].isString())
+    ui::WindowArguments const P(arg);
+    auto const viewId = P.own().string(0);
+    if (!viewId)
         return nullptr;
-    auto view = createdView(P[1][0].asString());
+    auto view = createdView(*viewId);
     if (!view || !view->JSContext())
         return nullptr;
     Value::Dictionary answer;
@@ -317,36 +318,36 @@ bool TGUI::isDrovelApp() const
 
 TGUI::Data TGUI::JSWindow_getFavoriteOptions(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = isDrovelApp() && P[0].isString() ? frameByID(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = isDrovelApp() ? frameByID(P.target()) : nullptr;
     return frame && !frame->mFavoriteOptions().isNull() ? resultWithJSON(frame->mFavoriteOptions()) : resultWithNull();
 }
 
 TGUI::Data TGUI::JSWindow_getShareOptions(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = isDrovelApp() && P[0].isString() ? frameByID(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = isDrovelApp() ? frameByID(P.target()) : nullptr;
     return frame && !frame->mShareOptions().isNull() ? resultWithJSON(frame->mShareOptions()) : resultWithNull();
 }
 
 void TGUI::JSWindow_setFavoriteOptions(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = isDrovelApp() && P[0].isString() ? frameByID(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = isDrovelApp() ? frameByID(P.target()) : nullptr;
     if (!frame)
         return;
     frame->setMFavoriteOptions({});
-    if (P[1][0].isDictionary())
-        frame->setMFavoriteOptions(P[1][0]);
+    if (P.own()[0].isDictionary())
+        frame->setMFavoriteOptions(P.own()[0]);
 }
 
 void TGUI::JSWindow_setShareOptions(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = isDrovelApp() && P[0].isString() ? frameByID(P[0]) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = isDrovelApp() ? frameByID(P.target()) : nullptr;
     if (!frame)
         return;
     frame->setMShareOptions({});
-    if (P[1][0].isDictionary())
-        frame->setMShareOptions(P[1][0]);
+    if (P.own()[0].isDictionary())
+        frame->setMShareOptions(P.own()[0]);
 }

@@ -6,6 +6,9 @@
 #include "platform/foundation/notification_center.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_notifications.h"
+#include "ui/window/window_arguments.h"
+
+#include <utility>
 
 using foundation::Value;
 
@@ -23,7 +26,7 @@ enum TitleButtonOperation : int {
 
 void TGUI::titleNViewButtonCom(Value const& P, int code)
 {
-    auto frame = frameNamed(P[0]);
+    auto frame = frameNamed(runtime::CallArguments(P)[0]);
     if (!frame)
         return;
     switch (code) {
@@ -44,49 +47,50 @@ void TGUI::JSWindow_setTitleNViewButtonStyle(Arg arg) { titleNViewButtonCom(foun
 
 void TGUI::JSWindow_setTitleNViewSearchInputFocus(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
-        frame->setTitleNViewSearchInputFocus(P);
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
+        frame->setTitleNViewSearchInputFocus(P.value());
 }
 
 void TGUI::JSWindow_setTitleNViewSearchInputText(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
-        frame->setTitleNViewSearchInputText(P);
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
+        frame->setTitleNViewSearchInputText(P.value());
 }
 
 TGUI::Data TGUI::JSWindow_Sync_getTitleNViewSearchInputText(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    auto frame = frameNamed(P[0]);
-    return frame ? resultWithString(frame->getTitleNViewSearchInputText(P)) : nullptr;
+    ui::WindowArguments const P(arg);
+    auto frame = frameNamed(P.target());
+    return frame ? resultWithString(frame->getTitleNViewSearchInputText(P.value())) : nullptr;
 }
 
 void TGUI::JSWindow_beginPullToRefresh(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->beginPullToRefresh(nullptr);
 }
 
 void TGUI::JSWindow_endPullToRefresh(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (auto frame = frameNamed(P[0]))
+    ui::WindowArguments const P(arg);
+    if (auto frame = frameNamed(P.target()))
         frame->endPullToRefresh(nullptr);
 }
 
 void TGUI::JSWindow_setPullToRefresh(Arg arg)
 {
-    Value const P = foundation::unbox(arg);
-    if (P.isNull())
+    ui::WindowArguments const P(arg);
+    if (P.value().isNull())
         return;
-    Value const options = P[1][0].isDictionary() ? P[1][0] : Value();
-    auto frame = frameNamed(P[0]);
-    if (frame && P[1][1].isString()) {
-        if (!m_pRefeshCBTrack) {
-            m_pRefeshCBTrack.emplace();
+    auto const own = P.own();
+    Value const options = own[0].isDictionary() ? own[0] : Value();
+    auto frame = frameNamed(P.target());
+    auto const callbackId = own.string(1);
+    if (frame && callbackId) {
+        if (!std::exchange(m_observesRefreshEnds, true)) {
             observeFrameCloses();
             foundation::NSNotificationCenter::defaultCenter().addObserver(this, TMBCoreAppFrameRefreshTableHeaderEndNotificationKey,
                 nullptr, [plugin = Weak<TGUI>(this)](foundation::NSNotification const& posted) {
@@ -97,7 +101,7 @@ void TGUI::JSWindow_setPullToRefresh(Arg arg)
                 });
         }
         // One id per window: the latest.
-        (*m_pRefeshCBTrack)[P[0].asString()] = { P[1][1].asString() };
+        m_pRefeshCBTrack.add(frame->frameID(), *callbackId, JSFrameContextID());
     }
     if (frame)
         frame->setPullToRefresh(options);
@@ -105,14 +109,9 @@ void TGUI::JSWindow_setPullToRefresh(Arg arg)
 
 void TGUI::handleRefreshEnd(TMBCoreAppFrame& frame)
 {
-    if (!m_pRefeshCBTrack || !belongsToApp(frame.appContext().get()))
+    if (!belongsToApp(frame.appContext().get()))
         return;
-    auto found = m_pRefeshCBTrack->find(frame.frameID());
-    if (found == m_pRefeshCBTrack->end())
-        return;
-    for (auto const& callbackId : std::vector<std::string>(found->second)) {
-        auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK);
-        result->setKeepCallback(true);
-        toCallback(callbackId, result);
-    }
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK);
+    result->setKeepCallback(true);
+    m_pRefeshCBTrack.send(frame.frameID(), result);
 }

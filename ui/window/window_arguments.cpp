@@ -1,8 +1,16 @@
 #include "ui/window/window_arguments.h"
 
+#include "platform/foundation/boxing.h"
+
 #include <cstdlib>
 
 namespace ui {
+
+WindowArguments::WindowArguments(Ref<NSObject> const& boxed)
+    : m_value(foundation::unbox(boxed))
+    , m_all(m_value)
+{
+}
 
 std::optional<float> secondsFromMilliseconds(foundation::Value const& value, bool acceptStrings)
 {

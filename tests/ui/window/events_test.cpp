@@ -215,6 +215,30 @@ TEST_F(WindowEvents, AClosedWindowIsHeardClosingAndForgotten)
     EXPECT_TRUE(plugin()->listenersOf("show").empty());
 }
 
+// Window ids are the scripts' own: a window of another app closing under the id of one of this
+// app's leaves this one's registrations as they were.
+TEST_F(WindowEvents, AnotherAppsWindowClosingUnderTheSameIdLeavesTheRegistrations)
+{
+    listen("w", "close");
+    listen("w", "show");
+    act("setPullToRefresh", Value::array({ "w", Value::array({ nullptr, "refreshed" }) }));
+    act("overrideUrlLoading", Value::array({ "w", Value::array({ nullptr, "overridden" }) }));
+    Ref<NSObject> const own = w->appContext();
+    auto const another = foundation::NSString::create("another app");
+    w->setAppContext(another);
+    post(TMBCoreAppFrameDidCloseNotificationKey, w);
+    w->setAppContext(own);
+
+    post(TMBCoreAppFrameShowNotificationKey, w);
+    post(TMBCoreAppFrameRefreshTableHeaderEndNotificationKey, w);
+    post(TMBCoreAppFrameOverrideUrlLoadingNotificationKey, w, Value::dictionary({ { "url", "next.js" } }));
+    app().runUntilIdle();
+    EXPECT_EQ(messages("cbw"), (std::vector<Value> { Value::dictionary({ { "evt", "show" } }) })) << "and no close";
+    EXPECT_EQ(results("refreshed").size(), 1u);
+    EXPECT_EQ(results("overridden").size(), 1u);
+    EXPECT_EQ(plugin()->listenersOf("show"), (std::vector<std::string> { "w" }));
+}
+
 // Real loads and shows reach the listeners in order.
 TEST_F(WindowEvents, APageLoadingInAWindowIsHeardAsItHappens)
 {
