@@ -8,6 +8,7 @@
 #include "platform/network/ns_http_cookie_storage.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/paths/jt_fs_util.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 
@@ -40,23 +41,25 @@ std::int32_t TGCache::answerForSize(std::uint64_t bytes)
 
 void TGCache::clear(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
     network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeAllCookies();
     foundation::NSURLCache::sharedURLCache().removeAllCachedResponses();
     auto& files = foundation::NSFileManager::defaultManager();
     (void)files.removeItemAtPath(getCacheFile());
     (void)files.createDirectoryAtPath(getCacheFile(), true);
-    toSucessCallback(m->callbackId(), std::string(kClearedAnswer));
+    toSucessCallback(args.callbackId(), std::string(kClearedAnswer));
 }
 
 void TGCache::calculate(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
     std::filesystem::path const caches = foundation::Sandbox::current()->caches();
     runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [caches] { return JTFSUtil::folderSizeAtPath(caches); },
-        [callbackId = m->callbackId()](TGCache& self, std::uint64_t size) {
+        [callbackId = args.callbackId()](TGCache& self, std::uint64_t size) {
             self.toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, answerForSize(size)));
         });
 }

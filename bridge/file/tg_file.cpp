@@ -1,7 +1,6 @@
 #include "bridge/file/tg_file.h"
 
 #include "bridge/file/percent_decoding.h"
-#include "bridge/file/tg_file_call.h"
 #include "bridge/file/tg_file_entry.h"
 #include "bridge/file/tg_file_error.h"
 #include "platform/uikit/ui_document_picker_view_controller.h"
@@ -13,6 +12,7 @@
 #include "runtime/paths/qn_url_encode.h"
 #include "runtime/net/web_image_load.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -93,17 +93,18 @@ std::optional<std::string> TGFile::scriptPathToSystemPath(std::string const& h5P
     return path ? std::optional(path->string()) : std::nullopt;
 }
 
-std::optional<std::string> TGFile::allowedPath(TGFileCall const& call, std::size_t index, Access access)
+std::optional<std::string> TGFile::allowedPath(std::string const& callbackId, runtime::CallArguments const& parameters,
+    std::size_t index, Access access)
 {
-    auto text = call.stringParameter(index);
+    auto text = parameters.string(index);
     if (!text) {
-        toErrorCallback(call.callbackId, TGFileErrorNotFound);
+        toErrorCallback(callbackId, TGFileErrorNotFound);
         return std::nullopt;
     }
     auto path = TGFileRoots::standardized(*text);
     bool const allowed = access == Access::read ? m_roots.allowRead(path) : m_roots.allowWrite(path);
     if (!allowed) {
-        toErrorCallback(call.callbackId, access == Access::read ? TGFileErrorNotReadable : TGFileErrorNoModification);
+        toErrorCallback(callbackId, access == Access::read ? TGFileErrorNotReadable : TGFileErrorNoModification);
         return std::nullopt;
     }
     return path;
@@ -111,14 +112,15 @@ std::optional<std::string> TGFile::allowedPath(TGFileCall const& call, std::size
 
 void TGFile::requestFileSystem(Ref<TGMethod> method)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto const& typeValue = call->parameter(0);
-    auto type = typeValue.isNumber() ? typeValue.asInt() : 1;
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto const type = parameters.strictInteger(0).value_or(1);
     if (type < TGFileRoots::kFirstType || type > TGFileRoots::kLastType || m_roots.path(int(type)).empty())
-        return toErrorCallback(call->callbackId, TGFileErrorSyntax);
-    toSucessCallback(call->callbackId, Value::Dictionary {
+        return toErrorCallback(callbackId, TGFileErrorSyntax);
+    toSucessCallback(callbackId, Value::Dictionary {
         { "name", TGFileRoots::name(int(type)) },
         { "root", TGFileEntry(m_roots.path(int(type)), TGFileEntryKind::directory, m_roots.pathContext()) },
     });
@@ -126,14 +128,16 @@ void TGFile::requestFileSystem(Ref<TGMethod> method)
 
 void TGFile::resolveLocalFileSystemURL(Ref<TGMethod> method)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto url = call->stringParameter(0);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto url = parameters.string(0);
     if (!url)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     if (url->empty())
-        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
+        return toErrorCallback(callbackId, TGFileErrorEncoding);
     std::optional<std::string> path;
     if (url->starts_with("_")) {
         if (auto mapped = JTPathUtil::absolutePath(*url, m_roots.pathContext()))
@@ -147,35 +151,37 @@ void TGFile::resolveLocalFileSystemURL(Ref<TGMethod> method)
             path = qn_URLEncode(parsed->path());
     }
     if (!path || path->empty())
-        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
+        return toErrorCallback(callbackId, TGFileErrorEncoding);
     auto target = TGFileRoots::standardized(*path);
     if (!m_roots.allowRead(target))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+        return toErrorCallback(callbackId, TGFileErrorNotReadable);
     if (!foundation::NSFileManager::defaultManager().fileExistsAtPath(target))
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto entry = TGFileEntry(target, TGFileEntryKindOnDisk(target), m_roots.pathContext());
     int type = m_roots.typeOf(target);
     entry.set("type", type);
     entry.set("fsName", TGFileRoots::name(type));
     if (!m_roots.path(type).empty())
         entry.set("fsRoot", TGFileEntry(m_roots.path(type), TGFileEntryKind::directory, m_roots.pathContext()));
-    toSucessCallback(call->callbackId, entry);
+    toSucessCallback(callbackId, entry);
 }
 
 Ref<foundation::NSData> TGFile::convertLocalFileSystemURL(Ref<TGMethod> method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return resultWithString("");
-    auto const& value = method->getArgumentAtIndex(0);
-    auto path = value.isString() ? scriptPathToSystemPath(value.asString()) : std::nullopt;
+    auto const text = args.string(0);
+    auto path = text ? scriptPathToSystemPath(*text) : std::nullopt;
     return path ? resultWithString(*path) : resultWithNull();
 }
 
 Ref<foundation::NSData> TGFile::convertAbsoluteFileSystem(Ref<TGMethod> method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return resultWithString("");
-    auto const& value = method->getArgumentAtIndex(0);
-    auto h5Path = value.isString() ? JTPathUtil::sysPath2H5path(value.asString(), m_roots.pathContext()) : std::nullopt;
+    auto const text = args.string(0);
+    auto h5Path = text ? JTPathUtil::sysPath2H5path(*text, m_roots.pathContext()) : std::nullopt;
     return h5Path ? resultWithString(*h5Path) : resultWithNull();
 }

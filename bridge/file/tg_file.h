@@ -35,9 +35,11 @@
 #include <optional>
 #include <string>
 
-struct TGFileCall;
 namespace foundation {
 class NSURL;
+}
+namespace runtime {
+class CallArguments;
 }
 namespace uikit {
 class UIDocumentPickerViewController;
@@ -117,10 +119,11 @@ private:
     void downloadDocuments(std::vector<std::string> fileURLs);
     void errorToChooseFile(std::int64_t code);
     enum class Access { read, write };
-    // The call's parameter `index` as a standardized system path that the roots let the call read
-    // or change; otherwise the call is answered: not found without a path, not readable (or no
+    // The parameter `index` as a standardized system path that the roots let the call read or
+    // change; otherwise the call is answered: not found without a path, not readable (or no
     // modification) outside the roots.
-    std::optional<std::string> allowedPath(TGFileCall const&, std::size_t index, Access);
+    std::optional<std::string> allowedPath(std::string const& callbackId, runtime::CallArguments const& parameters,
+        std::size_t index, Access);
     // The system path of a script path as the calling page sees it.
     std::optional<std::string> scriptPathToSystemPath(std::string const& h5Path) const;
 

@@ -2,10 +2,10 @@
 
 #include "bridge/file/tg_file.h"
 
-#include "bridge/file/tg_file_call.h"
 #include "bridge/file/tg_file_entry.h"
 #include "bridge/file/tg_file_error.h"
 #include "platform/foundation/file_manager.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/paths/script_roots.h"
 #include "platform/foundation/ascii_text.h"
 
@@ -40,38 +40,40 @@ void TGFile::moveTo(Ref<TGMethod> method)
 
 void TGFile::copyOrMove(Ref<TGMethod> const& method, bool isCopy)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto sourceText = call->stringParameter(0);
-    auto folderText = call->stringParameter(1);
-    auto name = call->stringParameter(2);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto sourceText = parameters.string(0);
+    auto folderText = parameters.string(1);
+    auto name = parameters.string(2);
     if (!sourceText || !folderText || !name)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto source = TGFileRoots::standardized(*sourceText);
     auto folder = TGFileRoots::standardized(*folderText);
     auto target = TGFileRoots::standardized(*folderText + "/" + *name);
     if (!m_roots.allowRead(source))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+        return toErrorCallback(callbackId, TGFileErrorNotReadable);
     if (!m_roots.allowWrite(target) || (!isCopy && !m_roots.allowWrite(source)))
-        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
+        return toErrorCallback(callbackId, TGFileErrorNoModification);
     if (target == source)
-        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        return toErrorCallback(callbackId, TGFileErrorInvalidModification);
 
     auto& files = NSFileManager::defaultManager();
     bool sourceIsDirectory = false;
     bool targetIsDirectory = false;
     if (!files.fileExistsAtPath(source, &sourceIsDirectory) || !files.fileExistsAtPath(folder))
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     bool const targetExists = files.fileExistsAtPath(target, &targetIsDirectory);
     if (sourceIsDirectory && targetExists && !targetIsDirectory)
-        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        return toErrorCallback(callbackId, TGFileErrorInvalidModification);
     bool const intoItself = sourceIsDirectory && isInside(target, source);
 
     foundation::ErrorOr<void> done;
     if (isCopy) {
         if (targetExists || intoItself)
-            return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+            return toErrorCallback(callbackId, TGFileErrorInvalidModification);
         done = files.copyItemAtPath(source, target);
     } else if ((!sourceIsDirectory && targetExists && targetIsDirectory) || intoItself) {
         // Tried as it stands, so the file manager's own refusal is what the script hears.
@@ -79,16 +81,16 @@ void TGFile::copyOrMove(Ref<TGMethod> const& method, bool isCopy)
     } else {
         if (targetExists) {
             if (targetIsDirectory && !isEmptyDirectory(target))
-                return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+                return toErrorCallback(callbackId, TGFileErrorInvalidModification);
             if (!files.removeItemAtPath(target))
-                return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+                return toErrorCallback(callbackId, TGFileErrorInvalidModification);
         }
         done = files.moveItemAtPath(source, target);
     }
     if (!done)
-        return toErrorCallback(call->callbackId, TGFileErrorForModification(done.error()));
+        return toErrorCallback(callbackId, TGFileErrorForModification(done.error()));
     auto kind = sourceIsDirectory ? TGFileEntryKind::directory : TGFileEntryKind::file;
-    toSucessCallback(call->callbackId, TGFileEntry(target, kind, m_roots.pathContext()));
+    toSucessCallback(callbackId, TGFileEntry(target, kind, m_roots.pathContext()));
 }
 
 void TGFile::remove(Ref<TGMethod> method)
@@ -103,12 +105,14 @@ void TGFile::removeRecursively(Ref<TGMethod> method)
 
 void TGFile::removeItem(Ref<TGMethod> const& method, bool recursively)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto text = call->stringParameter(0);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto text = parameters.string(0);
     if (!text)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto path = TGFileRoots::standardized(*text);
     auto& files = NSFileManager::defaultManager();
 
@@ -120,22 +124,22 @@ void TGFile::removeItem(Ref<TGMethod> const& method, bool recursively)
                 continue;
             auto removed = files.removeItemAtPath(root);
             if (!removed)
-                return toErrorCallback(call->callbackId, TGFileErrorForRemoval(removed.error()));
-            toCallback(call->callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+                return toErrorCallback(callbackId, TGFileErrorForRemoval(removed.error()));
+            toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
             (void)files.createDirectoryAtPath(root, true);
             return;
         }
     }
     if (!m_roots.allowWrite(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
+        return toErrorCallback(callbackId, TGFileErrorNoModification);
     bool isDirectory = false;
     bool const exists = files.fileExistsAtPath(path, &isDirectory);
     if (!recursively && exists && isDirectory && !isEmptyDirectory(path))
-        return toErrorCallback(call->callbackId, TGFileErrorDirectoryNotEmpty);
+        return toErrorCallback(callbackId, TGFileErrorDirectoryNotEmpty);
     if (!recursively && !exists)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto removed = files.removeItemAtPath(path);
     if (!removed)
-        return toErrorCallback(call->callbackId, TGFileErrorForRemoval(removed.error()));
-    toCallback(call->callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
+        return toErrorCallback(callbackId, TGFileErrorForRemoval(removed.error()));
+    toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK));
 }

@@ -29,7 +29,7 @@
 #include "runtime/paths/jt_path_util.h"
 #include "platform/foundation/ascii_text.h"
 #include "runtime/localization/qn_localizable.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <cerrno>
 #include <set>
@@ -82,12 +82,13 @@ std::string suggestedFileName(std::string const& url)
 
 void TGFile::getFileInfo(Ref<TGMethod> method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto callbackId = method->callbackId();
-    auto const& options = method->getArgumentAtIndex(1);
-    auto h5Path = TGPluginParamHelper::getStringValueInDict(options, "filePath").value_or("");
-    auto algorithm = TGDigestAlgorithmNamed(TGPluginParamHelper::getStringValueInDict(options, "digestAlgorithm").value_or(""));
+    auto callbackId = args.callbackId();
+    auto const options = args.options(1);
+    auto h5Path = options.text("filePath").value_or("");
+    auto algorithm = TGDigestAlgorithmNamed(options.text("digestAlgorithm").value_or(""));
     auto path = scriptPathToSystemPath(h5Path);
     std::error_code resolveError;
     auto file = path ? std::filesystem::canonical(*path, resolveError) : std::filesystem::path();
@@ -118,10 +119,11 @@ void TGFile::getVideoInfo(Ref<TGMethod> method)
 
 void TGFile::getMediaInfo(Ref<TGMethod> const& method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto callbackId = method->callbackId();
-    auto h5Path = TGPluginParamHelper::getStringValueInDict(method->getArgumentAtIndex(1), "filePath").value_or("");
+    auto callbackId = args.callbackId();
+    auto h5Path = args.options(1).text("filePath").value_or("");
     // A path that maps nothing opens as the empty path, which fails like a missing file.
     auto path = scriptPathToSystemPath(h5Path).value_or("");
     // The reader lives in the media module, which the first call into it loads.
@@ -138,17 +140,18 @@ void TGFile::getMediaInfo(Ref<TGMethod> const& method)
 
 void TGFile::getImageInfo(Ref<TGMethod> method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto callbackId = method->callbackId();
-    auto source = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(1)).value_or("");
+    auto callbackId = args.callbackId();
+    auto source = args.text(1).value_or("");
     if (!source.starts_with("http")) {
         auto path = scriptPathToSystemPath(source);
         auto bytes = path ? NSFileManager::defaultManager().contentsOfFileAtPath(*path)
                           : foundation::ErrorOr<Value::Bytes>(Value::Bytes {});
         return answerImageInfo(callbackId, bytes ? *bytes : Value::Bytes {}, path.value_or(""));
     }
-    auto saveText = TGPluginParamHelper::getStringValue(method->getArgumentAtIndex(2)).value_or("");
+    auto saveText = args.text(2).value_or("");
     auto savePath = saveText.empty() ? std::nullopt : scriptPathToSystemPath(saveText);
     // Nothing is fetched for a save path the page may not write ("_www" above all).
     if (savePath && !JTPathUtil::allowsWritePath(*savePath, m_roots.pathContext())) {
@@ -195,21 +198,15 @@ void TGFile::answerImageInfo(std::string const& callbackId, Value::Bytes const& 
 
 void TGFile::chooseFile(Ref<TGMethod> method)
 {
-    if (!method->hasArguments())
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    m_chooseFileCBID = method->callbackId();
+    m_chooseFileCBID = args.callbackId();
     if (!TGDocument::iCloudEnable())
         return toErrorCallback(m_chooseFileCBID, TGFileErrorNotAuthorized);
-    bool multiple = false;
-    auto saveName = m_chooseFileSaveFileName;
-    auto const& options = method->getArgumentAtIndex(1);
-    if (options.isDictionary()) {
-        multiple = TGPluginParamHelper::getBoolValueInDict(options, "multiple", false);
-        if (options.asDictionary().contains(g_tmb_string_filename)) {
-            if (auto name = TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_filename))
-                saveName = *name;
-        }
-    }
+    auto const options = args.options(1);
+    bool const multiple = options.boolean("multiple", false);
+    auto saveName = options.text(g_tmb_string_filename).value_or(m_chooseFileSaveFileName);
     // Refused before anything is picked, and not kept for later calls: a save name inside the
     // roots where the page may not write ("_www"). One outside them maps nothing, and each
     // picked document then fails.

@@ -5,41 +5,42 @@
 
 #include "bridge/file/base64.h"
 #include "bridge/file/file_range_io.h"
-#include "bridge/file/tg_file_call.h"
 #include "bridge/file/tg_file_error.h"
 #include "platform/foundation/utf8.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
-
-using foundation::Value;
+#include "runtime/plugin/call_arguments.h"
 
 namespace {
 
-// Both ends given as numbers, else the whole file.
-std::optional<TGFileByteRange> rangeOf(Value const& start, Value const& end)
+// Both ends, parameters `from` and `from` + 1, given as numbers, else the whole file.
+std::optional<TGFileByteRange> rangeOf(runtime::CallArguments const& parameters, std::size_t from)
 {
-    if (!start.isNumber() || !end.isNumber())
+    auto const start = parameters.strictInteger(from);
+    auto const end = parameters.strictInteger(from + 1);
+    if (!start || !end)
         return std::nullopt;
-    return TGFileByteRange { start.asInt(), end.asInt() };
+    return TGFileByteRange { *start, *end };
 }
 
 }
 
 void TGFile::readAsText(Ref<TGMethod> method)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto path = allowedPath(*call, 0, Access::read);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto path = allowedPath(callbackId, parameters, 0, Access::read);
     if (!path)
         return;
-    auto bytes = TGFileReadRange(*path, rangeOf(call->parameter(2), call->parameter(3)));
+    auto bytes = TGFileReadRange(*path, rangeOf(parameters, 2));
     if (!bytes)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     std::string contents(bytes->begin(), bytes->end());
     if (!foundation::isValidUtf8(contents))
-        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
-    toSucessCallback(call->callbackId, contents);
+        return toErrorCallback(callbackId, TGFileErrorEncoding);
+    toSucessCallback(callbackId, contents);
 }
 
 void TGFile::readAsDataURL(Ref<TGMethod> method)
@@ -54,23 +55,25 @@ void TGFile::readAsBase64(Ref<TGMethod> method)
 
 void TGFile::readEncoded(Ref<TGMethod> const& method, bool asDataURL)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto text = call->stringParameter(0);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto text = parameters.string(0);
     if (!text || text->empty())
-        return toErrorCallback(call->callbackId, TGFileErrorSyntax);
+        return toErrorCallback(callbackId, TGFileErrorSyntax);
     auto path = TGFileRoots::standardized(*text);
     if (!m_roots.allowRead(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNotReadable);
+        return toErrorCallback(callbackId, TGFileErrorNotReadable);
     auto mimeType = JTPathUtil::getMimeTypeFromPath(path);
     if (!mimeType)
-        return toErrorCallback(call->callbackId, TGFileErrorEncoding);
-    auto bytes = TGFileReadRange(path, rangeOf(call->parameter(1), call->parameter(2)));
+        return toErrorCallback(callbackId, TGFileErrorEncoding);
+    auto bytes = TGFileReadRange(path, rangeOf(parameters, 1));
     if (!bytes || bytes->empty())
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto base64 = TGBase64Encode(*bytes);
-    toSucessCallback(call->callbackId, asDataURL ? "data:" + *mimeType + ";base64," + base64 : base64);
+    toSucessCallback(callbackId, asDataURL ? "data:" + *mimeType + ";base64," + base64 : base64);
 }
 
 void TGFile::write(Ref<TGMethod> method)
@@ -85,44 +88,48 @@ void TGFile::writeAsBinary(Ref<TGMethod> method)
 
 void TGFile::writeData(Ref<TGMethod> const& method, bool base64)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto pathText = call->stringParameter(0);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto pathText = parameters.string(0);
     if (!pathText)
-        return toErrorCallback(call->callbackId, TGFileErrorNotFound);
+        return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto path = TGFileRoots::standardized(*pathText);
-    auto text = call->stringParameter(1);
+    auto text = parameters.string(1);
     std::optional<std::vector<std::uint8_t>> bytes;
     if (text)
         bytes = base64 ? TGBase64Decode(*text) : std::vector<std::uint8_t>(text->begin(), text->end());
     if (!bytes)
-        return toErrorCallback(call->callbackId, TGFileErrorTypeMismatch);
+        return toErrorCallback(callbackId, TGFileErrorTypeMismatch);
     if (!m_roots.allowWrite(path))
-        return toErrorCallback(call->callbackId, TGFileErrorNoModification);
-    auto position = TGPluginParamHelper::getIntValue(call->parameter(2), 0);
+        return toErrorCallback(callbackId, TGFileErrorNoModification);
+    auto position = parameters.integer(2, 0);
     if (position < 0)
-        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        return toErrorCallback(callbackId, TGFileErrorInvalidModification);
     auto written = TGFileWriteAt(path, *bytes, std::uint64_t(position));
     if (!written)
-        return toErrorCallback(call->callbackId, TGFileErrorForModification(written.error()));
-    toSucessCallback(call->callbackId, std::int64_t(*written));
+        return toErrorCallback(callbackId, TGFileErrorForModification(written.error()));
+    toSucessCallback(callbackId, std::int64_t(*written));
 }
 
 void TGFile::truncate(Ref<TGMethod> method)
 {
-    auto call = TGFileCall::of(*method);
-    if (!call)
+    runtime::CallArguments const args(*method);
+    if (!args.passed())
         return;
-    auto path = allowedPath(*call, 0, Access::write);
+    auto const callbackId = args.callbackId();
+    auto const parameters = args.array(1);
+    auto path = allowedPath(callbackId, parameters, 0, Access::write);
     if (!path)
         return;
-    auto size = TGPluginParamHelper::getIntValue(call->parameter(1), 0);
-    auto position = TGPluginParamHelper::getIntValue(call->parameter(2), 0);
+    auto size = parameters.integer(1, 0);
+    auto position = parameters.integer(2, 0);
     if (size < 0 || position < 0)
-        return toErrorCallback(call->callbackId, TGFileErrorInvalidModification);
+        return toErrorCallback(callbackId, TGFileErrorInvalidModification);
     auto length = TGFileKeepRange(*path, std::uint64_t(size), std::uint64_t(position));
     if (!length)
-        return toErrorCallback(call->callbackId, TGFileErrorForModification(length.error()));
-    toSucessCallback(call->callbackId, std::int64_t(*length));
+        return toErrorCallback(callbackId, TGFileErrorForModification(length.error()));
+    toSucessCallback(callbackId, std::int64_t(*length));
 }

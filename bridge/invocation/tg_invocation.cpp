@@ -7,6 +7,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -94,7 +95,7 @@ TGInvocation::Answer TGInvocation::import(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(0).asString());
+    objc::Class* cls = objc::classNamed(runtime::CallArguments(*method).string(0).value_or(""));
     if (!cls)
         return resultWithJSON(Value::Dictionary {});
     auto publicNames = [](std::vector<objc::Method const*> const& methods) {
@@ -116,7 +117,7 @@ TGInvocation::Answer TGInvocation::inheritList(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(0).asString());
+    objc::Class* cls = objc::classNamed(runtime::CallArguments(*method).string(0).value_or(""));
     if (!cls)
         return resultWithNull();
     Value::Array names;
@@ -129,7 +130,7 @@ TGInvocation::Answer TGInvocation::newObject(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    std::string const& className = method->getArgumentAtIndex(0).asString();
+    auto const className = runtime::CallArguments(*method).string(0).value_or("");
     objc::Class* cls = objc::classNamed(className);
     try {
         Ref<NSObject> object = cls ? cls->newInstance() : nullptr;
@@ -146,10 +147,11 @@ TGInvocation::Answer TGInvocation::Instance(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    objc::Class* cls = objc::classNamed(method->getArgumentAtIndex(1).asString());
+    runtime::CallArguments const args(*method);
+    objc::Class* cls = objc::classNamed(args.string(1).value_or(""));
     try {
         if (cls)
-            trackObject(cls->alloc(), method->getArgumentAtIndex(0).asString());
+            trackObject(cls->alloc(), args.string(0).value_or(""));
     } catch (objc::Exception const& e) {
         bridge::invocation::logCallFailure("__Instance:", e);
     }
@@ -160,8 +162,9 @@ TGInvocation::Answer TGInvocation::implements(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    std::string const& key = method->getArgumentAtIndex(0).asString();
-    std::string const& callbackId = method->getArgumentAtIndex(3).asString();
+    runtime::CallArguments const args(*method);
+    auto const key = args.string(0).value_or("");
+    auto const callbackId = args.string(3).value_or("");
     Ref<NSObject> target = objectForKey(key);
     if (!target) {
         target = JSImplements::create(callbackId, this);
@@ -169,8 +172,7 @@ TGInvocation::Answer TGInvocation::implements(Ref<TGMethod> method)
     } else if (!dynamic_cast<JSImplements*>(target.get())) {
         bridge::invocation::bindProtocolReceiver(target.get(), this, callbackId);
     }
-    bridge::invocation::installProtocolMethods(target->isa(), method->getArgumentAtIndex(1).asString(),
-        method->getArgumentAtIndex(2).asArray());
+    bridge::invocation::installProtocolMethods(target->isa(), args.string(1).value_or(""), args[2].asArray());
     return resultWithJSON(bridge::invocation::objectRecord("JSImplements", key));
 }
 
@@ -178,7 +180,7 @@ TGInvocation::Answer TGInvocation::releaseObject(Ref<TGMethod> method)
 {
     if (!frameCanInvocate())
         return resultWithNull();
-    m_objects.remove(method->getArgumentAtIndex(0).asString());
+    m_objects.remove(runtime::CallArguments(*method).string(0).value_or(""));
     return resultWithNull();
 }
 

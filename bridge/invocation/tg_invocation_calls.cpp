@@ -10,6 +10,7 @@
 #include "platform/objc/invocation.h"
 #include "platform/objc/registry.h"
 #include "runtime/device/jt_device_os_info.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <ffi.h>
 
@@ -130,39 +131,40 @@ TGInvocation::Answer TGInvocation::guardedCall(std::string_view action, Answer o
 TGInvocation::Answer TGInvocation::invoke(Ref<TGMethod> method)
 {
     return guardedCall("invoke:", nullptr, [&] {
-        return classCall(method->getArgumentAtIndex(0).asString(), method->getArgumentAtIndex(1).asString(),
-            method->getArgumentAtIndex(2).asArray());
+        runtime::CallArguments const args(*method);
+        return classCall(args.string(0).value_or(""), args.string(1).value_or(""), args[2].asArray());
     });
 }
 
 TGInvocation::Answer TGInvocation::execStatic(Ref<TGMethod> method)
 {
     return guardedCall("__execStatic:", resultWithNull(), [&] {
-        return classCall(method->getArgumentAtIndex(0).asString(), method->getArgumentAtIndex(1).asString(),
-            method->getArgumentAtIndex(2).asArray());
+        runtime::CallArguments const args(*method);
+        return classCall(args.string(0).value_or(""), args.string(1).value_or(""), args[2].asArray());
     });
 }
 
 TGInvocation::Answer TGInvocation::exec(Ref<TGMethod> method)
 {
     return guardedCall("__exec:", resultWithNull(), [&] {
-        return objectExec(method->getArgumentAtIndex(0).asString(), method->getArgumentAtIndex(1).asString(),
-            method->getArgumentAtIndex(2).asArray());
+        runtime::CallArguments const args(*method);
+        return objectExec(args.string(0).value_or(""), args.string(1).value_or(""), args[2].asArray());
     });
 }
 
 TGInvocation::Answer TGInvocation::vexaSetAttribute(Ref<TGMethod> method)
 {
     return guardedCall("__vexaSetAttribute:", resultWithNull(), [&] {
-        return objectExec(method->getArgumentAtIndex(0).asString(), setterSelector(method->getArgumentAtIndex(1).asString()),
-            method->getArgumentAtIndex(2).asArray());
+        runtime::CallArguments const args(*method);
+        return objectExec(args.string(0).value_or(""), setterSelector(args.string(1).value_or("")), args[2].asArray());
     });
 }
 
 TGInvocation::Answer TGInvocation::vexaGetAttribute(Ref<TGMethod> method)
 {
     return guardedCall("__vexaGetAttribute:", resultWithNull(), [&] {
-        return objectExec(method->getArgumentAtIndex(0).asString(), method->getArgumentAtIndex(1).asString(), {});
+        runtime::CallArguments const args(*method);
+        return objectExec(args.string(0).value_or(""), args.string(1).value_or(""), {});
     });
 }
 
@@ -171,8 +173,9 @@ TGInvocation::Answer TGInvocation::vexaGetAttribute(Ref<TGMethod> method)
 TGInvocation::Answer TGInvocation::execCFunction(Ref<TGMethod> method)
 {
     return guardedCall("__execCFunction:", resultWithNull(), [&] {
+        runtime::CallArguments const args(*method);
         std::vector<Ref<TGFFIArgument>> arguments;
-        for (auto const& record : method->getArgumentAtIndex(1).asArray()) {
+        for (auto const& record : args[1].asArray()) {
             if (auto argument = cFunctionArgument(record, *this))
                 arguments.push_back(std::move(argument));
         }

@@ -3,6 +3,7 @@
 #include "bridge/invocation/value_records.h"
 #include "platform/foundation/notification_center.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -16,7 +17,7 @@ TGInvocation::Answer TGInvocation::getWebviewById(Ref<TGMethod> method)
         return resultWithNull();
     auto app = appContext();
     auto windows = app ? app->appWindow() : nullptr;
-    auto frame = windows ? windows->getFrameByID(method->getArgumentAtIndex(0).asString()) : nullptr;
+    auto frame = windows ? windows->getFrameByID(runtime::CallArguments(*method).string(0).value_or("")) : nullptr;
     auto engine = frame ? frame->webEngine() : nullptr;
     if (!engine)
         return resultWithNull();

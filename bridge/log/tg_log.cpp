@@ -7,6 +7,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 
@@ -63,9 +64,10 @@ Ref<TMBLOG> TGLog::logger()
 
 void TGLog::logLevel(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const line = lineOf(m->getArgumentAtIndex(0), m->getArgumentAtIndex(1));
+    auto const line = lineOf(args[0], args[1]);
     logger()->write(line);
     foundation::SystemLog::write(line);
     if (auto console = debugConsole())

@@ -4,6 +4,7 @@
 #include "bridge/navigator/tg_navigator.h"
 #include "platform/foundation/system_log.h"
 #include "platform/network/ns_http_cookie_storage.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 namespace {
@@ -29,15 +30,15 @@ TGCookiePolicy TGNavigator::cookiePolicy() const
 
 TGNavigator::Data TGNavigator::getCookie(Ref<TGMethod> method)
 {
-    auto const& url = method->getArgumentAtIndex(0);
-    if (!url.isString())
+    auto const url = runtime::CallArguments(*method).string(0);
+    if (!url)
         return resultWithNull();
-    if (!cookiePolicy().mayUseCookiesOf(url.asString())) {
-        logRefused("getCookie", url.asString());
+    if (!cookiePolicy().mayUseCookiesOf(*url)) {
+        logRefused("getCookie", *url);
         return resultWithNull();
     }
     std::string text;
-    for (auto const& cookie : store().cookiesForURL(url.asString())) {
+    for (auto const& cookie : store().cookiesForURL(*url)) {
         if (!text.empty())
             text += "; ";
         text += cookie->name() + "=" + cookie->value();
@@ -47,25 +48,26 @@ TGNavigator::Data TGNavigator::getCookie(Ref<TGMethod> method)
 
 void TGNavigator::setCookie(Ref<TGMethod> method)
 {
-    auto const& url = method->getArgumentAtIndex(0);
-    auto const& cookieText = method->getArgumentAtIndex(1);
-    if (!url.isString() || !cookieText.isString())
+    runtime::CallArguments const args(*method);
+    auto const url = args.string(0);
+    auto const cookieText = args.string(1);
+    if (!url || !cookieText)
         return;
-    if (!cookiePolicy().mayUseCookiesOf(url.asString()))
-        return logRefused("setCookie", url.asString());
+    if (!cookiePolicy().mayUseCookiesOf(*url))
+        return logRefused("setCookie", *url);
     // Parsing for the URL keeps each cookie's Domain within the URL's host.
-    for (auto& cookie : network::NSHTTPCookie::cookiesWithResponseHeader(cookieText.asString(), url.asString()))
+    for (auto& cookie : network::NSHTTPCookie::cookiesWithResponseHeader(*cookieText, *url))
         store().setCookie(std::move(cookie));
 }
 
 void TGNavigator::removeCookie(Ref<TGMethod> method)
 {
-    auto const& url = method->getArgumentAtIndex(0);
-    if (!url.isString())
+    auto const url = runtime::CallArguments(*method).string(0);
+    if (!url)
         return;
-    if (!cookiePolicy().mayUseCookiesOf(url.asString()))
-        return logRefused("removeCookie", url.asString());
-    for (auto const& cookie : store().cookiesForURL(url.asString()))
+    if (!cookiePolicy().mayUseCookiesOf(*url))
+        return logRefused("removeCookie", *url);
+    for (auto const& cookie : store().cookiesForURL(*url))
         store().deleteCookie(*cookie);
 }
 

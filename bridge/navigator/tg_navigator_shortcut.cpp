@@ -11,6 +11,7 @@
 #include "platform/uikit/ui_application.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 
 #include <filesystem>
@@ -61,7 +62,8 @@ void TGNavigator::createShortcut(Ref<TGMethod> method)
     auto engineState = TGNavigatorEngineState::current();
     if (!engineState)
         return;
-    auto const options = shortcutOptions(method->getArgumentAtIndex(0), app.get(), state.get());
+    runtime::CallArguments const args(*method);
+    auto const options = shortcutOptions(args[0], app.get(), state.get());
     std::string const address = shortcutPageAddress(options, engineState->shortcutServerPort);
     if (!engineState->canCreateShortCut && app && app->isDrovel())
         return;
@@ -80,7 +82,6 @@ void TGNavigator::createShortcut(Ref<TGMethod> method)
         answer.set("code", -1);
     }
     // The platform never confirms that the shortcut was added.
-    auto const& callbackId = method->getArgumentAtIndex(1);
-    if (callbackId.isString())
-        toCallback(callbackId.asString(), TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, Value(std::move(answer))));
+    if (auto const callbackId = args.string(1))
+        toCallback(*callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, Value(std::move(answer))));
 }

@@ -8,8 +8,9 @@
 #include "runtime/app/storage_manager.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_storage_domain.h"
-#include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
+#include "runtime/pluginhost/tmb_script_actions.h"
 
 OBJC_DEFINE_CLASS(TGNStorage)
 
@@ -22,23 +23,12 @@ constexpr char kFailedMessage[] = "failed";
 constexpr char kNullItem[] = "null:";
 constexpr char kStringItemPrefix[] = "string:";
 
-TGNStorage::List listOf(Ref<foundation::NSArray> const& array)
-{
-    return foundation::unbox(array).asArray();
-}
-
 TGNStorage::List keysOf(TMBStorageDomain const& domain)
 {
     TGNStorage::List keys;
     for (auto& key : domain.getAllKeys())
         keys.emplace_back(std::move(key));
     return keys;
-}
-
-Value const& at(TGNStorage::List const& list, std::size_t index)
-{
-    static Value const none;
-    return index < list.size() ? list[index] : none;
 }
 
 }
@@ -88,35 +78,36 @@ Ref<TMBStorageDomain> TGNStorage::storage() const
 
 TGNStorage::Data TGNStorage::SyncexecMethod(Ref<TGMethod> method)
 {
-    auto const& name = method->getArgumentAtIndex(0);
-    if (!name.isString())
+    runtime::CallArguments const args(*method);
+    auto const name = args.string(0);
+    if (!name)
         return nullptr;
-    auto target = TMBScriptActions::findTarget(this, "JSNStorage_" + name.asString() + ":");
+    auto target = TMBScriptActions::findTarget(this, "JSNStorage_" + *name + ":");
     if (!target || !target->synchronous)
         return nullptr;
-    auto const& list = method->getArgumentAtIndex(1);
+    auto const& list = args[1];
     auto answer = target->send(this, foundation::box(list.isArray() ? list : Value(List {})));
     return answer ? objc::ref_cast<foundation::NSData>(answer.value()) : nullptr;
 }
 
 TGNStorage::Data TGNStorage::JSNStorage_getLength(Ref<foundation::NSArray>) { return lengthAnswer(); }
-TGNStorage::Data TGNStorage::JSNStorage_getItem(Ref<foundation::NSArray> list) { return itemAnswer(listOf(list), 0, false); }
-TGNStorage::Data TGNStorage::JSNStorage_setItem(Ref<foundation::NSArray> list) { return setAnswer(listOf(list), 0); }
-TGNStorage::Data TGNStorage::JSNStorage_removeItem(Ref<foundation::NSArray> list) { return removeAnswer(listOf(list), 0); }
+TGNStorage::Data TGNStorage::JSNStorage_getItem(Ref<foundation::NSArray> list) { return itemAnswer(foundation::unbox(list), 0, false); }
+TGNStorage::Data TGNStorage::JSNStorage_setItem(Ref<foundation::NSArray> list) { return setAnswer(foundation::unbox(list), 0); }
+TGNStorage::Data TGNStorage::JSNStorage_removeItem(Ref<foundation::NSArray> list) { return removeAnswer(foundation::unbox(list), 0); }
 TGNStorage::Data TGNStorage::JSNStorage_clear(Ref<foundation::NSArray>) { return clearAnswer(); }
-TGNStorage::Data TGNStorage::JSNStorage_key(Ref<foundation::NSArray> list) { return keyAnswer(listOf(list)); }
-TGNStorage::Data TGNStorage::JSNStorage_getItemAsync(Ref<foundation::NSArray> list) { return itemAnswer(listOf(list), 1, true); }
-TGNStorage::Data TGNStorage::JSNStorage_setItemAsync(Ref<foundation::NSArray> list) { return setAnswer(listOf(list), 1); }
-TGNStorage::Data TGNStorage::JSNStorage_removeItemASync(Ref<foundation::NSArray> list) { return removeAnswer(listOf(list), 1); }
+TGNStorage::Data TGNStorage::JSNStorage_key(Ref<foundation::NSArray> list) { return keyAnswer(foundation::unbox(list)); }
+TGNStorage::Data TGNStorage::JSNStorage_getItemAsync(Ref<foundation::NSArray> list) { return itemAnswer(foundation::unbox(list), 1, true); }
+TGNStorage::Data TGNStorage::JSNStorage_setItemAsync(Ref<foundation::NSArray> list) { return setAnswer(foundation::unbox(list), 1); }
+TGNStorage::Data TGNStorage::JSNStorage_removeItemASync(Ref<foundation::NSArray> list) { return removeAnswer(foundation::unbox(list), 1); }
 
 // Direct synchronous actions.
 
 TGNStorage::Data TGNStorage::getLength(Ref<TGMethod> m) { return m->hasArguments() ? lengthAnswer() : nullptr; }
-TGNStorage::Data TGNStorage::getItem(Ref<TGMethod> m) { return m->hasArguments() ? itemAnswer(m->arguments(), 0, false) : nullptr; }
-TGNStorage::Data TGNStorage::setItem(Ref<TGMethod> m) { return m->hasArguments() ? setAnswer(m->arguments(), 0) : nullptr; }
-TGNStorage::Data TGNStorage::removeItem(Ref<TGMethod> m) { return m->hasArguments() ? removeAnswer(m->arguments(), 0) : nullptr; }
+TGNStorage::Data TGNStorage::getItem(Ref<TGMethod> m) { return m->hasArguments() ? itemAnswer(m->argumentArray(), 0, false) : nullptr; }
+TGNStorage::Data TGNStorage::setItem(Ref<TGMethod> m) { return m->hasArguments() ? setAnswer(m->argumentArray(), 0) : nullptr; }
+TGNStorage::Data TGNStorage::removeItem(Ref<TGMethod> m) { return m->hasArguments() ? removeAnswer(m->argumentArray(), 0) : nullptr; }
 TGNStorage::Data TGNStorage::clear(Ref<TGMethod> m) { return m->hasArguments() ? clearAnswer() : nullptr; }
-TGNStorage::Data TGNStorage::key(Ref<TGMethod> m) { return m->hasArguments() ? keyAnswer(m->arguments()) : nullptr; }
+TGNStorage::Data TGNStorage::key(Ref<TGMethod> m) { return m->hasArguments() ? keyAnswer(m->argumentArray()) : nullptr; }
 
 TGNStorage::Data TGNStorage::getAllKeys(Ref<TGMethod>)
 {
@@ -132,33 +123,36 @@ TGNStorage::Data TGNStorage::lengthAnswer()
     return resultWithInt(domain ? static_cast<std::int64_t>(domain->length()) : 0);
 }
 
-TGNStorage::Data TGNStorage::itemAnswer(List const& list, std::size_t keyAt, bool bareValue)
+TGNStorage::Data TGNStorage::itemAnswer(foundation::Value const& arguments, std::size_t keyAt, bool bareValue)
 {
-    auto const& key = at(list, keyAt);
+    runtime::CallArguments const list(arguments);
+    auto const key = list.string(keyAt);
     auto domain = storage();
-    auto value = key.isString() && domain ? domain->getItem(key.asString()) : std::nullopt;
+    auto value = key && domain ? domain->getItem(*key) : std::nullopt;
     if (!value)
         return rawBytesResult(kNullItem);
     return rawBytesResult(bareValue ? *value : kStringItemPrefix + *value);
 }
 
-TGNStorage::Data TGNStorage::setAnswer(List const& list, std::size_t keyAt)
+TGNStorage::Data TGNStorage::setAnswer(foundation::Value const& arguments, std::size_t keyAt)
 {
-    auto const& key = at(list, keyAt);
-    auto const& value = at(list, keyAt + 1);
+    runtime::CallArguments const list(arguments);
+    auto const key = list.string(keyAt);
+    auto const value = list.string(keyAt + 1);
     auto domain = storage();
-    if (!key.isString() || !value.isString() || !domain)
+    if (!key || !value || !domain)
         return resultWithBool(false);
-    return resultWithBool(domain->setItemPersistent(key.asString(), value.asString()).hasValue());
+    return resultWithBool(domain->setItemPersistent(*key, *value).hasValue());
 }
 
-TGNStorage::Data TGNStorage::removeAnswer(List const& list, std::size_t keyAt)
+TGNStorage::Data TGNStorage::removeAnswer(foundation::Value const& arguments, std::size_t keyAt)
 {
-    auto const& key = at(list, keyAt);
+    runtime::CallArguments const list(arguments);
+    auto const key = list.string(keyAt);
     auto domain = storage();
-    if (!key.isString() || !domain)
+    if (!key || !domain)
         return resultWithBool(false);
-    domain->removeItem(key.asString());
+    domain->removeItem(*key);
     return resultWithBool(true);
 }
 
@@ -169,9 +163,10 @@ TGNStorage::Data TGNStorage::clearAnswer()
     return resultWithBool(true);
 }
 
-TGNStorage::Data TGNStorage::keyAnswer(List const& list)
+TGNStorage::Data TGNStorage::keyAnswer(foundation::Value const& arguments)
 {
-    auto const index = TGPluginParamHelper::getIntValue(at(list, 0), 0);
+    runtime::CallArguments const list(arguments);
+    auto const index = list.integer(0, 0);
     auto domain = storage();
     auto key = index >= 0 && domain ? domain->key(static_cast<std::size_t>(index)) : std::nullopt;
     return key ? resultWithString(*key) : resultWithNull();
@@ -179,67 +174,71 @@ TGNStorage::Data TGNStorage::keyAnswer(List const& list)
 
 // Asynchronous actions.
 
-void TGNStorage::answerFailed(Ref<TGMethod> const& m)
+void TGNStorage::answerFailed(std::string const& callbackId)
 {
-    toErrorCallback(m->callbackId(), kFailedCode, kFailedMessage);
+    toErrorCallback(callbackId, kFailedCode, kFailedMessage);
 }
 
 void TGNStorage::getItemAsync(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const& key = m->getArgumentAtIndex(1);
+    auto const key = args.string(1);
     auto domain = storage();
-    auto value = m->argumentCount() >= 2 && key.isString() && domain ? domain->getItem(key.asString()) : std::nullopt;
+    auto value = key && domain ? domain->getItem(*key) : std::nullopt;
     if (!value)
-        return answerFailed(m);
-    toSucessCallback(m->callbackId(), Value::Dictionary { { "data", *value } });
+        return answerFailed(args.callbackId());
+    toSucessCallback(args.callbackId(), Value::Dictionary { { "data", *value } });
 }
 
 void TGNStorage::setItemAsync(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const& key = m->getArgumentAtIndex(1);
-    auto const& value = m->getArgumentAtIndex(2);
+    auto const key = args.string(1);
+    auto const value = args.string(2);
     auto domain = storage();
-    if (m->argumentCount() < 2 || !key.isString() || !value.isString() || !domain
-        || !domain->setItemPersistent(key.asString(), value.asString()))
-        return answerFailed(m);
-    toSucessCallback(m->callbackId(), Value::Dictionary {});
+    if (!key || !value || !domain || !domain->setItemPersistent(*key, *value))
+        return answerFailed(args.callbackId());
+    toSucessCallback(args.callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::removeItemAsync(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const& key = m->getArgumentAtIndex(1);
+    auto const key = args.string(1);
     auto domain = storage();
-    if (m->argumentCount() < 2 || !key.isString() || !domain)
-        return answerFailed(m);
-    domain->removeItem(key.asString());
-    toSucessCallback(m->callbackId(), Value::Dictionary {});
+    if (!key || !domain)
+        return answerFailed(args.callbackId());
+    domain->removeItem(*key);
+    toSucessCallback(args.callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::clearAsync(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
     auto domain = storage();
-    if (m->argumentCount() < 2 || !domain)
-        return answerFailed(m);
+    if (args.count() < 2 || !domain)
+        return answerFailed(args.callbackId());
     domain->clear();
-    toSucessCallback(m->callbackId(), Value::Dictionary {});
+    toSucessCallback(args.callbackId(), Value::Dictionary {});
 }
 
 void TGNStorage::getAllKeysAsync(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
     auto domain = storage();
     if (!domain)
-        return answerFailed(m);
-    toSucessCallback(m->callbackId(), Value::Dictionary { { "keys", keysOf(*domain) } });
+        return answerFailed(args.callbackId());
+    toSucessCallback(args.callbackId(), Value::Dictionary { { "keys", keysOf(*domain) } });
 }
 
 // Hooks.

@@ -89,13 +89,13 @@ private:
 
     // The answers, by the argument list and where the key sits in it.
     Data lengthAnswer();
-    Data itemAnswer(List const&, std::size_t keyAt, bool bareValue);
-    Data setAnswer(List const&, std::size_t keyAt);
-    Data removeAnswer(List const&, std::size_t keyAt);
+    Data itemAnswer(foundation::Value const& arguments, std::size_t keyAt, bool bareValue);
+    Data setAnswer(foundation::Value const& arguments, std::size_t keyAt);
+    Data removeAnswer(foundation::Value const& arguments, std::size_t keyAt);
     Data clearAnswer();
-    Data keyAnswer(List const&);
+    Data keyAnswer(foundation::Value const& arguments);
 
-    void answerFailed(Ref<TGMethod> const&);
+    void answerFailed(std::string const& callbackId);
 
     std::string m_domain;
 };

@@ -9,7 +9,7 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/localization/qn_localizable.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <filesystem>
@@ -17,15 +17,6 @@
 OBJC_DEFINE_CLASS(TGZip)
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string textArgument(TGMethod const& method, std::size_t index)
-{
-    return TGPluginParamHelper::getStringValue(method.getArgumentAtIndex(index)).value_or("");
-}
-
-}
 
 void TGZip::defineMethods(objc::ClassBuilder<TGZip>& b)
 {
@@ -50,12 +41,13 @@ std::string TGZip::pageBaseURL() const
 
 void TGZip::compress(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const callbackId = textArgument(*m, 2);
+    auto const callbackId = args.callbackId(2);
     JTPathContext const context = pathContext();
-    auto const source = JTPathUtil::absolutePath(textArgument(*m, 0), context);
-    auto const zipText = textArgument(*m, 1);
+    auto const source = JTPathUtil::absolutePath(args.text(0).value_or(""), context);
+    auto const zipText = args.text(1).value_or("");
     auto const zipPath = zipText.empty() ? std::nullopt : JTPathUtil::absolutePath(zipText, context);
     bool const writable = zipPath && JTPathUtil::allowsWritePath(*zipPath, context);
     // Packing a folder takes long: on the serial runner, where calls keep their order, so a
@@ -86,12 +78,13 @@ void TGZip::compress(Ref<TGMethod> m)
 
 void TGZip::decompress(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const callbackId = textArgument(*m, 2);
+    auto const callbackId = args.callbackId(2);
     JTPathContext const context = pathContext();
-    auto const zipPath = JTPathUtil::absolutePath(textArgument(*m, 0), context);
-    auto const target = JTPathUtil::absolutePath(textArgument(*m, 1), context);
+    auto const zipPath = JTPathUtil::absolutePath(args.text(0).value_or(""), context);
+    auto const target = JTPathUtil::absolutePath(args.text(1).value_or(""), context);
     if (!target || !JTPathUtil::allowsWritePath(*target, context))
         return toErrorCallback(callbackId, TGZipErrorNotWritable, errorMsgWithCode(TGZipErrorNotWritable));
     auto const limits = TGZSettings::fromApp(appContext()).unzip;

@@ -6,17 +6,19 @@
 #include "bridge/zip/tgz_settings.h"
 #include "runtime/plugin/background_work.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 
 using foundation::Value;
 
 void TGZip::compressImage(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const options = m->getArgumentAtIndex(0);
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(1)).value_or("");
-    if (!TGZCompressImgOptions::isAcceptedFormat(options["format"]))
+    // A copy for the worker.
+    Value const options = args[0];
+    auto const callbackId = args.callbackId(1);
+    if (!TGZCompressImgOptions::isAcceptedFormat(args.options(0)))
         return toErrorCallback(callbackId, TGZipErrorBadArgument);
 
     JTPathContext context = pathContext();

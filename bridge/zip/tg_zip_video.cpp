@@ -7,7 +7,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/media/media_module.h"
 #include "runtime/paths/jt_path_util.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,19 +43,22 @@ std::optional<fs::path> defaultOutputPath()
 
 void TGZip::compressVideo(Ref<TGMethod> m)
 {
-    if (!m->hasArguments())
+    runtime::CallArguments const args(*m);
+    if (!args.passed())
         return;
-    auto const options = m->getArgumentAtIndex(0);
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(1)).value_or("");
+    // A copy for the worker.
+    Value const options = args[0];
+    auto const callbackId = args.callbackId(1);
     JTPathContext const context = pathContext();
 
-    auto const src = TGPluginParamHelper::getStringValueInDict(options, "src").value_or("");
+    auto const given = args.options(0);
+    auto const src = given.text("src").value_or("");
     auto const source = src.empty() ? std::nullopt : JTPathUtil::h5Path2SysPath(src, pageBaseURL(), context);
     std::error_code ec;
     if (!source || !fs::is_regular_file(*source, ec))
         return toErrorCallback(callbackId, TGZipErrorSourceMissing);
 
-    auto const filename = TGPluginParamHelper::getStringValueInDict(options, "filename");
+    auto const filename = given.text("filename");
     auto const output = filename ? JTPathUtil::absolutePath(*filename, kOutputPrefix, "mp4", false, context)
                                  : defaultOutputPath();
     // The output must be a place scripts may write (not "_www"), as for images and archives.

@@ -5,7 +5,6 @@
 #include "runtime/paths/jt_path_util.h"
 #include "platform/foundation/ascii_text.h"
 #include "runtime/arguments/measurement.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,31 +42,32 @@ Ref<TGZCompressImgOptions> TGZCompressImgOptions::parse(Value const& options, JT
     return record;
 }
 
-void TGZCompressImgOptions::parseOptions(Value const& options, JTPathContext const& context, std::string const& baseUrl)
+void TGZCompressImgOptions::parseOptions(Value const& given, JTPathContext const& context, std::string const& baseUrl)
 {
-    if (auto src = TGPluginParamHelper::getStringValueInDict(options, g_tmb_string_src)) {
+    runtime::ScriptOptions const options(given);
+    if (auto src = options.text(g_tmb_string_src)) {
         if (auto path = JTPathUtil::h5Path2SysPath(*src, baseUrl, context))
             inputPath = path->string();
     }
-    isOverwrite = TGPluginParamHelper::getBoolValueInDict(options, "overwrite", false);
+    isOverwrite = options.boolean("overwrite", false);
     if (inputPath.empty())
         return;
 
-    parseFormat(options["format"]);
+    parseFormat(options);
     auto const suffix = suffixOf(outputFormat);
     auto output = [&]() -> std::optional<std::filesystem::path> {
-        if (auto dst = TGPluginParamHelper::getStringValueInDict(options, "dst"))
+        if (auto dst = options.text("dst"))
             return JTPathUtil::absolutePath(*dst, kOutputPrefix, suffix, isOverwrite, context);
         return JTPathUtil::uniqueNameInAppDocHasPrefix(kOutputPrefix, suffix, context);
     }();
     if (output)
         outputPath = output->string();
 
-    auto const rotate = TGPluginParamHelper::getIntValue(options["rotate"], 0);
+    auto const rotate = options.integer("rotate", 0);
     transform = (rotate == 90 || rotate == 180 || rotate == 270) ? static_cast<std::int32_t>(rotate) : 0;
 
     if (!options["quality"].isNull()) {
-        double const quality = TGPluginParamHelper::getIntValue(options["quality"], 50) / 100.0;
+        double const quality = options.integer("quality", 50) / 100.0;
         outputQuality = quality < 0 ? kLowestQuality : std::min(quality, 1.0);
     }
     widthValue = options[g_tmb_string_width];
@@ -75,17 +75,17 @@ void TGZCompressImgOptions::parseOptions(Value const& options, JTPathContext con
     clipValue = options["clip"];
 }
 
-bool TGZCompressImgOptions::isAcceptedFormat(Value const& format)
+bool TGZCompressImgOptions::isAcceptedFormat(runtime::ScriptOptions const& options)
 {
-    if (format.isNull())
+    if (options["format"].isNull())
         return true;
-    auto const text = foundation::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
+    auto const text = foundation::asciiLowercased(options.text("format").value_or(""));
     return text == "png" || text == "jpg" || text == "jpeg";
 }
 
-void TGZCompressImgOptions::parseFormat(Value const& format)
+void TGZCompressImgOptions::parseFormat(runtime::ScriptOptions const& options)
 {
-    auto text = foundation::asciiLowercased(TGPluginParamHelper::getStringValue(format).value_or(""));
+    auto text = foundation::asciiLowercased(options.text("format").value_or(""));
     if (text.empty()) {
         text = foundation::asciiLowercased(std::filesystem::path(inputPath).extension().string());
         if (!text.empty())

@@ -20,6 +20,7 @@
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
 #include "runtime/paths/jt_path_context.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <cstdint>
 #include <string>
@@ -37,8 +38,8 @@ public:
         std::string const& baseUrl);
     void parseOptions(foundation::Value const& options, JTPathContext const& context, std::string const& baseUrl);
 
-    // The output format from a "format" value (null when absent) and the input path.
-    void parseFormat(foundation::Value const& format);
+    // The output format from the options' "format" and the input path.
+    void parseFormat(runtime::ScriptOptions const& options);
     // outputSize from the width and height values against the (upright) picture's size.
     void parseScaleSize(CGSize imageSize);
     // clipRect and isClipValid from the clip value against the turned picture's size.
@@ -50,8 +51,9 @@ public:
     static CGSize parseWidth(foundation::Value const& widthValue, foundation::Value const& heightValue, CGSize size,
         CGSize defaultSize, CGSize overflowSize, bool overflow);
 
-    // Whether a "format" value can be used: absent (null), or "png", "jpg", "jpeg" in any case.
-    static bool isAcceptedFormat(foundation::Value const& format);
+    // Whether the options' "format" can be used: absent (null), or "png", "jpg", "jpeg" in any
+    // case.
+    static bool isAcceptedFormat(runtime::ScriptOptions const& options);
 
     foundation::Value widthValue;
     foundation::Value heightValue;

@@ -1,6 +1,6 @@
 #include "bridge/zip/tgz_video_request.h"
 
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -22,12 +22,12 @@ constexpr Preset kPresets[] = {
 
 }
 
-TGZVideoRequest TGZVideoRequest::from(foundation::Value const& options, CGSize naturalSize)
+TGZVideoRequest TGZVideoRequest::from(foundation::Value const& given, CGSize naturalSize)
 {
+    runtime::ScriptOptions const options(given);
     TGZVideoRequest request;
-    request.bitRate = static_cast<std::int64_t>(
-        TGPluginParamHelper::getNSUIntegerValueInDict(options, "bitrate", static_cast<std::uint64_t>(kDefaultBitRate)));
-    auto const quality = TGPluginParamHelper::getStringValueInDict(options, "quality").value_or("");
+    request.bitRate = static_cast<std::int64_t>(options.count("bitrate", static_cast<std::uint64_t>(kDefaultBitRate)));
+    auto const quality = options.text("quality").value_or("");
     Preset const* preset = nullptr;
     for (auto const& candidate : kPresets) {
         if (candidate.quality == quality)
@@ -37,10 +37,10 @@ TGZVideoRequest TGZVideoRequest::from(foundation::Value const& options, CGSize n
         request.frameRate = preset->frameRate;
         request.scale = preset->scale;
     } else {
-        auto const fps = TGPluginParamHelper::getNSUIntegerValueInDict(options, "fps", kDefaultFrameRate);
+        auto const fps = options.count("fps", kDefaultFrameRate);
         // Kept within float's range: the conversion of a larger double is undefined.
-        auto const resolution = static_cast<float>(std::clamp(
-            TGPluginParamHelper::getFloatValueInDict(options, "resolution", kDefaultScale), -double(FLT_MAX), double(FLT_MAX)));
+        auto const resolution
+            = static_cast<float>(std::clamp(options.number("resolution", kDefaultScale), -double(FLT_MAX), double(FLT_MAX)));
         request.frameRate = fps == 0 ? kDefaultFrameRate : static_cast<std::int64_t>(fps);
         request.scale = resolution == 0 ? kDefaultScale : resolution;
     }

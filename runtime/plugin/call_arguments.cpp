@@ -12,6 +12,21 @@ std::optional<std::string> stringOf(foundation::Value const& value)
     return value.isString() ? std::optional(value.asString()) : std::nullopt;
 }
 
+std::optional<std::int64_t> strictIntegerOf(foundation::Value const& value)
+{
+    return value.isNumber() ? std::optional(value.asInt()) : std::nullopt;
+}
+
+std::optional<bool> strictBooleanOf(foundation::Value const& value)
+{
+    return value.isNumber() ? std::optional(value.asBool()) : std::nullopt;
+}
+
+std::optional<std::string> identifierOf(foundation::Value const& value)
+{
+    return value.isBool() ? std::nullopt : TGPluginParamHelper::getStringValue(value);
+}
+
 }
 
 ScriptOptions::ScriptOptions(foundation::Value const& dictionary)
@@ -48,11 +63,21 @@ bool ScriptOptions::boolean(std::string_view key, bool fallback) const
     return TGPluginParamHelper::getBoolValueInDict(m_value, key, fallback);
 }
 
+std::optional<bool> ScriptOptions::strictBoolean(std::string_view key) const { return strictBooleanOf(m_value[key]); }
+
+std::optional<std::string> ScriptOptions::identifier(std::string_view key) const { return identifierOf(m_value[key]); }
+
 foundation::Value ScriptOptions::json(std::string_view key) const { return TGPluginParamHelper::getJSONValueInDict(m_value, key); }
 
 runtime::CssColor ScriptOptions::color(std::string_view key, runtime::CssColor fallback) const
 {
     return TGPluginParamHelper::getCssColor(m_value[key], fallback);
+}
+
+std::optional<CGRect> ScriptOptions::rect(std::string_view key, CGSize reference) const
+{
+    auto read = TGPluginParamHelper::getValueFromJSRect(m_value[key], reference);
+    return read ? std::optional(*read) : std::nullopt;
 }
 
 CallArguments::CallArguments(TGMethod const& method)
@@ -98,5 +123,11 @@ bool CallArguments::boolean(std::size_t index, bool fallback) const
 {
     return TGPluginParamHelper::getBoolValue(m_array[index], fallback);
 }
+
+std::optional<std::int64_t> CallArguments::strictInteger(std::size_t index) const { return strictIntegerOf(m_array[index]); }
+
+std::optional<bool> CallArguments::strictBoolean(std::size_t index) const { return strictBooleanOf(m_array[index]); }
+
+std::optional<std::string> CallArguments::identifier(std::size_t index) const { return identifierOf(m_array[index]); }
 
 }

@@ -11,12 +11,16 @@
 //
 // A missing element or key, a null, and a value of an unfitting type all give the default.
 // string() takes strings only; text(), number(), integer() and boolean() convert as
-// TGPluginParamHelper does ("300px" → 300, 3 → "3", "true" → true).
+// TGPluginParamHelper does ("300px" → 300, 3 → "3", "true" → true). The strict reads take
+// numbers only (booleans among them), for values where a string must not count ("1", "yes").
+// identifier() takes a string, or a number as its text, never a boolean: ids scripts may give
+// as numbers.
 //
 // Both are views: they read the values of the method or value they were made from, which must
 // outlive them. Pure: safe from any thread.
 
 #include "platform/foundation/value.h"
+#include "platform/objc/geometry.h"
 #include "runtime/arguments/css_color.h"
 
 #include <cstddef>
@@ -47,10 +51,15 @@ public:
     // A negative number gives the default.
     std::uint64_t count(std::string_view key, std::uint64_t fallback) const;
     bool boolean(std::string_view key, bool fallback) const;
+    std::optional<bool> strictBoolean(std::string_view key) const;
+    std::optional<std::string> identifier(std::string_view key) const;
     // A dictionary or an array, as it is or as JSON text; null otherwise.
     foundation::Value json(std::string_view key) const;
     ScriptOptions options(std::string_view key) const { return ScriptOptions(m_value[key]); }
     runtime::CssColor color(std::string_view key, runtime::CssColor fallback) const;
+    // A rectangle {left, top, width, height} of measurements against the reference size, as
+    // TGPluginParamHelper::getValueFromJSRect reads it; none when missing or unreadable.
+    std::optional<CGRect> rect(std::string_view key, CGSize reference) const;
 
 private:
     foundation::Value const& m_value;
@@ -79,6 +88,9 @@ public:
     double number(std::size_t index, double fallback) const;
     std::int64_t integer(std::size_t index, std::int64_t fallback) const;
     bool boolean(std::size_t index, bool fallback) const;
+    std::optional<std::int64_t> strictInteger(std::size_t index) const;
+    std::optional<bool> strictBoolean(std::size_t index) const;
+    std::optional<std::string> identifier(std::size_t index) const;
     // A nested array, read as arguments of its own.
     CallArguments array(std::size_t index) const { return CallArguments(m_array[index]); }
     ScriptOptions options(std::size_t index) const { return ScriptOptions(m_array[index]); }

@@ -14,10 +14,10 @@
 //   public:
 //       static void defineMethods(objc::ClassBuilder<TGEcho>& b)
 //       {
-//           b.method("echo:", &TGEcho::echo);          // vexa.bridge.exec("echo", "echo", [cb, x])
-//           b.method("echoSync:", &TGEcho::echoSync);  // vexa.bridge.execSync("echo", "echoSync", [x])
+//           TMBScriptActions::action(b, "echo:", &TGEcho::echo);          // vexa.bridge.exec("echo", "echo", [cb, x])
+//           TMBScriptActions::action(b, "echoSync:", &TGEcho::echoSync);  // vexa.bridge.execSync("echo", "echoSync", [x])
 //       }
-//       void echo(Ref<TGMethod> m) { toSucessCallback(m->getArgumentAtIndex(0).asString(), "hi"); }
+//       void echo(Ref<TGMethod> m) { toSucessCallback(runtime::CallArguments(*m).callbackId(), "hi"); }
 //       Ref<foundation::NSData> echoSync(Ref<TGMethod> m) { return resultWithString("hi"); }
 //   };
 //

@@ -6,9 +6,9 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/ui/tg_object.h"
@@ -18,7 +18,6 @@
 #include "runtime/window/tmb_core_app_frame.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 #include "ui/nativeobj/tg_nv_animation.h"
-#include "ui/script_arguments.h"
 
 using foundation::Value;
 
@@ -27,13 +26,6 @@ namespace {
 constexpr char kViewIdPrefix[] = "N__nativeView";
 constexpr int kSubviewFeatureMask = 2;
 constexpr char kWebviewKey[] = "wid";
-
-std::optional<std::string> drawIdAt(Value const& value)
-{
-    if (value.isString() || (value.isNumber() && !value.isBool()))
-        return TGPluginParamHelper::getStringValue(value);
-    return std::nullopt;
-}
 
 Value::Dictionary dictionaryOrEmpty(Value const& value) { return value.isDictionary() ? value.asDictionary() : Value::Dictionary {}; }
 
@@ -108,13 +100,16 @@ Ref<TMBAppWindowStack> TGNativeObj::appWindow() const
     return app ? app->appWindow() : nullptr;
 }
 
-Ref<TMBNView> TGNativeObj::nativeView(Value const& viewId) const
+Ref<TMBNView> TGNativeObj::nativeView(std::optional<std::string> const& viewId) const
 {
     auto stack = appWindow();
-    return stack && viewId.isString() ? stack->getNativeViewById(viewId.asString()) : nullptr;
+    return stack && viewId ? stack->getNativeViewById(*viewId) : nullptr;
 }
 
-Ref<TGNativeView> TGNativeObj::drawnView(Value const& viewId) const { return objc::ref_cast<TGNativeView>(nativeView(viewId)); }
+Ref<TGNativeView> TGNativeObj::drawnView(std::optional<std::string> const& viewId) const
+{
+    return objc::ref_cast<TGNativeView>(nativeView(viewId));
+}
 
 Value::Dictionary TGNativeObj::optionsWithJSexecWebviewId(std::string const& webviewId) const { return { { "_A", webviewId } }; }
 
@@ -139,18 +134,15 @@ std::optional<std::string> TGNativeObj::mappedPath(std::string const& scriptPath
 }
 
 Ref<TGNativeView> TGNativeObj::makeView(std::optional<std::string> const& jsId, std::string const& viewId, Value const& styles,
-    Value const& items, Value const& type, std::string const& webviewId)
+    Value const& items, std::optional<std::string> const& type, std::string const& webviewId)
 {
     auto stack = appWindow();
     if (!stack)
         return nullptr;
     Value::Dictionary copy = dictionaryOrEmpty(styles);
-    std::optional<std::string> viewType;
-    if (type.isString()) {
-        viewType = type.asString();
+    if (type)
         copy.set(std::string(g_tmb_string_baseURL), baseURL());
-    }
-    auto view = stack->createNativeViewById(viewId, jsId, std::move(copy), viewType);
+    auto view = stack->createNativeViewById(viewId, jsId, std::move(copy), type);
     view->setContext(Ref<NSObject>(this));
     if (items.isArray())
         draw(items, *view, optionsWithJSexecWebviewId(webviewId));
@@ -159,33 +151,34 @@ Ref<TGNativeView> TGNativeObj::makeView(std::optional<std::string> const& jsId, 
 
 void TGNativeObj::View(Method m)
 {
-    auto const viewId = ui::stringAt(Value(m->arguments()), 1);
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(1);
     if (!viewId)
         return;
-    makeView(ui::stringAt(Value(m->arguments()), 0), *viewId, m->getArgumentAtIndex(2), m->getArgumentAtIndex(3),
-        m->getArgumentAtIndex(4), m->htmlID());
+    makeView(args.string(0), *viewId, args[2], args[3], args.string(4), m->htmlID());
 }
 
 void TGNativeObj::Navigationbar(Method m)
 {
+    runtime::CallArguments const args(*m);
     auto stack = appWindow();
-    auto const& viewId = m->getArgumentAtIndex(1);
-    auto const& styles = m->getArgumentAtIndex(2);
-    auto const& frameId = m->getArgumentAtIndex(3);
-    if (!stack || !viewId.isString() || !frameId.isString())
+    auto const viewId = args.string(1);
+    auto const& styles = args[2];
+    auto const frameId = args.string(3);
+    if (!stack || !viewId || !frameId)
         return;
-    if (auto existing = objc::ref_cast<TGNativeNavigationbar>(stack->getNativeViewById(viewId.asString()))) {
+    if (auto existing = objc::ref_cast<TGNativeNavigationbar>(stack->getNativeViewById(*viewId))) {
         existing->setOptions(dictionaryOrEmpty(styles));
         return;
     }
     Value::Dictionary copy = dictionaryOrEmpty(styles);
-    auto bar = stack->createNavigationbarById(viewId.asString(), copy, frameId.asString(), Ref<NSObject>(this));
+    auto bar = stack->createNavigationbarById(*viewId, copy, *frameId, Ref<NSObject>(this));
     bar->setContext(Ref<NSObject>(this));
-    auto frame = stack->getFrameByID(frameId.asString());
+    auto frame = stack->getFrameByID(*frameId);
     if (copy["tags"].isArray())
-        draw(copy["tags"], *bar, optionsWithJSexecWebviewId(drawingPage(frameId.asString(), m->htmlID())));
+        draw(copy["tags"], *bar, optionsWithJSexecWebviewId(drawingPage(*frameId, m->htmlID())));
     if (frame) {
-        frame->appendNView(bar, viewId.asString());
+        frame->appendNView(bar, *viewId);
         stack->layoutNView(bar);
     }
 }
@@ -195,15 +188,17 @@ void TGNativeObj::crateSubNViews(Method m)
     auto stack = appWindow();
     if (!stack)
         return;
+    runtime::CallArguments const args(*m);
     auto frame = stack->getFrameByID(m->htmlID());
     auto const page = drawingPage(m->htmlID(), m->htmlID());
-    for (auto const& description : m->arguments()) {
+    for (std::size_t i = 0; i < args.count(); ++i) {
+        auto const description = args.options(i);
         if (!description.isDictionary())
             continue;
-        auto const jsId = TGPluginParamHelper::getStringValue(description[g_tmb_string_id].isString() ? description[g_tmb_string_id] : Value());
-        auto const& uuid = description[g_tmb_string_uuid];
-        std::string const viewId = uuid.isString() ? uuid.asString() : TGObject::genUUID(kViewIdPrefix);
-        auto view = makeView(jsId, viewId, description[g_tmb_string_styles], description["tags"], description[g_tmb_string_type], page);
+        auto const uuid = description.string(g_tmb_string_uuid);
+        std::string const viewId = uuid ? *uuid : TGObject::genUUID(kViewIdPrefix);
+        auto view = makeView(description.string(g_tmb_string_id), viewId, description[g_tmb_string_styles], description["tags"],
+            description.string(g_tmb_string_type), page);
         if (!view)
             continue;
         view->addFeatureMask(kSubviewFeatureMask);
@@ -233,9 +228,11 @@ void TGNativeObj::updateSubNViews(Method m)
     auto stack = appWindow();
     if (!stack)
         return;
-    for (auto const& description : m->arguments()) {
-        auto const& jsId = description[g_tmb_string_id];
-        auto view = jsId.isString() ? objc::ref_cast<TGNativeView>(stack->getNativeViewByJSId(jsId.asString())) : nullptr;
+    runtime::CallArguments const args(*m);
+    for (std::size_t i = 0; i < args.count(); ++i) {
+        auto const description = args.options(i);
+        auto const jsId = description.string(g_tmb_string_id);
+        auto view = jsId ? objc::ref_cast<TGNativeView>(stack->getNativeViewByJSId(*jsId)) : nullptr;
         if (!view)
             continue;
         setNativeView(*view, description[g_tmb_string_styles]);
@@ -245,120 +242,128 @@ void TGNativeObj::updateSubNViews(Method m)
 
 void TGNativeObj::show(Method m)
 {
-    if (auto view = nativeView(m->getArgumentAtIndex(1)))
+    if (auto view = nativeView(runtime::CallArguments(*m).string(1)))
         appWindow()->showNView(view);
 }
 
 void TGNativeObj::hide(Method m)
 {
-    if (auto view = nativeView(m->getArgumentAtIndex(1)))
+    if (auto view = nativeView(runtime::CallArguments(*m).string(1)))
         appWindow()->hiddenNView(view);
 }
 
 void TGNativeObj::view_close(Method m)
 {
-    if (auto view = nativeView(m->getArgumentAtIndex(1)))
+    if (auto view = nativeView(runtime::CallArguments(*m).string(1)))
         appWindow()->closeNView(view);
 }
 
 void TGNativeObj::setStyle(Method m)
 {
-    if (auto view = nativeView(m->getArgumentAtIndex(1)))
-        setNativeView(*view, m->getArgumentAtIndex(2));
+    runtime::CallArguments const args(*m);
+    if (auto view = nativeView(args.string(1)))
+        setNativeView(*view, args[2]);
 }
 
 void TGNativeObj::view_reset(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
+    if (auto view = drawnView(runtime::CallArguments(*m).string(1)))
         view->resetDraw();
 }
 
 void TGNativeObj::view_restore(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
+    if (auto view = drawnView(runtime::CallArguments(*m).string(1)))
         view->restore();
 }
 
 void TGNativeObj::view_draw(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        draw(m->getArgumentAtIndex(2), *view, optionsWithJSexecWebviewId(m->htmlID()));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        draw(args[2], *view, optionsWithJSexecWebviewId(m->htmlID()));
 }
 
 void TGNativeObj::drawText(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    if (!view)
-        return;
-    Value styles = m->getArgumentAtIndex(4);
-    if (styles.isDictionary())
-        styles.set(kWebviewKey, m->htmlID());
-    drawTextIn(*view, m->getArgumentAtIndex(2), false, m->getArgumentAtIndex(3), styles, drawIdAt(m->getArgumentAtIndex(5)));
+    drawTextCall(m, false);
 }
 
 void TGNativeObj::drawRichText(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
+    drawTextCall(m, true);
+}
+
+void TGNativeObj::drawTextCall(Method const& m, bool rich)
+{
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
     if (!view)
         return;
-    Value styles = m->getArgumentAtIndex(4);
+    Value styles = args[4];
     if (styles.isDictionary())
         styles.set(kWebviewKey, m->htmlID());
-    drawTextIn(*view, m->getArgumentAtIndex(2), true, m->getArgumentAtIndex(3), styles, drawIdAt(m->getArgumentAtIndex(5)));
+    drawTextIn(*view, args.text(2).value_or(""), rich, args[3], styles, args.identifier(5));
 }
 
 void TGNativeObj::view_drawRect(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        view->drawRect(m->getArgumentAtIndex(3), m->getArgumentAtIndex(2), drawIdAt(m->getArgumentAtIndex(4)));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        view->drawRect(args[3], args[2], args.identifier(4));
 }
 
 void TGNativeObj::drawBitmap(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        drawBitmapIn(*view, m->getArgumentAtIndex(2), m->getArgumentAtIndex(3), m->getArgumentAtIndex(4), drawIdAt(m->getArgumentAtIndex(5)));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        drawBitmapIn(*view, args[2], args[3], args[4], args.identifier(5));
 }
 
 void TGNativeObj::drawInput(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
     if (!view)
         return;
-    Value styles = m->getArgumentAtIndex(3).isDictionary() ? m->getArgumentAtIndex(3) : Value(Value::Dictionary {});
+    Value styles = args[3].isDictionary() ? args[3] : Value(Value::Dictionary {});
     styles.set(kWebviewKey, m->htmlID());
-    view->newInputControl(m->getArgumentAtIndex(2), styles, drawIdAt(m->getArgumentAtIndex(4)));
+    view->newInputControl(args[2], styles, args.identifier(4));
 }
 
 void TGNativeObj::view_clearRect(Method m)
 {
-    auto const& id = m->getArgumentAtIndex(3);
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        view->clearRect(m->getArgumentAtIndex(2), id.isString() ? std::optional(id.asString()) : std::nullopt);
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        view->clearRect(args[2], args.string(3));
 }
 
 TGNativeObj::Data TGNativeObj::getInputFocusById(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const id = drawIdAt(m->getArgumentAtIndex(2));
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const id = args.identifier(2);
     auto control = view && id ? view->inputControl(*id) : nullptr;
     return resultWithBool(control && control->hasFocus());
 }
 
 void TGNativeObj::setInputFocusById(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const id = drawIdAt(m->getArgumentAtIndex(2));
-    auto const& focus = m->getArgumentAtIndex(3);
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const id = args.identifier(2);
+    auto const focus = args.strictBoolean(3);
     auto control = view && id ? view->inputControl(*id) : nullptr;
-    if (control && focus.isNumber())
-        control->setFocus(focus.asBool());
+    if (control && focus)
+        control->setFocus(*focus);
 }
 
 TGNativeObj::Data TGNativeObj::getInputValueById(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const& id = m->getArgumentAtIndex(2);
-    auto control = view && id.isString() ? view->inputControl(id.asString()) : nullptr;
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const id = args.string(2);
+    auto control = view && id ? view->inputControl(*id) : nullptr;
     if (!control || control->superview() != view->contentView())
         return resultWithNull();
     return resultWithString(control->slaveView()->text());
@@ -366,30 +371,33 @@ TGNativeObj::Data TGNativeObj::getInputValueById(Method m)
 
 void TGNativeObj::setImages(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto slider = view ? view->imageSlider() : nullptr;
-    if (slider && m->getArgumentAtIndex(2).isArray())
-        slider->setContentImages(m->getArgumentAtIndex(2), baseURL(), false);
+    setSliderImages(m, false);
 }
 
 void TGNativeObj::addImages(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
+    setSliderImages(m, true);
+}
+
+void TGNativeObj::setSliderImages(Method const& m, bool append)
+{
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
     auto slider = view ? view->imageSlider() : nullptr;
-    if (slider && m->getArgumentAtIndex(2).isArray())
-        slider->setContentImages(m->getArgumentAtIndex(2), baseURL(), true);
+    if (slider && args[2].isArray())
+        slider->setContentImages(args[2], baseURL(), append);
 }
 
 TGNativeObj::Data TGNativeObj::currentImageIndex(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
+    auto view = drawnView(runtime::CallArguments(*m).string(1));
     auto slider = view ? view->imageSlider() : nullptr;
     return slider ? resultWithInt(static_cast<std::int64_t>(slider->currentImageIndex())) : resultWithNull();
 }
 
 TGNativeObj::Data TGNativeObj::isVisible(Method m)
 {
-    auto view = nativeView(m->getArgumentAtIndex(1));
+    auto view = nativeView(runtime::CallArguments(*m).string(1));
     if (!view)
         return resultWithNull();
     return resultWithBool(view->superview() && !view->isHidden());
@@ -398,8 +406,8 @@ TGNativeObj::Data TGNativeObj::isVisible(Method m)
 TGNativeObj::Data TGNativeObj::getViewById(Method m)
 {
     auto stack = appWindow();
-    auto const& jsId = m->getArgumentAtIndex(0);
-    auto view = stack && jsId.isString() ? stack->getNativeViewByJSId(jsId.asString()) : nullptr;
+    auto const jsId = runtime::CallArguments(*m).string(0);
+    auto view = stack && jsId ? stack->getNativeViewByJSId(*jsId) : nullptr;
     if (!view)
         return resultWithNull();
     return resultWithJSON(Value::dictionary({
@@ -412,47 +420,53 @@ TGNativeObj::Data TGNativeObj::getViewById(Method m)
 
 void TGNativeObj::addEventListener(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const& name = m->getArgumentAtIndex(2);
-    auto const& callbackId = m->getArgumentAtIndex(3);
-    if (view && name.isString() && callbackId.isString())
-        view->addEvent(name.asString(), callbackId.asString(), m->htmlID());
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const name = args.string(2);
+    auto const callbackId = args.string(3);
+    if (view && name && callbackId)
+        view->addEvent(*name, *callbackId, m->htmlID());
 }
 
 void TGNativeObj::setEventListener(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const& name = m->getArgumentAtIndex(2);
-    auto const& callbackId = m->getArgumentAtIndex(3);
-    if (view && name.isString() && callbackId.isString())
-        view->setEvent(name.asString(), callbackId.asString(), m->htmlID());
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const name = args.string(2);
+    auto const callbackId = args.string(3);
+    if (view && name && callbackId)
+        view->setEvent(*name, *callbackId, m->htmlID());
 }
 
 void TGNativeObj::interceptTouchEvent(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        view->interceptTouchEvent(TGPluginParamHelper::getBoolValue(m->getArgumentAtIndex(2), true));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        view->interceptTouchEvent(args.boolean(2, true));
 }
 
 void TGNativeObj::setTouchEventRect(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        view->setTouchEventRect(m->getArgumentAtIndex(2));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        view->setTouchEventRect(args[2]);
 }
 
 void TGNativeObj::updateFromHtml(Method m)
 {
-    if (auto view = drawnView(m->getArgumentAtIndex(1)))
-        view->updateFromHtml(m->getArgumentAtIndex(2));
+    runtime::CallArguments const args(*m);
+    if (auto view = drawnView(args.string(1)))
+        view->updateFromHtml(args[2]);
 }
 
 void TGNativeObj::view_animate(Method m)
 {
-    auto view = drawnView(m->getArgumentAtIndex(1));
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(3)).value_or("");
+    runtime::CallArguments const args(*m);
+    auto view = drawnView(args.string(1));
+    auto const callbackId = args.callbackId(3);
     if (!view)
         return;
-    view->animationWithOptins(m->getArgumentAtIndex(2), [self = Weak<TGNativeObj>(this), callbackId] {
+    view->animationWithOptins(args[2], [self = Weak<TGNativeObj>(this), callbackId] {
         if (auto plugin = self.lock())
             plugin->toSucessCallback(callbackId, std::int64_t(0));
     });

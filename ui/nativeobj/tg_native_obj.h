@@ -121,21 +121,27 @@ public:
 
 private:
     Ref<TMBAppWindowStack> appWindow() const;
-    Ref<TGNativeView> drawnView(Value const& viewId) const;
-    Ref<TMBNView> nativeView(Value const& viewId) const;
+    // Null without an id.
+    Ref<TGNativeView> drawnView(std::optional<std::string> const& viewId) const;
+    Ref<TMBNView> nativeView(std::optional<std::string> const& viewId) const;
     // {"_A": the page that draws}: the caller, or for another frame that frame's opener.
     Value::Dictionary optionsWithJSexecWebviewId(std::string const& webviewId) const;
     std::string drawingPage(std::string const& frameId, std::string const& caller) const;
     std::string baseURL() const;
     std::optional<std::string> mappedPath(std::string const& scriptPath) const;
     Ref<TGNativeView> makeView(std::optional<std::string> const& jsId, std::string const& viewId, Value const& styles,
-        Value const& items, Value const& type, std::string const& webviewId);
+        Value const& items, std::optional<std::string> const& type, std::string const& webviewId);
     void setNativeView(TMBNView& view, Value const& styles);
     void draw(Value const& items, TGNativeView& view, Value::Dictionary const& options);
-    void drawTextIn(TGNativeView& view, Value const& text, bool rich, Value const& rect, Value const& styles, std::optional<std::string> drawID);
+    // drawText: and drawRichText:.
+    void drawTextCall(Method const& method, bool rich);
+    // setImages: and addImages:.
+    void setSliderImages(Method const& method, bool append);
+    void drawTextIn(TGNativeView& view, std::string const& text, bool rich, Value const& rect, Value const& styles,
+        std::optional<std::string> drawID);
     void drawBitmapIn(TGNativeView& view, Value const& source, Value const& sprite, Value const& rect, std::optional<std::string> drawID);
-    Ref<TGBitmapObj> bitmapWithId(std::string const& id) const;
-    Ref<TGBitmapObj> bitmapArgument(Method const& method, std::size_t index) const;
+    // Null without an id.
+    Ref<TGBitmapObj> bitmapWithId(std::optional<std::string> const& id) const;
 
     std::vector<Ref<TGBitmapObj>> m_bitmapObjs;
     std::vector<Ref<TGNVAnimation>> m_NVAnimations;

@@ -2,7 +2,7 @@
 
 #include "ui/nativeobj/tg_native_obj.h"
 
-#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/ui/tg_object.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -22,17 +22,17 @@ Ref<TGNativeView> TGNativeObj::genViewWithJSON(Value const& json)
     auto stack = appWindow();
     if (!json.isDictionary() || !stack)
         return nullptr;
-    if (auto const& viewId = json["viewId"]; viewId.isString()) {
-        if (auto view = objc::ref_cast<TGNativeView>(stack->getNativeViewById(viewId.asString())))
+    runtime::ScriptOptions const description(json);
+    if (auto const viewId = description.string("viewId")) {
+        if (auto view = objc::ref_cast<TGNativeView>(stack->getNativeViewById(*viewId)))
             return view;
-        if (auto view = objc::ref_cast<TGNativeView>(stack->getNativeViewByJSId(viewId.asString())))
+        if (auto view = objc::ref_cast<TGNativeView>(stack->getNativeViewByJSId(*viewId)))
             return view;
     }
-    auto const& uuid = json["uuid"];
-    auto bitmap = uuid.isString() ? bitmapWithId(uuid.asString()) : nullptr;
-    auto const& texts = json["texts"];
-    auto const& value = texts["value"];
-    bool const hasText = value.isString() && !value.asString().empty();
+    auto bitmap = bitmapWithId(description.string("uuid"));
+    auto const texts = description.options("texts");
+    auto const text = texts.string("value");
+    bool const hasText = text && !text->empty();
     if (!bitmap && !hasText)
         return nullptr;
     auto view = stack->createNativeViewById(TGObject::genUUID(kTemporaryViewPrefix), std::nullopt, {}, std::nullopt);
@@ -40,20 +40,21 @@ Ref<TGNativeView> TGNativeObj::genViewWithJSON(Value const& json)
     if (bitmap)
         view->drawImage(std::nullopt, bitmap->imgObj(), nullptr, nullptr, std::nullopt);
     if (hasText)
-        drawTextIn(*view, value, false, texts["textRect"], texts["textStyles"], std::nullopt);
+        drawTextIn(*view, *text, false, texts["textRect"], texts["textStyles"], std::nullopt);
     return view;
 }
 
 void TGNativeObj::startAnimation(Method m)
 {
-    auto view = genViewWithJSON(m->getArgumentAtIndex(1));
+    runtime::CallArguments const args(*m);
+    auto view = genViewWithJSON(args[1]);
     auto stack = appWindow();
     if (!view || !stack)
         return;
-    auto options = TGNVAnimationOptions::optionsWithJSON(m->getArgumentAtIndex(0));
+    auto options = TGNVAnimationOptions::optionsWithJSON(args[0]);
     Ref<TGNativeView> other;
     if (options->type() == TGNVAnimationTypeDefault || options->type() == TGNVAnimationTypePopOut) {
-        other = genViewWithJSON(m->getArgumentAtIndex(2));
+        other = genViewWithJSON(args[2]);
         if (!other)
             options->setType(options->type() == TGNVAnimationTypeDefault ? TGNVAnimationTypeSlideInRight : TGNVAnimationTypeSlideOutRight);
     }
@@ -68,7 +69,7 @@ void TGNativeObj::startAnimation(Method m)
     if (other)
         stack->showNView(other);
 
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(3)).value_or("");
+    auto const callbackId = args.callbackId(3);
     auto animation = TGNVAnimation::beginAnimationView(other, view, options, [self = Weak<TGNativeObj>(this), callbackId](TGNVAnimation&) {
         if (auto plugin = self.lock())
             plugin->toSucessCallback(callbackId, std::int64_t(0));

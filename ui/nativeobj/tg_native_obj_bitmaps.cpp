@@ -4,10 +4,10 @@
 
 #include "platform/foundation/ascii_text.h"
 #include "platform/uikit/ui_screen.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/background_work.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/ui/ui_image_capture.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -27,18 +27,6 @@ constexpr std::int64_t kHighestQuality = 100;
 constexpr int kWholeImage = 3;
 
 int screenScaleNow() { return static_cast<int>(uikit::UIScreen::mainScreen()->scale()); }
-
-std::optional<std::string> stringArgument(TGMethod const& m, std::size_t index)
-{
-    auto const& value = m.getArgumentAtIndex(index);
-    return value.isString() ? std::optional(value.asString()) : std::nullopt;
-}
-
-std::optional<std::string> nonEmptyArgument(TGMethod const& m, std::size_t index)
-{
-    auto text = stringArgument(m, index);
-    return text && !text->empty() ? text : std::nullopt;
-}
 
 bool isPNGName(std::string const& path)
 {
@@ -66,27 +54,24 @@ std::string TGNativeObj::errorMsgWithCode(std::int64_t code)
     }
 }
 
-Ref<TGBitmapObj> TGNativeObj::bitmapWithId(std::string const& id) const
+Ref<TGBitmapObj> TGNativeObj::bitmapWithId(std::optional<std::string> const& id) const
 {
+    if (!id)
+        return nullptr;
     for (auto const& bitmap : m_bitmapObjs) {
-        if (foundation::equalsIgnoringAsciiCase(bitmap->uuid(), id))
+        if (foundation::equalsIgnoringAsciiCase(bitmap->uuid(), *id))
             return bitmap;
     }
     return nullptr;
 }
 
-Ref<TGBitmapObj> TGNativeObj::bitmapArgument(Method const& m, std::size_t index) const
-{
-    auto id = stringArgument(*m, index);
-    return id ? bitmapWithId(*id) : nullptr;
-}
-
 void TGNativeObj::Bitmap(Method m)
 {
-    auto const id = stringArgument(*m, 0);
+    runtime::CallArguments const args(*m);
+    auto const id = args.string(0);
     if (!id)
         return;
-    auto const file = stringArgument(*m, 2);
+    auto const file = args.string(2);
     std::optional<std::filesystem::path> path;
     if (file) {
         if (auto mapped = mappedPath(*file))
@@ -94,18 +79,19 @@ void TGNativeObj::Bitmap(Method m)
     }
     auto bitmap = objc::make<TGBitmapObj>()->initWithPath(path);
     bitmap->setUuid(*id);
-    bitmap->setCreateId(stringArgument(*m, 1));
+    bitmap->setCreateId(args.string(1));
     m_bitmapObjs.push_back(std::move(bitmap));
 }
 
 void TGNativeObj::load(Method m)
 {
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(2)).value_or("");
-    auto const id = stringArgument(*m, 0);
-    auto const file = nonEmptyArgument(*m, 1);
+    runtime::CallArguments const args(*m);
+    auto const callbackId = args.callbackId(2);
+    auto const id = args.string(0);
+    auto const file = args.nonEmptyString(1);
     if (!id || !file)
         return toErrorCallback(callbackId, TGBitmapBadParameters);
-    auto bitmap = bitmapWithId(*id);
+    auto bitmap = bitmapWithId(id);
     if (!bitmap)
         return;
     auto path = mappedPath(*file);
@@ -126,12 +112,13 @@ void TGNativeObj::load(Method m)
 
 void TGNativeObj::loadBase64Data(Method m)
 {
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(2)).value_or("");
-    auto const id = stringArgument(*m, 0);
-    auto const text = nonEmptyArgument(*m, 1);
+    runtime::CallArguments const args(*m);
+    auto const callbackId = args.callbackId(2);
+    auto const id = args.string(0);
+    auto const text = args.nonEmptyString(1);
     if (!id || !text)
         return toErrorCallback(callbackId, TGBitmapBadParameters);
-    auto bitmap = bitmapWithId(*id);
+    auto bitmap = bitmapWithId(id);
     if (!bitmap)
         return;
     int const code = bitmap->loadBase64Data(*text);
@@ -143,31 +130,30 @@ void TGNativeObj::loadBase64Data(Method m)
 
 void TGNativeObj::save(Method m)
 {
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(3)).value_or("");
-    auto const id = stringArgument(*m, 0);
-    auto const file = nonEmptyArgument(*m, 1);
+    runtime::CallArguments const args(*m);
+    auto const callbackId = args.callbackId(3);
+    auto const id = args.string(0);
+    auto const file = args.nonEmptyString(1);
     if (!id || !file)
         return toErrorCallback(callbackId, TGBitmapBadParameters);
-    auto bitmap = bitmapWithId(*id);
+    auto bitmap = bitmapWithId(id);
     if (!bitmap)
         return toErrorCallback(callbackId, TGBitmapNotFound);
 
-    auto const& options = m->getArgumentAtIndex(2);
+    auto const options = args.options(2);
     bool overwrite = false;
     int format = isPNGName(*file) ? TGBitmapFormatPNG : TGBitmapFormatJPEG;
     double quality = kDefaultQuality / 100.0;
     std::optional<CGRect> clip;
     auto image = bitmap->imgObj();
     if (options.isDictionary()) {
-        overwrite = TGPluginParamHelper::getBoolValueInDict(options, "overwrite", false);
-        auto const named = TGPluginParamHelper::getStringValueInDict(options, "format");
+        overwrite = options.boolean("overwrite", false);
+        auto const named = options.text("format");
         if (named && foundation::equalsIgnoringAsciiCase(*named, "png"))
             format = TGBitmapFormatPNG;
-        quality = std::clamp(TGPluginParamHelper::getIntValue(options["quality"], kDefaultQuality), kLowestQuality, kHighestQuality) / 100.0;
-        if (options["clip"].isDictionary() && image) {
-            if (auto read = TGPluginParamHelper::getValueFromJSRect(options["clip"], image->size()))
-                clip = *read;
-        }
+        quality = std::clamp(options.integer("quality", kDefaultQuality), kLowestQuality, kHighestQuality) / 100.0;
+        if (image)
+            clip = options.rect("clip", image->size());
     } else {
         format = TGBitmapFormatJPEG;
     }
@@ -189,13 +175,13 @@ void TGNativeObj::save(Method m)
 
 void TGNativeObj::bitmapRecycle(Method m)
 {
-    if (auto bitmap = bitmapArgument(m, 0))
+    if (auto bitmap = bitmapWithId(runtime::CallArguments(*m).string(0)))
         bitmap->recycle();
 }
 
 void TGNativeObj::clear(Method m)
 {
-    auto bitmap = bitmapArgument(m, 0);
+    auto bitmap = bitmapWithId(runtime::CallArguments(*m).string(0));
     if (!bitmap)
         return;
     auto first = std::find(m_bitmapObjs.begin(), m_bitmapObjs.end(), bitmap);
@@ -205,7 +191,7 @@ void TGNativeObj::clear(Method m)
 
 TGNativeObj::Data TGNativeObj::toBase64Data(Method m)
 {
-    auto bitmap = bitmapArgument(m, 0);
+    auto bitmap = bitmapWithId(runtime::CallArguments(*m).string(0));
     auto text = bitmap ? bitmap->toBase64Data() : std::nullopt;
     return text ? resultWithString(*text) : nullptr;
 }
@@ -222,7 +208,7 @@ TGNativeObj::Data TGNativeObj::getItems(Method)
 
 TGNativeObj::Data TGNativeObj::getBitmapById(Method m)
 {
-    auto const name = stringArgument(*m, 0);
+    auto const name = runtime::CallArguments(*m).string(0);
     if (!name)
         return nullptr;
     for (auto const& bitmap : m_bitmapObjs) {
@@ -234,30 +220,29 @@ TGNativeObj::Data TGNativeObj::getBitmapById(Method m)
 
 void TGNativeObj::captureWebview(Method m)
 {
-    auto const callbackId = TGPluginParamHelper::getStringValue(m->getArgumentAtIndex(2)).value_or("");
-    auto bitmap = bitmapArgument(m, 0);
+    runtime::CallArguments const args(*m);
+    auto const callbackId = args.callbackId(2);
+    auto bitmap = bitmapWithId(args.string(0));
     if (!bitmap)
         return toErrorCallback(callbackId, TGBitmapNotFound);
     auto stack = appWindow();
-    auto const& webviewId = m->getArgumentAtIndex(1);
-    auto frame = stack && webviewId.isString() ? stack->getFrameByID(webviewId.asString()) : nullptr;
+    auto const webviewId = args.string(1);
+    auto frame = stack && webviewId ? stack->getFrameByID(*webviewId) : nullptr;
     if (!frame)
         return toErrorCallback(callbackId, TGBitmapNoWebview);
 
     // The content is the page's web view inside the frame (below a title bar, when there is one).
     auto engine = frame->webEngine();
     CGRect const content = engine && engine->webview() ? engine->webview()->frame() : frame->bounds();
-    auto const& options = m->getArgumentAtIndex(3);
+    auto const options = args.options(3);
     CGRect const own = frame->frame();
     CGRect area { { own.origin.x, content.origin.y + own.origin.y }, { own.size.width, own.size.height - content.origin.y } };
-    if (options["clip"].isDictionary()) {
-        if (auto clip = TGPluginParamHelper::getValueFromJSRect(options["clip"], content.size))
-            area = { { clip->origin.x, content.origin.y + clip->origin.y }, clip->size };
-    }
+    if (auto clip = options.rect("clip", content.size))
+        area = { { clip->origin.x, content.origin.y + clip->origin.y }, clip->size };
     auto capture = runtime::screenshot(frame.get(), area);
     if (!capture)
         return toErrorCallback(callbackId, TGBitmapConversionFailed);
-    if (!TGPluginParamHelper::getBoolValueInDict(options, "check", false)) {
+    if (!options.boolean("check", false)) {
         bitmap->setImgObj(std::move(capture));
         return toSucessCallback(callbackId, std::int64_t(0));
     }

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/ascii_text.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <algorithm>
 
@@ -26,14 +26,15 @@ Ref<TGNVAnimationOptions> TGNVAnimationOptions::optionsWithJSON(foundation::Valu
     auto options = objc::make<TGNVAnimationOptions>();
     if (!json.isDictionary())
         return options;
-    auto const type = TGPluginParamHelper::getStringValueInDict(json, g_tmb_string_type).value_or("");
+    runtime::ScriptOptions const given(json);
+    auto const type = given.text(g_tmb_string_type).value_or("");
     if (foundation::equalsIgnoringAsciiCase(type, g_tmb_string_pop_out))
         options->m_type = TGNVAnimationTypePopOut;
     else if (foundation::equalsIgnoringAsciiCase(type, g_tmb_string_slide_in_right))
         options->m_type = TGNVAnimationTypeSlideInRight;
     else if (foundation::equalsIgnoringAsciiCase(type, g_tmb_string_slide_out_right))
         options->m_type = TGNVAnimationTypeSlideOutRight;
-    options->setDuration(TGPluginParamHelper::getFloatValueInDict(json, g_tmb_string_duration, kDefaultMilliseconds) / 1000);
+    options->setDuration(given.number(g_tmb_string_duration, kDefaultMilliseconds) / 1000);
     return options;
 }
 

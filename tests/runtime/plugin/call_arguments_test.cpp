@@ -37,6 +37,30 @@ TEST(CallArguments, PositionalReadsTakeTheDefaultForWhatIsMissingOrUnfitting)
     EXPECT_EQ(args.options(1).number("k", 4), 4);
 }
 
+TEST(CallArguments, StrictReadsTakeNumbersOnlyAndIdentifiersNoBooleans)
+{
+    auto method = TGMethod::create({ 3, 2.9, true, "1", "yes", Value(), "p7", Value::array({}) }, "frame");
+    CallArguments args(*method);
+
+    EXPECT_EQ(args.strictInteger(0), 3);
+    EXPECT_EQ(args.strictInteger(1), 2);
+    EXPECT_EQ(args.strictInteger(2), 1);
+    EXPECT_EQ(args.strictInteger(3), std::nullopt);
+    EXPECT_EQ(args.strictBoolean(0), true);
+    EXPECT_EQ(args.strictBoolean(2), true);
+    EXPECT_EQ(args.strictBoolean(3), std::nullopt);
+    EXPECT_EQ(args.strictBoolean(4), std::nullopt);
+    EXPECT_EQ(args.strictBoolean(5), std::nullopt);
+
+    EXPECT_EQ(args.identifier(0), "3");
+    EXPECT_EQ(args.identifier(1), "2.9");
+    EXPECT_EQ(args.identifier(6), "p7");
+    EXPECT_EQ(args.identifier(2), std::nullopt);
+    EXPECT_EQ(args.identifier(5), std::nullopt);
+    EXPECT_EQ(args.identifier(7), std::nullopt);
+    EXPECT_EQ(args.identifier(20), std::nullopt);
+}
+
 TEST(CallArguments, ACallWithoutAnArrayReadsAsEmptyAndSaysSo)
 {
     auto method = TGMethod::withoutArguments("frame");
@@ -77,6 +101,39 @@ TEST(ScriptOptions, KeyedReadsConvertAsTheParamHelperDoes)
     EXPECT_EQ(options.options("inner").integer("x", 0), 1);
     EXPECT_EQ(options.json("list"), Value::array({ 1, 2 }));
     EXPECT_EQ(options.json("name"), Value());
+}
+
+TEST(ScriptOptions, KeyedStrictReadsAndIdentifiers)
+{
+    Value const dictionary = Value::dictionary({ { "on", 0 }, { "text", "true" }, { "id", 12 }, { "flag", false } });
+    ScriptOptions options(dictionary);
+
+    EXPECT_EQ(options.strictBoolean("on"), false);
+    EXPECT_EQ(options.strictBoolean("text"), std::nullopt);
+    EXPECT_EQ(options.strictBoolean("missing"), std::nullopt);
+    EXPECT_EQ(options.identifier("id"), "12");
+    EXPECT_EQ(options.identifier("text"), "true");
+    EXPECT_EQ(options.identifier("flag"), std::nullopt);
+}
+
+TEST(ScriptOptions, ARectIsReadAgainstItsReferenceOrIsNone)
+{
+    CGSize const reference { 200, 100 };
+    struct Case {
+        Value rect;
+        std::optional<CGRect> expected;
+    };
+    Case const cases[] = {
+        { Value::dictionary({ { "left", 10 }, { "top", "20px" }, { "width", "50%" }, { "height", 30 } }), CGRect { { 10, 20 }, { 100, 30 } } },
+        { Value::dictionary({ { "left", "25%" } }), CGRect { { 50, 0 }, { 150, 100 } } },
+        { Value::dictionary({ { "left", "10pt" } }), std::nullopt },
+        { Value("0,0,10,10"), std::nullopt },
+        { Value(), std::nullopt },
+    };
+    for (auto const& test : cases) {
+        Value const dictionary = Value::dictionary({ { "clip", test.rect } });
+        EXPECT_EQ(ScriptOptions(dictionary).rect("clip", reference), test.expected) << testing::PrintToString(test.rect);
+    }
 }
 
 }
