@@ -111,7 +111,7 @@ protected:
     Ref<avfoundation::AVPlayerItem> item(std::string const& id)
     {
         auto player = context(id);
-        return player && player->player ? player->player->currentItem() : nullptr;
+        return player && player->player() ? player->player()->currentItem() : nullptr;
     }
     // Until the player's item is loaded to its end.
     bool loaded(std::string const& id)

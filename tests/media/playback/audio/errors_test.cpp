@@ -57,8 +57,8 @@ TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
         SCOPED_TRACE(row.src);
         app.recorder().clear();
         create("p", Value::dictionary({ { "src", row.src } }));
-        ASSERT_TRUE(runUntil([&] { return context("p")->loadError != 0; }));
-        EXPECT_EQ(context("p")->loadError, row.code);
+        ASSERT_TRUE(runUntil([&] { return context("p")->loadError() != 0; }));
+        EXPECT_EQ(context("p")->loadError(), row.code);
 
         listen("p", { "error" });
         auto const heard = results("p.error");
