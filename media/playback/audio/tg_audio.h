@@ -138,8 +138,9 @@ private:
     void answerRecording(std::string const& callbackId, std::filesystem::path const& target);
     void startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId,
         foundation::Value const& options, std::string const& frameID);
-    // Stops a recording taken from the table and answers it, at once or once its answer is made.
-    void finishRecording(Ref<TGRecorderEntry> entry, std::string const& frameID);
+    // Stops the running recording under the id, if any, and answers it, at once or once its
+    // answer is made.
+    void finishRecording(std::string const& recorderId);
     void mp3Finished(std::string const& recorderId, std::string const& callbackId, std::shared_ptr<LiveMp3Conversion> const& mp3,
         LiveMp3Conversion::Outcome const& outcome);
 

@@ -167,8 +167,7 @@ void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorder
         recording = *intermediate;
     }
     // A recording still running under this id ends as if stopped, answered and whole.
-    if (auto const running = m_recorders.frameOf(recorderId); m_recorders.contains(recorderId))
-        finishRecording(m_recorders.take(recorderId), running);
+    finishRecording(recorderId);
 
     auto session = AVAudioSession::sharedInstance();
     session->setActive(false);
@@ -220,13 +219,17 @@ void TGAudio::Recorder_stop(Params params)
     auto const key = recorderKey(runtime::CallArguments(foundation::unbox(params))[0]);
     if (!key)
         return;
-    if (auto const frameID = m_recorders.frameOf(*key); m_recorders.contains(*key))
-        finishRecording(m_recorders.take(*key), frameID);
+    finishRecording(*key);
     AVAudioSession::sharedInstance()->setCategory(avfoundation::AVAudioSessionCategoryPlayback);
 }
 
-void TGAudio::finishRecording(Ref<TGRecorderEntry> entry, std::string const& frameID)
+void TGAudio::finishRecording(std::string const& recorderId)
 {
+    // Its answer is filed under the frame of its recording.
+    auto const frameID = m_recorders.frameOf(recorderId);
+    auto entry = m_recorders.take(recorderId);
+    if (!entry)
+        return;
     entry->stop();
     switch (entry->format) {
     case Format::Mp3:
