@@ -115,21 +115,21 @@ protected:
     std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }
 
     Ref<TGAudio> plugin(TMBCoreAppFrame* page = nullptr) { return objc::ref_cast<TGAudio>(pageOr(page).pluginHost().existingPlugin("audio")); }
-    Ref<TGPlayerContext> context(std::string const& id)
+    Ref<TGPlayerContext> context(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto audio = plugin();
+        auto audio = plugin(page);
         return audio ? audio->playerContext(id) : nullptr;
     }
-    Ref<avfoundation::AVPlayerItem> item(std::string const& id)
+    Ref<avfoundation::AVPlayerItem> item(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto player = context(id);
+        auto player = context(id, page);
         return player && player->player() ? player->player()->currentItem() : nullptr;
     }
     // Until the player's item is loaded to its end.
-    bool loaded(std::string const& id)
+    bool loaded(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
         return runUntil([&] {
-            auto current = item(id);
+            auto current = item(id, page);
             return current && (current->isFullyLoaded() || current->status() == avfoundation::AVPlayerItemStatusFailed);
         });
     }

@@ -122,6 +122,21 @@ TEST_F(Errors, AFailureInAnotherDomainIsMinus99AndPlayWithoutAPlayerToo)
     EXPECT_EQ(results("cb2")[0].message()["code"], Value(-99));
 }
 
+// Targets given too few parameters do nothing, not even the answers a full call gives.
+TEST_F(Errors, TooFewParametersDoNothing)
+{
+    create("p", Value::dictionary({ { "src", "_www/missing.wav" } }));
+    exec("setSessionCategory", Value::array({ 0, "ambient" }));
+    exec("play", Value::array({ "nobody" }));
+    exec("addEventListener", Value::array({ "p", "error" }));
+    exec("setSessionCategory", Value::array({ "playback" }));
+    exec("seekTo", Value::array({ "p" }));
+    exec("play", Value());
+    app.runUntilIdle();
+    EXPECT_TRUE(app.recorder().results().empty());
+    EXPECT_EQ(plugin()->catType(), "ambient");
+}
+
 // A web playlist that names a local file cannot make the player read it.
 TEST_F(Errors, AWebSourceCannotReachLocalFiles)
 {
