@@ -44,6 +44,14 @@ std::string systemError(std::string what) { return what + ": " + std::strerror(e
 
 }
 
+LiveMp3Conversion::~LiveMp3Conversion()
+{
+    if (m_started.load())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(m_job.recording, ignored);
+}
+
 void LiveMp3Conversion::recordingEnded()
 {
     if (!m_ended.exchange(true))
@@ -52,6 +60,7 @@ void LiveMp3Conversion::recordingEnded()
 
 LiveMp3Conversion::Outcome LiveMp3Conversion::run()
 {
+    m_started = true;
     auto outcome = convert();
     std::error_code ignored;
     std::filesystem::remove(m_job.recording, ignored);

@@ -7,7 +7,8 @@
 //
 // Every way out deletes the CAF and answers: the Outcome carries the failure (a file that
 // cannot be opened or written, an encoder error), after which the target holds no half-written
-// sound. A negative count from LAME is such a failure, never bytes in the file.
+// sound. A negative count from LAME is such a failure, never bytes in the file. A conversion
+// whose loop never ran (its work was dropped) deletes the CAF when it goes.
 //
 // Threading: run() on a background thread, once; recordingEnded() and the readers from any
 // thread. While nothing is ready the loop waits up to kPollSeconds on the main loop's clock;
@@ -39,6 +40,7 @@ public:
     };
 
     explicit LiveMp3Conversion(Job job) : m_job(std::move(job)) { }
+    ~LiveMp3Conversion();
     LiveMp3Conversion(LiveMp3Conversion const&) = delete;
     LiveMp3Conversion& operator=(LiveMp3Conversion const&) = delete;
 
@@ -57,6 +59,7 @@ private:
     Outcome convert();
 
     Job const m_job;
+    std::atomic<bool> m_started { false };
     std::atomic<bool> m_ended { false };
     std::atomic<bool> m_finished { false };
     std::atomic<std::uint64_t> m_framesEncoded { 0 };

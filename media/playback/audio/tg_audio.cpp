@@ -1,6 +1,5 @@
 #include "media/playback/audio/tg_audio.h"
 
-#include "media/playback/audio/tg_player_context.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
@@ -10,13 +9,14 @@
 #include "platform/objc/exception.h"
 #include "platform/objc/registry.h"
 #include "platform/objc/send.h"
-#include "runtime/app/tmb_core_app.h"
-#include "runtime/app/tmb_feature_list.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/localization/qn_localizable.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "runtime/paths/jt_path_util.h"
+
+#include <utility>
 
 OBJC_DEFINE_CLASS(TGAudio)
 
@@ -33,6 +33,23 @@ TGAudio::ClassLookup& classLookup()
 
 std::string target(std::string_view prefix, std::string const& action) { return std::string(prefix) + action + ":"; }
 
+// Remembers the frame of a call while it is dispatched.
+class CallingFrame {
+public:
+    CallingFrame(std::string& slot, std::string const& frameID)
+        : m_slot(slot)
+        , m_outer(std::exchange(slot, frameID))
+    {
+    }
+    ~CallingFrame() { m_slot = std::move(m_outer); }
+    CallingFrame(CallingFrame const&) = delete;
+    CallingFrame& operator=(CallingFrame const&) = delete;
+
+private:
+    std::string& m_slot;
+    std::string m_outer;
+};
+
 }
 
 void TGAudio::defineMethods(objc::ClassBuilder<TGAudio>& b)
@@ -40,18 +57,19 @@ void TGAudio::defineMethods(objc::ClassBuilder<TGAudio>& b)
     TMBScriptActions::action(b, "AudioExecMethod:", &TGAudio::execAction);
     TMBScriptActions::action(b, "AudioSyncExecMethod:", &TGAudio::AudioSyncExecMethod);
     TMBScriptActions::action(b, "RecorderExecMethod:", &TGAudio::execRecorder);
-    TMBScriptActions::target(b, "Player_play:", &TGAudio::Player_play);
-    TMBScriptActions::target(b, "Player_pause:", &TGAudio::Player_pause);
-    TMBScriptActions::target(b, "Player_resume:", &TGAudio::Player_resume);
-    TMBScriptActions::target(b, "Player_stop:", &TGAudio::Player_stop);
-    TMBScriptActions::target(b, "Player_close:", &TGAudio::Player_close);
-    TMBScriptActions::target(b, "Player_seekTo:", &TGAudio::Player_seekTo);
-    TMBScriptActions::target(b, "Player_addEventListener:", &TGAudio::Player_addEventListener);
-    TMBScriptActions::target(b, "Player_removeEventListener:", &TGAudio::Player_removeEventListener);
-    TMBScriptActions::target(b, "Player_setStyles:", &TGAudio::Player_setStyles);
-    TMBScriptActions::target(b, "Player_playbackRate:", &TGAudio::Player_playbackRate);
-    TMBScriptActions::target(b, "Player_setRoute:", &TGAudio::Player_setRoute);
-    TMBScriptActions::target(b, "Player_setSessionCategory:", &TGAudio::Player_setSessionCategory);
+    TMBScriptActions::target(b, "Player_play:", &TGAudio::Player_play, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_pause:", &TGAudio::Player_pause, TMBArity { 1 });
+    TMBScriptActions::target(b, "Player_resume:", &TGAudio::Player_resume, TMBArity { 1 });
+    TMBScriptActions::target(b, "Player_stop:", &TGAudio::Player_stop, TMBArity { 1 });
+    TMBScriptActions::target(b, "Player_close:", &TGAudio::Player_close, TMBArity { 1 });
+    TMBScriptActions::target(b, "Player_seekTo:", &TGAudio::Player_seekTo, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_addEventListener:", &TGAudio::Player_addEventListener, TMBArity { 3 });
+    TMBScriptActions::target(b, "Player_removeEventListener:", &TGAudio::Player_removeEventListener, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_setStyles:", &TGAudio::Player_setStyles, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_playbackRate:", &TGAudio::Player_playbackRate, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_setRoute:", &TGAudio::Player_setRoute, TMBArity { 2 });
+    TMBScriptActions::target(b, "Player_setSessionCategory:", &TGAudio::Player_setSessionCategory, TMBArity { 2 });
+    // The getters answer their defaults, so they take any parameters.
     TMBScriptActions::target(b, "Player_Sync_CreatePlayer:", &TGAudio::Player_Sync_CreatePlayer);
     TMBScriptActions::target(b, "Player_Sync_getDuration:", &TGAudio::Player_Sync_getDuration);
     TMBScriptActions::target(b, "Player_Sync_getPosition:", &TGAudio::Player_Sync_getPosition);
@@ -59,9 +77,9 @@ void TGAudio::defineMethods(objc::ClassBuilder<TGAudio>& b)
     TMBScriptActions::target(b, "Player_Sync_getBuffered:", &TGAudio::Player_Sync_getBuffered);
     TMBScriptActions::target(b, "Player_Sync_getVolume:", &TGAudio::Player_Sync_getVolume);
     TMBScriptActions::target(b, "Player_Sync_getStyles:", &TGAudio::Player_Sync_getStyles);
-    TMBScriptActions::target(b, "Recorder_record:", &TGAudio::Recorder_record);
-    TMBScriptActions::target(b, "Recorder_pause:", &TGAudio::Recorder_pause);
-    TMBScriptActions::target(b, "Recorder_stop:", &TGAudio::Recorder_stop);
+    TMBScriptActions::target(b, "Recorder_record:", &TGAudio::Recorder_record, TMBArity { 1 });
+    TMBScriptActions::target(b, "Recorder_pause:", &TGAudio::Recorder_pause, TMBArity { 1 });
+    TMBScriptActions::target(b, "Recorder_stop:", &TGAudio::Recorder_stop, TMBArity { 1 });
 }
 
 void TGAudio::setClassLookup(ClassLookup lookup) { classLookup() = std::move(lookup); }
@@ -74,20 +92,13 @@ objc::Class* TGAudio::findClass(std::string_view name)
 
 TGAudio::~TGAudio()
 {
-    stopEveryRecording();
-    closeAll();
     if (m_isListenerInterruption)
         foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // Entry points.
 
-bool TGAudio::AudioExecMethod(Ref<TGMethod> method)
-{
-    auto const& action = method->getArgumentAtIndex(0);
-    return action.isString()
-        && TMBScriptActions::sendAsyncTarget(this, target("Player_", action.asString()), foundation::box(method->getArgumentAtIndex(1)), "audio");
-}
+bool TGAudio::AudioExecMethod(Ref<TGMethod> method) { return sendAsync("Player_", *method); }
 
 TGAudio::Data TGAudio::AudioSyncExecMethod(Ref<TGMethod> method)
 {
@@ -101,71 +112,56 @@ TGAudio::Data TGAudio::AudioSyncExecMethod(Ref<TGMethod> method)
 
 TGAudio::Data TGAudio::dispatchSync(Ref<TGMethod> const& method)
 {
-    auto const& action = method->getArgumentAtIndex(0);
-    if (!action.isString())
+    runtime::CallArguments args(*method);
+    auto const action = args.string(0);
+    if (!action)
         return nullptr;
-    auto answer = TMBScriptActions::sendSyncTarget(this, target("Player_Sync_", action.asString()),
-        foundation::box(method->getArgumentAtIndex(1)), "audio");
+    CallingFrame calling(m_callingFrame, method->htmlID());
+    auto answer = TMBScriptActions::sendSyncTarget(this, target("Player_Sync_", *action), foundation::box(args[1]), "audio");
     return answer ? objc::ref_cast<foundation::NSData>(*answer) : nullptr;
 }
 
-bool TGAudio::RecorderExecMethod(Ref<TGMethod> method)
+bool TGAudio::RecorderExecMethod(Ref<TGMethod> method) { return sendAsync("Recorder_", *method); }
+
+bool TGAudio::sendAsync(std::string_view prefix, TGMethod const& method)
 {
-    auto const& action = method->getArgumentAtIndex(0);
-    return action.isString()
-        && TMBScriptActions::sendAsyncTarget(this, target("Recorder_", action.asString()), foundation::box(method->getArgumentAtIndex(1)), "audio");
+    runtime::CallArguments args(method);
+    auto const action = args.string(0);
+    if (!action)
+        return false;
+    CallingFrame calling(m_callingFrame, method.htmlID());
+    return TMBScriptActions::sendAsyncTarget(this, target(prefix, *action), foundation::box(args[1]), "audio");
 }
 
-// Lookups.
+std::string TGAudio::callingFrame() const { return m_callingFrame.empty() ? JSFrameContextID() : m_callingFrame; }
 
-Ref<TGPlayerContext> TGAudio::playerContext(std::string const& playerId) const
+// Players.
+
+Ref<TGPlayerContext> TGAudio::contextFor(Value const& parameters) const
 {
-    if (!m_pPlayerDic)
-        return nullptr;
-    auto found = m_pPlayerDic->find(playerId);
-    return found == m_pPlayerDic->end() ? nullptr : found->second;
+    auto const id = runtime::CallArguments(parameters).string(0);
+    return id ? m_players.find(*id) : nullptr;
 }
 
-Ref<TGPlayerContext> TGAudio::contextFor(Value const& P, std::size_t count) const
+TGPlayerContext::Services TGAudio::playerServices()
 {
-    if (P.size() < count || !P[0].isString())
-        return nullptr;
-    return playerContext(P[0].asString());
+    Weak<TGAudio> self(this);
+    return {
+        .resolveScriptPath = [self](std::string const& h5Path) -> std::optional<std::filesystem::path> {
+            auto plugin = self.lock();
+            return plugin ? plugin->resolveScriptPath(h5Path) : std::nullopt;
+        },
+        .applySessionCategory = [self] {
+            if (auto plugin = self.lock())
+                plugin->setAudioCategory();
+        },
+    };
 }
 
 std::optional<std::filesystem::path> TGAudio::resolveScriptPath(std::string const& h5Path) const
 {
     auto frame = JSFrameContext();
     return JTPathUtil::h5Path2SysPath(h5Path, frame ? frame->baseURL() : std::string(), pathContext());
-}
-
-// Events.
-
-void TGAudio::sendEventListener(std::string const& event, std::string const& message, TGPlayerContext& context)
-{
-    if (event == context.lastEvent)
-        return;
-    context.lastEvent = event;
-    auto listener = context.m_listenerList.find(event);
-    if (listener == context.m_listenerList.end())
-        return;
-    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, message);
-    result->setKeepCallback(true);
-    toCallback(listener->second, result);
-}
-
-void TGAudio::sendErrorEventListenerWithCode(std::int64_t code, TGPlayerContext& context)
-{
-    auto listener = context.m_listenerList.find("error");
-    if (listener == context.m_listenerList.end())
-        return;
-    toSucessCallback(listener->second, Value::Dictionary { { "code", code }, { "message", errorMsgWithCode(code) } }, true);
-}
-
-void TGAudio::answerPlayError(TGPlayerContext& context, std::int64_t code)
-{
-    if (!context.jsCallbackId.empty())
-        toErrorCallback(context.jsCallbackId, code);
 }
 
 // The session.
@@ -202,6 +198,23 @@ void TGAudio::setRecordCategory()
 
 // Interruptions and route changes.
 
+void TGAudio::observeSession()
+{
+    if (m_isListenerInterruption)
+        return;
+    m_isListenerInterruption = true;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    Weak<TGAudio> self(this);
+    center.addObserver(this, avfoundation::AVAudioSessionInterruptionNotification, nullptr, [self](auto const& notification) {
+        if (auto plugin = self.lock())
+            plugin->handleInterruption(notification);
+    });
+    center.addObserver(this, avfoundation::AVAudioSessionRouteChangeNotification, nullptr, [self](auto const& notification) {
+        if (auto plugin = self.lock())
+            plugin->audioRouteChangeListenerCallback(notification);
+    });
+}
+
 void TGAudio::handleInterruption(foundation::NSNotification const& notification)
 {
     if (notification.userInfo[avfoundation::AVAudioSessionInterruptionTypeKey].asInt() == avfoundation::AVAudioSessionInterruptionTypeBegan)
@@ -217,27 +230,10 @@ void TGAudio::audioRouteChangeListenerCallback(foundation::NSNotification const&
 
 void TGAudio::pauseEveryPlayer()
 {
-    Weak<TGAudio> self(this);
-    auto pause = [self] {
-        auto plugin = self.lock();
-        if (!plugin || !plugin->m_pPlayerDic)
-            return;
-        auto const players = *plugin->m_pPlayerDic;
-        for (auto const& [id, context] : players)
-            plugin->_pausePlayer(*context);
-    };
-    if (dispatch::MainLoop::main().isMainThread())
-        pause();
-    else
-        TMBCore::runInMainThread(pause);
-}
-
-void TGAudio::closeAll()
-{
-    if (!m_pPlayerDic)
+    if (!dispatch::MainLoop::main().isMainThread()) {
+        runtime::runLater(this, [](TGAudio& self) { self.pauseEveryPlayer(); });
         return;
-    auto players = std::move(*m_pPlayerDic);
-    m_pPlayerDic.reset();
-    for (auto& [id, context] : players)
-        context->close();
+    }
+    for (auto const& context : m_players.all())
+        context->pause();
 }

@@ -10,41 +10,40 @@
 //   RecorderExecMethod:   "Recorder_<action>:". Recording needs the recorder class "TGRecord",
 //                         found by name; without it, a recording answers the missing-module text.
 //
-// Recordings are kept by script-chosen ids (TGRecorderEntry) from Recorder_record: to
-// Recorder_stop:, whose answer is the target's script path. MP3 is encoded while it records, on
-// a global queue; AMR is converted from a WAV after the stop. Intermediates live in the
-// runtime's temporary folder and go on every path. A plugin that goes stops its recordings
-// without answering; their loops end and tidy up on their own.
-// The targets read their parameters by position; too few, or no id, do nothing, and so does an
-// id without a player (except Player_play:, which answers -99).
-//
-// Events go to the listener a page registered per player and event name, as keep-callback
-// successes; a repeat of a player's last event is dropped (the error event never is).
+// Players and recordings live in the plugin's kit tables, each filed under the frame that
+// called: they are closed when that frame starts closing (a closed recording is not answered)
+// and when the plugin goes. Recordings are kept by script-chosen ids (TGRecorderEntry) from
+// Recorder_record: to Recorder_stop:, whose answer is the target's script path. MP3 is encoded
+// while it records, on a global queue; AMR is converted from a WAV after the stop.
+// Intermediates live in the runtime's temporary folder and go on every path, also when work
+// queued for them is dropped; loops of closed recordings end and tidy up on their own.
+// The targets read their parameters by position; too few (turned away at the door), or no id,
+// do nothing, and so does an id without a player (except Player_play:, which answers -99).
 //
 // The session: the category named by Player_setSessionCategory: (catType) is applied at each
 // creation and before each start of playback; "playandrecord" goes through TGRecord's class
 // method "setCategory:withError:" (a long code, 1; an error slot, nil), and so does a route.
 // Interruptions and the loss of the output device pause every player.
 //
-// Threading: main thread (see AudioSyncExecMethod:). Lifetime: its frame owns the plugin; the
-// plugin owns its players and closes them when it goes.
+// Threading: main thread (see AudioSyncExecMethod:). Lifetime: its frame owns the plugin; work
+// queued for it or for one of its players holds that owner weakly.
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_data.h"
-#include "platform/foundation/ns_url.h"
 #include "platform/foundation/value.h"
-#include "runtime/pluginhost/tg_method.h"
+#include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "runtime/pluginhost/tg_method.h"
 
 #include "media/capture/record/tg_recorder_entry.h"
+#include "media/playback/audio/tg_player_context.h"
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
-class TGPlayerContext;
 namespace objc {
 class Class;
 }
@@ -102,54 +101,55 @@ public:
     void Recorder_stop(Params);
     // setRecordCategoryWithOption:: play and record with these options, through the recorder class.
     void setRecordCategoryWithOption(std::uint64_t options);
-    std::size_t recorderCount() const { return m_pRecorderDic ? m_pRecorderDic->size() : 0; }
+    // Running recordings.
+    std::size_t recorderCount() const { return m_recorders.size(); }
     // The running recording under that id; null when there is none.
-    TGRecorderEntry const* recording(std::string const& recorderId) const;
+    TGRecorderEntry const* recording(std::string const& recorderId) const { return m_recorders.find(recorderId).get(); }
 
-    // For the contexts.
-    void sendEventListener(std::string const& event, std::string const& message, TGPlayerContext& context);
-    void sendErrorEventListenerWithCode(std::int64_t code, TGPlayerContext& context);
-    // The error of a play callback.
-    void answerPlayError(TGPlayerContext& context, std::int64_t code);
-    void setAudioCategory();
-    void setRecordCategory();
     std::string const& catType() const { return m_catType; }
-    // A script path against the calling page; none when it maps nothing.
-    std::optional<std::filesystem::path> resolveScriptPath(std::string const& h5Path) const;
-    // Resolves the context's playPath and hands the URL of a playable source to `then`; a
-    // failure stores its code and sends the error event instead.
-    void resolveSource(TGPlayerContext& context, std::function<void(TGPlayerContext&, Ref<foundation::NSURL>)> then);
-    void _pausePlayer(TGPlayerContext& context);
-
-    Ref<TGPlayerContext> playerContext(std::string const& playerId) const;
-    std::size_t playerCount() const { return m_pPlayerDic ? m_pPlayerDic->size() : 0; }
+    Ref<TGPlayerContext> playerContext(std::string const& playerId) const { return m_players.find(playerId); }
+    std::size_t playerCount() const { return m_players.size(); }
     bool isListenerInterruption() const { return m_isListenerInterruption; }
 
 private:
     void execAction(Ref<TGMethod> method) { AudioExecMethod(std::move(method)); }
     void execRecorder(Ref<TGMethod> method) { RecorderExecMethod(std::move(method)); }
     Data dispatchSync(Ref<TGMethod> const& method);
-    // The context under P[0] when P holds at least `count` parameters.
-    Ref<TGPlayerContext> contextFor(foundation::Value const& P, std::size_t count = 1) const;
-    void applyStyles(TGPlayerContext& context, foundation::Value const& styles);
+    // Sends the target named by the method's first argument with its second, remembering the
+    // calling frame meanwhile.
+    bool sendAsync(std::string_view prefix, TGMethod const& method);
+    // The frame of the call being dispatched (the plugin's own outside a call).
+    std::string callingFrame() const;
+    // The context under the id of the parameter array's first element.
+    Ref<TGPlayerContext> contextFor(foundation::Value const& parameters) const;
+    TGPlayerContext::Services playerServices();
+    // A script path against the calling page; none when it maps nothing.
+    std::optional<std::filesystem::path> resolveScriptPath(std::string const& h5Path) const;
+    void setAudioCategory();
+    void setRecordCategory();
+    void observeSession();
     void handleInterruption(foundation::NSNotification const& notification);
     void audioRouteChangeListenerCallback(foundation::NSNotification const& notification);
     void pauseEveryPlayer();
-    void closeAll();
     // The recorder.
     objc::Class* recorderClass() const;
     void answerMissingRecorder(std::string const& callbackId);
     void answerRecorderError(std::string const& callbackId, std::int64_t code, std::string const& key);
     void answerRecording(std::string const& callbackId, std::filesystem::path const& target);
-    void startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId, foundation::Value const& options);
-    std::optional<TGRecorderEntry> takeRecording(std::string const& recorderId);
-    void finishRecording(TGRecorderEntry entry, bool answer);
-    void mp3Finished(std::string const& recorderId, LiveMp3Conversion const& mp3, std::string const& callbackId,
-        std::filesystem::path const& target, LiveMp3Conversion::Outcome const& outcome);
-    void stopEveryRecording();
+    void startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId,
+        foundation::Value const& options, std::string const& frameID);
+    // Stops the running recording under the id, if any, and answers it, at once or once its
+    // answer is made.
+    void finishRecording(std::string const& recorderId);
+    void mp3Finished(std::string const& recorderId, std::string const& callbackId, std::shared_ptr<LiveMp3Conversion> const& mp3,
+        LiveMp3Conversion::Outcome const& outcome);
 
-    std::optional<std::map<std::string, Ref<TGPlayerContext>>> m_pPlayerDic;
-    std::optional<std::map<std::string, TGRecorderEntry>> m_pRecorderDic;
+    runtime::ScriptObjects<TGPlayerContext> m_players { *this, &TGPlayerContext::close };
+    // Running recordings by recorder id.
+    runtime::ScriptObjects<TGRecorderEntry> m_recorders { *this, &TGRecorderEntry::close };
+    // Stopped recordings whose answer is being made, by callback id.
+    runtime::ScriptObjects<TGRecorderEntry> m_answering { *this, &TGRecorderEntry::close };
     bool m_isListenerInterruption { false };
     std::string m_catType { "playback" };
+    std::string m_callingFrame;
 };

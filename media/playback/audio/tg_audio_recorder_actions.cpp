@@ -1,5 +1,5 @@
 // The recorder side of the audio plugin: Recorder_record:, Recorder_pause:, Recorder_stop: and
-// the recordings' teardown.
+// the answers of stopped recordings.
 
 #include "media/capture/record/recorder_options.h"
 #include "media/capture/record/tg_recorder_entry.h"
@@ -11,6 +11,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/system_log.h"
+#include "platform/foundation/temporary_file.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class.h"
 #include "platform/objc/exception.h"
@@ -19,9 +20,10 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/constants/tmb_strings.h"
-#include "runtime/engine/tmb_core.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/background_work.h"
+#include "runtime/plugin/call_arguments.h"
 #include "runtime/plugin/qn_kavo_record_protocol.h"
 #include "runtime/ui/h5k_ui_user_tip.h"
 
@@ -39,20 +41,6 @@ constexpr std::uint64_t kAllowBluetooth = avfoundation::AVAudioSessionCategoryOp
 // Where the missing-module text sends a developer unless the app's "audio" feature names a page
 // ("recordHelp" in its argument).
 constexpr char kRecordHelpDefault[] = "the packaging guide of the record module";
-
-// Work that must run even if the plugin goes meanwhile (it tidies files); only its answer
-// needs the plugin, which it holds weakly.
-template<class Work, class Reply>
-void runThenAnswer(TGAudio* plugin, Work work, Reply reply)
-{
-    TMBCore::runInBackgroudConcurrent([owner = Weak<TGAudio>(plugin), work = std::move(work), reply = std::move(reply)]() mutable {
-        auto result = work();
-        TMBCore::runInMainThread([owner, reply = std::move(reply), result = std::move(result)]() mutable {
-            if (auto alive = owner.lock())
-                reply(*alive, std::move(result));
-        });
-    });
-}
 
 void removeQuietly(std::filesystem::path const& path)
 {
@@ -105,10 +93,12 @@ void TGAudio::answerMissingRecorder(std::string const& callbackId)
 void TGAudio::Recorder_record(Params params)
 {
     auto const P = foundation::unbox(params);
-    auto const key = recorderKey(P[0]);
+    runtime::CallArguments args(P);
+    auto const key = recorderKey(args[0]);
     if (!key)
         return;
-    std::string const callbackId = P[1].isString() ? P[1].asString() : std::string();
+    std::string const callbackId = args.string(1).value_or(std::string());
+    std::string const frameID = callingFrame();
     objc::Class* recorderClass = this->recorderClass();
     if (!recorderClass) {
         answerMissingRecorder(callbackId);
@@ -122,17 +112,17 @@ void TGAudio::Recorder_record(Params params)
             return;
         }
         if (status != g_tmb_string_notDetermined) {
-            startRecording(recorder, *key, callbackId, P[2]);
+            startRecording(recorder, *key, callbackId, args[2], frameID);
             return;
         }
         // Nothing is recorded before the user has answered.
         auto answered = objc::Block::create(std::function<void(bool)>(
-            [self = Weak<TGAudio>(this), recorder, id = *key, callbackId, options = P[2]](bool granted) {
+            [self = Weak<TGAudio>(this), recorder, id = *key, callbackId, options = args[2], frameID](bool granted) {
                 auto plugin = self.lock();
                 if (!plugin)
                     return;
                 if (granted)
-                    plugin->startRecording(recorder, id, callbackId, options);
+                    plugin->startRecording(recorder, id, callbackId, options, frameID);
                 else
                     plugin->answerRecorderError(callbackId, kUnauthorized, "unauthorized");
             }));
@@ -157,7 +147,8 @@ void TGAudio::setRecordCategoryWithOption(std::uint64_t options)
     }
 }
 
-void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId, Value const& optionsValue)
+void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorderId, std::string const& callbackId, Value const& optionsValue,
+    std::string const& frameID)
 {
     auto const options = RecorderOptions::read(optionsValue);
     auto const paths = pathContext();
@@ -176,8 +167,7 @@ void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorder
         recording = *intermediate;
     }
     // A recording still running under this id ends as if stopped, answered and whole.
-    if (auto running = takeRecording(recorderId))
-        finishRecording(std::move(*running), true);
+    finishRecording(recorderId);
 
     auto session = AVAudioSession::sharedInstance();
     session->setActive(false);
@@ -201,114 +191,99 @@ void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorder
         return;
     }
 
-    TGRecorderEntry entry { options.format, recorder, callbackId, *target, recording, recorderId, options.recordedSampleRate(),
-        options.recordedChannels(), nullptr };
+    std::shared_ptr<LiveMp3Conversion> mp3;
     if (options.format == Format::Mp3) {
-        entry.mp3 = std::make_shared<LiveMp3Conversion>(
+        mp3 = std::make_shared<LiveMp3Conversion>(
             LiveMp3Conversion::Job { recording, *target, static_cast<int>(options.recordedSampleRate()), options.recordedChannels() });
-        runThenAnswer(this, [mp3 = entry.mp3] { return mp3->run(); },
-            [mp3 = entry.mp3, callbackId, target = *target, recorderId](TGAudio& self, LiveMp3Conversion::Outcome outcome) {
-                self.mp3Finished(recorderId, *mp3, callbackId, target, outcome);
+        // The loop runs apart from the plugin: it holds only its conversion, which deletes the
+        // recording also when the loop never runs.
+        runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, [mp3] { return mp3->run(); },
+            [mp3, recorderId, callbackId](TGAudio& self, LiveMp3Conversion::Outcome outcome) {
+                self.mp3Finished(recorderId, callbackId, mp3, outcome);
             });
     }
-    if (!m_pRecorderDic)
-        m_pRecorderDic.emplace();
-    m_pRecorderDic->insert_or_assign(recorderId, std::move(entry));
+    m_recorders.add(recorderId, frameID,
+        objc::make<TGRecorderEntry>(options.format, recorder, callbackId, *target, recording, options.recordedSampleRate(),
+            options.recordedChannels(), std::move(mp3)));
 }
 
 void TGAudio::Recorder_pause(Params params)
 {
-    auto const P = foundation::unbox(params);
-    auto const key = recorderKey(P[0]);
-    if (!key || !m_pRecorderDic)
-        return;
-    if (auto found = m_pRecorderDic->find(*key); found != m_pRecorderDic->end())
-        objc::send(found->second.recorder, "pause");
+    auto const key = recorderKey(runtime::CallArguments(foundation::unbox(params))[0]);
+    if (auto entry = key ? m_recorders.find(*key) : nullptr)
+        objc::send(entry->recorder, "pause");
 }
 
 void TGAudio::Recorder_stop(Params params)
 {
-    auto const P = foundation::unbox(params);
-    auto const key = recorderKey(P[0]);
+    auto const key = recorderKey(runtime::CallArguments(foundation::unbox(params))[0]);
     if (!key)
         return;
-    if (auto entry = takeRecording(*key))
-        finishRecording(std::move(*entry), true);
+    finishRecording(*key);
     AVAudioSession::sharedInstance()->setCategory(avfoundation::AVAudioSessionCategoryPlayback);
 }
 
-TGRecorderEntry const* TGAudio::recording(std::string const& recorderId) const
+void TGAudio::finishRecording(std::string const& recorderId)
 {
-    if (!m_pRecorderDic)
-        return nullptr;
-    auto found = m_pRecorderDic->find(recorderId);
-    return found == m_pRecorderDic->end() ? nullptr : &found->second;
-}
-
-std::optional<TGRecorderEntry> TGAudio::takeRecording(std::string const& recorderId)
-{
-    if (!m_pRecorderDic)
-        return std::nullopt;
-    auto found = m_pRecorderDic->find(recorderId);
-    if (found == m_pRecorderDic->end())
-        return std::nullopt;
-    auto entry = std::move(found->second);
-    m_pRecorderDic->erase(found);
-    if (m_pRecorderDic->empty())
-        m_pRecorderDic.reset();
-    return entry;
-}
-
-void TGAudio::finishRecording(TGRecorderEntry entry, bool answer)
-{
-    objc::send(entry.recorder, "stop");
-    switch (entry.format) {
+    // Its answer is filed under the frame of its recording.
+    auto const frameID = m_recorders.frameOf(recorderId);
+    auto entry = m_recorders.take(recorderId);
+    if (!entry)
+        return;
+    entry->stop();
+    switch (entry->format) {
     case Format::Mp3:
         // The loop drains the file and answers when it is done.
-        entry.mp3->recordingEnded();
+        if (!entry->callbackId.empty())
+            m_answering.add(entry->callbackId, frameID, entry);
         return;
-    case Format::Amr:
-        if (!answer) {
-            removeQuietly(entry.recording);
-            return;
-        }
-        runThenAnswer(this,
-            [wav = entry.recording, amr = entry.target] {
-                bool const converted = VoiceConverter::wavToAmr(wav.string(), amr.string());
-                removeQuietly(wav);
+    case Format::Amr: {
+        if (!entry->callbackId.empty())
+            m_answering.add(entry->callbackId, frameID, entry);
+        auto answer = m_answering.later(entry->callbackId, [](TGRecorderEntry& stopped, TGAudio& self, bool converted) {
+            auto const done = self.m_answering.take(stopped.callbackId);
+            if (converted)
+                self.answerRecording(done->callbackId, done->target);
+            else
+                self.answerRecorderError(done->callbackId, kParameterError, "the recording could not be converted to AMR");
+        });
+        // The WAV goes also when the conversion never runs.
+        runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+            [wav = std::make_shared<foundation::TemporaryFile>(entry->recording), amr = entry->target] {
+                bool const converted = VoiceConverter::wavToAmr(wav->path().string(), amr.string());
+                wav->reset();
                 return converted;
             },
-            [callbackId = entry.callbackId, target = entry.target](TGAudio& self, bool converted) {
-                if (converted)
-                    self.answerRecording(callbackId, target);
-                else
-                    self.answerRecorderError(callbackId, kParameterError, "the recording could not be converted to AMR");
-            });
+            [answer = std::move(answer)](TGAudio& self, bool converted) mutable { answer(self, converted); });
         return;
+    }
     case Format::Wav:
     case Format::Aac:
-        if (answer)
-            answerRecording(entry.callbackId, entry.target);
+        answerRecording(entry->callbackId, entry->target);
         return;
     }
 }
 
-void TGAudio::mp3Finished(std::string const& recorderId, LiveMp3Conversion const& mp3, std::string const& callbackId,
-    std::filesystem::path const& target, LiveMp3Conversion::Outcome const& outcome)
+void TGAudio::mp3Finished(std::string const& recorderId, std::string const& callbackId, std::shared_ptr<LiveMp3Conversion> const& mp3,
+    LiveMp3Conversion::Outcome const& outcome)
 {
-    // A loop that ended before its stop failed: its recording goes too.
-    if (m_pRecorderDic) {
-        if (auto found = m_pRecorderDic->find(recorderId); found != m_pRecorderDic->end() && found->second.mp3.get() == &mp3) {
-            objc::send(found->second.recorder, "stop");
-            takeRecording(recorderId);
-        }
+    Ref<TGRecorderEntry> entry;
+    if (auto running = m_recorders.find(recorderId); running && running->mp3 == mp3) {
+        // A loop that ended before its stop failed: its recording goes too.
+        entry = running;
+        m_recorders.close(recorderId);
+    } else if (auto stopped = m_answering.find(callbackId); stopped && stopped->mp3 == mp3) {
+        entry = m_answering.take(callbackId);
+    } else {
+        // Closed with its page: nobody hears it.
+        return;
     }
     if (!outcome.failure) {
-        answerRecording(callbackId, target);
+        answerRecording(entry->callbackId, entry->target);
         return;
     }
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "audio", *outcome.failure);
-    answerRecorderError(callbackId, kParameterError, "the recording could not be converted to MP3");
+    answerRecorderError(entry->callbackId, kParameterError, "the recording could not be converted to MP3");
 }
 
 void TGAudio::answerRecording(std::string const& callbackId, std::filesystem::path const& target)
@@ -317,14 +292,4 @@ void TGAudio::answerRecording(std::string const& callbackId, std::filesystem::pa
         return;
     auto const scriptPath = JTPathUtil::relativePath(target, pathContext());
     toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, scriptPath.value_or(target.string())));
-}
-
-void TGAudio::stopEveryRecording()
-{
-    if (!m_pRecorderDic)
-        return;
-    auto recordings = std::move(*m_pRecorderDic);
-    m_pRecorderDic.reset();
-    for (auto& [id, entry] : recordings)
-        finishRecording(std::move(entry), false);
 }

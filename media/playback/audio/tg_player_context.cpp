@@ -1,15 +1,13 @@
 #include "media/playback/audio/tg_player_context.h"
 
-#include "media/playback/audio/tg_audio.h"
-#include "media/playback/audio/tg_player_item_info.h"
 #include "platform/avfoundation/av_error.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_url_error.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <array>
-#include <system_error>
+#include <cmath>
 
 OBJC_DEFINE_CLASS(TGPlayerContext)
 
@@ -28,13 +26,7 @@ std::int64_t codeOfFailure(foundation::NSError const* error)
         return -6;
     if (error && error->domain() == AVFoundationErrorDomain)
         return -5;
-    return TGAudio::kNoPlayer;
-}
-
-void removeFile(std::filesystem::path const& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    return TGPlayerContext::kUnknownFailure;
 }
 
 }
@@ -48,75 +40,195 @@ void TGPlayerContext::defineMethods(objc::ClassBuilder<TGPlayerContext>& b)
     b.method("remoteCommandTogglePlayPause:", &TGPlayerContext::remoteCommandTogglePlayPause);
 }
 
+TGPlayerContext::TGPlayerContext(TGPlugin& plugin, Services services, runtime::ScriptOptions const& options)
+    : m_services(std::move(services))
+    , m_listeners(plugin, { .perEvent = runtime::EventListeners::PerEvent::One, .dropRepeats = true, .repeatsAllowed = { "error" } })
+    , m_sink(m_listeners.sink())
+    , m_autoplay(options.boolean("autoplay", false))
+    , m_loop(options.boolean("loop", false))
+    , m_backgroundControl(options.boolean("backgroundControl", false))
+    , m_playPath(options.text("src"))
+    , m_player(objc::make<AVPlayer>())
+    , m_startTime(options.integer("startTime", 0))
+    , m_playbackRate(options.number("playbackRate", 1))
+    , m_itemInfo(TGPlayerItemInfo::create(options, m_services.resolveScriptPath))
+{
+    m_isNeedPlay = m_autoplay;
+    m_player->setVolume(static_cast<float>(options.number("volume", 1)));
+    m_player->setAutomaticallyWaitsToMinimizeStalling(false);
+}
+
 TGPlayerContext::~TGPlayerContext() { teardown(); }
 
-// Sources.
-
-void TGPlayerContext::beginNewSource()
+void TGPlayerContext::load()
 {
-    ++m_generation;
-    if (m_temporaryFile)
-        removeFile(*std::exchange(m_temporaryFile, std::nullopt));
-}
-
-void TGPlayerContext::adoptTemporaryFile(std::filesystem::path path)
-{
-    if (m_temporaryFile)
-        removeFile(*m_temporaryFile);
-    m_temporaryFile = std::move(path);
-}
-
-void TGPlayerContext::setSource(Ref<foundation::NSURL> url)
-{
-    auto item = url ? AVPlayerItem::playerItemWithURL(std::move(url)) : nullptr;
-    if (!item) {
-        loadError = -3;
+    if (m_backgroundControl)
+        configRemoteCommandCenter();
+    if (!m_playPath)
         return;
-    }
-    player->replaceCurrentItemWithPlayerItem(item);
-    observeCurrentItem();
-}
-
-// Playback.
-
-void TGPlayerContext::play()
-{
-    if (!player)
-        return;
-    player->play();
-    if (startTime > 0) {
-        player->seekToTime(CMTimeMake(startTime, 1), nullptr);
-        startTime = 0;
-    }
-    Weak<TGPlayerContext> self(this);
-    dispatch::MainLoop::main().postDelayed(kRateDelay, [self, generation = m_generation] {
-        auto context = self.lock();
-        // A pause, a stop or a new source meanwhile wins.
-        if (!context || context->m_generation != generation || !context->isNeedPlay || !context->player)
+    resolveSource([](TGPlayerContext& resolved, Ref<foundation::NSURL> url) {
+        resolved.setSource(std::move(url));
+        if (!resolved.m_player->currentItem())
             return;
-        context->player->setRate(static_cast<float>(context->playbackRate));
+        if (resolved.m_isNeedPlay)
+            resolved.start();
+        if (resolved.m_startTime > 0)
+            resolved.seek(static_cast<double>(resolved.m_startTime), false);
     });
+}
+
+// Script actions.
+
+void TGPlayerContext::play(std::string const& callbackId)
+{
+    m_isNeedPlay = true;
+    m_jsCallbackId = callbackId;
+    if (m_loadError) {
+        m_sink.answerError(callbackId, m_loadError);
+        return;
+    }
+    // An item that failed before this play was asked for would never answer it.
+    if (auto const failure = itemFailureCode()) {
+        m_sink.answerError(callbackId, failure);
+        return;
+    }
+    applySessionCategory();
+    start();
+    auto item = m_player->currentItem();
+    if (m_player->status() == AVPlayerStatusReadyToPlay && item && item->isPlaybackLikelyToKeepUp()) {
+        m_playing = true;
+        setPlayingCenterInfo(false);
+        event("play");
+        return;
+    }
+    event("waiting");
+    setPlayingCenterInfo(false);
+}
+
+void TGPlayerContext::pause()
+{
+    Ref<TGPlayerContext> keep(this);
+    m_isNeedPlay = false;
+    if (m_player)
+        m_player->pause();
+    m_playing = false;
+    setPlayingCenterInfo(false);
+    event("pause");
+}
+
+void TGPlayerContext::resume()
+{
+    m_isNeedPlay = true;
+    start();
+    m_playing = true;
+    setPlayingCenterInfo(false);
+    event("play");
+}
+
+void TGPlayerContext::stop()
+{
+    m_isNeedPlay = false;
+    m_playing = false;
+    m_player->pause();
+    setPlayingCenterInfo(false);
+    seek(0, false);
+    event("stop");
+}
+
+void TGPlayerContext::seekTo(double seconds)
+{
+    if (m_ready && std::isfinite(seconds))
+        seek(seconds, true);
+}
+
+void TGPlayerContext::setStyles(runtime::ScriptOptions const& styles)
+{
+    Ref<TGPlayerContext> keep(this);
+    if (styles.has("startTime"))
+        m_startTime = styles.integer("startTime", m_startTime);
+    if (styles["autoplay"].isNumber()) {
+        m_autoplay = styles["autoplay"].asBool();
+        m_isNeedPlay = m_autoplay;
+    }
+    if (auto src = styles.string("src"); src && src != m_playPath) {
+        m_playPath = std::move(src);
+        m_loadError = 0;
+        m_ready = false;
+        m_isReadyToPlay = false;
+        m_buffered = 0;
+        removeObservers();
+        beginNewSource();
+        m_itemInfo = TGPlayerItemInfo::create(styles, m_services.resolveScriptPath);
+        setPlayingCenterInfo(true);
+        resolveSource([](TGPlayerContext& resolved, Ref<foundation::NSURL> url) {
+            resolved.setSource(std::move(url));
+            if (resolved.m_player->currentItem() && resolved.m_startTime > 0)
+                resolved.seek(static_cast<double>(resolved.m_startTime), false);
+        });
+    }
+    if (styles["loop"].isNumber())
+        m_loop = styles["loop"].asBool();
+    if (styles["volume"].isNumber())
+        m_player->setVolume(static_cast<float>(styles["volume"].asDouble()));
+    if (styles.has("backgroundControl")) {
+        m_backgroundControl = styles.boolean("backgroundControl", false);
+        if (m_backgroundControl)
+            configRemoteCommandCenter();
+        else
+            clearPlayingCenterInfo();
+    }
+    if (styles.has("playbackRate"))
+        setPlaybackRate(styles.number("playbackRate", m_playbackRate));
 }
 
 void TGPlayerContext::setPlaybackRate(double rate)
 {
-    if (rate == playbackRate)
+    if (rate == m_playbackRate)
         return;
-    playbackRate = rate;
-    if (player && player->rate() > 0) {
-        player->setRate(static_cast<float>(rate));
+    m_playbackRate = rate;
+    if (m_player && m_player->rate() > 0) {
+        m_player->setRate(static_cast<float>(rate));
         setPlayingCenterInfo(false);
     }
 }
 
+void TGPlayerContext::addEventListener(std::string event, std::string callbackId, std::string frameID)
+{
+    bool const hearsErrors = event == "error";
+    m_listeners.add(std::move(event), std::move(callbackId), std::move(frameID));
+    if (hearsErrors && m_loadError)
+        sendErrorEvent(m_loadError);
+}
+
+void TGPlayerContext::removeEventListener(std::string_view event) { m_listeners.remove(event); }
+
+// Playback.
+
+void TGPlayerContext::start()
+{
+    if (!m_player)
+        return;
+    m_player->play();
+    if (m_startTime > 0) {
+        m_player->seekToTime(CMTimeMake(m_startTime, 1), nullptr);
+        m_startTime = 0;
+    }
+    runtime::runAfter(this, kRateDelay, [generation = m_generation](TGPlayerContext& context) {
+        // A pause, a stop or a new source meanwhile wins.
+        if (context.m_generation != generation || !context.m_isNeedPlay || !context.m_player)
+            return;
+        context.m_player->setRate(static_cast<float>(context.m_playbackRate));
+    });
+}
+
 void TGPlayerContext::seek(double seconds, bool onEvent)
 {
-    if (!player)
+    if (!m_player)
         return;
     if (onEvent)
         event("seeking");
     Weak<TGPlayerContext> self(this);
-    player->seekToTime(CMTimeMakeWithSeconds(seconds, kSeekTimescale), [self, onEvent, generation = m_generation](bool) {
+    m_player->seekToTime(CMTimeMakeWithSeconds(seconds, kSeekTimescale), [self, onEvent, generation = m_generation](bool) {
         auto context = self.lock();
         if (!context || context->m_generation != generation)
             return;
@@ -128,28 +240,46 @@ void TGPlayerContext::seek(double seconds, bool onEvent)
 
 std::int64_t TGPlayerContext::itemFailureCode() const
 {
-    if (!m_observedItem || m_observedItem->status() != avfoundation::AVPlayerItemStatusFailed)
+    if (!m_observedItem || m_observedItem->status() != AVPlayerItemStatusFailed)
         return 0;
     return codeOfFailure(m_observedItem->error().get());
 }
 
 bool TGPlayerContext::isCacheFinish() const
 {
-    auto item = player ? player->currentItem() : nullptr;
-    return item && buffered >= CMTimeGetSeconds(item->currentTime()) - kBufferSlack;
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    return item && m_buffered >= CMTimeGetSeconds(item->currentTime()) - kBufferSlack;
 }
 
-void TGPlayerContext::event(std::string const& name, std::string const& message)
+void TGPlayerContext::event(std::string const& name, std::string const& message) { m_sink.sendEvent(name, message); }
+
+void TGPlayerContext::sendErrorEvent(std::int64_t code)
 {
-    if (auto plugin = delegate.lock())
-        plugin->sendEventListener(name, message, *this);
+    m_sink.sendEvent("error", foundation::Value::Dictionary { { "code", code }, { "message", m_sink.errorText(code) } });
+}
+
+void TGPlayerContext::applySessionCategory()
+{
+    if (m_services.applySessionCategory)
+        m_services.applySessionCategory();
 }
 
 // Observation.
 
+void TGPlayerContext::setSource(Ref<foundation::NSURL> url)
+{
+    auto item = url ? AVPlayerItem::playerItemWithURL(std::move(url)) : nullptr;
+    if (!item) {
+        m_loadError = -3;
+        return;
+    }
+    m_player->replaceCurrentItemWithPlayerItem(item);
+    observeCurrentItem();
+}
+
 void TGPlayerContext::observeCurrentItem()
 {
-    auto item = player ? player->currentItem() : nullptr;
+    auto item = m_player ? m_player->currentItem() : nullptr;
     if (!item || item == m_observedItem)
         return;
     m_observedItem = item;
@@ -169,15 +299,15 @@ void TGPlayerContext::observeCurrentItem()
 
 void TGPlayerContext::removeObservers()
 {
-    if (player)
-        player->pause();
+    if (m_player)
+        m_player->pause();
     if (auto item = std::exchange(m_observedItem, nullptr)) {
         for (auto const* key : kObservedKeys)
             item->removeObserver(this, key);
         foundation::NSNotificationCenter::defaultCenter().removeObserver(this, AVPlayerItemDidPlayToEndTimeNotification, item.get());
     }
-    if (player)
-        player->replaceCurrentItemWithPlayerItem(nullptr);
+    if (m_player)
+        m_player->replaceCurrentItemWithPlayerItem(nullptr);
 }
 
 void TGPlayerContext::observe(std::string_view keyPath)
@@ -195,32 +325,32 @@ void TGPlayerContext::observe(std::string_view keyPath)
 
 void TGPlayerContext::statusChanged()
 {
-    auto plugin = delegate.lock();
-    if (!plugin || !m_observedItem)
+    if (!m_observedItem)
         return;
     switch (m_observedItem->status()) {
     case AVPlayerItemStatusReadyToPlay:
-        isReadyToPlay = true;
+        m_isReadyToPlay = true;
         event("canplay");
-        if (isNeedPlay) {
-            plugin->setAudioCategory();
-            play();
+        if (m_isNeedPlay) {
+            applySessionCategory();
+            start();
             setPlayingCenterInfo(false);
-            if (!playing) {
-                playing = true;
+            if (!m_playing) {
+                m_playing = true;
                 event("play");
             }
         }
         return;
     case AVPlayerItemStatusFailed: {
         auto const code = codeOfFailure(m_observedItem->error().get());
-        plugin->answerPlayError(*this, code);
-        plugin->sendErrorEventListenerWithCode(code, *this);
+        if (!m_jsCallbackId.empty())
+            m_sink.answerError(m_jsCallbackId, code);
+        sendErrorEvent(code);
         setPlayingCenterInfo(false);
         return;
     }
     case AVPlayerItemStatusUnknown:
-        plugin->sendErrorEventListenerWithCode(TGAudio::kNoPlayer, *this);
+        sendErrorEvent(kUnknownFailure);
         setPlayingCenterInfo(false);
         return;
     }
@@ -230,12 +360,12 @@ void TGPlayerContext::loadedTimeRangesChanged()
 {
     auto const ranges = m_observedItem->loadedTimeRanges();
     // Summed in single precision, as the scripts have always been told.
-    buffered = ranges.empty() ? 0
-                              : static_cast<double>(static_cast<float>(CMTimeGetSeconds(ranges.front().start))
-                                  + static_cast<float>(CMTimeGetSeconds(ranges.front().duration)));
-    if (isReadyToPlay && isCacheFinish() && !ready) {
-        ready = true;
-        if (isNeedPlay)
+    m_buffered = ranges.empty() ? 0
+                                : static_cast<double>(static_cast<float>(CMTimeGetSeconds(ranges.front().start))
+                                    + static_cast<float>(CMTimeGetSeconds(ranges.front().duration)));
+    if (m_isReadyToPlay && isCacheFinish() && !m_ready) {
+        m_ready = true;
+        if (m_isNeedPlay)
             startWhenWanted();
     }
 }
@@ -245,8 +375,8 @@ void TGPlayerContext::bufferEmptyChanged()
     // Only the buffer running empty matters; its refill is told by the other keys.
     if (!m_observedItem->isPlaybackBufferEmpty())
         return;
-    ready = false;
-    playing = false;
+    m_ready = false;
+    m_playing = false;
     event("waiting");
     setPlayingCenterInfo(false);
 }
@@ -255,18 +385,17 @@ void TGPlayerContext::likelyToKeepUpChanged()
 {
     if (!m_observedItem->isPlaybackBufferFull())
         return;
-    ready = true;
-    if (isNeedPlay)
+    m_ready = true;
+    if (m_isNeedPlay)
         startWhenWanted();
 }
 
 void TGPlayerContext::startWhenWanted()
 {
-    if (auto plugin = delegate.lock())
-        plugin->setAudioCategory();
-    play();
-    if (!playing) {
-        playing = true;
+    applySessionCategory();
+    start();
+    if (!m_playing) {
+        m_playing = true;
         event("play");
     }
     setPlayingCenterInfo(false);
@@ -276,20 +405,20 @@ void TGPlayerContext::playbackFinished()
 {
     Ref<TGPlayerContext> keep(this);
     auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, 0);
-    if (auto plugin = delegate.lock(); plugin && !jsCallbackId.empty())
-        plugin->toCallback(jsCallbackId, result);
+    if (!m_jsCallbackId.empty())
+        m_sink.answer(m_jsCallbackId, result);
     seek(0, false);
     event("ended", result->toJSONString());
-    if (loop) {
-        play();
-        playing = true;
+    if (m_loop) {
+        start();
+        m_playing = true;
         event("play");
         setPlayingCenterInfo(false);
         return;
     }
-    isNeedPlay = false;
-    playing = false;
-    player->pause();
+    m_isNeedPlay = false;
+    m_playing = false;
+    m_player->pause();
     setPlayingCenterInfo(false);
 }
 
@@ -303,18 +432,17 @@ void TGPlayerContext::close()
 
 void TGPlayerContext::teardown()
 {
-    isNeedPlay = false;
-    playing = false;
-    if (ready && player)
-        player->pause();
+    m_isNeedPlay = false;
+    m_playing = false;
+    if (m_ready && m_player)
+        m_player->pause();
     clearPlayingCenterInfo();
     // Whatever comes back later for this context now does nothing.
     ++m_generation;
     removeObservers();
-    player = nullptr;
-    m_listenerList.clear();
-    jsCallbackId.clear();
-    playPath.reset();
-    if (m_temporaryFile)
-        removeFile(*std::exchange(m_temporaryFile, std::nullopt));
+    m_player = nullptr;
+    m_listeners.clear();
+    m_jsCallbackId.clear();
+    m_playPath.reset();
+    m_temporaryFile.reset();
 }

@@ -2,13 +2,11 @@
 
 #include "media/playback/audio/tg_player_context.h"
 
-#include "media/playback/audio/tg_audio.h"
-#include "media/playback/audio/tg_player_item_info.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
 #include "platform/mediaplayer/mp_remote_command_center.h"
 #include "platform/uikit/ui_application.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <array>
 #include <utility>
@@ -32,23 +30,21 @@ constexpr std::array<std::pair<CommandGetter, char const*>, 5> kCommands { {
 
 void TGPlayerContext::configRemoteCommandCenter()
 {
-    if (hasRemoteCommandCenter)
+    if (m_hasRemoteCommandCenter)
         return;
-    hasRemoteCommandCenter = true;
-    Weak<TGPlayerContext> self(this);
-    TMBCore::runInMainThread([self] {
-        auto context = self.lock();
+    m_hasRemoteCommandCenter = true;
+    runtime::runLater(this, [](TGPlayerContext& context) {
         // Cleared or closed meanwhile: the targets go with the context.
-        if (!context || !context->hasRemoteCommandCenter)
+        if (!context.m_hasRemoteCommandCenter)
             return;
         auto center = MPRemoteCommandCenter::sharedCommandCenter();
-        context->removeRemoteTargets();
+        context.removeRemoteTargets();
         for (auto const& [command, action] : kCommands) {
             auto target = ((*center).*command)();
             target->setEnabled(true);
-            target->addTarget(context.get(), action);
+            target->addTarget(&context, action);
         }
-        context->setPlayingCenterInfo(true);
+        context.setPlayingCenterInfo(true);
     });
 }
 
@@ -61,12 +57,12 @@ void TGPlayerContext::removeRemoteTargets()
 
 void TGPlayerContext::setPlayingCenterInfo(bool newInfo)
 {
-    if (!backgroundControl || !hasRemoteCommandCenter || !player)
+    if (!m_backgroundControl || !m_hasRemoteCommandCenter || !m_player)
         return;
     uikit::UIApplication::sharedApplication()->beginReceivingRemoteControlEvents();
     // The values of the moment the update was asked for.
-    auto item = player->currentItem();
-    float const rate = player->rate();
+    auto item = m_player->currentItem();
+    float const rate = m_player->rate();
     double const duration = item ? CMTimeGetSeconds(item->duration()) : 0;
     double const elapsed = item ? CMTimeGetSeconds(item->currentTime()) : 0;
     auto publish = [rate, duration, elapsed](Ref<foundation::NSMutableDictionary> info) {
@@ -81,10 +77,10 @@ void TGPlayerContext::setPlayingCenterInfo(bool newInfo)
         return;
     }
     Weak<TGPlayerContext> self(this);
-    itemInfo->getNowPlayingInfo([self, generation = m_generation, publish](Ref<foundation::NSMutableDictionary> info) {
+    m_itemInfo->getNowPlayingInfo([self, generation = m_generation, publish](Ref<foundation::NSMutableDictionary> info) {
         auto context = self.lock();
         // Only for the source it was asked for, while the context still owns the centre.
-        if (!context || context->m_generation != generation || !context->backgroundControl || !context->hasRemoteCommandCenter)
+        if (!context || context->m_generation != generation || !context->m_backgroundControl || !context->m_hasRemoteCommandCenter)
             return;
         publish(std::move(info));
     });
@@ -92,9 +88,9 @@ void TGPlayerContext::setPlayingCenterInfo(bool newInfo)
 
 void TGPlayerContext::clearPlayingCenterInfo()
 {
-    if (!hasRemoteCommandCenter)
+    if (!m_hasRemoteCommandCenter)
         return;
-    hasRemoteCommandCenter = false;
+    m_hasRemoteCommandCenter = false;
     removeRemoteTargets();
     uikit::UIApplication::sharedApplication()->endReceivingRemoteControlEvents();
     MPNowPlayingInfoCenter::defaultCenter()->setNowPlayingInfo(nullptr);
@@ -105,8 +101,8 @@ void TGPlayerContext::clearPlayingCenterInfo()
 long TGPlayerContext::remoteCommandPlay(Command)
 {
     Ref<TGPlayerContext> keep(this);
-    isNeedPlay = true;
-    play();
+    m_isNeedPlay = true;
+    start();
     setPlayingCenterInfo(false);
     event("play");
     return MPRemoteCommandHandlerStatusSuccess;
@@ -114,13 +110,7 @@ long TGPlayerContext::remoteCommandPlay(Command)
 
 long TGPlayerContext::remoteCommandPause(Command)
 {
-    Ref<TGPlayerContext> keep(this);
-    isNeedPlay = false;
-    playing = false;
-    if (player)
-        player->pause();
-    setPlayingCenterInfo(false);
-    event("pause");
+    pause();
     return MPRemoteCommandHandlerStatusSuccess;
 }
 
@@ -138,5 +128,5 @@ long TGPlayerContext::remoteCommandPreviousTrack(Command)
 
 long TGPlayerContext::remoteCommandTogglePlayPause(Command command)
 {
-    return isNeedPlay ? remoteCommandPause(std::move(command)) : remoteCommandPlay(std::move(command));
+    return m_isNeedPlay ? remoteCommandPause(std::move(command)) : remoteCommandPlay(std::move(command));
 }

@@ -1,13 +1,11 @@
 #include "media/playback/audio/tg_player_item_info.h"
 
-#include "media/playback/audio/tg_audio.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/mediaplayer/mp_media_item_artwork.h"
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_image.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/net/web_image_load.h"
 #include "runtime/paths/qn_url_encode.h"
 
@@ -40,14 +38,14 @@ void TGPlayerItemInfo::defineMethods(objc::ClassBuilder<TGPlayerItemInfo>& b)
     b.method("imageloadError:userInfo:", &TGPlayerItemInfo::imageloadError);
 }
 
-Ref<TGPlayerItemInfo> TGPlayerItemInfo::create(foundation::Value const& options, TGAudio* delegate)
+Ref<TGPlayerItemInfo> TGPlayerItemInfo::create(runtime::ScriptOptions const& options, ScriptPathResolver resolveScriptPath)
 {
     auto info = objc::make<TGPlayerItemInfo>();
-    info->m_title = TGPluginParamHelper::getStringValueInDict(options, "title");
-    info->m_epname = TGPluginParamHelper::getStringValueInDict(options, "epname");
-    info->m_singer = TGPluginParamHelper::getStringValueInDict(options, "singer");
-    info->m_coverImgUrl = TGPluginParamHelper::getStringValueInDict(options, "coverImgUrl");
-    info->m_delegate = delegate;
+    info->m_title = options.text("title");
+    info->m_epname = options.text("epname");
+    info->m_singer = options.text("singer");
+    info->m_coverImgUrl = options.text("coverImgUrl");
+    info->m_resolveScriptPath = std::move(resolveScriptPath);
     return info;
 }
 
@@ -77,10 +75,8 @@ void TGPlayerItemInfo::getNowPlayingInfo(Completion completion)
         return;
     }
     auto info = texts();
-    if (auto delegate = m_delegate.lock()) {
-        if (auto path = delegate->resolveScriptPath(*m_coverImgUrl))
-            addArtwork(*info, uikit::UIImage::imageWithContentsOfFile(path->string()));
-    }
+    if (auto path = m_resolveScriptPath ? m_resolveScriptPath(*m_coverImgUrl) : std::nullopt)
+        addArtwork(*info, uikit::UIImage::imageWithContentsOfFile(path->string()));
     completion(info);
 }
 

@@ -7,7 +7,8 @@
 // getNowPlayingInfo: builds the centre's dictionary. A web cover is fetched by the engine's
 // image loader, which answers this object (held weakly: a source that changed meanwhile drops
 // its answer); the completion then runs on a later turn, with the artwork when the image
-// decoded. A local cover is resolved against the calling page and read at once.
+// decoded. A local cover is resolved with the resolver it was made with (the plugin's, against
+// the calling page) and read at once.
 //
 // Threading: main thread only. Lifetime: owned by its TGPlayerContext, one per source.
 
@@ -15,21 +16,23 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
+#include "runtime/plugin/call_arguments.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-class TGAudio;
 
 class TGPlayerItemInfo : public NSObject {
     OBJC_CLASS(TGPlayerItemInfo, NSObject)
 public:
     using Completion = std::function<void(Ref<foundation::NSMutableDictionary>)>;
+    // A script path to its file; none when it maps nothing.
+    using ScriptPathResolver = std::function<std::optional<std::filesystem::path>(std::string const&)>;
 
     static void defineMethods(objc::ClassBuilder<TGPlayerItemInfo>&);
-    static Ref<TGPlayerItemInfo> create(foundation::Value const& options, TGAudio* delegate);
+    static Ref<TGPlayerItemInfo> create(runtime::ScriptOptions const& options, ScriptPathResolver resolveScriptPath);
 
     TGPlayerItemInfo() = default;
 
@@ -52,7 +55,7 @@ private:
     std::optional<std::string> m_epname;
     std::optional<std::string> m_singer;
     std::optional<std::string> m_coverImgUrl;
-    Weak<TGAudio> m_delegate;
+    ScriptPathResolver m_resolveScriptPath;
     // Completions waiting for a web cover, in the order asked.
     std::deque<Completion> m_waiting;
 };

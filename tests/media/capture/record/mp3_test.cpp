@@ -1,7 +1,5 @@
 #include "tests/media/capture/record/record_fixture.h"
 
-#include "runtime/window/tmb_app_window_stack.h"
-#include "runtime/app/tmb_core_app.h"
 #include "tests/support/held_background_work.h"
 
 namespace recordtest {
@@ -134,12 +132,12 @@ TEST_F(LiveMp3, APageThatGoesAwayEndsItsLoopsAndLeavesNoIntermediates)
     for (auto const* format : { "mp3", "amr", "wav" }) {
         recorder("record", Value::array({ format, std::string(format) + ".cb", Value::dictionary({ { "format", format } }) }), page.get());
     }
-    audio = objc::ref_cast<TGAudio>(page->pluginHost().existingPlugin("audio"));
+    audio = plugin(page.get());
     ASSERT_TRUE(audio.lock());
     EXPECT_EQ(audio.lock()->recorderCount(), 3u);
     loop.advance(1);
     EXPECT_EQ(intermediates().size(), 2u);
-    app.app()->appWindow()->closeFrame(page, { "none", 0 });
+    closePage(page, { "none", 0 });
     page = nullptr;
     app.runUntilIdle();
     dispatch::drainGlobalQueues();

@@ -39,9 +39,9 @@ protected:
 
     static Ref<avfoundation::AVAudioSession> session() { return avfoundation::AVAudioSession::sharedInstance(); }
 
-    void recorder(std::string const& action, Value parameters, TMBCoreAppFrame* frame = nullptr)
+    void recorder(std::string const& action, Value parameters, TMBCoreAppFrame* page = nullptr)
     {
-        EXPECT_TRUE(app.exec(frame ? *frame : *app.mainFrame(), "audio", "RecorderExecMethod", Value::array({ action, std::move(parameters) })))
+        EXPECT_TRUE(app.exec(pageOr(page), "audio", "RecorderExecMethod", Value::array({ action, std::move(parameters) })))
             << action;
     }
     void record(std::string const& id, std::string const& callbackId, Value options = Value::dictionary({}))

@@ -14,7 +14,9 @@
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
 #include "platform/mediaplayer/mp_remote_command_center.h"
 #include "platform/foundation/value.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/testing/test_app.h"
+#include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
@@ -67,9 +69,12 @@ protected:
         return "_www/" + name;
     }
 
-    Value create(std::string const& id, Value options)
+    // Calls reach the main frame's plugin unless a test names another page.
+    TMBCoreAppFrame& pageOr(TMBCoreAppFrame* page) { return page ? *page : *app.mainFrame(); }
+
+    Value create(std::string const& id, Value options, TMBCoreAppFrame* page = nullptr)
     {
-        auto answer = app.execSync(*app.mainFrame(), "audio", "AudioSyncExecMethod",
+        auto answer = app.execSync(pageOr(page), "audio", "AudioSyncExecMethod",
             Value::array({ "CreatePlayer", Value::array({ id, std::move(options) }) }));
         EXPECT_TRUE(answer);
         return answer && *answer ? **answer : Value();
@@ -84,47 +89,55 @@ protected:
         auto answer = sync(action, std::move(parameters));
         return answer && *answer ? **answer : Value();
     }
-    void exec(std::string const& action, Value parameters)
+    void exec(std::string const& action, Value parameters, TMBCoreAppFrame* page = nullptr)
     {
-        EXPECT_TRUE(app.exec(*app.mainFrame(), "audio", "AudioExecMethod", Value::array({ action, std::move(parameters) }))) << action;
+        EXPECT_TRUE(app.exec(pageOr(page), "audio", "AudioExecMethod", Value::array({ action, std::move(parameters) }))) << action;
     }
     // Listens to each event under the callback id "<id>.<event>".
-    void listen(std::string const& id, std::vector<std::string> const& events)
+    void listen(std::string const& id, std::vector<std::string> const& events, TMBCoreAppFrame* page = nullptr)
     {
         for (auto const& name : events)
-            exec("addEventListener", Value::array({ id, name, id + "." + name }));
+            exec("addEventListener", Value::array({ id, name, id + "." + name }), page);
     }
-    std::vector<Result> results(std::string const& callbackId)
+    std::vector<Result> results(std::string const& callbackId, TMBCoreAppFrame* page = nullptr)
     {
-        return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
+        return app.recorder().resultsFor(pageOr(page).frameID(), callbackId);
+    }
+    // Everything a page was sent.
+    std::vector<Result> resultsIn(TMBCoreAppFrame const& page)
+    {
+        auto all = app.recorder().results();
+        std::erase_if(all, [&](Result const& result) { return result.frameID != page.frameID(); });
+        return all;
     }
     std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
     // The events a player's listeners received, in order.
     std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }
 
-    Ref<TGAudio> plugin() { return objc::ref_cast<TGAudio>(app.mainFrame()->pluginHost().existingPlugin("audio")); }
-    Ref<TGPlayerContext> context(std::string const& id)
+    Ref<TGAudio> plugin(TMBCoreAppFrame* page = nullptr) { return objc::ref_cast<TGAudio>(pageOr(page).pluginHost().existingPlugin("audio")); }
+    Ref<TGPlayerContext> context(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto audio = plugin();
+        auto audio = plugin(page);
         return audio ? audio->playerContext(id) : nullptr;
     }
-    Ref<avfoundation::AVPlayerItem> item(std::string const& id)
+    Ref<avfoundation::AVPlayerItem> item(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto player = context(id);
-        return player && player->player ? player->player->currentItem() : nullptr;
+        auto player = context(id, page);
+        return player && player->player() ? player->player()->currentItem() : nullptr;
     }
     // Until the player's item is loaded to its end.
-    bool loaded(std::string const& id)
+    bool loaded(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
         return runUntil([&] {
-            auto current = item(id);
+            auto current = item(id, page);
             return current && (current->isFullyLoaded() || current->status() == avfoundation::AVPlayerItemStatusFailed);
         });
     }
-    bool heard(std::string const& id, std::string const& event)
+    bool heard(std::string const& id, std::string const& event, TMBCoreAppFrame* page = nullptr)
     {
-        return runUntil([&] { return count(id, event) > 0; });
+        return runUntil([&] { return !results(id + "." + event, page).empty(); });
     }
+    void closePage(Ref<TMBCoreAppFrame> const& page, TMBFrameAnimation animation) { app.app()->appWindow()->closeFrame(page, animation); }
 
     runtime::testing::TestApp app { audioApp() };
 };

@@ -37,7 +37,7 @@ TEST_F(Buffering, AnEmptyBufferWaitsAndTheRefillPlaysOn)
     loop.advance(4);
     EXPECT_EQ(events("p"), (std::vector<std::string> { "waiting", "canplay", "play", "waiting" }));
     EXPECT_TRUE(item("p")->isPlaybackBufferEmpty());
-    EXPECT_FALSE(context("p")->ready);
+    EXPECT_FALSE(context("p")->ready());
 
     server.release();
     ASSERT_TRUE(loaded("p"));

@@ -57,8 +57,8 @@ TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
         SCOPED_TRACE(row.src);
         app.recorder().clear();
         create("p", Value::dictionary({ { "src", row.src } }));
-        ASSERT_TRUE(runUntil([&] { return context("p")->loadError != 0; }));
-        EXPECT_EQ(context("p")->loadError, row.code);
+        ASSERT_TRUE(runUntil([&] { return context("p")->loadError() != 0; }));
+        EXPECT_EQ(context("p")->loadError(), row.code);
 
         listen("p", { "error" });
         auto const heard = results("p.error");
@@ -120,6 +120,21 @@ TEST_F(Errors, AFailureInAnotherDomainIsMinus99AndPlayWithoutAPlayerToo)
     exec("play", Value::array({ "nobody", "cb2" }));
     ASSERT_EQ(results("cb2").size(), 1u);
     EXPECT_EQ(results("cb2")[0].message()["code"], Value(-99));
+}
+
+// Targets given too few parameters do nothing, not even the answers a full call gives.
+TEST_F(Errors, TooFewParametersDoNothing)
+{
+    create("p", Value::dictionary({ { "src", "_www/missing.wav" } }));
+    exec("setSessionCategory", Value::array({ 0, "ambient" }));
+    exec("play", Value::array({ "nobody" }));
+    exec("addEventListener", Value::array({ "p", "error" }));
+    exec("setSessionCategory", Value::array({ "playback" }));
+    exec("seekTo", Value::array({ "p" }));
+    exec("play", Value());
+    app.runUntilIdle();
+    EXPECT_TRUE(app.recorder().results().empty());
+    EXPECT_EQ(plugin()->catType(), "ambient");
 }
 
 // A web playlist that names a local file cannot make the player read it.

@@ -43,11 +43,11 @@ TEST_F(Regression, APauseWithinTheRateDelayStaysAPause)
 TEST_F(Regression, ANewSourceAfterAFailedResolutionPlays)
 {
     create("p", Value::dictionary({ { "src", "_www/missing.wav" } }));
-    EXPECT_EQ(context("p")->loadError, -4);
+    EXPECT_EQ(context("p")->loadError(), -4);
     listen("p", { "canplay", "play" });
     exec("setStyles", Value::array({ "p", Value::dictionary({ { "src", tone("tone.wav") }, { "autoplay", true } }) }));
     ASSERT_TRUE(heard("p", "play"));
-    EXPECT_EQ(context("p")->loadError, 0);
+    EXPECT_EQ(context("p")->loadError(), 0);
     EXPECT_EQ(events("p"), (std::vector<std::string> { "canplay", "play" }));
 }
 
@@ -102,7 +102,7 @@ TEST_F(Regression, AConversionThatEndsAfterItsSourceChangedIsDropped)
     }
     app.runUntilIdle();
     EXPECT_FALSE(item("p"));
-    EXPECT_EQ(context("p")->loadError, -4);
+    EXPECT_EQ(context("p")->loadError(), -4);
     EXPECT_TRUE(temporaryWavs().empty());
 }
 

@@ -68,7 +68,7 @@ TEST_F(Session, InterruptionsAndALostOutputPauseEveryPlayer)
         app.runUntilIdle();
         for (auto const* id : { "a", "b" }) {
             EXPECT_EQ(count(id, "pause"), rows[i].pauses ? 1u : 0u) << id;
-            EXPECT_EQ(context(id)->isNeedPlay, !rows[i].pauses) << id;
+            EXPECT_EQ(context(id)->isNeedPlay(), !rows[i].pauses) << id;
         }
     }
 }

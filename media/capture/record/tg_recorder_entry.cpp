@@ -1,0 +1,42 @@
+#include "media/capture/record/tg_recorder_entry.h"
+
+#include "platform/objc/class_builder.h"
+#include "platform/objc/send.h"
+
+#include <system_error>
+
+OBJC_DEFINE_CLASS(TGRecorderEntry)
+
+TGRecorderEntry::TGRecorderEntry(RecorderOptions::Format format, Ref<NSObject> recorder, std::string callbackId,
+    std::filesystem::path target, std::filesystem::path recording, double sampleRate, int channels, std::shared_ptr<LiveMp3Conversion> mp3)
+    : format(format)
+    , recorder(std::move(recorder))
+    , callbackId(std::move(callbackId))
+    , target(std::move(target))
+    , recording(std::move(recording))
+    , sampleRate(sampleRate)
+    , channels(channels)
+    , mp3(std::move(mp3))
+{
+}
+
+void TGRecorderEntry::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    objc::send(recorder, "stop");
+    if (mp3)
+        mp3->recordingEnded();
+}
+
+void TGRecorderEntry::close()
+{
+    if (m_stopped)
+        return;
+    stop();
+    if (format == RecorderOptions::Format::Amr) {
+        std::error_code ignored;
+        std::filesystem::remove(recording, ignored);
+    }
+}
