@@ -2,6 +2,7 @@
 
 #include "bridge/log/log_file_chain.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_application.h"
 #include "runtime/engine/tmb_core.h"

@@ -87,8 +87,10 @@ TEST_F(Errors, ItemsThatFailAnswerThePlayCallbackAndTheListenerByDomain)
     for (auto const& row : { Row { "_www/text.mp3", -5 }, Row { refused.url(), -6 } }) {
         SCOPED_TRACE(row.src);
         app.recorder().clear();
-        create("p", Value::dictionary({ { "src", row.src } }));
+        // The source comes after the listeners: a failure found at once is heard too.
+        create("p", Value::dictionary({}));
         listen("p", { "error", "canplay" });
+        exec("setStyles", Value::array({ "p", Value::dictionary({ { "src", row.src } }) }));
         exec("play", Value::array({ "p", "cb" }));
         ASSERT_TRUE(heard("p", "error"));
         EXPECT_EQ(results("p.error")[0].message(), errorEvent(row.code, *plugin()));
