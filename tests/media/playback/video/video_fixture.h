@@ -12,7 +12,6 @@
 #include "media/register_media_classes.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/avfoundation/av_audio_session.h"
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
@@ -22,7 +21,7 @@
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 #include "tests/support/test_clips.h"
 
 #include <gtest/gtest.h>
@@ -60,20 +59,13 @@ inline void pan(H5UIDirectionGestureRecognizer& recognizer, CGPoint from, CGPoin
     recognizer.move(UIGestureRecognizerStateEnded, end, { decide.x + by.x, decide.y + by.y });
 }
 
-class VideoFixture : public testsupport::MainLoopFixture {
+class VideoFixture : public testsupport::FreshProcessFixture {
 protected:
     explicit VideoFixture(Value settings = {})
         : app(videoApp(std::move(settings)))
     {
-        uikit::resetUIKitSharedState();
         window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
         window->makeKeyAndVisible();
-        JTDevice::resetRequests();
-    }
-    ~VideoFixture() override
-    {
-        avfoundation::AVAudioSession::resetSharedInstance();
-        uikit::resetUIKitSharedState();
     }
 
     std::filesystem::path www() const { return app.appFolder() / "www"; }
