@@ -22,6 +22,17 @@ function(vx_library name)
   endif()
 endfunction()
 
+# vx_test_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]): helpers that tests and
+# benchmarks share, built once. Unlike a vx_library it is no part of the product: the loadable
+# modules' rule (cmake/LoadableModules.cmake) never counts it.
+function(vx_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vx_target_defaults(${name})
+endfunction()
+
 # GoogleTest's headers take longer to read than most tests take to compile: every test target
 # reuses one precompiled copy.
 if(VX_BUILD_TESTS)

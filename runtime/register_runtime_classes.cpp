@@ -1,6 +1,7 @@
 #include "runtime/register_runtime_classes.h"
 
 #include "platform/foundation/register_foundation_classes.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "runtime/app/h5_core_webview_create_options.h"
@@ -12,10 +13,12 @@
 #include "runtime/app/tmb_resource_rule_table.h"
 #include "runtime/app/tmb_storage_domain.h"
 #include "runtime/device/jt_device.h"
+#include "runtime/device/jt_device_os_info.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_delegate.h"
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/engine/tmb_net_info.h"
+#include "runtime/localization/qn_localizable.h"
 #include "runtime/page/register_page_framework_classes.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/plugin/qn_kavo_record_protocol.h"
@@ -102,6 +105,10 @@ void registerRuntimeClasses()
     QNKavoRecordProtocol();
     registerPageFrameworkClasses();
     setScreenshotPreparation(&TMBWebEngine::refreshSnapshots);
+    foundation::addStandInReset(&JTDevice::resetRequests);
+    foundation::addStandInReset(&JTDeviceOSInfo::reset);
+    foundation::addStandInReset(&H5KUIUserTip::reset);
+    foundation::addStandInReset(&QNLocalizable::reset);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "bridge/log/tg_log.h"
 #include "bridge/log/tmb_log.h"
 #include "bridge/log/wq_log.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace bridge {
@@ -12,6 +13,7 @@ void registerLogClasses()
     objc::registerClass<TGLog>();
     objc::registerClass<TMBLOG>();
     objc::registerClass<WQLog>();
+    foundation::addStandInReset(&WQLog::resetSharedInstance);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/adsupport/as_identifier_manager.h"
 #include "platform/adsupport/at_tracking_manager.h"
 #include "platform/foundation/register_foundation_classes.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace adsupport {
@@ -12,6 +13,7 @@ void registerAdSupportClasses()
     foundation::registerFoundationClasses();
     objc::registerClass<ATTrackingManager>();
     objc::registerClass<ASIdentifierManager>();
+    foundation::addStandInReset(&resetAdSupportState);
 }
 
 void resetAdSupportState()

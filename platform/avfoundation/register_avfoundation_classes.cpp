@@ -1,9 +1,11 @@
 #include "platform/avfoundation/register_avfoundation_classes.h"
 
+#include "platform/avfoundation/audio_input_device.h"
 #include "platform/avfoundation/av_audio_recorder.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace avfoundation {
@@ -14,6 +16,8 @@ void registerAVFoundationClasses()
     objc::registerClass<AVAudioRecorder>();
     objc::registerClass<AVPlayer>();
     objc::registerClass<AVPlayerItem>();
+    foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
+    foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });
 }
 
 }

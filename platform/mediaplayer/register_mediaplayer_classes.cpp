@@ -1,5 +1,6 @@
 #include "platform/mediaplayer/register_mediaplayer_classes.h"
 
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/mediaplayer/mp_media_item_artwork.h"
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
 #include "platform/mediaplayer/mp_remote_command_center.h"
@@ -14,6 +15,8 @@ void registerMediaPlayerClasses()
     objc::registerClass<MPRemoteCommand>();
     objc::registerClass<MPRemoteCommandCenter>();
     objc::registerClass<MPRemoteCommandEvent>();
+    foundation::addStandInReset(&MPNowPlayingInfoCenter::resetDefaultCenter);
+    foundation::addStandInReset(&MPRemoteCommandCenter::resetSharedCommandCenter);
 }
 
 }

@@ -1,9 +1,11 @@
 #include "platform/uikit/register_uikit_classes.h"
 
 #include "platform/foundation/register_foundation_classes.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/mp_volume_slider.h"
 #include "platform/uikit/mp_volume_view.h"
+#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_alert_action.h"
 #include "platform/uikit/ui_alert_controller.h"
@@ -82,6 +84,7 @@ void registerUIKitClasses()
     objc::registerClass<UIAlertAction>();
     objc::registerClass<UIAlertController>();
     registerPasteboardClasses();
+    foundation::addStandInReset(&resetUIKitSharedState);
 }
 
 }

@@ -2,13 +2,11 @@
 #include "app/register_app_classes.h"
 #include "platform/adsupport/as_identifier_manager.h"
 #include "platform/adsupport/at_tracking_manager.h"
-#include "platform/adsupport/register_adsupport_classes.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_device.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +18,11 @@ using namespace uikit;
 
 namespace {
 
-class AdSupport : public testsupport::MainLoopFixture {
+class AdSupport : public testsupport::FreshProcessFixture {
 protected:
     AdSupport()
     {
         app::registerAppClasses();
-        resetUIKitSharedState();
-        resetAdSupportState();
         identifier = foundation::NSUUID::UUID();
         ASIdentifierManager::setAdvertisingIdentifier(identifier);
     }
@@ -34,9 +30,7 @@ protected:
     void TearDown() override
     {
         loop.runUntilIdle();
-        resetUIKitSharedState();
-        resetAdSupportState();
-        MainLoopFixture::TearDown();
+        FreshProcessFixture::TearDown();
     }
 
     // As the runtime asks: by class name.

@@ -4,7 +4,8 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
-#include "tests/support/network_test_server.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/network_test_routes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ TEST_F(PageEngineRun, ThePagesCookiesAreTheNavigatorsAndTheCacheClearsThem)
 
 TEST_F(PageEngineRun, APageThatNeverFinishesLoadingEndsAtTheTimeLimit)
 {
-    testsupport::NetworkTestServer server;
+    testsupport::LoopbackHttpServer server;
+    testsupport::addNetworkTestRoutes(server);
     auto const result = run(writePage("<html><body><script>console.log('started');</script><img src=\"" + server.url("/stall")
             + "\"></body></html>", "host.stalled"),
         // Long enough for a loaded machine to start the web process and run the page's first script.

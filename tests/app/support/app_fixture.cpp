@@ -4,11 +4,8 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
-#include "platform/adsupport/register_adsupport_classes.h"
-#include "platform/uikit/shared_state.h"
 #include "runtime/app/storage_manager.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/device/jt_device_os_info.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +26,6 @@ AppFixture::AppFixture()
     : m_previousBundle(foundation::NSBundle::mainBundle()->bundlePath())
 {
     app::registerAppClasses();
-    uikit::resetUIKitSharedState();
-    adsupport::resetAdSupportState();
-    JTDeviceOSInfo::reset();
     EngineTap::install();
     EngineTap::clear();
 }
@@ -44,12 +38,9 @@ void AppFixture::TearDown()
     loop.runUntilIdle();
     application = nullptr;
     StorageManager::removeAllDomains();
-    uikit::resetUIKitSharedState();
-    adsupport::resetAdSupportState();
-    JTDeviceOSInfo::reset();
     EngineTap::clear();
     foundation::NSBundle::setMainBundlePath(m_previousBundle);
-    MainLoopFixture::TearDown();
+    FreshProcessFixture::TearDown();
 }
 
 void AppFixture::writeApp(foundation::Value settings)

@@ -11,13 +11,13 @@
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_application.h"
 #include "tests/app/support/engine_tap.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <filesystem>
 
 namespace apptest {
 
-class AppFixture : public testsupport::MainLoopFixture {
+class AppFixture : public testsupport::FreshProcessFixture {
 protected:
     AppFixture();
     void TearDown() override;

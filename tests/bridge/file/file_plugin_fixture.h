@@ -11,7 +11,7 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ inline runtime::testing::TestApp::Options filePluginApp(Value settings = {})
     return options;
 }
 
-class FilePluginFixture : public testsupport::MainLoopFixture {
+class FilePluginFixture : public testsupport::FreshProcessFixture {
 protected:
     // `settings`: the app manifest's.
     explicit FilePluginFixture(Value settings = {}) : app(filePluginApp(std::move(settings)))

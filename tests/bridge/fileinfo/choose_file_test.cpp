@@ -13,12 +13,6 @@ namespace {
 
 class ChooseFileTest : public FilePluginFixture {
 protected:
-    void TearDown() override
-    {
-        JTDeviceOSInfo::reset();
-        FilePluginFixture::TearDown();
-    }
-
     // Opens the picker and answers the callback id the answers go to.
     std::string choose(Value options)
     {

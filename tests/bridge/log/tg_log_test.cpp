@@ -11,7 +11,7 @@
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/bridge/log/log_fixture.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +27,13 @@ runtime::testing::TestApp::Options logApp()
     return options;
 }
 
-class TGLogTest : public testsupport::MainLoopFixture {
+class TGLogTest : public testsupport::FreshProcessFixture {
 protected:
     TGLogTest()
     {
         bridge::registerLogClasses();
-        WQLog::resetSharedInstance();
         foundation::SystemLog::clear();
     }
-
-    ~TGLogTest() override { WQLog::resetSharedInstance(); }
 
     std::filesystem::path logFolder() const { return app.app()->appInfo()->logPath(); }
     std::optional<std::string> datedFile() const { return contentsOf(logFolder() / TMBLOG::fileNameWithDate()); }

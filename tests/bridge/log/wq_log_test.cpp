@@ -1,11 +1,12 @@
 #include "bridge/log/wq_log.h"
 
+#include "bridge/log/register_log_classes.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/bridge/log/log_fixture.h"
 #include "tests/support/held_background_work.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,15 +20,13 @@ using logfixtures::currentFileName;
 using logfixtures::lineOf;
 using logfixtures::linkTo;
 
-class WQLogTest : public testsupport::MainLoopFixture {
+class WQLogTest : public testsupport::FreshProcessFixture {
 protected:
     WQLogTest()
     {
-        WQLog::resetSharedInstance();
+        bridge::registerLogClasses();
         log = WQLog::sharedInstanceWithPath(folder().string());
     }
-
-    ~WQLogTest() override { WQLog::resetSharedInstance(); }
 
     std::filesystem::path folder() const { return sandbox.sandbox().home() / "log"; }
     std::optional<std::string> file(std::string const& name) const { return contentsOf(folder() / name); }

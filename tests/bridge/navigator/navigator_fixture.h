@@ -14,7 +14,7 @@
 #include "runtime/testing/test_app.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +34,9 @@ inline runtime::testing::TestApp::Options navigatorApp()
     return options;
 }
 
-class NavigatorFixture : public testsupport::MainLoopFixture {
+class NavigatorFixture : public testsupport::FreshProcessFixture {
 protected:
-    ~NavigatorFixture() override
-    {
-        network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeAllCookies();
-        uikit::resetSharedApplication();
-        uikit::UIDevice::resetCurrentDevice();
-        JTDeviceOSInfo::reset();
-    }
+    ~NavigatorFixture() override { network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeAllCookies(); }
 
     // A synchronous action of the main frame's navigator; undefined reads as null.
     Value sync(std::string const& action, Value arguments = Value::Array()) { return syncIn(*app.mainFrame(), action, std::move(arguments)); }

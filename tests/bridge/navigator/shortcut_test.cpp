@@ -3,55 +3,15 @@
 #include "bridge/navigator/shortcut_page.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/system_log.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
-#include <thread>
 
 namespace navigatortest {
 namespace {
-
-// The runtime's shortcut server as the test starts it: on loopback, at a free port, keeping
-// the raw query of each request for the page.
-class ShortcutServer {
-public:
-    ShortcutServer()
-    {
-        m_server.Get("/mKsHotCut.html", [this](httplib::Request const& request, httplib::Response& response) {
-            std::lock_guard lock(m_mutex);
-            auto const question = request.target.find('?');
-            m_queries.push_back(question == std::string::npos ? std::string() : request.target.substr(question + 1));
-            response.set_content("<html></html>", "text/html");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() is ignored until the accept loop runs.
-        while (!m_server.is_running())
-            std::this_thread::yield();
-    }
-    ~ShortcutServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-
-    int port() const { return m_port; }
-    std::vector<std::string> queries()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_queries;
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port { 0 };
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::string> m_queries;
-};
 
 std::string percentDecoded(std::string_view text)
 {
@@ -81,8 +41,11 @@ Value optionsIn(std::string const& query)
 
 class Shortcut : public NavigatorFixture {
 protected:
+    // The runtime's shortcut server as the test starts it: on loopback, at a free port.
     Shortcut()
     {
+        server.on("GET", "/mKsHotCut.html",
+            [](httplib::Request const&, httplib::Response& response) { response.set_content("<html></html>", "text/html"); });
         engineState().shortcutServerPort = server.port();
         application()->setURLSchemeOpenable("http", true);
         foundation::SystemLog::clear();
@@ -102,7 +65,19 @@ protected:
         return opened.back().substr(opened.back().find('?') + 1);
     }
 
-    ShortcutServer server;
+    // The raw query of each request for the page.
+    std::vector<std::string> pageQueries() const
+    {
+        std::vector<std::string> found;
+        for (auto const& request : server.requests()) {
+            auto const question = request.target.find('?');
+            if (request.path == "/mKsHotCut.html")
+                found.push_back(question == std::string::npos ? std::string() : request.target.substr(question + 1));
+        }
+        return found;
+    }
+
+    testsupport::LoopbackHttpServer server;
 };
 
 Value const kUnknownAnswer = Value::dictionary({ { "result", "unknown" }, { "sure", false } });
@@ -119,7 +94,7 @@ TEST_F(Shortcut, OpensTheLoopbackPageWithTheEscapedOptionsAndAnswersUnknown)
     EXPECT_FALSE(answered[0].keepCallback());
 
     ASSERT_TRUE(runUntil([&] { return pageLoaded(); }));
-    auto const queries = server.queries();
+    auto const queries = pageQueries();
     ASSERT_EQ(queries.size(), 1u);
     EXPECT_TRUE(onlyUnreservedOrEscapes(queries[0])) << queries[0];
     EXPECT_EQ(optionsIn(queries[0]),
@@ -143,7 +118,7 @@ TEST_F(Shortcut, AStreamedAppAddsItsNameIconAndTestVersion)
             { "icon", app.app()->workRootPath() + "/icon.png" }, { "testver", true } }));
     exec("createShortcut", Value::array({ "not options", "cb" }));
     EXPECT_EQ(optionsIn(lastOpenedQuery())["name"], Value("Test app"));
-    runUntil([&] { return server.queries().size() == 2; });
+    runUntil([&] { return pageQueries().size() == 2; });
 }
 
 TEST_F(Shortcut, APageThatCannotBeOpenedAnswersCodeMinusOne)

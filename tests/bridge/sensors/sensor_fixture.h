@@ -1,7 +1,7 @@
 #pragma once
 
 // A running app whose pages reach the sensor plugins ("accelerometer" → TGAccelerometer,
-// "proximity" → TGProximity), with the sensors put back after each test.
+// "proximity" → TGProximity), with the sensors as a fresh process has them.
 
 #include "bridge/sensors/register_sensor_classes.h"
 #include "platform/foundation/value.h"
@@ -12,7 +12,7 @@
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +32,8 @@ inline runtime::testing::TestApp::Options sensorApp()
     return options;
 }
 
-class SensorFixture : public testsupport::MainLoopFixture {
+class SensorFixture : public testsupport::FreshProcessFixture {
 protected:
-    ~SensorFixture() override
-    {
-        motion::UIAccelerometer::sharedAccelerometer()->reset();
-        motion::UIDeviceProximity::reset();
-    }
-
     void exec(std::string const& plugin, std::string const& action, Value arguments = Value::Array())
     {
         execIn(*app.mainFrame(), plugin, action, std::move(arguments));

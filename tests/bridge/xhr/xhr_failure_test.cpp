@@ -2,10 +2,7 @@
 
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/window/tmb_app_window_stack.h"
-
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
+#include "tests/support/refusing_port.h"
 
 namespace xhrtest {
 namespace {
@@ -17,32 +14,10 @@ Value failedWith(std::int64_t status)
     return Value::dictionary({ { "readyState", 4 }, { "status", status }, { "error", true } });
 }
 
-// A port of 127.0.0.1 that is bound but does not listen: connecting is refused at once.
-class RefusingPort {
-public:
-    RefusingPort()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_socket); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-private:
-    int m_socket;
-    int m_port;
-};
-
 TEST_F(XhrFailure, RefusedConnectionFailsWithStatusZero)
 {
-    RefusingPort port;
-    open("r", "GET", port.url());
+    testsupport::RefusingPort port;
+    open("r", "GET", port.url("/"));
     send("r", "cb");
     auto const sent = waitForEnd("cb");
 
@@ -153,7 +128,9 @@ struct CertificateCase {
 
 class XhrCertificate : public XhrFixture, public ::testing::WithParamInterface<CertificateCase> {
 protected:
-    NetworkTestServer secureServer { NetworkTestServer::Scheme::https };
+    XhrCertificate() { testsupport::addNetworkTestRoutes(secureServer); }
+
+    LoopbackHttpServer secureServer { LoopbackHttpServer::Scheme::https };
 };
 
 TEST_P(XhrCertificate, ChecksStayOnUnlessTheAppTurnsThemOff)

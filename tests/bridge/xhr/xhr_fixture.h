@@ -10,9 +10,10 @@
 #include "platform/foundation/value.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/support/network_test_server.h"
 #include "tests/platform/foundation/value_printer.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/main_loop_fixture.h"
+#include "tests/support/network_test_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 namespace xhrtest {
 
-using testsupport::NetworkTestServer;
+using testsupport::LoopbackHttpServer;
 
 using foundation::Value;
 using Record = runtime::testing::BridgeRecorder::Result;
@@ -40,7 +41,11 @@ inline std::vector<Record> progressRecords(std::vector<Record> const& all)
 
 class XhrFixture : public testsupport::MainLoopFixture {
 protected:
-    XhrFixture() { bridge::registerXhrClasses(); }
+    XhrFixture()
+    {
+        bridge::registerXhrClasses();
+        testsupport::addNetworkTestRoutes(server);
+    }
 
     // Before the first request.
     void appSettings(Value settings) { m_settings = std::move(settings); }
@@ -98,7 +103,7 @@ protected:
         return objc::ref_cast<TGXHR>(page().pluginHost().existingPlugin("xhr"));
     }
 
-    NetworkTestServer server;
+    LoopbackHttpServer server;
 
 private:
     Value m_settings;

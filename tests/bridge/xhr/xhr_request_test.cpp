@@ -115,7 +115,7 @@ TEST_F(XhrRequest, AChunkEndingInsideACharacterHasNoTextUntilTheCharacterIsWhole
         return !progress.empty() && progress.back().message()["revSize"] == Value(firstLength);
     };
     runUntil(reachedFirst);
-    server.releaseSplit();
+    server.release();
     auto const sent = waitForEnd("cb");
 
     std::string const whole = std::string(kSplitFirst) + std::string(kSplitRest);
@@ -160,7 +160,7 @@ TEST_F(XhrRequest, ThePageSeesEachRecordWithTheWholeTextSoFar)
         auto const progress = progressRecords(records(callbackId));
         return progress.size() > 1 && progress.back().message()["revSize"] == Value(firstLength);
     });
-    server.releaseSplit();
+    server.release();
     waitForEnd(callbackId);
 
     auto const seen = foundation::unbox(app().evaluate(page(), "JSON.stringify(seen)").result);

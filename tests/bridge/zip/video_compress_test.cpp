@@ -1,8 +1,8 @@
 // compressVideo: through the page (one real transcode per preset, probed afterwards), the
 // request it makes of the video model, and its failures.
 
-#include "tests/bridge/zip/test_clips.h"
 #include "tests/bridge/zip/zip_plugin_fixture.h"
+#include "tests/support/test_clips.h"
 
 #include "bridge/zip/tgz_video_request.h"
 #include "platform/dispatch/queue.h"
@@ -15,6 +15,9 @@ namespace ziptest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ClipOptions;
+using testsupport::probeClip;
+using testsupport::writeClip;
 
 TEST(TGZVideoRequest, PresetsFixRateAndScaleButNeverTheBitRate)
 {

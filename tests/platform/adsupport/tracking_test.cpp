@@ -4,7 +4,7 @@
 #include "platform/foundation/ns_uuid.h"
 #include "platform/objc/block.h"
 #include "platform/objc/send.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,9 @@ using namespace adsupport;
 
 namespace {
 
-class TrackingTest : public testsupport::MainLoopFixture {
+class TrackingTest : public testsupport::FreshProcessFixture {
 protected:
-    TrackingTest()
-    {
-        registerAdSupportClasses();
-        resetAdSupportState();
-    }
-    ~TrackingTest() override { resetAdSupportState(); }
+    TrackingTest() { registerAdSupportClasses(); }
 };
 
 TEST_F(TrackingTest, ARequestWaitsForTheUsersAnswer)

@@ -3,8 +3,9 @@
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_audio_settings.h"
 #include "platform/avfoundation/av_error.h"
+#include "platform/avfoundation/register_avfoundation_classes.h"
 #include "tests/support/decoded_sound.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/tone_files.h"
 
@@ -24,19 +25,15 @@ std::vector<std::uint8_t> bytesOf(std::filesystem::path const& path)
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
-class AudioRecorder : public testsupport::MainLoopFixture {
+class AudioRecorder : public testsupport::FreshProcessFixture {
 protected:
     AudioRecorder()
     {
+        registerAVFoundationClasses();
         AudioInputDevice::shared().setSource(toneInput(440));
         session->setRecordPermission(AVAudioSessionRecordPermissionGranted);
         session->setCategory(AVAudioSessionCategoryRecord);
         session->setActive(true);
-    }
-    ~AudioRecorder() override
-    {
-        AudioInputDevice::shared().reset();
-        AVAudioSession::resetSharedInstance();
     }
 
     Ref<AVAudioRecorder> recorder(std::string const& name, Value settings, foundation::Error* error = nullptr)

@@ -1,5 +1,7 @@
 #include "platform/mediaplayer/mp_remote_command_center.h"
+#include "platform/mediaplayer/register_mediaplayer_classes.h"
 #include "platform/objc/class_builder.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,12 @@ public:
 
 OBJC_DEFINE_CLASS(CommandTarget)
 
-TEST(RemoteCommand, FiresEnabledCommandsAtTheTargetsStillThere)
+class RemoteCommand : public testsupport::FreshProcessFixture {
+protected:
+    RemoteCommand() { registerMediaPlayerClasses(); }
+};
+
+TEST_F(RemoteCommand, FiresEnabledCommandsAtTheTargetsStillThere)
 {
     auto center = MPRemoteCommandCenter::sharedCommandCenter();
     auto play = center->playCommand();
@@ -38,7 +45,6 @@ TEST(RemoteCommand, FiresEnabledCommandsAtTheTargetsStillThere)
     EXPECT_EQ(kept->seen, (std::vector<MPRemoteCommand*> { play.get() }));
     play->removeTarget(kept.get());
     EXPECT_TRUE(play->simulateFire().empty());
-    MPRemoteCommandCenter::resetSharedCommandCenter();
 }
 
 }

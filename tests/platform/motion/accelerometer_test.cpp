@@ -1,6 +1,8 @@
 #include "platform/motion/ui_acceleration.h"
+#include "platform/motion/register_motion_classes.h"
 #include "platform/motion/ui_accelerometer.h"
 #include "platform/objc/class_builder.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +34,9 @@ OBJC_DEFINE_CLASS(RecordingAccelerometerDelegate)
 
 namespace {
 
-class Accelerometer : public ::testing::Test {
+class Accelerometer : public testsupport::FreshProcessFixture {
 protected:
-    ~Accelerometer() override { accelerometer->reset(); }
+    Accelerometer() { motion::registerMotionClasses(); }
 
     Ref<motion::UIAccelerometer> accelerometer = motion::UIAccelerometer::sharedAccelerometer();
 };

@@ -1,6 +1,8 @@
 #include "platform/motion/ui_device_proximity.h"
 
 #include "platform/foundation/notification_center.h"
+#include "platform/motion/register_motion_classes.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +10,15 @@ namespace {
 
 using motion::UIDeviceProximity;
 
-class Proximity : public ::testing::Test {
+class Proximity : public testsupport::FreshProcessFixture {
 protected:
     Proximity()
     {
+        motion::registerMotionClasses();
         foundation::NSNotificationCenter::defaultCenter().addObserver(this, motion::UIDeviceProximityStateDidChangeNotification,
             nullptr, [this](auto const&) { ++changes; });
     }
-    ~Proximity() override
-    {
-        foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
-        UIDeviceProximity::reset();
-    }
+    ~Proximity() override { foundation::NSNotificationCenter::defaultCenter().removeObserver(this); }
 
     int changes { 0 };
 };

@@ -5,24 +5,16 @@
 
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
-#include "platform/uikit/shared_state.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 namespace uikittest {
 
-class UIKitFixture : public testsupport::MainLoopFixture {
+class UIKitFixture : public testsupport::FreshProcessFixture {
 protected:
     UIKitFixture()
     {
         uikit::registerUIKitClasses();
         uikit::registerDrawingClasses();
-        uikit::resetUIKitSharedState();
-    }
-
-    void TearDown() override
-    {
-        uikit::resetUIKitSharedState();
-        MainLoopFixture::TearDown();
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "runtime/register_runtime_classes.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +12,13 @@ namespace {
 using foundation::NSBundle;
 
 // A main bundle holding the runtime's resource bundle with Chinese tables.
-class QNLocalizableTest : public testing::Test {
+class QNLocalizableTest : public testsupport::FreshProcessFixture {
 protected:
     QNLocalizableTest()
         : m_previousMainBundle(NSBundle::mainBundle()->bundlePath())
         , m_previousLanguage(NSBundle::preferredLanguage())
     {
-        QNLocalizable::reset();
+        runtime::registerRuntimeClasses();
         auto mainBundle = m_sandbox.sandbox().home() / "Shell.app";
         auto lproj = mainBundle / QNLocalizable::kResourceBundleName / "zh-Hans.lproj";
         write(lproj / "DevLocalizable.strings", "\"File not found\" = \"找不到文件\";\n");
@@ -26,7 +28,6 @@ protected:
 
     ~QNLocalizableTest() override
     {
-        QNLocalizable::reset();
         NSBundle::setMainBundlePath(m_previousMainBundle);
         NSBundle::setPreferredLanguage(m_previousLanguage);
     }

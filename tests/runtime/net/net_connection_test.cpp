@@ -4,8 +4,9 @@
 #include "runtime/net/jt_net_connection.h"
 #include "runtime/net/ns_http_url_response.h"
 #include "platform/foundation/ns_url_error.h"
-#include "tests/support/network_test_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/main_loop_fixture.h"
+#include "tests/support/network_test_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,13 @@ OBJC_DEFINE_CLASS(NetDelegateProbe)
 
 namespace nettest {
 
-using testsupport::NetworkTestServer;
+using testsupport::LoopbackHttpServer;
 namespace {
 
 class NetConnection : public testsupport::MainLoopFixture {
 protected:
+    NetConnection() { testsupport::addNetworkTestRoutes(server); }
+
     Ref<JTNetConnection> connectionTo(std::string url)
     {
         auto connection = objc::make<JTNetConnection>();
@@ -74,7 +77,7 @@ protected:
         return probe->events;
     }
 
-    NetworkTestServer server;
+    LoopbackHttpServer server;
     Ref<NetDelegateProbe> probe = objc::make<NetDelegateProbe>();
 };
 
@@ -116,7 +119,8 @@ TEST_F(NetConnection, FailuresCarryTheirURLErrorCode)
         std::int64_t maxBodyLength;
         std::int64_t code;
     };
-    NetworkTestServer secure(NetworkTestServer::Scheme::https);
+    LoopbackHttpServer secure(LoopbackHttpServer::Scheme::https);
+    testsupport::addNetworkTestRoutes(secure);
     Case const cases[] = {
         { "unsafe field", server.url("/echo"), "GET", { { "X-A", "1\r\n\r\nGET / HTTP/1.1" } }, 1000, NSURLErrorBadURL },
         { "method not a token", server.url("/echo"), "GET /x", {}, 1000, NSURLErrorBadURL },

@@ -1,3 +1,4 @@
+#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_alert_controller.h"
 #include "runtime/ui/h5_core_alert_view_controller.h"
 #include "runtime/ui/qn_core_alert_manager.h"

@@ -7,12 +7,11 @@
 #include "platform/foundation/ns_date.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/cg_geometry.h"
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 #include "runtime/drawing/runtime_drawing.h"
 #include "runtime/register_runtime_classes.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 
 #include <string>
 #include <vector>
@@ -35,13 +34,12 @@ public:
     std::vector<Ref<NSObject>> senders;
 };
 
-class RuntimeUIFixture : public testsupport::MainLoopFixture {
+class RuntimeUIFixture : public testsupport::FreshProcessFixture {
 protected:
     RuntimeUIFixture()
     {
         runtime::registerRuntimeClasses();
         runtime::registerDrawingClasses();
-        uikit::resetUIKitSharedState();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
         loop.runUntilIdle();
@@ -50,8 +48,7 @@ protected:
     void TearDown() override
     {
         foundation::NSDate::setNowForTesting(std::nullopt);
-        uikit::resetUIKitSharedState();
-        MainLoopFixture::TearDown();
+        FreshProcessFixture::TearDown();
     }
 
     Ref<uikit::UIWindow> window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());

@@ -1,6 +1,5 @@
 #include "tests/ui/nativeobj/native_obj_fixture.h"
 
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
@@ -21,7 +20,6 @@ NativeObjFixture::NativeObjFixture(std::map<std::string, std::string> files)
 {
     ui::registerUiClasses();
     runtime::registerDrawingClasses();
-    uikit::resetUIKitSharedState();
     m_app = std::make_unique<runtime::testing::TestApp>(runtime::testing::TestApp::Options {
         .launchScript = "vexa.bridge.execSync('NativeObj', 'getItems', []);",
         .plugins = { { "NativeObj", "TGNativeObj" } },
@@ -37,8 +35,7 @@ void NativeObjFixture::TearDown()
 {
     m_app.reset();
     loop.runUntilIdle();
-    uikit::resetUIKitSharedState();
-    MainLoopFixture::TearDown();
+    FreshProcessFixture::TearDown();
 }
 
 Ref<TMBCoreAppFrame> NativeObjFixture::mainFrame() { return m_app->mainFrame(); }

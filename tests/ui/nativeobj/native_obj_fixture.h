@@ -6,7 +6,7 @@
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_image.h"
 #include "runtime/testing/test_app.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 #include "ui/nativeobj/tg_native_obj.h"
 
 #include <filesystem>
@@ -23,7 +23,7 @@ namespace nativeobjtest {
 using foundation::Value;
 using Result = runtime::testing::BridgeRecorder::Result;
 
-class NativeObjFixture : public testsupport::MainLoopFixture {
+class NativeObjFixture : public testsupport::FreshProcessFixture {
 protected:
     // Files by path relative to the app folder ("www/a.png").
     explicit NativeObjFixture(std::map<std::string, std::string> files = {});

@@ -3,10 +3,8 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/foundation_version.h"
 #include "platform/foundation/ns_date.h"
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/device/jt_device_os_info.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -20,7 +18,6 @@ NativeUIFixture::NativeUIFixture()
 {
     ui::registerUiClasses();
     runtime::registerDrawingClasses();
-    uikit::resetUIKitSharedState();
     window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
     root = objc::make<uikit::UIViewController>();
     window->setRootViewController(root);
@@ -42,11 +39,9 @@ void NativeUIFixture::TearDown()
     loop.runUntilIdle();
     root = nullptr;
     window = nullptr;
-    uikit::resetUIKitSharedState();
-    JTDeviceOSInfo::reset();
     foundation::setFoundationVersionNumber(foundation::kCurrentFoundationVersionNumber);
     foundation::NSDate::setNowForTesting(std::nullopt);
-    MainLoopFixture::TearDown();
+    FreshProcessFixture::TearDown();
 }
 
 Ref<TMBCoreAppFrame> NativeUIFixture::mainFrame() { return m_app->mainFrame(); }

@@ -9,7 +9,7 @@
 #include "platform/uikit/ui_window.h"
 #include "runtime/testing/test_app.h"
 #include "tests/support/fixed_time_zone.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 #include "ui/nativeui/tg_native_ui.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ namespace nativeuitest {
 using foundation::Value;
 using Result = runtime::testing::BridgeRecorder::Result;
 
-class NativeUIFixture : public testsupport::MainLoopFixture {
+class NativeUIFixture : public testsupport::FreshProcessFixture {
 protected:
     NativeUIFixture();
     ~NativeUIFixture() override;

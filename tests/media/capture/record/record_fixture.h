@@ -28,14 +28,8 @@ protected:
     {
         avfoundation::AudioInputDevice::shared().setSource(avfoundation::toneInput(kTone));
         session()->setRecordPermission(avfoundation::AVAudioSessionRecordPermissionGranted);
-        H5KUIUserTip::reset();
     }
-    ~RecordFixture() override
-    {
-        avfoundation::AudioInputDevice::shared().reset();
-        TGAudio::setClassLookup(nullptr);
-        H5KUIUserTip::reset();
-    }
+    ~RecordFixture() override { TGAudio::setClassLookup(nullptr); }
 
     static Ref<avfoundation::AVAudioSession> session() { return avfoundation::AVAudioSession::sharedInstance(); }
 

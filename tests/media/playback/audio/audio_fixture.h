@@ -1,9 +1,10 @@
 #pragma once
 
-// A running app whose page reaches the audio plugin as "audio", with tones in its www folder
-// and the shared audio stand-ins put back after each test. Players are made and driven as a
-// page would (AudioSyncExecMethod / AudioExecMethod); time moves only when a test advances the
-// loop's virtual clock, and loading is waited for on the loop (runUntil), never on time.
+// A running app whose page reaches the audio plugin as "audio", with tones in its www folder,
+// the device's output recorded from the start of each test and the shared audio stand-ins put
+// back after it. Players are made and driven as a page would (AudioSyncExecMethod /
+// AudioExecMethod); time moves only when a test advances the loop's virtual clock, and loading
+// is waited for on the loop (runUntil), never on time.
 
 #include "media/playback/audio/tg_audio.h"
 #include "media/playback/audio/tg_player_context.h"
@@ -20,7 +21,7 @@
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
 #include "tests/support/tone_files.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,11 @@ inline runtime::testing::TestApp::Options audioApp()
     return options;
 }
 
-class AudioFixture : public testsupport::MainLoopFixture {
+class AudioFixture : public testsupport::FreshProcessFixture {
 protected:
     // A player that went with the last test's app rendered what it played as it went.
     AudioFixture() { avfoundation::AudioOutputDevice::shared().reset(); }
-    ~AudioFixture() override
-    {
-        avfoundation::AVAudioSession::resetSharedInstance();
-        avfoundation::AudioOutputDevice::shared().reset();
-        mediaplayer::MPNowPlayingInfoCenter::resetDefaultCenter();
-        mediaplayer::MPRemoteCommandCenter::resetSharedCommandCenter();
-    }
+    ~AudioFixture() override { avfoundation::AudioOutputDevice::shared().reset(); }
 
     std::filesystem::path www() const { return app.appFolder() / "www"; }
     // A tone file in www, made once per test; answers its script path.

@@ -1,38 +1,14 @@
 #include "tests/media/playback/audio/audio_fixture.h"
 
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/refusing_port.h"
 
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace audiotest {
 namespace {
 
 using Errors = AudioFixture;
-
-// A port of 127.0.0.1 that is bound but does not listen: connecting is refused at once.
-class RefusedPort {
-public:
-    RefusedPort()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusedPort() { ::close(m_socket); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/tone.mp3"; }
-
-private:
-    int m_socket;
-    int m_port;
-};
 
 void write(std::filesystem::path const& path, std::string const& bytes)
 {
@@ -79,12 +55,12 @@ TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
 TEST_F(Errors, ItemsThatFailAnswerThePlayCallbackAndTheListenerByDomain)
 {
     write(www() / "text.mp3", "this is no sound at all, only text in a file named like one\n");
-    RefusedPort refused;
+    testsupport::RefusingPort refused;
     struct Row {
         std::string src;
         std::int64_t code;
     };
-    for (auto const& row : { Row { "_www/text.mp3", -5 }, Row { refused.url(), -6 } }) {
+    for (auto const& row : { Row { "_www/text.mp3", -5 }, Row { refused.url("/tone.mp3"), -6 } }) {
         SCOPED_TRACE(row.src);
         app.recorder().clear();
         // The source comes after the listeners: a failure found at once is heard too.

@@ -5,59 +5,21 @@
 
 #include "platform/network/ns_http_cookie_storage.h"
 #include "runtime/device/jt_user_agent_util.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <httplib.h>
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <thread>
 
 namespace videotest {
 namespace {
 
-// Serves one clip at /clip.mp4 and records the header fields of every request for it.
-class RecordingServer {
-public:
-    explicit RecordingServer(std::string body)
-    {
-        m_server.Get("/clip.mp4", [this, body](httplib::Request const& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_requests.push_back(request.headers);
-            }
-            response.set_content(body, "video/mp4");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~RecordingServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
+using testsupport::LoopbackHttpServer;
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/clip.mp4"; }
-    std::optional<httplib::Headers> firstRequest() const
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_requests.empty())
-            return std::nullopt;
-        return m_requests.front();
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port { 0 };
-    mutable std::mutex m_mutex;
-    std::vector<httplib::Headers> m_requests;
-    std::thread m_thread;
-};
-
-std::string field(httplib::Headers const& headers, std::string const& name)
+std::string field(LoopbackHttpServer::Request const& request, std::string const& name)
 {
-    auto found = headers.find(name);
-    return found == headers.end() ? std::string("(none)") : found->second;
+    return request.header(name).value_or("(none)");
 }
 
 class Requests : public VideoFixture {
@@ -65,7 +27,7 @@ protected:
     Requests()
     {
         auto const path = www() / "served.mp4";
-        ziptest::writeClip(path, { .width = 32, .height = 18, .frameRate = 10, .frames = 5, .audio = false });
+        testsupport::writeClip(path, { .width = 32, .height = 18, .frameRate = 10, .frames = 5, .audio = false });
         std::ifstream in(path, std::ios::binary);
         body.assign(std::istreambuf_iterator<char>(in), {});
         JTUserAgentUtil::setCurrentUserAgent("VexaTest/1.0");
@@ -81,20 +43,26 @@ protected:
         network::NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeAllCookies();
     }
 
-    // What the server heard when a player with the header option played its clip.
-    httplib::Headers requestWith(RecordingServer& server, Value header)
+    // Serves the clip at /clip.mp4.
+    void serveClip(LoopbackHttpServer& server) const
+    {
+        server.on("GET", "/clip.mp4",
+            [body = body](httplib::Request const&, httplib::Response& response) { response.set_content(body, "video/mp4"); });
+    }
+    // What the server heard first when a player with the header option played its clip.
+    LoopbackHttpServer::Request requestWith(LoopbackHttpServer& server, Value header)
     {
         static int players = 0;
         std::string const id = "p" + std::to_string(++players);
-        Value::Dictionary styles { { "src", server.url() } };
+        Value::Dictionary styles { { "src", server.url("/clip.mp4") } };
         if (!header.isNull())
             styles.set("header", std::move(header));
         create(id, Value(styles));
         act("play", id);
         EXPECT_TRUE(loaded(id));
-        auto heard = server.firstRequest();
-        EXPECT_TRUE(heard);
-        return heard.value_or(httplib::Headers {});
+        auto const heard = server.requests();
+        EXPECT_FALSE(heard.empty());
+        return heard.empty() ? LoopbackHttpServer::Request {} : heard.front();
     }
 
     std::string body;
@@ -116,7 +84,8 @@ TEST_F(Requests, HeaderOptionDecidesUserAgentHeaderLinesAndTheCookie)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.why);
-        RecordingServer server(body);
+        LoopbackHttpServer server;
+        serveClip(server);
         auto const heard = requestWith(server, c.header);
         EXPECT_EQ(field(heard, "User-Agent"), c.userAgent);
         EXPECT_EQ(field(heard, "Cookie"), c.cookie);
@@ -126,7 +95,8 @@ TEST_F(Requests, HeaderOptionDecidesUserAgentHeaderLinesAndTheCookie)
 
 TEST_F(Requests, HeaderNamesAndValuesWithLineBreaksAreRefused)
 {
-    RecordingServer server(body);
+    LoopbackHttpServer server;
+    serveClip(server);
     auto const heard = requestWith(server, Value::dictionary({
                                                { "X-Bad", "v\r\nX-Injected: value" },
                                                { "X-Split\nX-Name-Injected", "w" },

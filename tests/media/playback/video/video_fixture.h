@@ -1,7 +1,7 @@
 #pragma once
 
 // A running app whose page reaches the video plugin as "video", a key window for full screen,
-// and clips made on the spot (H.264 in MP4, tests/bridge/zip/test_clips.h) in its www folder.
+// and clips made on the spot (H.264 in MP4, tests/support/test_clips.h) in its www folder.
 // Time moves only when a test advances the virtual clock; decoding is waited for on the loop
 // (runUntil), never on time. Events reach the page as keep-callback results under the
 // callback id "<player>.<event>".
@@ -12,7 +12,6 @@
 #include "media/register_media_classes.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/avfoundation/av_audio_session.h"
-#include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
@@ -20,10 +19,10 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/bridge/zip/test_clips.h"
 #include "tests/media/playback/listener_events.h"
 #include "tests/platform/foundation/value_printer.h"
-#include "tests/support/main_loop_fixture.h"
+#include "tests/support/fresh_process_fixture.h"
+#include "tests/support/test_clips.h"
 
 #include <gtest/gtest.h>
 
@@ -60,29 +59,22 @@ inline void pan(H5UIDirectionGestureRecognizer& recognizer, CGPoint from, CGPoin
     recognizer.move(UIGestureRecognizerStateEnded, end, { decide.x + by.x, decide.y + by.y });
 }
 
-class VideoFixture : public testsupport::MainLoopFixture {
+class VideoFixture : public testsupport::FreshProcessFixture {
 protected:
     explicit VideoFixture(Value settings = {})
         : app(videoApp(std::move(settings)))
     {
-        uikit::resetUIKitSharedState();
         window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
         window->makeKeyAndVisible();
-        JTDevice::resetRequests();
-    }
-    ~VideoFixture() override
-    {
-        avfoundation::AVAudioSession::resetSharedInstance();
-        uikit::resetUIKitSharedState();
     }
 
     std::filesystem::path www() const { return app.appFolder() / "www"; }
     // A clip in www, made once per name; answers its script path.
-    std::string clip(std::string const& name, ziptest::ClipOptions options = { .width = 64, .height = 36, .frameRate = 10, .frames = 20, .audio = false })
+    std::string clip(std::string const& name, testsupport::ClipOptions options = { .width = 64, .height = 36, .frameRate = 10, .frames = 20, .audio = false })
     {
         auto const path = www() / name;
         if (!std::filesystem::exists(path))
-            ziptest::writeClip(path, options);
+            testsupport::writeClip(path, options);
         return "_www/" + name;
     }
 

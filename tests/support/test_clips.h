@@ -1,11 +1,12 @@
 #pragma once
 
-// Short video files for the compression tests, written and measured with FFmpeg directly.
+// Short video files for the compression and player tests, written and measured with FFmpeg
+// directly.
 
 #include <filesystem>
 #include <string>
 
-namespace ziptest {
+namespace testsupport {
 
 struct ClipOptions {
     int width { 170 };

@@ -1,4 +1,4 @@
-#include "tests/bridge/zip/test_clips.h"
+#include "tests/support/test_clips.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +13,7 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 
-namespace ziptest {
+namespace testsupport {
 
 namespace {
 
