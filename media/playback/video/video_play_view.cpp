@@ -174,13 +174,14 @@ void VideoPlayView::setFrame(CGRect frame)
 
 void VideoPlayView::placedFrameDidChange()
 {
-    // A front end sets its frame before it builds the view.
-    if (m_variant && choices().followsStatusBarRotation) {
+    // A front end sets its frame before it builds the view: then there is nothing to follow.
+    bool const built = m_variant != nullptr;
+    if (built && choices().followsStatusBarRotation) {
         if (m_isShowBuffingView2) {
             m_isShowBuffingView2 = false;
             showBuffuingView();
         }
-    } else if (m_variant) {
+    } else if (built) {
         layoutPlayerView();
         if (m_isShowBuffingView) {
             dismissBuffuingView();
@@ -192,6 +193,7 @@ void VideoPlayView::placedFrameDidChange()
 
 void VideoPlayView::layoutSubviews()
 {
+    // Nothing to lay out before it is built.
     if (!m_variant)
         return;
     // Autoresizing leaves a turned view alone: the orientation fix's picture is laid out here.

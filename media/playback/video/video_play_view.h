@@ -28,8 +28,8 @@
 // runs only while the view lives and is not destroyed, and only for the player it was queued
 // for.
 //
-// Threading: main thread only. Lifetime: its front end's context owns it (through the front
-// end); destroy ends the player, the observations it made (and only those), the recognizers
+// Threading: main thread only. Lifetime: its front end owns it (or is it), and the front end's
+// context owns the front end; destroy ends the player, the observations it made (and only those), the recognizers
 // and the comment manager; a view in full screen puts the engine's orientation, lock and home
 // indicator back first.
 
