@@ -131,6 +131,31 @@ TEST_P(FullScreen, TheButtonPressedTwiceRestoresThePageAndTheInterface)
     EXPECT_EQ(count("p", "fullscreenchange"), 2u);
 }
 
+// The script front end's view carries the player view: it stays at the native view's bounds
+// and lays out at each size, through the page's frames and full screen.
+TEST_P(FullScreen, ThePlayerViewFollowsTheNativeViewItIsCarriedIn)
+{
+    auto front = player->videoPlayView();
+    auto v = front->playView();
+    auto check = [&](char const* when) {
+        app.runUntilIdle();
+        CGSize const size = front->bounds().size;
+        EXPECT_EQ(v->superview(), front) << when;
+        EXPECT_EQ(v->frame(), (CGRect { {}, size })) << when;
+        EXPECT_EQ(v->bottomBarBackView()->frame().size.width, size.width) << when;
+    };
+    check("made");
+    player->setFrame({ { 10, 20 }, { 200, 100 } });
+    check("resized by the page");
+    act("requestFullScreen", "p", 90);
+    loop.advance(0.31);
+    check("in full screen");
+    act("exitFullScreen", "p");
+    loop.advance(0.31);
+    check("back in the page");
+    EXPECT_EQ(front->bounds().size, (CGSize { 200, 100 }));
+}
+
 TEST_P(FullScreen, ClosingAPlayerInFullScreenPutsTheEngineBack)
 {
     unsigned long const configured = TMBCore::Instance()->settings()->supportedInterfaceOrientations();
