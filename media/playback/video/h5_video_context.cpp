@@ -115,7 +115,7 @@ void H5VideoContext::placeViewInContainer()
 {
     m_videoPlayView->removeFromSuperview();
     m_hostedView->addSubview(m_videoPlayView);
-    UIView::animateWithDuration(H5VideoPlayView::kBarAnimation, [this] {
+    UIView::animateWithDuration(VideoPlayView::kBarAnimation, [this] {
         m_hostedFrame = { {}, m_hostedView->bounds().size };
         m_videoPlayView->setFrame(m_hostedFrame);
         m_hostedView->layoutIfNeeded();

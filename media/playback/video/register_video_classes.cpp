@@ -4,6 +4,7 @@
 #include "media/playback/video/h5_video_play_view.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/tg_video.h"
+#include "media/playback/video/video_play_view.h"
 #include "media/playback/video/wx_h5_video_play_view.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
 #include "platform/movieplayer/register_movieplayer_classes.h"
@@ -17,6 +18,7 @@ void registerVideoClasses()
     movieplayer::registerMoviePlayerClasses();
     objc::registerClass<progressview::ProgressIndicatorView>();
     h5video::H5VideoPlayViewDelegateProtocol();
+    objc::registerClass<VideoPlayView>();
     objc::registerClass<H5VideoPlayView>();
     objc::registerClass<H5VideoContext>();
     objc::registerClass<TGVideo>();

@@ -212,7 +212,7 @@ void TGVideo::VideoPlayer_playbackRate(Ref<TGMethod> method)
 void TGVideo::VideoPlayer_sendDanmu(Ref<TGMethod> method)
 {
     if (auto found = contextFor(*method))
-        found->videoPlayView()->sendDanmaku(method->getArgumentAtIndex(1));
+        found->videoPlayView()->playView()->sendDanmaku(method->getArgumentAtIndex(1));
 }
 
 void TGVideo::VideoPlayer_requestFullScreen(Ref<TGMethod> method)
@@ -267,28 +267,29 @@ void TGVideo::VideoPlayer_setOptions(Ref<TGMethod> method)
     auto const& options = method->getArgumentAtIndex(1);
     if (!found || !options.isDictionary() || options.size() == 0)
         return;
-    auto view = found->videoPlayView();
+    auto front = found->videoPlayView();
+    auto player = front->playView();
     for (auto const& [entryKey, value] : options.asDictionary()) {
         std::string const key = foundation::asciiLowercased(entryKey);
         if (key == "direction") {
-            view->setControlValue(Value(H5VideoPlaySetting::directionFromObject(value)), "direction");
+            player->setControlValue(Value(H5VideoPlaySetting::directionFromObject(value)), "direction");
         } else if (key == "danmu-list") {
-            view->clearDanmaku();
+            player->clearDanmaku();
             for (auto const& comment : value.asArray())
-                view->sendDanmaku(comment);
+                player->sendDanmaku(comment);
         } else if (key == "position") {
             if (value.isString())
                 moveContainer(*found, value.asString());
         } else if (key == "src") {
-            view->setControlValue(value.isString() ? Value(h5Path2SysPath(value.asString())) : value, key);
+            player->setControlValue(value.isString() ? Value(h5Path2SysPath(value.asString())) : value, key);
         } else {
-            view->setControlValue(value, key);
+            player->setControlValue(value, key);
         }
     }
     auto const& style = options.asDictionary();
     for (auto key : { g_tmb_string_width, g_tmb_string_height, g_tmb_string_top, g_tmb_string_left }) {
         if (style.find(key)) {
-            __setNativeView(*view, style);
+            __setNativeView(*front, style);
             break;
         }
     }

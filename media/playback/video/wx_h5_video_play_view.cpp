@@ -1,22 +1,11 @@
-// The page component's player view: the shared view in its page variant, with what only this
-// one has.
-
 #include "media/playback/video/wx_h5_video_play_view.h"
 
-#include "media/playback/video/video_play_view_core_controls.h"
-#include "media/playback/video/video_play_view_core_full_screen.h"
-#include "media/playback/video/video_play_view_core_gestures.h"
-#include "media/playback/video/video_play_view_core_playback.h"
-#include "media/playback/video/video_play_view_core_player.h"
-#include "media/playback/video/video_play_view_core_view.h"
-
-template class VideoPlayViewCore<uikit::UIView, PagePlayerVariant>;
+#include "media/playback/video/page_player_variant.h"
 
 OBJC_DEFINE_CLASS(WXH5VideoPlayView)
 
 void WXH5VideoPlayView::defineMethods(objc::ClassBuilder<WXH5VideoPlayView>& b)
 {
-    defineSharedMethods(b);
     b.method("creatWithFrame:withSetting:withStyles:", &WXH5VideoPlayView::creatWithFrame);
     b.method("transformWithOrientationWithExitFullScreen:index:", &WXH5VideoPlayView::transformWithOrientationWithExitFullScreenIndex);
 }
@@ -26,7 +15,8 @@ void WXH5VideoPlayView::creatWithFrame(CGRect frame, Ref<WXH5VideoPlaySetting> s
     setClipsToBounds(true);
     setFrame(frame);
     setBackgroundColor(uikit::UIColor::blackColor());
-    build(std::move(setting));
+    m_setting = setting ? std::move(setting) : objc::make<WXH5VideoPlaySetting>();
+    build(std::make_unique<PagePlayerVariant>(m_setting), *this);
 }
 
 void WXH5VideoPlayView::didMoveToSuperview()

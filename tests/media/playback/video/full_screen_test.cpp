@@ -66,7 +66,8 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
         { 90, uikit::UIInterfaceOrientationLandscapeLeft, uikit::UIInterfaceOrientationMaskLandscapeLeft, -M_PI_2, "horizontal" },
         { -90, uikit::UIInterfaceOrientationLandscapeRight, uikit::UIInterfaceOrientationMaskLandscapeRight, M_PI_2, "horizontal" },
     };
-    auto v = player->videoPlayView();
+    auto front = player->videoPlayView();
+    auto v = front->playView();
     unsigned long const configured = TMBCore::Instance()->settings()->supportedInterfaceOrientations();
     for (auto const& c : cases) {
         SCOPED_TRACE(c.target);
@@ -74,7 +75,7 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
         JTDevice::resetRequests();
         act("requestFullScreen", "p", c.direction);
         EXPECT_TRUE(v->isFullScreen());
-        EXPECT_EQ(v->superview(), window);
+        EXPECT_EQ(front->superview(), window);
         EXPECT_TRUE(TMBCore::Instance()->isScreenLocked());
         EXPECT_EQ(TMBCore::Instance()->settings()->supportedInterfaceOrientations(), c.mask ? c.mask : configured);
         bool const interfaceTurns = c.target != uikit::UIInterfaceOrientationPortrait && landscapeAllowed();
@@ -82,12 +83,12 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
         EXPECT_EQ(JTDevice::lastRequestedOrientation(), c.target == uikit::UIInterfaceOrientationPortrait ? 0 : c.target);
         // Turned by a transform only where the interface may not turn.
         double const expectedTurn = interfaceTurns ? 0 : c.turn;
-        EXPECT_NEAR(std::atan2(v->transform().b, v->transform().a), expectedTurn, 1e-9);
+        EXPECT_NEAR(std::atan2(front->transform().b, front->transform().a), expectedTurn, 1e-9);
         CGSize const screen = uikit::UIScreen::mainScreen()->bounds().size;
         bool const wide = c.target != uikit::UIInterfaceOrientationPortrait;
-        EXPECT_EQ(v->bounds().size.width, wide ? std::max(screen.width, screen.height) : screen.width);
+        EXPECT_EQ(front->bounds().size.width, wide ? std::max(screen.width, screen.height) : screen.width);
         EXPECT_TRUE(v->isBarShown());
-        EXPECT_EQ(v->topView()->frame().size.height, H5VideoPlayView::kTopBarHeight);
+        EXPECT_EQ(v->topView()->frame().size.height, VideoPlayView::kTopBarHeight);
 
         EXPECT_EQ(count("p", "fullscreenchange"), 0u);
         loop.advance(0.31);
@@ -98,9 +99,9 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
         act("exitFullScreen", "p");
         loop.advance(0.31);
         EXPECT_FALSE(v->isFullScreen());
-        EXPECT_EQ(v->superview(), player->hostedView());
+        EXPECT_EQ(front->superview(), player->hostedView());
         EXPECT_EQ(statusBar(), uikit::UIInterfaceOrientationPortrait);
-        EXPECT_EQ(v->transform(), CGAffineTransform {});
+        EXPECT_EQ(front->transform(), CGAffineTransform {});
         EXPECT_FALSE(TMBCore::isFullScreen());
         EXPECT_FALSE(TMBCore::Instance()->isScreenLocked());
         EXPECT_EQ(lastDetail("p", "fullscreenchange"), Value::dictionary({ { "fullScreen", false }, { "direction", "vertical" } }));
@@ -110,7 +111,8 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
 TEST_P(FullScreen, TheButtonPressedTwiceRestoresThePageAndTheInterface)
 {
     player->setFrame({ { 10, 20 }, { 200, 100 } });
-    auto v = player->videoPlayView();
+    auto front = player->videoPlayView();
+    auto v = front->playView();
     v->setControlValue(1, "direction");
     v->fullScreenSwitchButton()->tap();
     loop.advance(0.31);
@@ -120,13 +122,38 @@ TEST_P(FullScreen, TheButtonPressedTwiceRestoresThePageAndTheInterface)
     loop.advance(0.31);
     EXPECT_FALSE(v->isFullScreen());
     EXPECT_FALSE(v->fullScreenSwitchButton()->isOn());
-    EXPECT_EQ(v->superview(), player->hostedView());
+    EXPECT_EQ(front->superview(), player->hostedView());
     EXPECT_EQ(player->hostedView()->frame(), (CGRect { { 10, 20 }, { 200, 100 } }));
-    EXPECT_EQ(v->frame(), (CGRect { { 0, 0 }, { 200, 100 } }));
-    EXPECT_EQ(v->transform(), CGAffineTransform {});
+    EXPECT_EQ(front->frame(), (CGRect { { 0, 0 }, { 200, 100 } }));
+    EXPECT_EQ(front->transform(), CGAffineTransform {});
     EXPECT_EQ(statusBar(), uikit::UIInterfaceOrientationPortrait);
     EXPECT_FALSE(TMBCore::Instance()->isScreenLocked());
     EXPECT_EQ(count("p", "fullscreenchange"), 2u);
+}
+
+// The script front end's view carries the player view: it stays at the native view's bounds
+// and lays out at each size, through the page's frames and full screen.
+TEST_P(FullScreen, ThePlayerViewFollowsTheNativeViewItIsCarriedIn)
+{
+    auto front = player->videoPlayView();
+    auto v = front->playView();
+    auto check = [&](char const* when) {
+        app.runUntilIdle();
+        CGSize const size = front->bounds().size;
+        EXPECT_EQ(v->superview(), front) << when;
+        EXPECT_EQ(v->frame(), (CGRect { {}, size })) << when;
+        EXPECT_EQ(v->bottomBarBackView()->frame().size.width, size.width) << when;
+    };
+    check("made");
+    player->setFrame({ { 10, 20 }, { 200, 100 } });
+    check("resized by the page");
+    act("requestFullScreen", "p", 90);
+    loop.advance(0.31);
+    check("in full screen");
+    act("exitFullScreen", "p");
+    loop.advance(0.31);
+    check("back in the page");
+    EXPECT_EQ(front->bounds().size, (CGSize { 200, 100 }));
 }
 
 TEST_P(FullScreen, ClosingAPlayerInFullScreenPutsTheEngineBack)

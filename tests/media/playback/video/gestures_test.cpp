@@ -10,14 +10,14 @@ namespace {
 
 class Gestures : public VideoFixture {
 protected:
-    Ref<H5VideoPlayView> player(Value options)
+    Ref<VideoPlayView> player(Value options)
     {
         options.set("src", clip("two.mp4"));
         create("p", std::move(options));
         listen("p", { "controlstoggle", "play", "pause" });
-        return view("p");
+        return playView("p");
     }
-    void pan(H5VideoPlayView& v, CGPoint from, CGPoint by) { videotest::pan(*v.directionGestureRecognizer(), from, by); }
+    void pan(VideoPlayView& v, CGPoint from, CGPoint by) { videotest::pan(*v.directionGestureRecognizer(), from, by); }
 };
 
 TEST_F(Gestures, ATapShowsTheBarsWhichHideEightSecondsLater)
@@ -26,7 +26,7 @@ TEST_F(Gestures, ATapShowsTheBarsWhichHideEightSecondsLater)
     v->tapGesture()->tap({ 100, 50 });
     app.runUntilIdle();
     EXPECT_TRUE(v->isBarShown());
-    EXPECT_EQ(v->bottomBarBackView()->frame().origin.y, 180 - H5VideoPlayView::kBarHeight);
+    EXPECT_EQ(v->bottomBarBackView()->frame().origin.y, 180 - VideoPlayView::kBarHeight);
     EXPECT_EQ(lastDetail("p", "controlstoggle"), Value::dictionary({ { "show", true } }));
     loop.advance(7.9);
     EXPECT_TRUE(v->isBarShown());

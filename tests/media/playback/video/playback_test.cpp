@@ -21,7 +21,7 @@ TEST_F(Playback, PreparedClipSetsTheSliderRangeAndReportsTimeUpToTheEnd)
     act("play", "p");
     ASSERT_TRUE(loaded("p"));
     app.runUntilIdle();
-    auto v = view("p");
+    auto v = playView("p");
     EXPECT_TRUE(v->slider()->isEnabled());
     EXPECT_EQ(v->slider()->maximumValue(), 2);
     EXPECT_EQ(v->durationLabel()->text(), "00:02");
@@ -61,7 +61,7 @@ TEST_F(Playback, LoopingClipPlaysAgainOneSecondAfterItsEnd)
     loop.advance(0.2);
     app.runUntilIdle();
     EXPECT_EQ(count("p", "play"), 2u);
-    EXPECT_TRUE(view("p")->videoPlayer()->isPlaying());
+    EXPECT_TRUE(playView("p")->videoPlayer()->isPlaying());
 }
 
 TEST_F(Playback, SeeksBeforeTheFirstPlayAreDeferredAndTheLastOneWins)
@@ -73,8 +73,8 @@ TEST_F(Playback, SeeksBeforeTheFirstPlayAreDeferredAndTheLastOneWins)
     act("play", "p");
     ASSERT_TRUE(loaded("p"));
     app.runUntilIdle();
-    ASSERT_TRUE(runUntil([&] { return view("p")->videoPlayer()->isFullyLoaded(); }));
-    EXPECT_NEAR(view("p")->videoPlayer()->currentPlaybackTime(), 0.5, 1e-6);
+    ASSERT_TRUE(runUntil([&] { return playView("p")->videoPlayer()->isFullyLoaded(); }));
+    EXPECT_NEAR(playView("p")->videoPlayer()->currentPlaybackTime(), 0.5, 1e-6);
 }
 
 TEST_F(Playback, FailedSourceReportsAnErrorAndTheNextPlayRebuildsThePlayer)
@@ -83,19 +83,19 @@ TEST_F(Playback, FailedSourceReportsAnErrorAndTheNextPlayRebuildsThePlayer)
     create("p", Value::dictionary({ { "src", "_www/late.mp4" } }));
     listen("p", { "error", "play" });
     act("play", "p");
-    ASSERT_TRUE(runUntil([&] { return view("p")->isPlayError(); }));
+    ASSERT_TRUE(runUntil([&] { return playView("p")->isPlayError(); }));
     app.runUntilIdle();
     EXPECT_EQ(count("p", "error"), 1u);
-    auto const failed = view("p")->videoPlayer();
+    auto const failed = playView("p")->videoPlayer();
 
     std::filesystem::remove(www() / "late.mp4");
     clip("late.mp4");
     act("play", "p");
     ASSERT_TRUE(loaded("p"));
-    EXPECT_NE(view("p")->videoPlayer(), failed);
-    EXPECT_FALSE(view("p")->isPlayError());
+    EXPECT_NE(playView("p")->videoPlayer(), failed);
+    EXPECT_FALSE(playView("p")->isPlayError());
     app.runUntilIdle();
-    EXPECT_TRUE(view("p")->videoPlayer()->isPlaying());
+    EXPECT_TRUE(playView("p")->videoPlayer()->isPlaying());
     EXPECT_EQ(count("p", "error"), 1u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(Playback, PlayWithoutASourceReportsFileNotFoundAndKeepsTheView)
     app.runUntilIdle();
     EXPECT_EQ(count("p", "error"), 1u);
     EXPECT_EQ(count("p", "play"), 0u);
-    EXPECT_EQ(view("p")->videoPlayer(), nullptr);
+    EXPECT_EQ(playView("p")->videoPlayer(), nullptr);
 }
 
 TEST_F(Playback, ObjectFitPlacesThePictureInsideAcrossOrOverTheView)
@@ -130,7 +130,7 @@ TEST_F(Playback, ObjectFitPlacesThePictureInsideAcrossOrOverTheView)
         act("play", id);
         ASSERT_TRUE(loaded(id));
         app.runUntilIdle();
-        auto player = view(id)->videoPlayer();
+        auto player = playView(id)->videoPlayer();
         EXPECT_EQ(player->scalingMode(), c.scaling);
         view(id)->layoutIfNeeded();
         auto picture = uikit::renderViewToImage(view(id).get());
@@ -147,7 +147,7 @@ TEST_F(Playback, ClipTurnedAQuarterIsShownTurnedBackWithItsSidesSwapped)
 {
     std::string const path = clip("portrait.mp4", { .width = 64, .height = 36, .frameRate = 10, .frames = 10, .audio = false, .rotated = true });
     create("p", Value::dictionary({ { "src", path } }));
-    auto player = view("p")->videoPlayer();
+    auto player = playView("p")->videoPlayer();
     ASSERT_TRUE(runUntil([&] {
         return player->view()->transform() != CGAffineTransform {};
     }));
@@ -176,7 +176,7 @@ TEST_F(Playback, QueuedWorkReachesOnlyALiveViewAndItsCurrentPlayer)
     act("stop", "loop");
     loop.advance(1.2);
     EXPECT_EQ(count("loop", "play"), 1u) << "the replay was for the player that stop replaced";
-    EXPECT_FALSE(view("loop")->videoPlayer()->isPlaying());
+    EXPECT_FALSE(playView("loop")->videoPlayer()->isPlaying());
 
     create("seek", Value::dictionary({ { "src", clip("two.mp4") } }));
     act("seek", "seek", 1.5);
@@ -184,7 +184,7 @@ TEST_F(Playback, QueuedWorkReachesOnlyALiveViewAndItsCurrentPlayer)
     act("play", "seek");
     ASSERT_TRUE(loaded("seek"));
     app.runUntilIdle();
-    EXPECT_LT(view("seek")->videoPlayer()->currentPlaybackTime(), 0.5);
+    EXPECT_LT(playView("seek")->videoPlayer()->currentPlaybackTime(), 0.5);
 
     create("gone", Value::dictionary({ { "src", clip("two.mp4") } }));
     listen("gone", { "fullscreenchange" });
@@ -205,6 +205,7 @@ TEST_F(Playback, HidingAndTheAppGoingInactivePauseAPlayingViewAndResumeIt)
     create("p", Value::dictionary({ { "src", clip("two.mp4") } }));
     listen("p", { "play", "pause" });
     auto v = view("p");
+    auto player = v->playView();
     act("hide", "p");
     act("show", "p");
     EXPECT_EQ(count("p", "play"), 0u) << "a paused view shown again stays paused";
@@ -214,20 +215,20 @@ TEST_F(Playback, HidingAndTheAppGoingInactivePauseAPlayingViewAndResumeIt)
     app.runUntilIdle();
     act("hide", "p");
     EXPECT_TRUE(v->isHidden());
-    EXPECT_FALSE(v->videoPlayer()->isPlaying());
+    EXPECT_FALSE(player->videoPlayer()->isPlaying());
     act("show", "p");
     app.runUntilIdle();
-    EXPECT_TRUE(v->videoPlayer()->isPlaying());
+    EXPECT_TRUE(player->videoPlayer()->isPlaying());
     EXPECT_EQ(count("p", "play"), 2u);
 
     auto application = uikit::UIApplication::sharedApplication();
     application->simulateBecomeActive();
     application->simulateResignActive();
     app.runUntilIdle();
-    EXPECT_FALSE(v->videoPlayer()->isPlaying());
+    EXPECT_FALSE(player->videoPlayer()->isPlaying());
     application->simulateBecomeActive();
     app.runUntilIdle();
-    EXPECT_TRUE(v->videoPlayer()->isPlaying());
+    EXPECT_TRUE(player->videoPlayer()->isPlaying());
     EXPECT_EQ(count("p", "pause"), 2u);
 }
 

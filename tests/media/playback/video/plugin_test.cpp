@@ -129,7 +129,7 @@ TEST_F(Plugin, AReusedIdEndsTheEarlierPlayer)
     auto first = create("p", Value::dictionary({ { "controls", true } }));
     auto second = create("p", Value::dictionary({ { "controls", true } }));
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first->videoPlayView()->isDestroyed());
+    EXPECT_TRUE(first->videoPlayView()->playView()->isDestroyed());
     EXPECT_EQ(first->hostedView()->superview(), nullptr);
     EXPECT_EQ(plugin()->playerCount(), 1u);
 }
@@ -156,12 +156,12 @@ TEST_F(Plugin, AFrameHidesAndEndsItsOwnPlayersAndThoseAppendedIntoIt)
 
     stack->closeFrame(other, TMBFrameAnimation {});
     app.runUntilIdle();
-    EXPECT_TRUE(theirs->videoPlayView()->isDestroyed());
-    EXPECT_TRUE(appended->videoPlayView()->isDestroyed());
+    EXPECT_TRUE(theirs->videoPlayView()->playView()->isDestroyed());
+    EXPECT_TRUE(appended->videoPlayView()->playView()->isDestroyed());
     EXPECT_EQ(context("appended"), nullptr);
     EXPECT_EQ(stack->getNativeViewById("kept"), nullptr);
     EXPECT_NE(context("own"), nullptr);
-    EXPECT_FALSE(own->videoPlayView()->isDestroyed());
+    EXPECT_FALSE(own->videoPlayView()->playView()->isDestroyed());
 }
 
 }

@@ -1,8 +1,10 @@
 // The two front ends' player views side by side: one table of what the page component's view
-// does its own way, every row run against the script front end's view and the page's.
+// does its own way, every row run against the one player view through the script front end's
+// view and through the page's.
 
 #include "tests/media/playback/video/video_fixture.h"
 
+#include "media/playback/player_views/wx_player_views.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/wx_h5_video_play_view.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
@@ -99,6 +101,7 @@ struct Front<H5VideoPlayView> {
     {
         return objc::make<H5VideoPlayView>()->initWithFrame(frame, std::move(setting), {});
     }
+    static Ref<VideoPlayView> playView(H5VideoPlayView& front) { return front.playView(); }
 };
 
 template<>
@@ -114,6 +117,7 @@ struct Front<WXH5VideoPlayView> {
         view->creatWithFrame(frame, std::move(setting), nullptr);
         return view;
     }
+    static Ref<VideoPlayView> playView(WXH5VideoPlayView& front) { return Ref<VideoPlayView>(&front); }
 };
 
 double rounded(double value) { return std::round(value * 1000) / 1000; }
@@ -150,9 +154,9 @@ public:
             test.app.runUntilIdle();
         }
 
-        // A view of the options, whose keys are given in kebab case and reach the view in its
-        // front end's case.
-        Ref<View> view(Value::Dictionary options = {})
+        // The player view of a front end's view of the options, whose keys are given in kebab
+        // case and reach the view in its front end's case. Its placed view is the front end's.
+        Ref<VideoPlayView> view(Value::Dictionary options = {})
         {
             Value::Dictionary keyed;
             for (auto const& [key, value] : options)
@@ -160,7 +164,7 @@ public:
             auto made = Front<View>::make(Setting::initWithOptions(Value(keyed)), { { 0, 0 }, { 320, 180 } });
             made->setDelegate(recorder);
             this->made.push_back(made);
-            return made;
+            return Front<View>::playView(*made);
         }
         Ref<Setting> record(Value options) { return Setting::initWithOptions(options); }
         Ref<H5VideoVolumeView> volumePanel() { return Front<View>::VolumeView::sharedView(); }
@@ -231,7 +235,7 @@ TEST_F(Variants, ThePageComponentsViewDiffersFromTheScriptFrontEndsWhereItsFront
                 auto v = b.view({ { "src", b.clip() }, { "muted", true }, { "show-mute-btn", true } });
                 session->simulateVolumeChange(0.4f);
                 v->showMuteButton()->tap();
-                return Value::array({ rounded(v->videoPlayer()->playbackVolume()), v->setting()->isMuted });
+                return Value::array({ rounded(v->videoPlayer()->playbackVolume()), v->options().isMuted });
             } },
         Row { "entering full screen reports", texts({ h5video::kControlsToggle, h5video::kEnterFullScreen }),
             texts({ h5video::kControlsToggle, h5video::kControlsToggle, wxh5video::kEnterFullScreenNoDelay, h5video::kEnterFullScreen }),
@@ -260,7 +264,7 @@ TEST_F(Variants, ThePageComponentsViewDiffersFromTheScriptFrontEndsWhereItsFront
                 host->addSubview(objc::make<UIView>());
                 host->addSubview(container);
                 auto v = b.view();
-                container->addSubview(v);
+                container->addSubview(v->placedView());
                 b.recorder->container = container;
                 v->requestFullScreen(0);
                 b.advance(0.31);
@@ -311,7 +315,7 @@ TEST_F(Variants, ThePageComponentsViewDiffersFromTheScriptFrontEndsWhereItsFront
             [](auto& b) {
                 auto v = b.view();
                 v->setControlValue(12.7, "duration");
-                return Value::array({ rounded(v->setting()->duration), v->durationLabel()->text() });
+                return Value::array({ rounded(v->options().duration), v->durationLabel()->text() });
             } },
         Row { "live keys: \"show-progress\" false hides, then \"showProgress\" false, then \"loop\" as a text",
             Value::array({ true, true, false }), Value::array({ false, true, true }),
@@ -322,7 +326,7 @@ TEST_F(Variants, ThePageComponentsViewDiffersFromTheScriptFrontEndsWhereItsFront
                 v->setControlValue(false, "showProgress");
                 bool const camel = v->slider()->isHidden();
                 v->setControlValue("true", "loop");
-                return Value::array({ kebab, camel, v->setting()->isLoop });
+                return Value::array({ kebab, camel, v->options().isLoop });
             } },
         Row { "recognizing together with a scroll view's pan, a plain view's pan, a scroll view's tap",
             Value::array({ true, true, true }), Value::array({ true, false, false }),
@@ -353,7 +357,7 @@ TEST_F(Variants, ThePageComponentsViewDiffersFromTheScriptFrontEndsWhereItsFront
         Row { "an autoplaying view placed in a superview has played", false, true,
             [](auto& b) {
                 auto v = b.view({ { "src", b.clip() }, { "autoplay", true } });
-                objc::make<UIView>()->addSubview(v);
+                objc::make<UIView>()->addSubview(v->placedView());
                 return Value(!v->isFirst());
             } },
         Row { "the bar: position text centred, slider's blue and light grey tracks", Value::array({ false, false, false }),

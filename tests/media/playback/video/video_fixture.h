@@ -117,17 +117,23 @@ protected:
         auto video = plugin();
         return video ? video->context(id) : nullptr;
     }
+    // A player's native view, and the player view it carries.
     Ref<H5VideoPlayView> view(std::string const& id)
     {
         auto found = context(id);
         return found ? found->videoPlayView() : nullptr;
     }
+    Ref<VideoPlayView> playView(std::string const& id)
+    {
+        auto found = view(id);
+        return found ? found->playView() : nullptr;
+    }
     // Until the player's source is decoded to its end (or failed to open).
     bool loaded(std::string const& id)
     {
         return runUntil([&] {
-            auto player = view(id) ? view(id)->videoPlayer() : nullptr;
-            return !player || player->isFullyLoaded() || view(id)->isPlayError();
+            auto player = playView(id) ? playView(id)->videoPlayer() : nullptr;
+            return !player || player->isFullyLoaded() || playView(id)->isPlayError();
         });
     }
 

@@ -19,14 +19,17 @@ class ViewTables : public VideoFixture {
 protected:
     ViewTables() { objc::registerClass<ViewDelegateRecorder>(); }
 
-    Ref<H5VideoPlayView> makeView(Value options, CGRect frame = { { 0, 0 }, { 320, 180 } })
+    // The player view of a script front end's view, which the fixture keeps.
+    Ref<VideoPlayView> makeView(Value options, CGRect frame = { { 0, 0 }, { 320, 180 } })
     {
         auto made = objc::make<H5VideoPlayView>()->initWithFrame(frame, H5VideoPlaySetting::initWithOptions(options), {});
         made->setDelegate(recorder);
-        return made;
+        fronts.push_back(made);
+        return made->playView();
     }
 
     Ref<ViewDelegateRecorder> recorder = objc::make<ViewDelegateRecorder>();
+    std::vector<Ref<H5VideoPlayView>> fronts;
 };
 
 TEST_F(ViewTables, TimeTextsShowHoursOnlyWhenThereAreAny)
@@ -36,7 +39,7 @@ TEST_F(ViewTables, TimeTextsShowHoursOnlyWhenThereAreAny)
         char const* text;
     } const cases[] = { { 0, "00:00" }, { 59, "00:59" }, { 307, "05:07" }, { 3723, "1:02:03" }, { 3725, "1:02:05" } };
     for (auto const& c : cases)
-        EXPECT_EQ(H5VideoPlayView::foramtStringByPosition(c.seconds), c.text) << c.seconds;
+        EXPECT_EQ(VideoPlayView::foramtStringByPosition(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(ViewTables, PanFormulaMovesByOneAndAHalfTimesTheShareAndClamps)
@@ -57,7 +60,7 @@ TEST_F(ViewTables, PanFormulaMovesByOneAndAHalfTimesTheShareAndClamps)
         { nan, 18, 180, 0.01f, 1, 0.16f, "an old value that is no number counts from the minimum" },
     };
     for (auto const& c : cases) {
-        float const got = H5VideoPlayView::newValue(c.old, c.delta, c.reference, c.min, c.max);
+        float const got = VideoPlayView::newValue(c.old, c.delta, c.reference, c.min, c.max);
         EXPECT_FALSE(std::isnan(got)) << c.why;
         EXPECT_NEAR(got, c.expected, 1e-5) << c.why;
     }
@@ -100,25 +103,25 @@ TEST_F(ViewTables, LiveOptionsWriteTheirFieldsAndIgnoreOtherKindsAndKeys)
     struct Case {
         char const* key;
         Value value;
-        std::function<bool(H5VideoPlayView&)> check;
+        std::function<bool(VideoPlayView&)> check;
     } const cases[] = {
-        { "loop", true, [](auto& v) { return v.setting()->isLoop; } },
-        { "autoplay", 1, [](auto& v) { return v.setting()->isAutoplay; } },
-        { "page-gesture", true, [](auto& v) { return v.setting()->isEnablePageGesture; } },
-        { "enable-progress-gesture", false, [](auto& v) { return !v.setting()->isEnableProgressGesture; } },
-        { "direction", 1, [](auto& v) { return v.setting()->direction == 1; } },
-        { "duration", 12.7, [](auto& v) { return v.setting()->duration == 12 && v.durationLabel()->text() == "00:12"; } },
-        { "muted", true, [](auto& v) { return v.setting()->isMuted && v.showMuteButton()->isOn(); } },
-        { "objectFit", "cover", [](auto& v) { return v.setting()->objectFit == 2; } },
-        { "object-fit", "stretch", [](auto& v) { return v.setting()->objectFit == 0; } },
-        { "show-loading", false, [](auto& v) { return !v.setting()->isShowLoading; } },
-        { "enable-play-gesture", true, [](auto& v) { return v.setting()->enablePlayGesture; } },
+        { "loop", true, [](auto& v) { return v.options().isLoop; } },
+        { "autoplay", 1, [](auto& v) { return v.options().isAutoplay; } },
+        { "page-gesture", true, [](auto& v) { return v.options().isEnablePageGesture; } },
+        { "enable-progress-gesture", false, [](auto& v) { return !v.options().isEnableProgressGesture; } },
+        { "direction", 1, [](auto& v) { return v.options().direction == 1; } },
+        { "duration", 12.7, [](auto& v) { return v.options().duration == 12 && v.durationLabel()->text() == "00:12"; } },
+        { "muted", true, [](auto& v) { return v.options().isMuted && v.showMuteButton()->isOn(); } },
+        { "objectFit", "cover", [](auto& v) { return v.options().objectFit == 2; } },
+        { "object-fit", "stretch", [](auto& v) { return v.options().objectFit == 0; } },
+        { "show-loading", false, [](auto& v) { return !v.options().isShowLoading; } },
+        { "enable-play-gesture", true, [](auto& v) { return v.options().enablePlayGesture; } },
         { "show-mute-btn", true, [](auto& v) { return !v.showMuteButton()->isHidden(); } },
         { "controls", false, [](auto& v) { return v.bottomBarBackView()->isHidden(); } },
         { "show-progress", false, [](auto& v) { return v.slider()->isHidden() && v.durationLabel()->isHidden(); } },
-        { "loop", "yes", [](auto& v) { return !v.setting()->isLoop; } },
-        { "title", "new", [](auto& v) { return v.setting()->title == std::string(); } },
-        { "Loop", true, [](auto& v) { return !v.setting()->isLoop; } },
+        { "loop", "yes", [](auto& v) { return !v.options().isLoop; } },
+        { "title", "new", [](auto& v) { return v.options().title == std::string(); } },
+        { "Loop", true, [](auto& v) { return !v.options().isLoop; } },
     };
     for (auto const& c : cases) {
         auto v = makeView(Value::dictionary({ { "title", "" } }));

@@ -342,9 +342,10 @@ TEST_F(VideoComponent, BothPlayersAtOnceUseTheirOwnPanels)
     loop.advance(0.31);
 
     act("requestFullScreen", "native", 0);
-    EXPECT_EQ(H5VideoVolumeView::sharedView()->superview(), script->videoPlayView());
-    EXPECT_EQ(H5VideoBrightnessView::sharedView()->superview(), script->videoPlayView());
-    EXPECT_NE(WXH5VideoVolumeView::sharedView()->superview(), script->videoPlayView());
+    auto shown = script->videoPlayView()->playView();
+    EXPECT_EQ(H5VideoVolumeView::sharedView()->superview(), shown);
+    EXPECT_EQ(H5VideoBrightnessView::sharedView()->superview(), shown);
+    EXPECT_NE(WXH5VideoVolumeView::sharedView()->superview(), shown);
     act("exitFullScreen", "native");
     loop.advance(0.31);
 }

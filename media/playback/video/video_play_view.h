@@ -1,17 +1,20 @@
 #pragma once
 
-// The video player view both front ends share: the script front end's H5VideoPlayView (over
-// the runtime's native page view) and the page component's WXH5VideoPlayView (over a plain
-// view). ViewBase is the view class it is built on; Variant (native_player_variant.h,
-// page_player_variant.h) names its record and satellite classes and says, at each point where
-// the two differ, what this one does.
+// The video player view of both front ends, one class: the script front end's H5VideoPlayView
+// (the runtime's native page view) carries one, the page component's WXH5VideoPlayView is one.
+// At each point where the two differ it asks the variant it holds (player_variant.h).
 //
 // It owns one movie player (platform/movieplayer) for the current source, made from its option
 // record with the source's format, codec, scaler and player options; it drives playback, shows
 // the controls (a bottom bar with play/pause, position, slider, duration, comment switch, mute
 // and full-screen buttons; a top bar in full screen), answers taps and pans (seek, brightness,
 // volume), goes full screen in the key window, and reports playback to its delegate by the
-// selectors of its front end's protocol.
+// selectors of h5_video_play_view_delegate.h and wx_h5_video_play_view_delegate.h.
+//
+// The placed view: the view that its owner places, that full screen moves into the key window
+// and turns, that destroy takes out, and that the reports name. It is this view, or the front
+// end that carries it; such a front end keeps this view at its bounds and calls
+// placedFrameDidChange for each new frame of its own.
 //
 // Sources: anything that is not a file is percent-encoded and parsed as a URL. The schemes
 // "rtmp" and "rtsp" (exactly so written) are live streams. Request headers whose name or value
@@ -25,15 +28,17 @@
 // runs only while the view lives and is not destroyed, and only for the player it was queued
 // for.
 //
-// Threading: main thread only. Lifetime: its context owns it; destroy ends the player, the
-// observations it made (and only those), the recognizers and the comment manager; a view in
-// full screen puts the engine's orientation, lock and home indicator back first.
+// Threading: main thread only. Lifetime: its front end owns it (or is it), and the front end's
+// context owns the front end; destroy ends the player, the observations it made (and only those), the recognizers
+// and the comment manager; a view in full screen puts the engine's orientation, lock and home
+// indicator back first.
 
 #include "media/playback/danmaku/h5_danmaku_manager.h"
 #include "media/playback/player_views/h5_danmu_switch_view.h"
 #include "media/playback/player_views/h5_switch_button.h"
 #include "media/playback/player_views/h5_ui_direction_gesture_recognizer.h"
 #include "media/playback/player_views/h5_video_play_overlay_view.h"
+#include "media/playback/video/player_variant.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/dispatch/display_link.h"
 #include "platform/dispatch/task.h"
@@ -47,19 +52,18 @@
 #include "platform/uikit/ui_slider.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_touch.h"
+#include "platform/uikit/ui_view.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-template<class ViewBase, class Variant>
-class VideoPlayViewCore : public ViewBase {
+class VideoPlayView : public uikit::UIView {
+    OBJC_CLASS(VideoPlayView, uikit::UIView)
 public:
-    using Setting = typename Variant::Setting;
-
     static constexpr double kBarHideDelay = 8;
     static constexpr double kBarAnimation = 0.3;
     static constexpr double kFullScreenDelay = 0.3;
@@ -71,30 +75,22 @@ public:
     static constexpr CGFloat kPanelSide = 155;
     static constexpr char kInitialTimeText[] = "0:00:00";
 
-    ~VideoPlayViewCore() override;
+    static void defineMethods(objc::ClassBuilder<VideoPlayView>&);
+    // The player's requests by selector ("delegate", "play", ..., "exitFullScreenForjs"), for
+    // the class of this view and of a front end that carries one and answers them as it does.
+    template<class T>
+    static void defineRequests(objc::ClassBuilder<T>&);
 
-    // The base view's members the shared code uses, named here because the base is a parameter.
-    using ViewBase::addGestureRecognizer;
-    using ViewBase::addSubview;
-    using ViewBase::bounds;
-    using ViewBase::bringSubviewToFront;
-    using ViewBase::frame;
-    using ViewBase::insertSubviewAboveSubview;
-    using ViewBase::insertSubviewAtIndex;
-    using ViewBase::insertSubviewBelowSubview;
-    using ViewBase::layoutIfNeeded;
-    using ViewBase::removeFromSuperview;
-    using ViewBase::removeGestureRecognizer;
-    using ViewBase::safeAreaInsets;
-    using ViewBase::setBackgroundColor;
-    using ViewBase::setBounds;
-    using ViewBase::setCenter;
-    using ViewBase::setClipsToBounds;
-    using ViewBase::setNeedsLayout;
-    using ViewBase::setTransform;
-    using ViewBase::superview;
+    VideoPlayView();
+    ~VideoPlayView() override;
 
-    Ref<Setting> setting() const { return m_setting; }
+    // What a front end does once the frame is set: the variant kept, the bars, the player, the
+    // poster and centre button, the recognizers and the observations. `placed` is this view or
+    // the front end carrying it.
+    void build(std::unique_ptr<PlayerVariant> variant, uikit::UIView& placed);
+    VideoPlayOptions& options() const;
+    Ref<uikit::UIView> placedView() const;
+
     Ref<NSObject> delegate() const { return m_delegate.lock(); }
     void setDelegate(Ref<NSObject> delegate) { m_delegate = delegate; }
 
@@ -109,10 +105,19 @@ public:
     void destroy();
     void createPlayView();
     void destroyPlayView();
+    // Plays when nothing has played since the last reset and the record says autoplay.
+    void prepareAutoPlay();
+    // The placed view was hidden or shown: playing, it pauses, and plays again when shown unless
+    // a request came in between.
+    void placedViewHiddenChanged(bool hidden);
 
     // Layout.
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;
+    // The placed view has a new frame: the loading indicator and the picture follow, and a
+    // layout pass comes.
+    void placedFrameDidChange();
+    void layoutPlayerView();
 
     // Comments.
     void sendDanmaku(foundation::Value const& comment);
@@ -167,8 +172,8 @@ public:
     void transformWithOrientation(long orientation);
     // Leaving: the turn taken back when the interface was in another orientation.
     void transformWithOrientationWithExitFullScreen(long orientation);
-    // The same, then the container (this view's superview) back into its own superview at
-    // `index`, once the turn is undone.
+    // The same, then the container (the placed view's superview) back into its own superview
+    // at `index`, once the turn is undone.
     void transformWithOrientationWithExitFullScreenIndex(long orientation, long index);
 
     // The 4-per-second tick: position text, slider and the time update.
@@ -177,7 +182,7 @@ public:
     // "foramtStringByPosition:": "05:07", "1:02:03".
     static std::string foramtStringByPosition(long seconds);
 
-    // Read back (tests, the context).
+    // Read back (tests, the contexts).
     Ref<movieplayer::MoviePlayerController> videoPlayer() const { return m_videoPlayer; }
     bool isFullScreen() const { return m_isFullScreen; }
     bool isStreamVideo() const { return m_isStreamVideo; }
@@ -217,33 +222,12 @@ public:
     // The player options the last createPlayView made.
     Ref<movieplayer::MoviePlayerOptions> playerOptions() const { return m_playerOptions; }
 
-protected:
-    VideoPlayViewCore() = default;
-
-    // The selectors both front ends answer alike.
-    template<class T>
-    static void defineSharedMethods(objc::ClassBuilder<T>&);
-
-    // What construction does once the base view is set up: the record kept (a new one when
-    // none is given), the bars, the player, the poster and centre button, the recognizers and
-    // the observations.
-    void build(Ref<Setting> setting);
-    // Plays when nothing has played since the last reset and the record says autoplay.
-    void prepareAutoPlay();
-    void layoutPlayerView();
-    void showBuffuingView();
-    void dismissBuffuingView();
-    // The hosting window's layout held while full screen changes (the run-mode step); only a
-    // view over the runtime's native page view has a hosting window.
-    virtual void preventHostLayout(bool) { }
-
-    bool m_isPlayAfterShow { false };
-    bool m_isShowBuffingView2 { false };
-
 private:
+    PlayerVariant::Choices const& choices() const { return m_variant->choices(); }
+
     // Queued work that runs only while this view lives, is not destroyed, and still has the
     // player it was queued for.
-    void later(double seconds, std::function<void(VideoPlayViewCore&)> work, dispatch::TaskHandle* handle = nullptr);
+    void later(double seconds, std::function<void(VideoPlayView&)> work, dispatch::TaskHandle* handle = nullptr);
 
     void buildBottomBar();
     void buildTopBar();
@@ -253,8 +237,9 @@ private:
     void makePosterView();
     void loadPoster();
     void applyObjectFit();
-    void buildPlayerOptions(movieplayer::MoviePlayerOptions& options, foundation::NSURL const& url);
+    void buildPlayerOptions(movieplayer::MoviePlayerOptions& options);
     void setAdvancedOptions(movieplayer::MoviePlayerOptions& options);
+    Ref<foundation::NSURL> sourceURL() const;
     void fixOrientation();
     void applyOrientationType(long type);
     void observePlayer();
@@ -270,6 +255,8 @@ private:
     void pauseTick();
     void runTick();
     long durationSeconds() const;
+    void showBuffuingView();
+    void dismissBuffuingView();
     Ref<H5VideoPlayOverlayView> overlay();
     void layoutBottomRow();
     bool barIsHidden() const;
@@ -285,7 +272,9 @@ private:
     void tellDelegate(char const* selector);
     void tellDelegateDictionary(char const* selector, foundation::Value detail);
 
-    Ref<Setting> m_setting;
+    std::unique_ptr<PlayerVariant> m_variant;
+    // This view itself, or the front end carrying it; unset (this view) until it is built.
+    Weak<uikit::UIView> m_placedView;
     Weak<NSObject> m_delegate;
     Ref<movieplayer::MoviePlayerController> m_videoPlayer;
     Ref<movieplayer::MoviePlayerOptions> m_playerOptions;
@@ -296,7 +285,9 @@ private:
     bool m_isPlaying { false };
     bool m_restorePlay { false };
     bool m_isPlayLoopRun { false };
+    bool m_isPlayAfterShow { false };
     bool m_isShowBuffingView { false };
+    bool m_isShowBuffingView2 { false };
     bool m_destroyed { false };
     std::function<void()> m_seekPostionBlock;
     std::unique_ptr<dispatch::DisplayLink> m_displayLink;
@@ -340,3 +331,21 @@ private:
     // only where it was made.
     Weak<avfoundation::AVAudioSession> m_observedSession;
 };
+
+template<class T>
+void VideoPlayView::defineRequests(objc::ClassBuilder<T>& b)
+{
+    b.property("delegate", &T::delegate, &T::setDelegate);
+    b.method("play", &T::play);
+    b.method("pause", &T::pause);
+    b.method("stop", &T::stop);
+    b.method("seek:", &T::seek);
+    b.method("playbackReate:", &T::playbackReate);
+    b.method("__play", &T::__play);
+    b.method("__pause", &T::__pause);
+    b.method("destroy", &T::destroy);
+    b.method("createPlayView", &T::createPlayView);
+    b.method("destroyPlayView", &T::destroyPlayView);
+    b.method("requestFullScreen:", &T::requestFullScreen);
+    b.method("exitFullScreenForjs", &T::exitFullScreenForjs);
+}

@@ -1,17 +1,12 @@
-#pragma once
+// The player view's bars, buttons and slider, and options changed on a live view.
 
-// The shared player view's bars, buttons and slider, and options changed on a live view.
-// Included by the files that instantiate a variant.
+#include "media/playback/video/video_play_view.h"
 
-#include "media/playback/video/video_play_view_core.h"
-
-#include "media/playback/danmaku/h5_danmaku_manager.h"
 #include "media/playback/player_views/h5_video_image.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/live_option.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ascii_text.h"
-#include "platform/foundation/coercion.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_font.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
@@ -42,17 +37,16 @@ Ref<UILabel> timeLabel(char const* text)
     return label;
 }
 
-template<class Button>
-Ref<H5SwitchButton> switchButton(std::string_view offImage, std::string_view offFallback, std::string_view onImage,
-    std::string_view onFallback)
+Ref<H5SwitchButton> switchButton(PlayerVariant const& variant, std::string_view offImage, std::string_view offFallback,
+    std::string_view onImage, std::string_view onFallback)
 {
-    auto button = objc::make<Button>()->initWithFrame({});
+    auto button = variant.makeSwitchButton()->initWithFrame({});
     button->setOffImage(media::h5VideoImage(offImage, offFallback));
     button->setOnImage(media::h5VideoImage(onImage, onFallback));
     return button;
 }
 
-bool visible(Ref<UIView> const& view) { return view && !view->isHidden(); }
+bool isVisible(Ref<UIView> const& view) { return view && !view->isHidden(); }
 
 long objectFitOf(Value const& value)
 {
@@ -61,8 +55,7 @@ long objectFitOf(Value const& value)
 
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::buildBottomBar()
+void VideoPlayView::buildBottomBar()
 {
     Ref<NSObject> self(this);
     m_bottomBarBackView = objc::make<UIView>();
@@ -72,31 +65,30 @@ void VideoPlayViewCore<ViewBase, Variant>::buildBottomBar()
     m_bottomBarView->setBackgroundColor(UIColor::clearColor());
     m_bottomBarBackView->addSubview(m_bottomBarView);
 
-    using Button = typename Variant::SwitchButton;
-    m_playAndPauseButton = switchButton<Button>("player_play", "player_play", "player_stop", "player_stop");
+    m_playAndPauseButton = switchButton(*m_variant, "player_play", "player_play", "player_stop", "player_stop");
     m_playAndPauseButton->addTarget(self, "onClickPlayPauseSwitchButton", UIControlEventTouchUpInside);
-    m_showMuteButton = switchButton<Button>("video_ic_muteon", "video_ic_muteon", "video_ic_muteoff", "video_ic_muteoff");
+    m_showMuteButton = switchButton(*m_variant, "video_ic_muteon", "video_ic_muteon", "video_ic_muteoff", "video_ic_muteoff");
     m_showMuteButton->addTarget(self, "onClickisMuteSwitchButton", UIControlEventTouchUpInside);
     m_playTimeLabel = timeLabel(kInitialTimeText);
-    if constexpr (Variant::kCentresPositionText)
+    if (choices().centresPositionText)
         m_playTimeLabel->setTextAlignment(NSTextAlignmentCenter);
     m_durationLabel = timeLabel(kInitialTimeText);
     m_durationLabel->setTextAlignment(NSTextAlignmentCenter);
 
     m_slider = objc::make<UISlider>();
-    m_slider->setMaximumTrackTintColor(Variant::sliderMaximumTrackColor());
-    m_slider->setMinimumTrackTintColor(Variant::sliderMinimumTrackColor());
+    m_slider->setMaximumTrackTintColor(m_variant->sliderMaximumTrackColor());
+    m_slider->setMinimumTrackTintColor(m_variant->sliderMinimumTrackColor());
     m_slider->setThumbImage(media::h5VideoImage("slider_thumb", "slider_thumb"));
     m_slider->addTarget(self, "onSliderValueChange", UIControlEventValueChanged);
     m_slider->addTarget(self, "onSliderTouchDown", UIControlEventTouchDown);
     m_slider->addTarget(self, "onSliderTouchUp", UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
     m_slider->setEnabled(false);
 
-    m_danmuSwitchView = objc::make<typename Variant::DanmuSwitchView>()->initWithFrame({});
+    m_danmuSwitchView = m_variant->makeDanmuSwitchView()->initWithFrame({});
     m_danmuSwitchView->setSelected(true);
     m_danmuSwitchView->addTarget(self, "onDanmuSwitchViewValueChanged", UIControlEventValueChanged);
 
-    m_fullScreenSwitchButton = switchButton<Button>("full_screen", "full-screen", "exitfullscreen", "exitfullscreen");
+    m_fullScreenSwitchButton = switchButton(*m_variant, "full_screen", "full-screen", "exitfullscreen", "exitfullscreen");
     m_fullScreenSwitchButton->addTarget(self, "onClickEnterFullScreenButton", UIControlEventValueChanged);
 
     for (auto const& element : std::initializer_list<Ref<UIView>> { m_playAndPauseButton, m_playTimeLabel, m_slider,
@@ -104,8 +96,7 @@ void VideoPlayViewCore<ViewBase, Variant>::buildBottomBar()
         m_bottomBarView->addSubview(element);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::buildTopBar()
+void VideoPlayView::buildTopBar()
 {
     m_topView = objc::make<UIView>();
     m_topView->setBackgroundColor(UIColor::colorWithWhite(0, 0.2));
@@ -117,38 +108,35 @@ void VideoPlayViewCore<ViewBase, Variant>::buildTopBar()
     m_topView->addSubview(m_backFullButton);
     m_titleLabel = objc::make<UILabel>();
     m_titleLabel->setTextColor(UIColor::whiteColor());
-    m_titleLabel->setText(m_setting->title.value_or(""));
+    m_titleLabel->setText(options().title.value_or(""));
     m_topView->addSubview(m_titleLabel);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setUpBottomBar()
+void VideoPlayView::setUpBottomBar()
 {
-    m_bottomBarBackView->setHidden(!m_setting->isShowControls);
-    m_playAndPauseButton->setHidden(!m_setting->isShowPlayBtn);
-    m_showMuteButton->setHidden(!m_setting->isShowMuteBtn);
-    m_playTimeLabel->setHidden(!m_setting->isShowProgress);
-    m_durationLabel->setHidden(!m_setting->isShowProgress);
-    m_slider->setHidden(!m_setting->isShowProgress);
-    m_fullScreenSwitchButton->setHidden(!m_setting->isShowFullscreenBtn);
-    m_danmuSwitchView->setHidden(!(m_setting->enableDanmu && m_setting->isShowDanmuBtn));
+    m_bottomBarBackView->setHidden(!options().isShowControls);
+    m_playAndPauseButton->setHidden(!options().isShowPlayBtn);
+    m_showMuteButton->setHidden(!options().isShowMuteBtn);
+    m_playTimeLabel->setHidden(!options().isShowProgress);
+    m_durationLabel->setHidden(!options().isShowProgress);
+    m_slider->setHidden(!options().isShowProgress);
+    m_fullScreenSwitchButton->setHidden(!options().isShowFullscreenBtn);
+    m_danmuSwitchView->setHidden(!(options().enableDanmu && options().isShowDanmuBtn));
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::doBottomBarConstraint()
+void VideoPlayView::doBottomBarConstraint()
 {
     m_barShown = false;
     m_topBarShown = false;
     doBottomBarBackViewConstraint(false);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::doTopBarBackViewConstraint(bool shown)
+void VideoPlayView::doTopBarBackViewConstraint(bool shown)
 {
     if (!m_topView)
         return;
     CGFloat const width = bounds().size.width;
-    if (shown && m_isFullScreen && m_setting->isShowControls)
+    if (shown && m_isFullScreen && options().isShowControls)
         m_topView->setFrame({ { 0, 0 }, { width, kTopBarHeight } });
     else
         m_topView->setFrame({ { 0, -kTopBarHeight }, { width, 0 } });
@@ -157,8 +145,7 @@ void VideoPlayViewCore<ViewBase, Variant>::doTopBarBackViewConstraint(bool shown
     m_titleLabel->setFrame({ { 80, middle - 20 }, { 300, 40 } });
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::doBottomBarBackViewConstraint(bool shown)
+void VideoPlayView::doBottomBarBackViewConstraint(bool shown)
 {
     if (!m_bottomBarBackView)
         return;
@@ -176,8 +163,7 @@ void VideoPlayViewCore<ViewBase, Variant>::doBottomBarBackViewConstraint(bool sh
     layoutBottomRow();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::layoutBottomRow()
+void VideoPlayView::layoutBottomRow()
 {
     CGFloat const width = m_bottomBarView->bounds().size.width;
     auto centred = [](UIView& view, CGFloat x) {
@@ -186,7 +172,7 @@ void VideoPlayViewCore<ViewBase, Variant>::layoutBottomRow()
         view.setFrame({ { x, (kBarHeight - size.height) / 2 }, size });
     };
     CGFloat x = kEdge;
-    if (visible(m_playAndPauseButton)) {
+    if (isVisible(m_playAndPauseButton)) {
         m_playAndPauseButton->setFrame({ { kEdge, 0 }, { kPlayButtonWidth, kBarHeight } });
         x = kEdge + kPlayButtonWidth;
     }
@@ -196,7 +182,7 @@ void VideoPlayViewCore<ViewBase, Variant>::layoutBottomRow()
     CGFloat anchor = width - kRightEdge;
     bool anyAfter = false;
     auto place = [&](Ref<UIView> const& view, CGFloat elementWidth, CGFloat firstEdge) {
-        if (!visible(view))
+        if (!isVisible(view))
             return;
         CGFloat const right = anyAfter ? anchor : width - firstEdge;
         view->setFrame({ { right - elementWidth, 0 }, { elementWidth, kBarHeight } });
@@ -214,8 +200,7 @@ void VideoPlayViewCore<ViewBase, Variant>::layoutBottomRow()
     m_slider->setFrame({ { sliderLeft, 0 }, { std::max<CGFloat>(0, sliderRight - sliderLeft), kBarHeight } });
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::showBar()
+void VideoPlayView::showBar()
 {
     m_barShown = true;
     m_topBarShown = m_isFullScreen;
@@ -225,8 +210,7 @@ void VideoPlayViewCore<ViewBase, Variant>::showBar()
     hideBarDelay();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::hideBar()
+void VideoPlayView::hideBar()
 {
     m_barShown = false;
     m_topBarShown = false;
@@ -234,22 +218,19 @@ void VideoPlayViewCore<ViewBase, Variant>::hideBar()
     tellDelegateDictionary(h5video::kControlsToggle, Value::dictionary({ { "show", false } }));
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::hideBarDelay()
+void VideoPlayView::hideBarDelay()
 {
     cancelHideBar();
-    Weak<VideoPlayViewCore> weak(this);
+    Weak<VideoPlayView> weak(this);
     m_hideBarTask = dispatch::MainLoop::main().postDelayed(kBarHideDelay, [weak] {
         if (auto view = weak.lock(); view && !view->m_destroyed)
             view->hideBar();
     });
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::cancelHideBar() { m_hideBarTask.cancel(); }
+void VideoPlayView::cancelHideBar() { m_hideBarTask.cancel(); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::resetUI()
+void VideoPlayView::resetUI()
 {
     m_slider->setEnabled(false);
     m_slider->setValue(0);
@@ -263,24 +244,20 @@ void VideoPlayViewCore<ViewBase, Variant>::resetUI()
     m_isPlayLoopRun = false;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::activeUI()
+void VideoPlayView::activeUI()
 {
     m_tapGesture->setEnabled(true);
     m_doubleGesture->setEnabled(true);
     m_directionGesture->setEnabled(true);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::turnOnPlayPauseButton(bool on) { m_playAndPauseButton->setOn(on); }
+void VideoPlayView::turnOnPlayPauseButton(bool on) { m_playAndPauseButton->setOn(on); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::turnOnFullScreenSwitchButton(bool on) { m_fullScreenSwitchButton->setOn(on); }
+void VideoPlayView::turnOnFullScreenSwitchButton(bool on) { m_fullScreenSwitchButton->setOn(on); }
 
 // Buttons and slider.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onClickPlayPauseSwitchButton()
+void VideoPlayView::onClickPlayPauseSwitchButton()
 {
     if (m_playAndPauseButton->isOn()) {
         __play();
@@ -290,21 +267,19 @@ void VideoPlayViewCore<ViewBase, Variant>::onClickPlayPauseSwitchButton()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onClickCenterPlayPauseSwitchButton()
+void VideoPlayView::onClickCenterPlayPauseSwitchButton()
 {
     turnOnPlayPauseButton(true);
     onClickPlayPauseSwitchButton();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onClickisMuteSwitchButton()
+void VideoPlayView::onClickisMuteSwitchButton()
 {
     bool const muted = m_showMuteButton->isOn();
-    if constexpr (Variant::kMuteFollowsSystemVolume) {
+    if (choices().muteFollowsSystemVolume) {
         auto session = avfoundation::AVAudioSession::sharedInstance();
         session->setActive(true);
-        m_setting->isMuted = muted;
+        options().isMuted = muted;
         if (m_videoPlayer)
             m_videoPlayer->setPlaybackVolume(muted ? 0 : session->outputVolume());
     } else if (m_videoPlayer) {
@@ -312,14 +287,11 @@ void VideoPlayViewCore<ViewBase, Variant>::onClickisMuteSwitchButton()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onClickEnterFullScreenButton() { requestFullScreen(m_setting->direction); }
+void VideoPlayView::onClickEnterFullScreenButton() { requestFullScreen(options().direction); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onBackFullButtonClick() { requestFullScreen(m_setting->direction); }
+void VideoPlayView::onBackFullButtonClick() { requestFullScreen(options().direction); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onDanmuSwitchViewValueChanged()
+void VideoPlayView::onDanmuSwitchViewValueChanged()
 {
     if (!m_danmakuManager)
         return;
@@ -329,28 +301,23 @@ void VideoPlayViewCore<ViewBase, Variant>::onDanmuSwitchViewValueChanged()
         m_danmakuManager->pause();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onSliderTouchDown() { manualSliderValueStart(); }
+void VideoPlayView::onSliderTouchDown() { manualSliderValueStart(); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::manualSliderValueStart()
+void VideoPlayView::manualSliderValueStart()
 {
     m_lockAutoUpdateSlider = true;
     cancelHideBar();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value()))); }
+void VideoPlayView::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value()))); }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onSliderTouchUp()
+void VideoPlayView::onSliderTouchUp()
 {
     manualSliderValueEnd();
     hideBarDelay();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::manualSliderValueEnd()
+void VideoPlayView::manualSliderValueEnd()
 {
     m_lockAutoUpdateSlider = false;
     seek(m_slider->value());
@@ -359,8 +326,7 @@ void VideoPlayViewCore<ViewBase, Variant>::manualSliderValueEnd()
 
 // Options changed on a live view.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setBarElementShown(bool& field, bool shown, std::initializer_list<Ref<UIView>> views)
+void VideoPlayView::setBarElementShown(bool& field, bool shown, std::initializer_list<Ref<UIView>> views)
 {
     if (shown == field)
         return;
@@ -370,16 +336,15 @@ void VideoPlayViewCore<ViewBase, Variant>::setBarElementShown(bool& field, bool 
     doBottomBarConstraint();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setControlValue(Value const& value, std::string const& key)
+void VideoPlayView::setControlValue(Value const& value, std::string const& key)
 {
     using h5video::LiveOption;
-    auto const option = h5video::liveOptionNamed(key, Variant::kKeys);
+    auto const option = h5video::liveOptionNamed(key, choices().optionKeys);
     if (!option)
         return;
-    auto& s = *m_setting;
-    auto const flag = Variant::flag(value);
-    auto const number = Variant::number(value);
+    auto& s = options();
+    auto const flag = m_variant->liveFlag(value);
+    auto const number = m_variant->liveNumber(value);
     auto set = [&](bool& field) {
         if (flag)
             field = *flag;
@@ -462,7 +427,7 @@ void VideoPlayViewCore<ViewBase, Variant>::setControlValue(Value const& value, s
     case LiveOption::duration:
         if (!number)
             return;
-        s.duration = static_cast<float>(Variant::kDurationKeepsFraction ? *number : std::trunc(*number));
+        s.duration = static_cast<float>(choices().durationKeepsFraction ? *number : std::trunc(*number));
         m_durationLabel->setText(foramtStringByPosition(static_cast<long>(s.duration)));
         break;
     case LiveOption::objectFit:
@@ -470,10 +435,10 @@ void VideoPlayViewCore<ViewBase, Variant>::setControlValue(Value const& value, s
         applyObjectFit();
         break;
     case LiveOption::showLoading:
-        s.isShowLoading = Variant::looseFlag(value, true);
+        s.isShowLoading = m_variant->looseFlag(value, true);
         break;
     case LiveOption::enablePlayGesture:
-        s.enablePlayGesture = Variant::looseFlag(value, false);
+        s.enablePlayGesture = m_variant->looseFlag(value, false);
         break;
     }
 }

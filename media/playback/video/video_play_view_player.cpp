@@ -1,13 +1,9 @@
-#pragma once
+// The player view's movie player: its options from the record, its making and dropping, the
+// orientation fix, the poster and the centre button.
 
-// The shared player view's movie player: its options from the record, its making and dropping,
-// the orientation fix, the poster and the centre button. Included by the files that
-// instantiate a variant.
-
-#include "media/playback/video/video_play_view_core.h"
+#include "media/playback/video/video_play_view.h"
 
 #include "media/playback/player_views/h5_video_image.h"
-#include "platform/avfoundation/av_audio_session.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ascii_text.h"
@@ -20,10 +16,8 @@
 
 #include <cmath>
 
-using foundation::Value;
 using movieplayer::MoviePlayerController;
 using movieplayer::MoviePlayerOptions;
-using namespace uikit;
 
 namespace {
 
@@ -42,7 +36,7 @@ bool namesUserAgent(std::string const& name)
     return foundation::asciiLowercased(letters) == "useragent";
 }
 
-std::optional<int> categoryNamed(std::string const& type)
+std::optional<int> optionCategoryNamed(std::string const& type)
 {
     static constexpr std::pair<char const*, int> kCategories[] {
         { "format", movieplayer::MoviePlayerOptionCategoryFormat },
@@ -69,52 +63,57 @@ long scalingModeFor(long objectFit)
     }
 }
 
-NSInteger contentModeFor(long objectFit)
+uikit::NSInteger contentModeFor(long objectFit)
 {
     switch (objectFit) {
     case 1:
-        return UIViewContentModeScaleToFill;
+        return uikit::UIViewContentModeScaleToFill;
     case 2:
-        return UIViewContentModeScaleAspectFill;
+        return uikit::UIViewContentModeScaleAspectFill;
     default:
-        return UIViewContentModeScaleAspectFit;
+        return uikit::UIViewContentModeScaleAspectFit;
     }
 }
 
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::createPlayView()
+Ref<foundation::NSURL> VideoPlayView::sourceURL() const
+{
+    std::string const& text = *options().url;
+    if (choices().slashPathsAreFiles && text.starts_with("/"))
+        return foundation::NSURL::fileURLWithPath(text);
+    if (!text.empty())
+        return foundation::NSURL::URLWithString(qn_URLEncode(text));
+    return nullptr;
+}
+
+void VideoPlayView::createPlayView()
 {
     auto session = avfoundation::AVAudioSession::sharedInstance();
     session->setActive(true);
     float volume = session->outputVolume();
-    auto options = MoviePlayerOptions::optionsByDefault();
-    if (!m_setting->url)
-        m_setting->url = std::string();
-    std::string const& text = *m_setting->url;
-    Ref<foundation::NSURL> url;
-    if (Variant::kSlashPathsAreFiles && text.starts_with("/"))
-        url = foundation::NSURL::fileURLWithPath(text);
-    else if (!text.empty())
-        url = foundation::NSURL::URLWithString(qn_URLEncode(text));
+    auto playerOptions = MoviePlayerOptions::optionsByDefault();
+    auto& record = options();
+    if (!record.url)
+        record.url = std::string();
+    auto url = sourceURL();
 
     m_isStreamVideo = url && (url->scheme() == "rtmp" || url->scheme() == "rtsp");
     if (m_isStreamVideo) {
         if (url->scheme() == "rtsp")
-            options->setFormatOptionValue("tcp", "rtsp_transport");
-        options->setFormatOptionIntValue(2, "reconnect");
+            playerOptions->setFormatOptionValue("tcp", "rtsp_transport");
+        playerOptions->setFormatOptionIntValue(2, "reconnect");
     } else if (url) {
-        buildPlayerOptions(*options, *url);
+        buildPlayerOptions(*playerOptions);
     }
-    setAdvancedOptions(*options);
-    m_playerOptions = options;
+    setAdvancedOptions(*playerOptions);
+    m_playerOptions = playerOptions;
 
     ++m_playerGeneration;
-    m_videoPlayer = url ? objc::make<MoviePlayerController>()->initWithContentURL(url, options) : nullptr;
+    m_videoPlayer = url ? objc::make<MoviePlayerController>()->initWithContentURL(url, playerOptions) : nullptr;
     if (m_videoPlayer) {
-        m_videoPlayer->setScalingMode(scalingModeFor(m_setting->objectFit));
-        if (m_setting->isMuted) {
+        m_videoPlayer->setScalingMode(scalingModeFor(record.objectFit));
+        if (record.isMuted) {
             if (m_showMuteButton)
                 m_showMuteButton->setOn(true);
             volume = 0;
@@ -126,9 +125,10 @@ void VideoPlayViewCore<ViewBase, Variant>::createPlayView()
     if (!m_videoPlayer)
         return;
     auto view = m_videoPlayer->view();
-    view->setBackgroundColor(UIColor::blackColor());
+    view->setBackgroundColor(uikit::UIColor::blackColor());
     view->setFrame(bounds());
-    if constexpr (Variant::kPlayerViewAutoresizes) {
+    if (choices().playerViewAutoresizes) {
+        using namespace uikit;
         view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleLeftMargin
             | UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     }
@@ -137,56 +137,54 @@ void VideoPlayViewCore<ViewBase, Variant>::createPlayView()
     observePlayer();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::buildPlayerOptions(MoviePlayerOptions& options, foundation::NSURL const&)
+void VideoPlayView::buildPlayerOptions(MoviePlayerOptions& playerOptions)
 {
-    options.setFormatOptionValue("1", "dns_cache_clear");
-    options.setPlayerOptionIntValue(1, "enable-accurate-seek");
-    if (options.textOption(kFormatUserAgentKey, movieplayer::MoviePlayerOptionCategoryFormat) == movieplayer::kMoviePlayerDefaultUserAgent)
-        options.setFormatOptionValue(JTUserAgentUtil::currentUserAgent(), "user_agent");
-    if (auto cookie = QNKavoCookieManager::sharedManager()->getCookieString(*m_setting->url); cookie && isHeaderSafe(*cookie))
-        options.setFormatOptionValue("Cookie:" + *cookie, "headers");
-    if (!m_setting->headers.isDictionary())
+    auto const& record = options();
+    playerOptions.setFormatOptionValue("1", "dns_cache_clear");
+    playerOptions.setPlayerOptionIntValue(1, "enable-accurate-seek");
+    if (playerOptions.textOption(kFormatUserAgentKey, movieplayer::MoviePlayerOptionCategoryFormat) == movieplayer::kMoviePlayerDefaultUserAgent)
+        playerOptions.setFormatOptionValue(JTUserAgentUtil::currentUserAgent(), "user_agent");
+    if (auto cookie = QNKavoCookieManager::sharedManager()->getCookieString(*record.url); cookie && isHeaderSafe(*cookie))
+        playerOptions.setFormatOptionValue("Cookie:" + *cookie, "headers");
+    if (!record.headers.isDictionary())
         return;
     std::string lines;
-    for (auto const& [name, value] : m_setting->headers.asDictionary()) {
+    for (auto const& [name, value] : record.headers.asDictionary()) {
         if (!value.isString() || name.empty() || !isHeaderSafe(name) || !isHeaderSafe(value.asString()))
             continue;
         if (namesUserAgent(name))
-            options.setFormatOptionValue(value.asString(), kFormatUserAgentKey);
+            playerOptions.setFormatOptionValue(value.asString(), kFormatUserAgentKey);
         else
             lines += name + ":" + value.asString() + "\r\n";
     }
     if (!lines.empty())
-        options.setFormatOptionValue(lines, "headers");
+        playerOptions.setFormatOptionValue(lines, "headers");
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setAdvancedOptions(MoviePlayerOptions& options)
+void VideoPlayView::setAdvancedOptions(MoviePlayerOptions& playerOptions)
 {
-    for (auto const& entry : m_setting->advanced.asArray()) {
+    for (auto const& entry : options().advanced.asArray()) {
         if (!entry.isDictionary() || !entry["type"].isString() || !entry["key"].isString() || entry["key"].asString().empty())
             continue;
-        auto const category = categoryNamed(entry["type"].asString());
+        auto const category = optionCategoryNamed(entry["type"].asString());
         if (!category)
             continue;
         auto const& key = entry["key"].asString();
         auto const& value = entry["value"];
         // The options object itself refuses the protocol lists.
         if (value.isString())
-            options.setOptionValue(value.asString(), key, *category);
+            playerOptions.setOptionValue(value.asString(), key, *category);
         else if (value.isNumber() && std::isfinite(value.asDouble()))
-            options.setOptionIntValue(value.asInt(), key, *category);
+            playerOptions.setOptionIntValue(value.asInt(), key, *category);
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::fixOrientation()
+void VideoPlayView::fixOrientation()
 {
-    std::string const path = m_setting->url.value_or("");
+    std::string const path = options().url.value_or("");
     if (path.empty())
         return;
-    Weak<VideoPlayViewCore> weak(this);
+    Weak<VideoPlayView> weak(this);
     auto const generation = m_playerGeneration;
     dispatch::globalQueue().async([weak, generation, path] {
         auto info = QNVideoInfoModel::getVideoInfoByPath(path);
@@ -199,28 +197,26 @@ void VideoPlayViewCore<ViewBase, Variant>::fixOrientation()
     });
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::applyOrientationType(long type)
+void VideoPlayView::applyOrientationType(long type)
 {
     m_orientationType = type;
     layoutPlayerView();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::observePlayer()
+void VideoPlayView::observePlayer()
 {
     auto& center = foundation::NSNotificationCenter::defaultCenter();
-    Weak<VideoPlayViewCore> weak(this);
-    auto on = [&](char const* name, std::function<void(VideoPlayViewCore&, foundation::NSNotification const&)> handler) {
+    Weak<VideoPlayView> weak(this);
+    auto on = [&](char const* name, std::function<void(VideoPlayView&, foundation::NSNotification const&)> handler) {
         m_playerObservers.push_back(center.addObserver(this, name, m_videoPlayer.get(), [weak, handler](auto const& notification) {
             if (auto view = weak.lock(); view && !view->m_destroyed)
                 handler(*view, notification);
         }));
     };
-    on(movieplayer::MoviePlayerLoadStateDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.loadStateDidChange(); });
-    on(movieplayer::MoviePlayerPlaybackDidFinishNotification, [](VideoPlayViewCore& v, auto const& n) { v.playbackDidFinish(n); });
-    on(movieplayer::MoviePlayerIsPreparedToPlayDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.preparedToPlayDidChange(); });
-    on(movieplayer::MoviePlayerPlaybackStateDidChangeNotification, [](VideoPlayViewCore& v, auto const&) { v.playbackStateDidChange(); });
+    on(movieplayer::MoviePlayerLoadStateDidChangeNotification, [](VideoPlayView& v, auto const&) { v.loadStateDidChange(); });
+    on(movieplayer::MoviePlayerPlaybackDidFinishNotification, [](VideoPlayView& v, auto const& n) { v.playbackDidFinish(n); });
+    on(movieplayer::MoviePlayerIsPreparedToPlayDidChangeNotification, [](VideoPlayView& v, auto const&) { v.preparedToPlayDidChange(); });
+    on(movieplayer::MoviePlayerPlaybackStateDidChangeNotification, [](VideoPlayView& v, auto const&) { v.playbackStateDidChange(); });
     auto session = avfoundation::AVAudioSession::sharedInstance();
     session->addObserver(this, "outputVolume", [weak](std::string_view) {
         if (auto view = weak.lock(); view && !view->m_destroyed)
@@ -229,8 +225,7 @@ void VideoPlayViewCore<ViewBase, Variant>::observePlayer()
     m_observedSession = session;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::unobservePlayer()
+void VideoPlayView::unobservePlayer()
 {
     auto& center = foundation::NSNotificationCenter::defaultCenter();
     for (auto id : m_playerObservers)
@@ -241,10 +236,9 @@ void VideoPlayViewCore<ViewBase, Variant>::unobservePlayer()
     m_observedSession = nullptr;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::destroyPlayView()
+void VideoPlayView::destroyPlayView()
 {
-    if constexpr (Variant::kDropsTickWithPlayer)
+    if (choices().dropsTickWithPlayer)
         m_displayLink.reset();
     if (m_videoPlayer) {
         m_videoPlayer->shutdown();
@@ -257,28 +251,27 @@ void VideoPlayViewCore<ViewBase, Variant>::destroyPlayView()
     unobservePlayer();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::buildPosterAndCenterButton()
+void VideoPlayView::buildPosterAndCenterButton()
 {
-    if (m_setting->isAutoplay)
+    using namespace uikit;
+    if (options().isAutoplay)
         return;
-    if (m_setting->poster && m_videoPlayer)
+    if (options().poster && m_videoPlayer)
         makePosterView();
     m_centerPlayButton = UIButton::buttonWithType(UIButtonTypeSystem);
     m_centerPlayButton->setTintColor(UIColor::whiteColor());
     m_centerPlayButton->setImage(media::h5VideoImage("player_play", "player_play"), UIControlStateNormal);
     m_centerPlayButton->addTarget(Ref<NSObject>(this), "onClickCenterPlayPauseSwitchButton", UIControlEventTouchUpInside);
-    m_centerPlayButton->setHidden(!m_setting->isShowCenterPlayBtn);
+    m_centerPlayButton->setHidden(!options().isShowCenterPlayBtn);
     addSubview(m_centerPlayButton);
     setNeedsLayout();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::makePosterView()
+void VideoPlayView::makePosterView()
 {
     if (m_thumbImageView)
         return;
-    m_thumbImageView = objc::make<UIImageView>();
+    m_thumbImageView = objc::make<uikit::UIImageView>();
     m_thumbImageView->setFrame(bounds());
     setClipsToBounds(true);
     if (m_videoPlayer)
@@ -289,18 +282,16 @@ void VideoPlayViewCore<ViewBase, Variant>::makePosterView()
     loadPoster();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::loadPoster()
+void VideoPlayView::loadPoster()
 {
-    if (m_thumbImageView && m_setting->poster)
-        objc::send(m_thumbImageView, Variant::kSetImageUrl, *m_setting->poster);
+    if (m_thumbImageView && options().poster)
+        objc::send(m_thumbImageView, m_variant->posterLoader(), *options().poster);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::applyObjectFit()
+void VideoPlayView::applyObjectFit()
 {
     if (m_videoPlayer)
-        m_videoPlayer->setScalingMode(scalingModeFor(m_setting->objectFit));
+        m_videoPlayer->setScalingMode(scalingModeFor(options().objectFit));
     if (m_thumbImageView)
-        m_thumbImageView->setContentMode(contentModeFor(m_setting->objectFit));
+        m_thumbImageView->setContentMode(contentModeFor(options().objectFit));
 }

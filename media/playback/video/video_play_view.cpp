@@ -1,11 +1,9 @@
-#pragma once
+// The player view's construction, selectors, layout, comments, the application's state, its
+// reports and its end.
 
-// The shared player view's construction, selectors, layout, comments, the application's state
-// and its end. Included by the files that instantiate a variant.
+#include "media/playback/video/video_play_view.h"
 
-#include "media/playback/video/video_play_view_core.h"
-
-#include "media/playback/video/h5_video_play_view_delegate.h"
+#include "media/playback/player_views/wx_player_views.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
@@ -17,44 +15,36 @@
 
 #include <cmath>
 
-template<class ViewBase, class Variant>
-template<class T>
-void VideoPlayViewCore<ViewBase, Variant>::defineSharedMethods(objc::ClassBuilder<T>& b)
+OBJC_DEFINE_CLASS(VideoPlayView)
+
+void VideoPlayView::defineMethods(objc::ClassBuilder<VideoPlayView>& b)
 {
-    b.property("delegate", &T::delegate, &T::setDelegate);
-    b.method("play", &T::play);
-    b.method("pause", &T::pause);
-    b.method("stop", &T::stop);
-    b.method("seek:", &T::seek);
-    b.method("playbackReate:", &T::playbackReate);
-    b.method("__play", &T::__play);
-    b.method("__pause", &T::__pause);
-    b.method("destroy", &T::destroy);
-    b.method("createPlayView", &T::createPlayView);
-    b.method("destroyPlayView", &T::destroyPlayView);
-    b.method("requestFullScreen:", &T::requestFullScreen);
-    b.method("exitFullScreenForjs", &T::exitFullScreenForjs);
-    b.method("onClickRepeatPlay", &T::onClickRepeatPlay);
-    b.method("onClickPlayPauseSwitchButton", &T::onClickPlayPauseSwitchButton);
-    b.method("onClickCenterPlayPauseSwitchButton", &T::onClickCenterPlayPauseSwitchButton);
-    b.method("onClickisMuteSwitchButton", &T::onClickisMuteSwitchButton);
-    b.method("onClickEnterFullScreenButton", &T::onClickEnterFullScreenButton);
-    b.method("onBackFullButtonClick", &T::onBackFullButtonClick);
-    b.method("onDanmuSwitchViewValueChanged", &T::onDanmuSwitchViewValueChanged);
-    b.method("onSliderTouchDown", &T::onSliderTouchDown);
-    b.method("onSliderValueChange", &T::onSliderValueChange);
-    b.method("onSliderTouchUp", &T::onSliderTouchUp);
-    b.method("singleTap:", &T::singleTap);
-    b.method("doubleTap:", &T::doubleTap);
-    b.method("directionGesture:", &T::directionGesture);
-    b.method("gestureRecognizer:shouldReceiveTouch:", &T::gestureRecognizerShouldReceiveTouch);
+    defineRequests(b);
+    // What its own controls, recognizers and overlay send it.
+    b.method("onClickRepeatPlay", &VideoPlayView::onClickRepeatPlay);
+    b.method("onClickPlayPauseSwitchButton", &VideoPlayView::onClickPlayPauseSwitchButton);
+    b.method("onClickCenterPlayPauseSwitchButton", &VideoPlayView::onClickCenterPlayPauseSwitchButton);
+    b.method("onClickisMuteSwitchButton", &VideoPlayView::onClickisMuteSwitchButton);
+    b.method("onClickEnterFullScreenButton", &VideoPlayView::onClickEnterFullScreenButton);
+    b.method("onBackFullButtonClick", &VideoPlayView::onBackFullButtonClick);
+    b.method("onDanmuSwitchViewValueChanged", &VideoPlayView::onDanmuSwitchViewValueChanged);
+    b.method("onSliderTouchDown", &VideoPlayView::onSliderTouchDown);
+    b.method("onSliderValueChange", &VideoPlayView::onSliderValueChange);
+    b.method("onSliderTouchUp", &VideoPlayView::onSliderTouchUp);
+    b.method("singleTap:", &VideoPlayView::singleTap);
+    b.method("doubleTap:", &VideoPlayView::doubleTap);
+    b.method("directionGesture:", &VideoPlayView::directionGesture);
+    b.method("gestureRecognizer:shouldReceiveTouch:", &VideoPlayView::gestureRecognizerShouldReceiveTouch);
     b.method("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:",
-        &T::gestureRecognizerShouldRecognizeSimultaneously);
-    b.conformsTo(Variant::overlayDelegateProtocol());
+        &VideoPlayView::gestureRecognizerShouldRecognizeSimultaneously);
+    // Each front end's overlay asks its delegate through a protocol of its own.
+    b.conformsTo(H5VideoPlayOverlayViewProtocol());
+    b.conformsTo(WXH5VideoPlayOverlayViewProtocol());
 }
 
-template<class ViewBase, class Variant>
-VideoPlayViewCore<ViewBase, Variant>::~VideoPlayViewCore()
+VideoPlayView::VideoPlayView() = default;
+
+VideoPlayView::~VideoPlayView()
 {
     m_hideBarTask.cancel();
     auto& center = foundation::NSNotificationCenter::defaultCenter();
@@ -65,12 +55,12 @@ VideoPlayViewCore<ViewBase, Variant>::~VideoPlayViewCore()
         m_videoPlayer->shutdown();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::build(Ref<Setting> setting)
+void VideoPlayView::build(std::unique_ptr<PlayerVariant> variant, uikit::UIView& placed)
 {
-    m_setting = setting ? std::move(setting) : objc::make<Setting>();
+    m_variant = std::move(variant);
+    m_placedView = Weak<uikit::UIView>(&placed);
     setClipsToBounds(true);
-    appendDuma(m_setting->danmuList);
+    appendDuma(options().danmuList);
     setBackgroundColor(uikit::UIColor::blackColor());
 
     buildTopBar();
@@ -88,8 +78,15 @@ void VideoPlayViewCore<ViewBase, Variant>::build(Ref<Setting> setting)
     m_isPlayLoopRun = false;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::buildRecognizers()
+VideoPlayOptions& VideoPlayView::options() const { return m_variant->options(); }
+
+Ref<uikit::UIView> VideoPlayView::placedView() const
+{
+    auto placed = m_placedView.lock();
+    return placed ? placed : Ref<uikit::UIView>(const_cast<VideoPlayView*>(this));
+}
+
+void VideoPlayView::buildRecognizers()
 {
     using uikit::UITapGestureRecognizer;
     Ref<NSObject> self(this);
@@ -103,36 +100,33 @@ void VideoPlayViewCore<ViewBase, Variant>::buildRecognizers()
     m_doubleGesture->setNumberOfTapsRequired(2);
     m_doubleGesture->setDelegate(self);
     addGestureRecognizer(m_doubleGesture);
-    m_directionGesture = objc::make<typename Variant::DirectionGestureRecognizer>();
+    m_directionGesture = m_variant->makeDirectionGestureRecognizer();
     m_directionGesture->initWithTarget(self, "directionGesture:");
     m_directionGesture->setDelegate(self);
     addGestureRecognizer(m_directionGesture);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::observeApplication()
+void VideoPlayView::observeApplication()
 {
     auto& center = foundation::NSNotificationCenter::defaultCenter();
-    Weak<VideoPlayViewCore> weak(this);
-    auto on = [&](char const* name, void (VideoPlayViewCore::*handler)()) {
+    Weak<VideoPlayView> weak(this);
+    auto on = [&](char const* name, void (VideoPlayView::*handler)()) {
         m_appObservers.push_back(center.addObserver(this, name, nullptr, [weak, handler](foundation::NSNotification const&) {
             if (auto view = weak.lock(); view && !view->m_destroyed)
                 ((*view).*handler)();
         }));
     };
-    on(uikit::UIApplicationWillResignActiveNotification, &VideoPlayViewCore::applicationWillResignActive);
-    on(uikit::UIApplicationDidBecomeActiveNotification, &VideoPlayViewCore::applicationDidBecomeActive);
-    if constexpr (Variant::kFollowsStatusBarRotation)
-        on(uikit::UIApplicationWillChangeStatusBarOrientationNotification, &VideoPlayViewCore::statusBarWillChangeOrientation);
+    on(uikit::UIApplicationWillResignActiveNotification, &VideoPlayView::applicationWillResignActive);
+    on(uikit::UIApplicationDidBecomeActiveNotification, &VideoPlayView::applicationDidBecomeActive);
+    if (choices().followsStatusBarRotation)
+        on(uikit::UIApplicationWillChangeStatusBarOrientationNotification, &VideoPlayView::statusBarWillChangeOrientation);
     // Observed as the view always did; the status bar's change is what the view follows.
     m_appObservers.push_back(center.addObserver(this, uikit::UIDeviceOrientationDidChangeNotification, nullptr, [](auto const&) { }));
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::later(double seconds, std::function<void(VideoPlayViewCore&)> work,
-    dispatch::TaskHandle* handle)
+void VideoPlayView::later(double seconds, std::function<void(VideoPlayView&)> work, dispatch::TaskHandle* handle)
 {
-    Weak<VideoPlayViewCore> weak(this);
+    Weak<VideoPlayView> weak(this);
     auto const generation = m_playerGeneration;
     auto task = [weak, generation, work = std::move(work)] {
         auto view = weak.lock();
@@ -149,14 +143,12 @@ void VideoPlayViewCore<ViewBase, Variant>::later(double seconds, std::function<v
         *handle = posted;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::tellDelegate(char const* selector)
+void VideoPlayView::tellDelegate(char const* selector)
 {
-    objc::sendIfResponds(m_delegate.lock().get(), selector, Ref<NSObject>(this));
+    objc::sendIfResponds(m_delegate.lock().get(), selector, Ref<NSObject>(placedView()));
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::tellDelegateDictionary(char const* selector, foundation::Value detail)
+void VideoPlayView::tellDelegateDictionary(char const* selector, foundation::Value detail)
 {
     using foundation::Value;
     objc::sendIfResponds(m_delegate.lock().get(), selector, foundation::box(Value::dictionary({ { "detail", std::move(detail) } })));
@@ -164,25 +156,32 @@ void VideoPlayViewCore<ViewBase, Variant>::tellDelegateDictionary(char const* se
 
 // Layout.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::prepareAutoPlay()
+void VideoPlayView::prepareAutoPlay()
 {
-    if (m_setting && m_isFirst && m_setting->isAutoplay && !m_destroyed)
+    if (m_variant && m_isFirst && options().isAutoplay && !m_destroyed)
         play();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setFrame(CGRect frame)
+void VideoPlayView::setFrame(CGRect frame)
 {
     if (frame == this->frame())
         return;
-    ViewBase::setFrame(frame);
-    if constexpr (Variant::kFollowsStatusBarRotation) {
+    UIView::setFrame(frame);
+    // A carried view follows its front end's frames instead.
+    if (placedView().get() == this)
+        placedFrameDidChange();
+}
+
+void VideoPlayView::placedFrameDidChange()
+{
+    // A front end sets its frame before it builds the view: then there is nothing to follow.
+    bool const built = m_variant != nullptr;
+    if (built && choices().followsStatusBarRotation) {
         if (m_isShowBuffingView2) {
             m_isShowBuffingView2 = false;
             showBuffuingView();
         }
-    } else {
+    } else if (built) {
         layoutPlayerView();
         if (m_isShowBuffingView) {
             dismissBuffuingView();
@@ -192,11 +191,13 @@ void VideoPlayViewCore<ViewBase, Variant>::setFrame(CGRect frame)
     setNeedsLayout();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::layoutSubviews()
+void VideoPlayView::layoutSubviews()
 {
+    // Nothing to lay out before it is built.
+    if (!m_variant)
+        return;
     // Autoresizing leaves a turned view alone: the orientation fix's picture is laid out here.
-    if (!Variant::kPlayerViewAutoresizes || m_orientationType != 0)
+    if (!choices().playerViewAutoresizes || m_orientationType != 0)
         layoutPlayerView();
     CGRect const area = bounds();
     if (m_thumbImageView)
@@ -210,12 +211,11 @@ void VideoPlayViewCore<ViewBase, Variant>::layoutSubviews()
     doTopBarBackViewConstraint(m_topBarShown);
     doBottomBarBackViewConstraint(m_barShown);
     // A view placed without the runtime's layout hook starts at its own first layout.
-    if constexpr (Variant::kAutoplaysAtLayout)
+    if (choices().autoplaysAtLayout)
         prepareAutoPlay();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::layoutPlayerView()
+void VideoPlayView::layoutPlayerView()
 {
     if (!m_videoPlayer)
         return;
@@ -240,11 +240,10 @@ void VideoPlayViewCore<ViewBase, Variant>::layoutPlayerView()
     }
 }
 
-template<class ViewBase, class Variant>
-Ref<H5VideoPlayOverlayView> VideoPlayViewCore<ViewBase, Variant>::overlay()
+Ref<H5VideoPlayOverlayView> VideoPlayView::overlay()
 {
     if (!m_videoPlayOverlayView) {
-        m_videoPlayOverlayView = objc::make<typename Variant::OverlayView>();
+        m_videoPlayOverlayView = m_variant->makeOverlayView();
         m_videoPlayOverlayView->initWithFrame(bounds());
         m_videoPlayOverlayView->setDelegate(Ref<NSObject>(this));
         m_videoPlayOverlayView->setHidden(true);
@@ -258,23 +257,20 @@ Ref<H5VideoPlayOverlayView> VideoPlayViewCore<ViewBase, Variant>::overlay()
 
 // Comments.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::appendDuma(foundation::Value const& comments)
+void VideoPlayView::appendDuma(foundation::Value const& comments)
 {
     for (auto const& comment : comments.asArray())
         m_dumaLists.push_back(comment);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::clearDanmaku()
+void VideoPlayView::clearDanmaku()
 {
     m_dumaLists.clear();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::sendDanmaku(foundation::Value const& comment)
+void VideoPlayView::sendDanmaku(foundation::Value const& comment)
 {
-    if (!m_setting->enableDanmu || !m_danmuSwitchView || !m_danmuSwitchView->isSelected())
+    if (!options().enableDanmu || !m_danmuSwitchView || !m_danmuSwitchView->isSelected())
         return;
     if (m_videoPlayer && m_videoPlayer->isPlaying())
         __sendDanmaku(comment);
@@ -282,8 +278,7 @@ void VideoPlayViewCore<ViewBase, Variant>::sendDanmaku(foundation::Value const& 
         m_dumaLists.push_back(comment);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::__sendDanmaku(foundation::Value const& comment)
+void VideoPlayView::__sendDanmaku(foundation::Value const& comment)
 {
     using uikit::UIColor;
     if (!comment["text"].isString())
@@ -293,7 +288,7 @@ void VideoPlayViewCore<ViewBase, Variant>::__sendDanmaku(foundation::Value const
         color = UIColor::whiteColor();
     float const time = comment["time"].isNumber() ? static_cast<float>(comment["time"].asDouble()) : 0;
     if (!m_danmakuManager) {
-        m_danmakuManager = objc::make<typename Variant::DanmakuManager>();
+        m_danmakuManager = m_variant->makeDanmakuManager();
         m_danmakuManager->initWithView(Ref<uikit::UIView>(this));
         m_danmakuManager->prepareDanmakus();
         m_danmakuManager->play();
@@ -301,10 +296,9 @@ void VideoPlayViewCore<ViewBase, Variant>::__sendDanmaku(foundation::Value const
     m_danmakuManager->sendDanmaku(comment["text"].asString(), color, time);
 }
 
-// The application's state.
+// The application's state and the placed view's hiding.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::applicationWillResignActive()
+void VideoPlayView::applicationWillResignActive()
 {
     if (m_isPlaying && !m_restorePlay) {
         m_restorePlay = true;
@@ -313,8 +307,7 @@ void VideoPlayViewCore<ViewBase, Variant>::applicationWillResignActive()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::applicationDidBecomeActive()
+void VideoPlayView::applicationDidBecomeActive()
 {
     if (!m_isPlaying && m_restorePlay) {
         m_restorePlay = false;
@@ -323,8 +316,7 @@ void VideoPlayViewCore<ViewBase, Variant>::applicationDidBecomeActive()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::statusBarWillChangeOrientation()
+void VideoPlayView::statusBarWillChangeOrientation()
 {
     if (!m_isShowBuffingView)
         return;
@@ -332,10 +324,20 @@ void VideoPlayViewCore<ViewBase, Variant>::statusBarWillChangeOrientation()
     m_isShowBuffingView2 = true;
 }
 
+void VideoPlayView::placedViewHiddenChanged(bool hidden)
+{
+    if (hidden && m_videoPlayer && m_videoPlayer->isPlaying()) {
+        pause();
+        m_isPlayAfterShow = true;
+    } else if (!hidden && m_isPlayAfterShow) {
+        play();
+        m_isPlayAfterShow = false;
+    }
+}
+
 // The end.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::destroy()
+void VideoPlayView::destroy()
 {
     if (m_destroyed)
         return;
@@ -358,5 +360,6 @@ void VideoPlayViewCore<ViewBase, Variant>::destroy()
         m_danmakuManager->destroy();
     dismissBuffuingView();
     destroyPlayView();
-    removeFromSuperview();
+    if (auto placed = placedView())
+        placed->removeFromSuperview();
 }

@@ -1,17 +1,14 @@
-#pragma once
+// The player view's taps and pans: the bars, play and pause, seeking, brightness and volume.
 
-// The shared player view's taps and pans: the bars, play and pause, seeking, brightness and
-// volume. Included by the files that instantiate a variant.
+#include "media/playback/video/video_play_view.h"
 
-#include "media/playback/video/video_play_view_core.h"
-
+#include "media/playback/player_views/h5_video_volume_view.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
 #include "platform/objc/optional_send.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_scroll_view.h"
-#include "platform/uikit/ui_touch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +16,7 @@
 using foundation::Value;
 using namespace uikit;
 
-template<class ViewBase, class Variant>
-float VideoPlayViewCore<ViewBase, Variant>::newValue(float oldValue, float deltaValue, float deltaReferenceValue, float minValue, float maxValue)
+float VideoPlayView::newValue(float oldValue, float deltaValue, float deltaReferenceValue, float minValue, float maxValue)
 {
     auto clamp = [&](double value) { return static_cast<float>(std::clamp(value, double(minValue), double(maxValue))); };
     if (!std::isfinite(minValue) || !std::isfinite(maxValue) || minValue > maxValue)
@@ -33,43 +29,36 @@ float VideoPlayViewCore<ViewBase, Variant>::newValue(float oldValue, float delta
     return std::isfinite(changed) ? clamp(changed) : clamp(old);
 }
 
-template<class ViewBase, class Variant>
-bool VideoPlayViewCore<ViewBase, Variant>::gestureRecognizerShouldReceiveTouch(Ref<UIGestureRecognizer>, Ref<UITouch> touch)
+bool VideoPlayView::gestureRecognizerShouldReceiveTouch(Ref<UIGestureRecognizer>, Ref<UITouch> touch)
 {
     if (!touch || !m_bottomBarBackView)
         return true;
     return !CGRectContainsPoint(m_bottomBarBackView->frame(), touch->locationInView(Ref<UIView>(this)));
 }
 
-template<class ViewBase, class Variant>
-bool VideoPlayViewCore<ViewBase, Variant>::gestureRecognizerShouldRecognizeSimultaneously(Ref<UIGestureRecognizer>,
+bool VideoPlayView::gestureRecognizerShouldRecognizeSimultaneously(Ref<UIGestureRecognizer>,
     Ref<UIGestureRecognizer> other)
 {
-    if constexpr (Variant::kRecognizesWithScrollViewsOnly) {
-        if (!other || dynamic_cast<UITapGestureRecognizer*>(other.get()))
-            return false;
-        auto watched = other->view();
-        return watched && dynamic_cast<UIScrollView*>(watched.get());
-    } else {
+    if (!choices().recognizesWithScrollViewsOnly)
         return true;
-    }
+    if (!other || dynamic_cast<UITapGestureRecognizer*>(other.get()))
+        return false;
+    auto watched = other->view();
+    return watched && dynamic_cast<UIScrollView*>(watched.get());
 }
 
-template<class ViewBase, class Variant>
-bool VideoPlayViewCore<ViewBase, Variant>::barIsHidden() const
+bool VideoPlayView::barIsHidden() const
 {
     double const top = m_bottomBarBackView->frame().origin.y;
     double const height = bounds().size.height;
-    if constexpr (Variant::kRoundsBarPosition)
+    if (choices().roundsBarPosition)
         return std::round(top) >= std::round(height);
-    else
-        return top >= height;
+    return top >= height;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::singleTap(Ref<UITapGestureRecognizer> recognizer)
+void VideoPlayView::singleTap(Ref<UITapGestureRecognizer> recognizer)
 {
-    if constexpr (Variant::kReportsClicks)
+    if (choices().reportsTaps)
         objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kClick);
     if (m_isFullScreen) {
         CGPoint const point = recognizer->locationInView(Ref<UIView>(this));
@@ -83,10 +72,9 @@ void VideoPlayViewCore<ViewBase, Variant>::singleTap(Ref<UITapGestureRecognizer>
         hideBar();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::doubleTap(Ref<UITapGestureRecognizer>)
+void VideoPlayView::doubleTap(Ref<UITapGestureRecognizer>)
 {
-    if (!m_setting->enablePlayGesture)
+    if (!options().enablePlayGesture)
         return;
     if (m_videoPlayer && m_videoPlayer->isPlaying())
         pause();
@@ -94,38 +82,29 @@ void VideoPlayViewCore<ViewBase, Variant>::doubleTap(Ref<UITapGestureRecognizer>
         play();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setBrightness(float value) { UIScreen::mainScreen()->setBrightness(value); }
+void VideoPlayView::setBrightness(float value) { UIScreen::mainScreen()->setBrightness(value); }
 
-namespace {
-
-bool isShowing(Ref<UIView> const& view) { return view && !view->isHidden(); }
-
-}
-
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setVolumeFromGesture(float volume)
+void VideoPlayView::setVolumeFromGesture(float volume)
 {
     if (!m_videoPlayer)
         return;
     m_videoPlayer->setPlaybackVolume(volume);
     bool const low = volume > 0 && volume < 0.1f;
-    if constexpr (Variant::kShowsLowVolumeAsMinimum)
-        Variant::VolumeView::sharedView()->setVolume(low ? 0.1 : volume);
+    if (choices().showsLowVolumeAsMinimum)
+        m_variant->volumePanel()->setVolume(low ? 0.1 : volume);
     else if (!low)
-        Variant::VolumeView::sharedView()->setVolume(volume);
-    if (isShowing(m_showMuteButton))
+        m_variant->volumePanel()->setVolume(volume);
+    if (m_showMuteButton && !m_showMuteButton->isHidden())
         m_showMuteButton->setOn(volume == 0);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::directionGesture(Ref<H5UIDirectionGestureRecognizer> recognizer)
+void VideoPlayView::directionGesture(Ref<H5UIDirectionGestureRecognizer> recognizer)
 {
     if (m_centerPlayButton && !m_centerPlayButton->isHidden())
         return;
     CGRect const area = bounds();
-    bool const seeks = recognizer->isHorizontal() && m_setting->isEnableProgressGesture && !m_isStreamVideo;
-    bool const slidesVertically = recognizer->isVertical() && m_isFullScreen && m_setting->vslideGestureInFullscreen;
+    bool const seeks = recognizer->isHorizontal() && options().isEnableProgressGesture && !m_isStreamVideo;
+    bool const slidesVertically = recognizer->isVertical() && m_isFullScreen && options().vslideGestureInFullscreen;
     bool const leftHalf = recognizer->beginPressPoint().x < area.size.width / 2;
     CGPoint const delta = recognizer->delta();
     switch (recognizer->state()) {
@@ -147,7 +126,7 @@ void VideoPlayViewCore<ViewBase, Variant>::directionGesture(Ref<H5UIDirectionGes
             float const reference = static_cast<float>(area.size.height);
             if (leftHalf)
                 setBrightness(newValue(static_cast<float>(UIScreen::mainScreen()->brightness()), static_cast<float>(-delta.y), reference, 0.01f, 1));
-            else if (!m_setting->isMuted && m_videoPlayer)
+            else if (!options().isMuted && m_videoPlayer)
                 setVolumeFromGesture(newValue(m_videoPlayer->playbackVolume(), static_cast<float>(-delta.y), reference, 0, 1));
         }
         break;

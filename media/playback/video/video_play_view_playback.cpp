@@ -1,12 +1,9 @@
-#pragma once
+// The player view's playback: requests, the player's notifications, the tick, the end and the
+// loading indicator.
 
-// The shared player view's playback: requests, the player's notifications, the tick, the end
-// and the loading indicator. Included by the files that instantiate a variant.
-
-#include "media/playback/video/video_play_view_core.h"
+#include "media/playback/video/video_play_view.h"
 
 #include "media/playback/video/h5_video_play_view_delegate.h"
-#include "platform/avfoundation/av_audio_session.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_url_error.h"
 #include "platform/foundation/system_log.h"
@@ -17,12 +14,7 @@
 #include <cstdio>
 #include <utility>
 
-using foundation::Value;
-using namespace movieplayer;
-using namespace uikit;
-
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::play()
+void VideoPlayView::play()
 {
     if (__play()) {
         if (m_directionGesture)
@@ -34,12 +26,11 @@ void VideoPlayViewCore<ViewBase, Variant>::play()
     m_isPlayAfterShow = false;
 }
 
-template<class ViewBase, class Variant>
-bool VideoPlayViewCore<ViewBase, Variant>::__play()
+bool VideoPlayView::__play()
 {
     if (!m_videoPlayer) {
         auto error = foundation::NSError::create({ NSURLErrorDomain, -1, "file not found" });
-        objc::sendIfResponds(m_delegate.lock().get(), h5video::kError, Ref<NSObject>(this), Ref<NSObject>(error));
+        objc::sendIfResponds(m_delegate.lock().get(), h5video::kError, Ref<NSObject>(placedView()), Ref<NSObject>(error));
         return false;
     }
     if (m_videoPlayOverlayView)
@@ -58,7 +49,7 @@ bool VideoPlayViewCore<ViewBase, Variant>::__play()
         m_videoPlayer->play();
         m_isFirst = false;
     }
-    later(0, [](VideoPlayViewCore& view) {
+    later(0, [](VideoPlayView& view) {
         auto comments = std::move(view.m_dumaLists);
         view.m_dumaLists.clear();
         for (auto const& comment : comments)
@@ -68,16 +59,14 @@ bool VideoPlayViewCore<ViewBase, Variant>::__play()
     return true;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::pause()
+void VideoPlayView::pause()
 {
     turnOnPlayPauseButton(false);
     __pause();
     m_isPlayAfterShow = false;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::__pause()
+void VideoPlayView::__pause()
 {
     dismissBuffuingView();
     if (m_videoPlayer)
@@ -85,8 +74,7 @@ void VideoPlayViewCore<ViewBase, Variant>::__pause()
     tellDelegate(h5video::kPause);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::stop()
+void VideoPlayView::stop()
 {
     resetUI();
     destroyPlayView();
@@ -96,8 +84,7 @@ void VideoPlayViewCore<ViewBase, Variant>::stop()
     m_isPlayAfterShow = false;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::seek(float seconds)
+void VideoPlayView::seek(float seconds)
 {
     if (!m_videoPlayer)
         return;
@@ -113,27 +100,25 @@ void VideoPlayViewCore<ViewBase, Variant>::seek(float seconds)
     };
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::playbackReate(float rate)
+void VideoPlayView::playbackReate(float rate)
 {
     if (m_videoPlayer)
         m_videoPlayer->setPlaybackRate(rate);
 }
 
-template<class ViewBase, class Variant>
-long VideoPlayViewCore<ViewBase, Variant>::durationSeconds() const
+long VideoPlayView::durationSeconds() const
 {
-    if (m_setting->duration > 0)
-        return static_cast<long>(m_setting->duration);
+    if (options().duration > 0)
+        return static_cast<long>(options().duration);
     double const duration = m_videoPlayer ? m_videoPlayer->duration() : 0;
     return std::isfinite(duration) && duration > 0 ? static_cast<long>(duration + 0.5) : 0;
 }
 
 // The player's notifications.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::loadStateDidChange()
+void VideoPlayView::loadStateDidChange()
 {
+    using namespace movieplayer;
     unsigned long const state = m_videoPlayer->loadState();
     if (state == (MovieLoadStatePlayable | MovieLoadStatePlaythroughOK)) {
         if (m_thumbImageView)
@@ -146,8 +131,7 @@ void VideoPlayViewCore<ViewBase, Variant>::loadStateDidChange()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::preparedToPlayDidChange()
+void VideoPlayView::preparedToPlayDidChange()
 {
     if (m_isStreamVideo) {
         m_durationLabel->setHidden(true);
@@ -161,7 +145,7 @@ void VideoPlayViewCore<ViewBase, Variant>::preparedToPlayDidChange()
     m_slider->setMinimumValue(0);
     m_slider->setMaximumValue(static_cast<float>(duration));
     m_durationLabel->setText(foramtStringByPosition(duration));
-    if (m_setting->isShowProgress) {
+    if (options().isShowProgress) {
         m_durationLabel->setHidden(false);
         m_slider->setHidden(false);
         m_playTimeLabel->setHidden(false);
@@ -169,9 +153,9 @@ void VideoPlayViewCore<ViewBase, Variant>::preparedToPlayDidChange()
     doBottomBarConstraint();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::playbackStateDidChange()
+void VideoPlayView::playbackStateDidChange()
 {
+    using namespace movieplayer;
     switch (m_videoPlayer->playbackState()) {
     case MoviePlaybackStateStopped:
         pauseTick();
@@ -182,8 +166,8 @@ void VideoPlayViewCore<ViewBase, Variant>::playbackStateDidChange()
         runTick();
         if (!m_isPlayLoopRun) {
             m_isPlayLoopRun = true;
-            if (m_setting->initialTime > 0)
-                m_videoPlayer->setCurrentPlaybackTime(m_setting->initialTime);
+            if (options().initialTime > 0)
+                m_videoPlayer->setCurrentPlaybackTime(options().initialTime);
             m_slider->setEnabled(true);
         }
         runDeferredSeek();
@@ -202,12 +186,11 @@ void VideoPlayViewCore<ViewBase, Variant>::playbackStateDidChange()
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::runDeferredSeek()
+void VideoPlayView::runDeferredSeek()
 {
     if (!m_seekPostionBlock)
         return;
-    if constexpr (Variant::kSeeksInStateChange) {
+    if (choices().seeksAtOnceIntoPlayingFile) {
         // At once, and only into a file that really plays: a stream keeps it pending.
         if (!m_videoPlayer->isPlaying() || m_isStreamVideo)
             return;
@@ -216,13 +199,13 @@ void VideoPlayViewCore<ViewBase, Variant>::runDeferredSeek()
         seek();
     } else {
         auto seek = std::exchange(m_seekPostionBlock, nullptr);
-        later(0, [seek](VideoPlayViewCore&) { seek(); });
+        later(0, [seek](VideoPlayView&) { seek(); });
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::playbackDidFinish(foundation::NSNotification const& notification)
+void VideoPlayView::playbackDidFinish(foundation::NSNotification const& notification)
 {
+    using namespace movieplayer;
     switch (notification.userInfo[MoviePlayerPlaybackDidFinishReasonUserInfoKey].asInt()) {
     case MovieFinishReasonPlaybackEnded:
         dismissBuffuingView();
@@ -237,7 +220,7 @@ void VideoPlayViewCore<ViewBase, Variant>::playbackDidFinish(foundation::NSNotif
         pauseTick();
         dismissBuffuingView();
         turnOnPlayPauseButton(false);
-        objc::sendIfResponds(m_delegate.lock().get(), h5video::kError, Ref<NSObject>(this), Ref<NSObject>());
+        objc::sendIfResponds(m_delegate.lock().get(), h5video::kError, Ref<NSObject>(placedView()), Ref<NSObject>());
         m_isPlayError = true;
         m_timerCount = 0;
         break;
@@ -250,31 +233,29 @@ void VideoPlayViewCore<ViewBase, Variant>::playbackDidFinish(foundation::NSNotif
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::outputVolumeChanged()
+void VideoPlayView::outputVolumeChanged()
 {
     float const volume = avfoundation::AVAudioSession::sharedInstance()->outputVolume();
     char text[64];
     std::snprintf(text, sizeof text, "%f", volume);
     foundation::SystemLog::write(foundation::SystemLog::Level::info, "video", std::string("当前系统音量：") + text);
-    if (!m_setting->isMuted && m_videoPlayer)
+    if (!options().isMuted && m_videoPlayer)
         m_videoPlayer->setPlaybackVolume(volume);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::doVideoPlayStop()
+void VideoPlayView::doVideoPlayStop()
 {
     resetUI();
     if (m_directionGesture)
         m_directionGesture->setEnabled(false);
     pauseTick();
-    if (m_setting->isLoop) {
-        later(kReplayDelay, [](VideoPlayViewCore& view) { view.onClickRepeatPlay(); });
+    if (options().isLoop) {
+        later(kReplayDelay, [](VideoPlayView& view) { view.onClickRepeatPlay(); });
     } else {
         overlay()->initRepeatViewWithText(foramtStringByPosition(durationSeconds()));
         bringSubviewToFront(m_bottomBarBackView);
     }
-    if (!m_setting->isShowCenterPlayBtn) {
+    if (!options().isShowCenterPlayBtn) {
         if (m_videoPlayOverlayView)
             m_videoPlayOverlayView->hideRepeatView();
         if (m_centerPlayButton)
@@ -283,8 +264,7 @@ void VideoPlayViewCore<ViewBase, Variant>::doVideoPlayStop()
     tellDelegate(h5video::kEnded);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::onClickRepeatPlay()
+void VideoPlayView::onClickRepeatPlay()
 {
     if (m_videoPlayOverlayView)
         m_videoPlayOverlayView->hideRepeatView();
@@ -294,11 +274,10 @@ void VideoPlayViewCore<ViewBase, Variant>::onClickRepeatPlay()
 
 // The tick.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::runTick()
+void VideoPlayView::runTick()
 {
     if (!m_displayLink) {
-        Weak<VideoPlayViewCore> weak(this);
+        Weak<VideoPlayView> weak(this);
         m_displayLink = std::make_unique<dispatch::DisplayLink>([weak](double) {
             if (auto view = weak.lock(); view && !view->m_destroyed)
                 view->videoPlayerisPlaying();
@@ -307,15 +286,13 @@ void VideoPlayViewCore<ViewBase, Variant>::runTick()
     m_displayLink->setPaused(false);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::pauseTick()
+void VideoPlayView::pauseTick()
 {
     if (m_displayLink)
         m_displayLink->setPaused(true);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::videoPlayerisPlaying()
+void VideoPlayView::videoPlayerisPlaying()
 {
     if (m_lockAutoUpdateSlider || !m_videoPlayer)
         return;
@@ -328,15 +305,14 @@ void VideoPlayViewCore<ViewBase, Variant>::videoPlayerisPlaying()
         m_slider->setValue(static_cast<float>(position));
     m_playTimeLabel->setText(foramtStringByPosition(position));
     auto delegate = m_delegate.lock();
+    Ref<NSObject> const reporter(placedView());
     if (m_isStreamVideo && current < 1)
-        objc::sendIfResponds(delegate.get(), h5video::kTimeUpdate, Ref<NSObject>(this), static_cast<float>(m_timerCount / 4), 0.0f);
+        objc::sendIfResponds(delegate.get(), h5video::kTimeUpdate, reporter, static_cast<float>(m_timerCount / 4), 0.0f);
     else
-        objc::sendIfResponds(delegate.get(), h5video::kTimeUpdate, Ref<NSObject>(this), static_cast<float>(position),
-            static_cast<float>(duration));
+        objc::sendIfResponds(delegate.get(), h5video::kTimeUpdate, reporter, static_cast<float>(position), static_cast<float>(duration));
 }
 
-template<class ViewBase, class Variant>
-std::string VideoPlayViewCore<ViewBase, Variant>::foramtStringByPosition(long seconds)
+std::string VideoPlayView::foramtStringByPosition(long seconds)
 {
     char text[32];
     long const hours = seconds / 3600;
@@ -349,22 +325,20 @@ std::string VideoPlayViewCore<ViewBase, Variant>::foramtStringByPosition(long se
 
 // The loading indicator.
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::showBuffuingView()
+void VideoPlayView::showBuffuingView()
 {
-    if (!m_setting->isShowLoading || m_isShowBuffingView)
+    if (!options().isShowLoading || m_isShowBuffingView)
         return;
     auto indicator = progressview::ProgressIndicatorView::sharedView();
     indicator->setMinimumSize({ 20, 20 });
     indicator->setRingThickness(4);
-    indicator->setBackgroundColor(UIColor::clearColor());
-    indicator->setForegroundColor(UIColor::whiteColor());
-    indicator->showInView(Ref<UIView>(this), "");
+    indicator->setBackgroundColor(uikit::UIColor::clearColor());
+    indicator->setForegroundColor(uikit::UIColor::whiteColor());
+    indicator->showInView(Ref<uikit::UIView>(this), "");
     m_isShowBuffingView = true;
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::dismissBuffuingView()
+void VideoPlayView::dismissBuffuingView()
 {
     if (!m_isShowBuffingView)
         return;

@@ -1,11 +1,10 @@
-#pragma once
+// The player view's full screen: the placed view into the key window and out again, with the
+// engine's orientation, rotation lock and home indicator.
 
-// The shared player view's full screen: into the key window and out again, with the engine's
-// orientation, rotation lock and home indicator. Included by the files that instantiate a
-// variant.
+#include "media/playback/video/video_play_view.h"
 
-#include "media/playback/video/video_play_view_core.h"
-
+#include "media/playback/player_views/h5_video_brightness_view.h"
+#include "media/playback/player_views/h5_video_volume_view.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
 #include "platform/dispatch/main_loop.h"
@@ -50,15 +49,14 @@ void setTempOrientation(unsigned long mask)
 
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::requestFullScreen(long direction)
+void VideoPlayView::requestFullScreen(long direction)
 {
-    preventHostLayout(true);
+    m_variant->holdHostLayout(true);
     bool const indicatorWasUp = m_isShowBuffingView;
     if (!m_isFullScreen) {
         turnOnFullScreenSwitchButton(true);
         m_isFullScreen = true;
-        if constexpr (Variant::kShowsBarAsItEnters)
+        if (choices().showsBarAsItEnters)
             showBar();
         long target = UIInterfaceOrientationPortrait;
         unsigned long mask = 0;
@@ -75,8 +73,8 @@ void VideoPlayViewCore<ViewBase, Variant>::requestFullScreen(long direction)
         transformWithOrientation(target);
         setFullScreenLayout(target);
         setHomeIndicatorAutoHidden(true);
-        if constexpr (Variant::kReportsFullScreenAtOnce)
-            objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kEnterFullScreenNoDelay, Ref<NSObject>(this), target);
+        if (choices().reportsFullScreenAtOnce)
+            objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kEnterFullScreenNoDelay, Ref<NSObject>(placedView()), target);
         TMBCore::lockScreen();
     } else {
         setTempOrientation(0);
@@ -91,8 +89,7 @@ void VideoPlayViewCore<ViewBase, Variant>::requestFullScreen(long direction)
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::exitFullScreenForjs()
+void VideoPlayView::exitFullScreenForjs()
 {
     setTempOrientation(0);
     // Before leaving: the turn back asked for on the way out would meet the lock and be refused,
@@ -103,14 +100,13 @@ void VideoPlayViewCore<ViewBase, Variant>::exitFullScreenForjs()
     exitFullScreen();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientation(long target)
+void VideoPlayView::transformWithOrientation(long target)
 {
-    Weak<VideoPlayViewCore> weak(this);
+    Weak<VideoPlayView> weak(this);
     auto enter = [weak, target] {
         auto view = weak.lock();
         if (view && !view->m_destroyed && view->m_isFullScreen)
-            objc::sendIfResponds(view->m_delegate.lock().get(), h5video::kEnterFullScreen, Ref<NSObject>(view), target);
+            objc::sendIfResponds(view->m_delegate.lock().get(), h5video::kEnterFullScreen, Ref<NSObject>(view->placedView()), target);
     };
     long const current = statusBarOrientation();
     if (target == current) {
@@ -122,19 +118,19 @@ void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientation(long target)
     UIView::animateWithDurationDelayOptions(kFullScreenDelay, 0, 0, [this, target, current, turn] {
         if (!turn)
             return;
+        auto placed = placedView();
         if (isLandscape(target)) {
             double const quarter = isPortrait(current) ? M_PI_2 : M_PI;
-            setTransform(CGAffineTransformMakeRotation(target == UIInterfaceOrientationLandscapeLeft ? -quarter : quarter));
+            placed->setTransform(CGAffineTransformMakeRotation(target == UIInterfaceOrientationLandscapeLeft ? -quarter : quarter));
         } else {
-            setTransform(CGAffineTransformIdentity);
+            placed->setTransform(CGAffineTransformIdentity);
         }
         m_turned = true;
     }, [enter](bool) { enter(); });
     JTDevice::setDeviceInterfaceOrientation(target);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setFullScreenLayout(long target)
+void VideoPlayView::setFullScreenLayout(long target)
 {
     long const current = statusBarOrientation();
     auto window = UIApplication::sharedApplication()->keyWindow();
@@ -142,25 +138,25 @@ void VideoPlayViewCore<ViewBase, Variant>::setFullScreenLayout(long target)
         CGSize size = window->bounds().size;
         if (isPortrait(target) != isPortrait(current))
             size = { size.height, size.width };
-        window->addSubview(Ref<UIView>(this));
-        setBounds({ {}, size });
-        setCenter({ CGRectGetMidX(window->bounds()), CGRectGetMidY(window->bounds()) });
+        auto placed = placedView();
+        window->addSubview(placed);
+        placed->setBounds({ {}, size });
+        placed->setCenter({ CGRectGetMidX(window->bounds()), CGRectGetMidY(window->bounds()) });
     }
     CGRect const area = bounds();
-    for (auto panel : { Ref<UIView>(Variant::VolumeView::sharedView()), Ref<UIView>(Variant::BrightnessView::sharedView()) }) {
+    for (auto panel : { Ref<UIView>(m_variant->volumePanel()), Ref<UIView>(m_variant->brightnessPanel()) }) {
         addSubview(panel);
         panel->setBounds({ {}, { kPanelSide, kPanelSide } });
         panel->setCenter({ CGRectGetMidX(area), CGRectGetMidY(area) });
     }
-    layoutIfNeeded();
+    placedView()->layoutIfNeeded();
     showBar();
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::setExitFullScreenLayout()
+void VideoPlayView::setExitFullScreenLayout()
 {
-    removeFromSuperview();
-    for (auto panel : { Ref<UIView>(Variant::VolumeView::sharedView()), Ref<UIView>(Variant::BrightnessView::sharedView()) }) {
+    placedView()->removeFromSuperview();
+    for (auto panel : { Ref<UIView>(m_variant->volumePanel()), Ref<UIView>(m_variant->brightnessPanel()) }) {
         if (panel->superview().get() == this)
             panel->removeFromSuperview();
     }
@@ -168,48 +164,46 @@ void VideoPlayViewCore<ViewBase, Variant>::setExitFullScreenLayout()
     doTopBarBackViewConstraint(false);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::exitFullScreen()
+void VideoPlayView::exitFullScreen()
 {
-    preventHostLayout(false);
+    m_variant->holdHostLayout(false);
     setExitFullScreenLayout();
     m_isFullScreen = false;
     auto delegate = m_delegate.lock();
-    if constexpr (Variant::kReportsFullScreenAtOnce) {
-        // The delegate puts this view back into its container and says where the container goes.
+    Ref<NSObject> const reporter(placedView());
+    if (choices().reportsFullScreenAtOnce) {
+        // The delegate puts the placed view back into its container and says where the container goes.
         long index = 0;
         if (delegate && delegate->respondsToSelector(h5video::kExitFullScreen))
-            index = objc::send<long>(delegate, h5video::kExitFullScreen, Ref<NSObject>(this));
+            index = objc::send<long>(delegate, h5video::kExitFullScreen, reporter);
         transformWithOrientationWithExitFullScreenIndex(m_afterInterfaceOrientation, index);
-        objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kExitFullScreenNoDelay, Ref<NSObject>(this), m_afterInterfaceOrientation);
+        objc::sendIfResponds(m_delegate.lock().get(), wxh5video::kExitFullScreenNoDelay, reporter, m_afterInterfaceOrientation);
     } else {
         transformWithOrientationWithExitFullScreen(m_afterInterfaceOrientation);
-        objc::sendIfResponds(delegate.get(), h5video::kExitFullScreen, Ref<NSObject>(this));
+        objc::sendIfResponds(delegate.get(), h5video::kExitFullScreen, reporter);
     }
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientationWithExitFullScreen(long orientation)
+void VideoPlayView::transformWithOrientationWithExitFullScreen(long orientation)
 {
     if (orientation == m_oldinterfaceOrientation)
         return;
     UIView::animateWithDuration(kFullScreenDelay, [this] {
-        setTransform(CGAffineTransformIdentity);
+        placedView()->setTransform(CGAffineTransformIdentity);
         m_turned = false;
     });
     JTDevice::setDeviceInterfaceOrientation(orientation);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientationWithExitFullScreenIndex(long orientation, long index)
+void VideoPlayView::transformWithOrientationWithExitFullScreenIndex(long orientation, long index)
 {
     if (orientation == m_oldinterfaceOrientation) {
         reinsertContainer(index);
         return;
     }
-    Weak<VideoPlayViewCore> weak(this);
+    Weak<VideoPlayView> weak(this);
     UIView::animateWithDurationCompletion(kFullScreenDelay, [this] {
-        setTransform(CGAffineTransformIdentity);
+        placedView()->setTransform(CGAffineTransformIdentity);
         m_turned = false;
     }, [weak, index](bool) {
         if (auto view = weak.lock(); view && !view->m_destroyed)
@@ -218,10 +212,9 @@ void VideoPlayViewCore<ViewBase, Variant>::transformWithOrientationWithExitFullS
     JTDevice::setDeviceInterfaceOrientation(orientation);
 }
 
-template<class ViewBase, class Variant>
-void VideoPlayViewCore<ViewBase, Variant>::reinsertContainer(long index)
+void VideoPlayView::reinsertContainer(long index)
 {
-    auto container = superview();
+    auto container = placedView()->superview();
     auto host = container ? container->superview() : nullptr;
     if (host && !host->subviews().empty())
         host->insertSubviewAtIndex(container, index);
