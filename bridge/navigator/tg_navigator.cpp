@@ -4,7 +4,6 @@
 #include "bridge/navigator/navigator_state.h"
 #include "bridge/navigator/safe_area.h"
 #include "bridge/navigator/tg_permission_probe.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
@@ -19,6 +18,7 @@
 #include "runtime/arguments/css_color.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <cmath>
@@ -252,7 +252,7 @@ void TGNavigator::closeSplashscreen(Ref<TGMethod>)
     auto state = appState();
     if (!state)
         return;
-    dispatch::MainLoop::main().postDelayed(kSplashCloseDelay, [state] { state->doCloseSplashscreen(); });
+    runtime::runAfter(state.get(), kSplashCloseDelay, [](TGNavigatorAppState& closing) { closing.doCloseSplashscreen(); });
 }
 
 TGNavigator::Data TGNavigator::setUserAgent(Ref<TGMethod> method)
