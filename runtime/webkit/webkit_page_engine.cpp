@@ -83,6 +83,9 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     bool closed { false };
     // The page's process has the extension that takes results (page_extension/).
     bool extension { false };
+    // From a load the engine was told to make until its page commits, what the page before it
+    // still says of its own state (started, settled, timers) is not the new page's.
+    bool awaitingCommit { false };
     std::optional<dispatch::BackgroundWork> loading;
     std::optional<dispatch::BackgroundWork> timers;
     // Calls into the page whose fence has not come back yet.
@@ -152,14 +155,14 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
                 client->console("error", "Uncaught Error: " + sent.error().message);
         } else if (kind == "console") {
             client->console(m[1].asString(), m[2].asString());
-        } else if (kind == "timers") {
+        } else if (kind == "timers" && !awaitingCommit) {
             if (m[1].asInt() > 0 && !timers)
                 timers.emplace();
             else if (m[1].asInt() == 0)
                 timers.reset();
-        } else if (kind == "started") {
+        } else if (kind == "started" && !awaitingCommit) {
             hasPage = true;
-        } else if (kind == "settled") {
+        } else if (kind == "settled" && !awaitingCommit) {
             finishLoading({});
         } else if (kind == "fence") {
             closeFence(m[1].asInt());
@@ -292,6 +295,12 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<WebKitPageEngine::View*>(data)->awaitingCommit = false;
+}
+
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     auto view = static_cast<WebKitPageEngine::View*>(data)->shared_from_this();
@@ -336,6 +345,7 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     WebKitSettings* settings = webkit_web_view_get_settings(view->view);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     g_signal_connect(view->view, "script-dialog", G_CALLBACK(onScriptDialog), view.get());
+    g_signal_connect(view->view, "load-changed", G_CALLBACK(onLoadChanged), view.get());
     g_signal_connect(view->view, "load-failed", G_CALLBACK(onLoadFailed), view.get());
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
     g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
@@ -381,6 +391,7 @@ void WebKitPageEngine::load(std::filesystem::path const& file)
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing))
         return view->finishLoading(engineError(TMBWebEngineLoadFailed, "no page at " + file.string()));
+    view->awaitingCommit = true;
     if (file.extension() == ".js")
         webkit_web_view_load_html(view->view, scriptPage(file).c_str(), folderURI(file).c_str());
     else
@@ -397,6 +408,7 @@ void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::str
     view->timers.reset();
     view->loading.emplace();
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    view->awaitingCommit = true;
     webkit_web_view_load_bytes(view->view, data, mimeType.c_str(), encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
     g_bytes_unref(data);
 }
