@@ -64,8 +64,10 @@ public:
     ~TMBCoreAppFrame() override;
 
     std::string const& frameID() const { return m_frameID; }
-    // A random UUID text, fixed for the frame's life.
+    // A random UUID text unless the runtime names the frame before it is shown: the names of its
+    // own control frames begin with "HideControl", and window enumerations leave them out.
     std::string const& viewUUID() const { return m_viewUUID; }
+    void setViewUUID(std::string uuid) { m_viewUUID = std::move(uuid); }
     // The name a page gave the window ("id" to scripts); empty when none.
     std::string const& viewName() const { return m_viewName; }
     void setViewName(std::string name) { m_viewName = std::move(name); }
