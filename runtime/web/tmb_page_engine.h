@@ -62,6 +62,9 @@ public:
         virtual void pageCrashed() = 0;
         // The page's document title changed (engines with documents).
         virtual void titleChanged(std::string const&) { }
+        // The page itself asks to go to the URL (a link, a location it set; never a load the
+        // engine was told to make). True: the frame took it over and it is not loaded.
+        virtual bool navigationIntercepted(std::string const&) { return false; }
     };
 
     // A value (nullopt: undefined) or what the script threw.

@@ -1,6 +1,7 @@
 #include "runtime/webkit/webkit_page_engine.h"
 
 #include "platform/dispatch/background_work.h"
+#include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/percent_coding.h"
@@ -83,6 +84,9 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     bool closed { false };
     // The page's process has the extension that takes results (page_extension/).
     bool extension { false };
+    // The URL of the load the engine was told to make, until its navigation is decided: the
+    // frame chose it, so it is not asked again.
+    std::optional<std::string> ownNavigation;
     // From a load the engine was told to make until its page commits, what the page before it
     // still says of its own state (started, settled, timers) is not the new page's.
     bool awaitingCommit { false };
@@ -314,6 +318,32 @@ void onTitleChanged(WebKitWebView* webView, GParamSpec*, gpointer data)
     static_cast<WebKitPageEngine::View*>(data)->client->titleChanged(title ? title : "");
 }
 
+// Navigations the page starts are the frame's to intercept. Each is decided on a later turn, so
+// that the page's calls made before it (the interception itself, say) have run first.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
+    auto view = static_cast<WebKitPageEngine::View*>(data)->shared_from_this();
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string url = uri ? uri : "";
+    if (view->ownNavigation == url) {
+        view->ownNavigation.reset();
+        return FALSE;
+    }
+    g_object_ref(decision);
+    dispatch::MainLoop::main().post([weak = std::weak_ptr<WebKitPageEngine::View>(view), decision, url = std::move(url)] {
+        auto owner = weak.lock();
+        if (owner && !owner->closed && !owner->client->navigationIntercepted(url))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+    });
+    return TRUE;
+}
+
 gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data)
 {
     if (std::string_view(webkit_user_message_get_name(message)) != kExtensionReady)
@@ -350,6 +380,7 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
     g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
     g_signal_connect(view->view, "user-message-received", G_CALLBACK(onUserMessage), view.get());
+    g_signal_connect(view->view, "decide-policy", G_CALLBACK(onDecidePolicy), view.get());
     view->window = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);
@@ -392,10 +423,13 @@ void WebKitPageEngine::load(std::filesystem::path const& file)
     if (!std::filesystem::is_regular_file(file, missing))
         return view->finishLoading(engineError(TMBWebEngineLoadFailed, "no page at " + file.string()));
     view->awaitingCommit = true;
-    if (file.extension() == ".js")
-        webkit_web_view_load_html(view->view, scriptPage(file).c_str(), folderURI(file).c_str());
-    else
-        webkit_web_view_load_uri(view->view, ("file://" + foundation::percentEncoded(file.string(), "/-._~")).c_str());
+    if (file.extension() == ".js") {
+        view->ownNavigation = folderURI(file);
+        webkit_web_view_load_html(view->view, scriptPage(file).c_str(), view->ownNavigation->c_str());
+    } else {
+        view->ownNavigation = "file://" + foundation::percentEncoded(file.string(), "/-._~");
+        webkit_web_view_load_uri(view->view, view->ownNavigation->c_str());
+    }
 }
 
 void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
@@ -408,6 +442,7 @@ void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::str
     view->timers.reset();
     view->loading.emplace();
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    view->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
     view->awaitingCommit = true;
     webkit_web_view_load_bytes(view->view, data, mimeType.c_str(), encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
     g_bytes_unref(data);

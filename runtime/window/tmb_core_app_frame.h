@@ -104,7 +104,9 @@ public:
     // path relative to the app's www/. The page starts loading on a later main-loop turn;
     // WillLoad and, once it is in, ProgressChange (1.0), DidLoad and Rendered (or LoadFailed)
     // notifications bracket it. A page loaded
-    // again first sends onReset to the frame's plugins and gets a fresh page.
+    // again first sends onReset to the frame's plugins and gets a fresh page. A URL the frame
+    // intercepts (interceptsUrlLoading) is not loaded. Going back or forward and recovering a
+    // page are not intercepted again.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
     // Keeps the URL until the frame is first shown (loadPendingPage).
@@ -208,8 +210,9 @@ public:
     void rebulidWebViewWithOptions(foundation::Value options);
     void overrideUrlLoading(foundation::Value options);
     foundation::Value const& urlLoadingOverride() const { return m_urlOverride; }
-    // The page engine asked to load a URL: when the page intercepts loading (overrideUrlLoading
-    // with a "match" pattern the URL contains, or any URL without one), the frame posts
+    // A navigation to the URL is about to start (loadPage, or the page's own in the page
+    // engine): when the page intercepts loading (overrideUrlLoading with a "match" pattern the
+    // URL matches, runtime/paths/url_pattern.h, or any URL without one), the frame posts
     // TMBCoreAppFrameOverrideUrlLoadingNotificationKey {"url"} and answers true (not loaded).
     bool interceptsUrlLoading(std::string const& url);
     void test(foundation::Value value);
@@ -256,6 +259,8 @@ public:
     void tearDown();
 
 private:
+    // loadPage without asking whether the URL is intercepted.
+    void openPage(std::string const& url);
     void runPage(std::string const& path);
     void record(std::string name, foundation::Value argument = {});
     // The file a page URL or path names: a file URL, an absolute path, or relative to baseURL.

@@ -218,6 +218,34 @@ TEST_F(Content, InterceptedLoadsReachTheirListenerInTheirApp)
     EXPECT_EQ(results("cbo").size(), 1u);
 }
 
+TEST_F(Content, AnInterceptedLoadIsNotMadeAndThePageStaysWhereItWas)
+{
+    act("overrideUrlLoading",
+        Value::array({ "w", Value::array({ Value::dictionary({ { "match", "https://example.invalid/*" } }), "cbo" }) }));
+    auto const base = w->baseURL();
+    act("load", Value::array({ "w", Value::array({ "https://example.invalid/next.js", "https://elsewhere.invalid/" }) }));
+    app().runUntilIdle();
+    ASSERT_EQ(results("cbo").size(), 1u);
+    EXPECT_EQ(results("cbo")[0].message(), Value::dictionary({ { "url", "https://example.invalid/next.js" } }));
+    EXPECT_TRUE(events().empty()) << "neither loaded nor failed";
+    EXPECT_EQ(pageValue("page"), Value("a"));
+    EXPECT_EQ(w->baseURL(), base);
+
+    act("load", Value::array({ "w", Value::array({ "b.js" }) }));
+    app().runUntilIdle();
+    EXPECT_EQ(pageValue("page"), Value("b")) << "what the pattern does not match loads";
+    EXPECT_EQ(results("cbo").size(), 1u);
+
+    // Options without a pattern intercept every load, but not going back to a page shown before.
+    act("overrideUrlLoading", Value::array({ "w", Value::array({ Value::Dictionary {}, "cbo" }) }));
+    act("load", Value::array({ "w", Value::array({ "a.js" }) }));
+    act("back", Value::array({ "w", Value::array({}) }));
+    app().runUntilIdle();
+    EXPECT_EQ(pageValue("page"), Value("a"));
+    ASSERT_EQ(results("cbo").size(), 2u);
+    EXPECT_EQ(results("cbo")[1].message(), Value::dictionary({ { "url", "a.js" } }));
+}
+
 TEST_F(Content, TitleBarOperationsReceiveTheWholeArguments)
 {
     Value const P = Value::array({ "w", Value::array({ Value::dictionary({ { "index", 0 }, { "text", "9" } }) }) });
