@@ -10,6 +10,7 @@
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/webkit/page_extension/page_extension_messages.h"
 #include "runtime/webkit/page_extension_delivery.h"
+#include "runtime/webkit/resource_scheme.h"
 #include "runtime/webkit/webkit_bridge_script.h"
 #include "runtime/webkit/webkit_process.h"
 
@@ -344,11 +345,13 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     return TRUE;
 }
 
-gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data)
+gboolean onUserMessage(WebKitWebView* webView, WebKitUserMessage* message, gpointer data)
 {
     if (std::string_view(webkit_user_message_get_name(message)) != kExtensionReady)
         return FALSE;
-    static_cast<WebKitPageEngine::View*>(data)->extension = true;
+    auto* view = static_cast<WebKitPageEngine::View*>(data);
+    view->extension = true;
+    sendResourceMatches(webView, view->cancellable);
     return TRUE;
 }
 
@@ -362,6 +365,7 @@ void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpoi
 WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
 {
     startGtk();
+    answerResourceScheme();
     auto view = std::make_shared<View>();
     view->client = std::move(client);
     view->cancellable = g_cancellable_new();
@@ -398,6 +402,7 @@ void WebKitPageEngine::close()
         return;
     view->closed = true;
     openViews().erase(view->view);
+    forgetResourceRules(view->view);
     g_cancellable_cancel(view->cancellable);
     g_signal_handlers_disconnect_by_data(view->content, view.get());
     g_signal_handlers_disconnect_by_data(view->view, view.get());
@@ -468,6 +473,16 @@ void WebKitPageEngine::setUserContent(std::vector<std::string> const& styleSheet
         webkit_user_content_manager_add_style_sheet(view->content, sheet);
         webkit_user_style_sheet_unref(sheet);
     }
+}
+
+void WebKitPageEngine::setResourceRules(std::vector<runtime::ResourceRule> const& rules)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    runtime::webkit::setResourceRules(view->view, rules);
+    if (view->extension)
+        sendResourceMatches(view->view, view->cancellable);
 }
 
 bool WebKitPageEngine::hasPage() const { return m_shared && m_shared->hasPage; }

@@ -32,6 +32,8 @@ public:
     void stopLoading() override;
     // User style sheets and scripts of the view's content manager, after the bridge's script.
     void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) override;
+    // Through the extension in the page's process (resource_scheme.h); without it they apply to nothing.
+    void setResourceRules(std::vector<runtime::ResourceRule> const& rules) override;
     bool hasPage() const override;
     void evaluate(std::string const& script, Completion completion) override;
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;

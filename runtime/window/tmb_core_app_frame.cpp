@@ -222,7 +222,8 @@ void TMBCoreAppFrame::loadPage(std::string const& url)
 
 void TMBCoreAppFrame::openPage(std::string const& url)
 {
-    auto const path = pagePathOf(url);
+    auto const* rule = runtime::resourceRuleFor(m_resourceRules, url);
+    auto const path = rule ? std::optional(rule->file) : pagePathOf(url);
     if (!path)
         return;
     // Pages and what they load stay inside the app's folders, whatever a script names.

@@ -26,6 +26,7 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/web/resource_rule.h"
 #include "runtime/window/tmb_key_event_relay.h"
 
 #include <cstdint>
@@ -105,8 +106,8 @@ public:
     // WillLoad and, once it is in, ProgressChange (1.0), DidLoad and Rendered (or LoadFailed)
     // notifications bracket it. A page loaded
     // again first sends onReset to the frame's plugins and gets a fresh page. A URL the frame
-    // intercepts (interceptsUrlLoading) is not loaded. Going back or forward and recovering a
-    // page are not intercepted again.
+    // intercepts (interceptsUrlLoading) is not loaded; one a resource rule matches loads the
+    // rule's file. Going back or forward and recovering a page are not intercepted again.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
     // Keeps the URL until the frame is first shown (loadPendingPage).
@@ -215,6 +216,11 @@ public:
     // URL matches, runtime/paths/url_pattern.h, or any URL without one), the frame posts
     // TMBCoreAppFrameOverrideUrlLoadingNotificationKey {"url"} and answers true (not loaded).
     bool interceptsUrlLoading(std::string const& url);
+    // The rules the page's requests and this frame's page loads are answered by, in place of
+    // those before; a rule whose file lies outside the page roots is dropped. The app's rule
+    // table sets them.
+    void setResourceRules(std::vector<runtime::ResourceRule> rules);
+    std::vector<runtime::ResourceRule> const& resourceRules() const { return m_resourceRules; }
     void test(foundation::Value value);
     // A direct page stops intercepting URLs ("brennixCancelInterceptUrl"); recorded.
     void brennixCancelInterceptUrl();
@@ -308,6 +314,7 @@ private:
     std::vector<std::string> m_styleSheets;
     std::vector<std::string> m_preloadScripts;
     foundation::Value m_urlOverride;
+    std::vector<runtime::ResourceRule> m_resourceRules;
     std::string m_searchText;
     bool m_pullToRefresh { false };
     bool m_refreshing { false };

@@ -131,6 +131,14 @@ bool TMBCoreAppFrame::interceptsUrlLoading(std::string const& url)
     return true;
 }
 
+void TMBCoreAppFrame::setResourceRules(std::vector<runtime::ResourceRule> rules)
+{
+    VX_CHECK_MAIN_THREAD();
+    std::erase_if(rules, [this](runtime::ResourceRule const& rule) { return !isInsidePageRoots(rule.file.string()); });
+    m_resourceRules = std::move(rules);
+    m_webEngine->setResourceRules(m_resourceRules);
+}
+
 void TMBCoreAppFrame::test(foundation::Value value) { record("test", std::move(value)); }
 
 void TMBCoreAppFrame::brennixCancelInterceptUrl() { record("brennixCancelInterceptUrl"); }

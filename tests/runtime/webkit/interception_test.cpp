@@ -1,10 +1,12 @@
 // What a frame takes over of its page's own traffic in the browser engine, heard by a loopback
-// server that sees whatever does leave: a navigation the frame intercepts never reaches it; what
-// the frame does not pick out does.
+// server that sees whatever does leave: a navigation the frame intercepts and a request that a
+// resource rule answers never reach it; what neither picks out does.
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/uikit/ui_image.h"
 #include "tests/platform/foundation/value_printer.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -22,6 +24,17 @@ namespace webkittest {
 namespace {
 
 using foundation::Value;
+
+std::string pngOf(int width, int height, std::uint32_t rgba)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        for (int shift : { 24, 16, 8, 0 })
+            pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
+    }
+    auto const png = uikit::UIImage::imageWithRGBA(width, height, std::move(pixels))->pngData();
+    return std::string(png->bytes().begin(), png->bytes().end());
+}
 
 class Interception : public PageEngineFixture {
 protected:
@@ -115,6 +128,33 @@ TEST_F(Interception, TheLoadsTheFrameMakesAreNotAskedAgain)
     runtime::webkit::endPageProcesses();
     ASSERT_TRUE(waitFor([&] { return loads == 5; }));
     EXPECT_TRUE(heard.size() == 1 && heard[0] == "index.html") << "only the frame's own loadPage was intercepted";
+}
+
+TEST_F(Interception, ARuleAnswersThePagesImagesFromTheAppsFileInEachOfItsProcesses)
+{
+    startPage({ { "www/pic.png", pngOf(7, 5, 0x00FF00FF) } });
+    app->app()->overrideResourceRuleManager()->addRule(
+        Value::array({ Value::dictionary({ { "match", server.url("/pic*") }, { "redirect", "_www/pic.png" } }) }),
+        app->mainFrame()->frameID());
+    std::string const load = "window.sizes = []; ['" + server.url("/pic.png?v=1") + "', '" + server.url("/missing.png")
+        + "'].forEach(function (src) { var img = new Image(); img.onload = function () { sizes.push(img.naturalWidth + 'x'"
+          " + img.naturalHeight); }; img.onerror = function () { sizes.push('failed'); }; img.src = src; }); 0";
+    auto loaded = [&] {
+        pageValue(load);
+        return waitFor([&] { return pageValue("sizes.length") == Value(2); });
+    };
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(pageValue("sizes.sort().join()"), Value("7x5,failed"));
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string> { "/missing.png" }) << "only what no rule answers leaves";
+
+    int loads = 0;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    center.addObserver(this, TMBCoreAppFrameDidLoadNotificationKey, app->mainFrame().get(), [&](auto const&) { ++loads; });
+    runtime::webkit::endPageProcesses();
+    ASSERT_TRUE(waitFor([&] { return loads == 1 && runtime::webkit::pagesHaveTheirExtension(); }));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(pageValue("sizes.sort().join()"), Value("7x5,failed"));
+    EXPECT_EQ(server.requestsFor("/pic.png"), 0);
 }
 
 }
