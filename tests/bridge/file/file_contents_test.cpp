@@ -158,9 +158,12 @@ TEST_F(FileContentsTest, TruncateKeepsTheBytesFromThePosition)
 TEST_F(FileContentsTest, TruncateOfTwelveBytesToTenFromFive)
 {
     writeFile(text, "abcdefghijkl");
+    auto const privateToTheOwner = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(text, privateToTheOwner);
     auto result = call("truncate", Value::array({ text, 10, 5 }));
     EXPECT_EQ(result.message().asInt(), 10);
     EXPECT_EQ(readFile(text), std::string("fghijkl\0\0\0", 10));
+    EXPECT_EQ(std::filesystem::status(text).permissions(), privateToTheOwner) << "the new contents keep the file's permissions";
 }
 
 TEST_F(FileContentsTest, TruncateRefusesBadSizesAndReportsFailures)
