@@ -53,7 +53,7 @@ void expectEvaluationAnswer(EvaluationCase const& c, Ref<NSObject> const& result
         ASSERT_TRUE(result);
         EXPECT_EQ(foundation::unbox(result), *c.value);
     } else {
-        EXPECT_FALSE(error);
+        EXPECT_FALSE(error) << error->localizedDescription();
         EXPECT_FALSE(result);
     }
 }
