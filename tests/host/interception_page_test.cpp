@@ -14,20 +14,16 @@
 #include <vector>
 
 using hosttest::HostRun;
+using hosttest::kWindowsPlugins;
 
 namespace {
 
-constexpr char kWindowsPlugins[] = R"({"UI": "TGUI"})";
-
-constexpr char kWindowCalls[] = R"(
-function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
-function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
-var self = query('getLaunchWebview', []).uuid;
-)";
+// The windows plugin's calls, and the page's own window.
+std::string const kSelfCalls = std::string(hosttest::kWindowCalls) + "var self = query('getLaunchWebview', []).uuid;\n";
 
 TEST_F(HostRun, AnInterceptedNavigationReachesThePagesCallbackAndThePageStays)
 {
-    auto const result = run(writeApp(std::string(kWindowCalls) + R"(
+    auto const result = run(writeApp(kSelfCalls + R"(
 function where() { return typeof location === 'object' ? location.href : query('getUrl', [self]); }
 var before = where();
 var heard = vexa.bridge.callbackId(function (e) {
@@ -50,7 +46,7 @@ else
 // answers the page.
 TEST_F(HostRun, AResourceRuleAnswersAPageLoadFromTheAppsFile)
 {
-    auto const app = writeApp(std::string(kWindowCalls) + R"(
+    auto const app = writeApp(kSelfCalls + R"(
 ui('overrideResourceRequest', [self, [[{ match: 'https://example.invalid/next.js', redirect: '_www/next.js' }]]]);
 ui('load', [self, ['https://example.invalid/next.js']]);
 )", "host.rule.page", kWindowsPlugins);
@@ -66,7 +62,7 @@ TEST_F(HostRun, AResourceRuleAnswersThePagesImageFromTheAppsFile)
     if (!runsPageEngine())
         GTEST_SKIP() << "script pages load no images";
     // The rule is the window's: the page it loads next asks for the image.
-    auto const app = writeApp(std::string(kWindowCalls) + R"(
+    auto const app = writeApp(kSelfCalls + R"(
 ui('overrideResourceRequest', [self, [[{ match: 'https://example.invalid/pic.png', redirect: '_www/pic.png' }]]]);
 ui('load', [self, ['picture.html']]);
 )", "host.rule.image", kWindowsPlugins);
@@ -90,14 +86,9 @@ ui('load', [self, ['picture.html']]);
     ASSERT_TRUE(image);
     constexpr std::uint32_t kGreen = 0x00FF00FF;
     constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-    struct Probe {
-        int x, y;
-        std::uint32_t rgba;
-    };
     // Points times the screen's scale of 3: the image spans x 300-450, y 600-780.
-    for (auto const& probe : { Probe { 303, 603, kGreen }, Probe { 446, 776, kGreen }, Probe { 375, 690, kGreen },
-             Probe { 296, 690, kWhite }, Probe { 454, 690, kWhite }, Probe { 375, 596, kWhite }, Probe { 375, 784, kWhite } })
-        EXPECT_EQ(image->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+    hosttest::expectPixels(*image, { { 303, 603, kGreen }, { 446, 776, kGreen }, { 375, 690, kGreen }, { 296, 690, kWhite },
+        { 454, 690, kWhite }, { 375, 596, kWhite }, { 375, 784, kWhite } });
 }
 
 }
