@@ -1,5 +1,5 @@
-// The navigator from a page the host runs: the app status after system events, and cookies
-// whose values reach past ASCII.
+// The navigator from a page the host runs: the app status after system events, a synchronous
+// action called as an asynchronous one, and cookies whose values reach past ASCII.
 
 #include "tests/host/host_fixture.h"
 
@@ -30,6 +30,26 @@ TEST_F(HostRun, APageHearsItIsInTheBackgroundAfterTheSystemSaysSo)
     )JS", "host.background", kNavigatorPlugins));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "start false\n2 true\n3 false\n2 true\n16 false\n");
+}
+
+TEST_F(HostRun, ASynchronousActionCalledAsynchronouslyThrowsNamingItSynchronous)
+{
+    auto const result = run(writeApp(R"JS(
+        function viaExec() {
+            try {
+                vexa.bridge.exec('navigator', 'getOrientation', [vexa.bridge.callbackId(function (m) { console.log('answered ' + m); })]);
+                return 'no error';
+            } catch (e) {
+                return e.message;
+            }
+        }
+        console.log(viaExec());
+        console.log(viaExec());
+        console.log(vexa.bridge.execSync('navigator', 'getOrientation', []));
+    )JS", "host.orientation", kNavigatorPlugins));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "'navigator.getOrientation' is synchronous: call it with execSync\n"
+                          "'navigator.getOrientation' is synchronous: call it with execSync\n0\n");
 }
 
 TEST_F(HostRun, ACookieValueKeepsEveryCharacter)
