@@ -23,6 +23,7 @@
 // Threading: main thread only. Lifetime: the window stack owns its frames; parent, opener and
 // children are weak links.
 
+#include "platform/foundation/error.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
@@ -105,6 +106,9 @@ public:
     // again first sends onReset to the frame's plugins and gets a fresh page.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
+    // Why the last load failed (as LoadFailed was posted), until a page is in; a page that
+    // cannot be loaded at all fails with TMBWebEngineLoadFailed.
+    std::optional<foundation::Error> const& loadFailure() const { return m_loadFailure; }
     // Keeps the URL until the frame is first shown (loadPendingPage).
     void loadPageWhenShown(std::string url) { m_pendingURL = std::move(url); }
     void loadPendingPage();
@@ -278,6 +282,7 @@ private:
     double m_duration { 0.3 };
     bool m_loaded { false };
     bool m_loading { false };
+    std::optional<foundation::Error> m_loadFailure;
     std::string m_pendingURL;
     std::string m_pagePath;
     bool m_closing { false };
