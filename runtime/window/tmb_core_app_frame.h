@@ -30,6 +30,7 @@
 #include "runtime/window/tmb_key_event_relay.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,12 +185,14 @@ public:
     std::vector<Ref<uikit::UIView>> allSubNViews() const;
 
     // Content (tmb_core_app_frame_content.cpp). Operations with no pixels behind them here are
-    // recorded, in call order, for tests (contentOperations).
+    // recorded, in call order, for tests (contentOperations): the latest kRecordedContentOperations
+    // only, so that a page calling them without end holds no more than that.
     struct ContentOperation {
         std::string name;
         foundation::Value argument;
     };
-    std::vector<ContentOperation> const& contentOperations() const { return m_contentOperations; }
+    static constexpr std::size_t kRecordedContentOperations = 64;
+    std::deque<ContentOperation> const& contentOperations() const { return m_contentOperations; }
     void setSoftinputTemporary(foundation::Value options);
     void updateSubNViews(foundation::Value views);
     // Style sheets and preload scripts reach the page at each load, before its own scripts.
@@ -302,7 +305,7 @@ private:
     foundation::Value m_shareOptions;
     bool m_titleBarBelowStatusBar { false };
     int m_touchRequests { 0 };
-    std::vector<ContentOperation> m_contentOperations;
+    std::deque<ContentOperation> m_contentOperations;
     std::vector<std::string> m_styleSheets;
     std::vector<std::string> m_preloadScripts;
     foundation::Value m_urlOverride;
