@@ -61,19 +61,17 @@ int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoo
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
+    // The limit holds until the application has ended: drawing the screenshot and the end can
+    // be stuck as well as the loop.
+    std::optional<RunWatchdog> watchdog;
+    if (options.timeoutSeconds)
+        watchdog.emplace(*options.timeoutSeconds, loop);
     int status;
-    {
-        std::optional<RunWatchdog> watchdog;
-        if (options.timeoutSeconds)
-            watchdog.emplace(*options.timeoutSeconds, loop);
-        try {
-            status = app::appMain(argc, argv);
-        } catch (std::exception const& exception) {
-            report(exception.what());
-            status = kFailedStatus;
-        }
-        if (watchdog && watchdog->fired())
-            status = kTimeoutStatus;
+    try {
+        status = app::appMain(argc, argv);
+    } catch (std::exception const& exception) {
+        report(exception.what());
+        status = kFailedStatus;
     }
     TMBWebEngine::setExitHandler(nullptr);
     if (options.screenshotFile) {
@@ -85,7 +83,7 @@ int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoo
         }
     }
     endApplication(loop);
-    return status;
+    return watchdog && watchdog->fired() ? kTimeoutStatus : status;
 }
 
 }
