@@ -1,7 +1,7 @@
 // What a page reaches of drawn views and bitmaps: a view drawn over it (in the screenshot), a
 // bitmap loaded from Base64 and saved into its documents, read back as a data URL, and a save
 // into its own www folder refused; a view in the page's window with items far larger than
-// anything can show, captured and in the screenshot.
+// anything can show, captured through a clip as large and in the screenshot.
 
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
@@ -76,12 +76,14 @@ obj('View', ['huge', 'huge-1', { left: 0, top: 0, width: 200, height: 200 }, [
 ]]);
 ui('appendNativeView', [page, ['NativeObj', 'huge-1']]);
 obj('Bitmap', ['shot', 'shot']);
+// A clip reaching as far past the page takes all of it.
+var vast = { left: -3e38, top: -3e38, width: 6e38, height: 6e38 };
 obj('captureWebview', ['shot', page, vexa.bridge.callbackId(function (code) {
     console.log('captured ' + code);
     obj('save', ['shot', '_doc/shot.png', { format: 'png' }, vexa.bridge.callbackId(function () {
         vexa.host.exit(0);
     })]);
-})]);
+}), { clip: vast }]);
 )";
 
 TEST_F(HostRun, ItemsFarLargerThanTheScreenDrawTheirVisiblePart)
