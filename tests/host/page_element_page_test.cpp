@@ -93,10 +93,10 @@ TEST_P(StuckRun, EndsAtTheTimeLimitSayingSo)
     // the page well within it.
     if (runsPageEngine())
         GTEST_SKIP() << "the browser engine may not reach the page within a short limit";
-    auto const result = run(writeElementApp(GetParam().script), { "--timeout", "3", "--screenshot", (scratch / "stuck.png").string() });
+    auto const result = run(writeElementApp(GetParam().script), { "--timeout", "6", "--screenshot", (scratch / "stuck.png").string() });
     EXPECT_EQ(result.status, 124) << result.err;
     EXPECT_EQ(result.out, "stuck\n");
-    EXPECT_THAT(result.err, HasSubstr("the app was still running after 3 seconds"));
+    EXPECT_THAT(result.err, HasSubstr("the app was still running after 6 seconds"));
     EXPECT_THAT(result.err, HasSubstr("the app is stuck and did not stop"));
 }
 

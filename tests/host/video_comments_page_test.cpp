@@ -1,6 +1,6 @@
 // A page's video player and video element, each far taller than any screen, each with a
 // scrolling comment: the comments come in, both clips play to their end, and the screenshot
-// shows the two pictures side by side.
+// shows the two pictures side by side, each comment in its top row.
 
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
@@ -58,6 +58,16 @@ TEST_F(HostRun, PlayersTallerThanAnyScreenShowTheirComments)
     EXPECT_EQ(image->pixelAt(270, 1500), 0x000000FFu);
     EXPECT_EQ(image->pixelAt(570, 1500), 0xFFFFFFFFu);
     EXPECT_EQ(image->pixelAt(870, 1500), 0x000000FFu);
+    // Each comment in the top row of 30 points: white text over the black picture.
+    auto const lightInTopRow = [&](int left, int right) {
+        for (int y = 0; y < 90; ++y)
+            for (int x = left; x < right; ++x)
+                if (image->pixelAt(x, y) == 0xFFFFFFFFu)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(lightInTopRow(0, 540)) << "the player's comment";
+    EXPECT_TRUE(lightInTopRow(600, 1140)) << "the element's comment";
 }
 
 }
