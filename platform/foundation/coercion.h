@@ -11,6 +11,7 @@
 #include "platform/foundation/value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ double textDoubleValue(std::string_view text) noexcept;
 // After leading white space and an optional sign, true when the first character is Y, y,
 // T, t or a non-zero digit ("YES", "true", "1", "-5"); false otherwise ("no", "0", "").
 bool textBoolValue(std::string_view text) noexcept;
+
+// A double's integer part, saturated to the signed 64-bit range; NaN gives 0.
+std::int64_t saturatingInt(double value) noexcept;
+// A finite double as a float, clamped to the float's finite range; none for NaN and the
+// infinities.
+std::optional<float> finiteFloat(double value) noexcept;
 
 // Numbers (booleans included, which read as 0 and 1); anything else gives the default.
 std::int64_t intValue(Value const& value, std::int64_t defaultValue) noexcept;
