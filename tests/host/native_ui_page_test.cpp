@@ -62,4 +62,23 @@ TEST_F(HostRun, APageClosesItsSheetEndsItsWaitingViewAndLeavesAToastOnScreen)
     EXPECT_NE(image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 4) & 0xFFFFFF00u, 0x0000FF00u);
 }
 
+// Date and time parts far past any calendar: the pickers show, and the page goes on.
+constexpr char kHugePickPage[] = R"(
+function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
+function answer() {}
+ui('pickDate', ['date', [vexa.bridge.callbackId(answer, answer), { startMonth: 1e308, startYear: 1e308, endDay: -1e308 }]]);
+ui('pickTime', ['time', [vexa.bridge.callbackId(answer, answer), { __hours: 1e308, __minutes: 1e308 }]]);
+setTimeout(function () {
+    console.log('still here');
+    vexa.host.exit(0);
+}, 0);
+)";
+
+TEST_F(HostRun, PickersTakePartsPastAnyCalendar)
+{
+    auto const result = run(writeApp(kHugePickPage, "host.nativeui.pick", kNativeUIPlugins));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "still here\n");
+}
+
 }
