@@ -27,12 +27,6 @@ double textDoubleValue(std::string_view text) noexcept;
 // T, t or a non-zero digit ("YES", "true", "1", "-5"); false otherwise ("no", "0", "").
 bool textBoolValue(std::string_view text) noexcept;
 
-// A double's integer part, saturated to the signed 64-bit range; NaN gives 0.
-std::int64_t saturatingInt(double value) noexcept;
-// A finite double as a float, clamped to the float's finite range; none for NaN and the
-// infinities.
-std::optional<float> finiteFloat(double value) noexcept;
-
 // Numbers (booleans included, which read as 0 and 1); anything else gives the default.
 std::int64_t intValue(Value const& value, std::int64_t defaultValue) noexcept;
 double doubleValue(Value const& value, double defaultValue) noexcept;
@@ -50,5 +44,11 @@ bool lenientBoolValue(Value const& value, bool defaultValue) noexcept;
 // The integer part of a number held to int's range, for fields that wide: 3e9 gives INT_MAX,
 // -2.7 gives -2, NaN gives 0.
 int clampedIntPart(double number) noexcept;
+
+// A double's integer part, saturated to the signed 64-bit range; NaN gives 0.
+std::int64_t saturatingInt(double value) noexcept;
+// A finite double as a float, clamped to the float's finite range; none for NaN and the
+// infinities.
+std::optional<float> finiteFloat(double value) noexcept;
 
 }
