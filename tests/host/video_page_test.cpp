@@ -31,10 +31,12 @@ protected:
     }
 };
 
-// A pixel's colour to one bit a channel: the clip's bars differ in at least one.
+// A pixel's colour to one bit a channel: the clip's bars differ in at least one, also under
+// the shade the player lays over its last picture (half the brightness).
 int colourClass(std::uint32_t pixel)
 {
-    return ((pixel >> 31) & 1) << 2 | ((pixel >> 23) & 1) << 1 | ((pixel >> 15) & 1);
+    auto lit = [pixel](int shift) { return ((pixel >> shift) & 0xff) > 0x40 ? 1 : 0; };
+    return lit(24) << 2 | lit(16) << 1 | lit(8);
 }
 
 TEST_F(VideoPageRun, FullScreenSidewaysInAPortraitOnlyAppTurnsThePlayerNotTheInterface)
@@ -43,12 +45,8 @@ TEST_F(VideoPageRun, FullScreenSidewaysInAPortraitOnlyAppTurnsThePlayerNotTheInt
     auto const result = run(writeVideoApp(R"JS(
         function video(action, parameters) { vexa.bridge.exec('video', 'VideoPlayer_' + action, parameters); }
         vexa.bridge.exec('video', 'VideoPlayer', ['clip', [0, 0, 320, 180], { src: '_www/clip.mp4', 'object-fit': 'contain' }]);
-        var asked = false;
-        video('addEventListener', ['clip', 'timeupdate', vexa.bridge.callbackId(function () {
-            if (asked)
-                return;
-            asked = true;
-            video('pause', ['clip']);
+        // At the end the clip's last picture stays on the player.
+        video('addEventListener', ['clip', 'ended', vexa.bridge.callbackId(function () {
             video('requestFullScreen', ['clip', 90]);
         })]);
         video('addEventListener', ['clip', 'fullscreenchange', vexa.bridge.callbackId(function (message) {
@@ -107,7 +105,8 @@ TEST_F(VideoPageRun, DurationsPastThePlayersRangeAreReportedAsTheLongest)
                 }
             };
         }
-        vexa.bridge.exec('video', 'VideoPlayer', ['clip', [0, 0, 320, 180], { src: '_www/clip.mp4', duration: 1e20 }]);
+        // The clips loop, so that updates come however slowly the machine runs.
+        vexa.bridge.exec('video', 'VideoPlayer', ['clip', [0, 0, 320, 180], { src: '_www/clip.mp4', duration: 1e20, loop: true }]);
         var player = reporter('player', function () { video('setOptions', ['clip', { duration: 1e308 }]); },
             function () { video('pause', ['clip']); });
         video('addEventListener', ['clip', 'timeupdate', vexa.bridge.callbackId(function (message) { player(message.detail); })]);
@@ -118,7 +117,7 @@ TEST_F(VideoPageRun, DurationsPastThePlayersRangeAreReportedAsTheLongest)
         var element = vexa.page.createElement({
             type: 'video', ref: 'movie',
             styles: { left: 20, top: 200, width: 320, height: 180 },
-            attributes: { src: './clip.mp4', duration: 1e20 },
+            attributes: { src: './clip.mp4', duration: 1e20, loop: true },
             events: { timeupdate: function (event) { reportElement(event.detail); } }
         });
         element.call('play');
