@@ -14,6 +14,7 @@ void UIKitDrawing::defineMethods(objc::ClassBuilder<UIKitDrawing>& b)
     b.classMethod("sizeOfLabel:fitting:", &UIKitDrawing::sizeOfLabel);
     b.classMethod("drawLabel:", &UIKitDrawing::drawLabel);
     b.classMethod("drawImageView:", &UIKitDrawing::drawImageView);
+    b.classMethod("drawActivityIndicator:", &UIKitDrawing::drawActivityIndicator);
 }
 
 }
