@@ -27,6 +27,7 @@
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
 #include "runtime/window/tmb_key_event_relay.h"
+#include "runtime/window/tmb_title_n_view.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -91,7 +92,12 @@ public:
     foundation::Value const& userData() const { return m_userData; }
     void setUserData(foundation::Value data) { m_userData = std::move(data); }
     foundation::Value::Dictionary const& options() const { return m_options; }
-    void setOptions(foundation::Value::Dictionary options) { m_options = std::move(options); }
+    // Styles with a "titleNView" dictionary give the frame a native title bar of those styles
+    // (tmb_title_n_view.h) over its top, the page below it; "titleNView" false or null takes the
+    // bar away; styles without the key leave it as it is, as pages set one option at a time.
+    void setOptions(foundation::Value::Dictionary options);
+    // Null while the frame has no title bar.
+    Ref<TMBTitleNView> titleNView() const { return m_titleNView; }
     // Frame (or group) id of a listening page to the callback id it receives frame events with.
     foundation::Value::Dictionary& callBackHash() { return m_callBackHash; }
     // The frame's own default animation duration in seconds.
@@ -213,7 +219,8 @@ public:
     void test(foundation::Value value);
     // A direct page stops intercepting URLs ("brennixCancelInterceptUrl"); recorded.
     void brennixCancelInterceptUrl();
-    // Title bar: each receives the window action's whole P.
+    // Title bar: each receives the window action's whole P, and changes the bar by P[1][0] (the
+    // button's options, the focus, the text).
     void setTitleNViewButtonBadge(foundation::Value P);
     void removeTitleNViewButtonBadge(foundation::Value P);
     void showTitleNViewButtonRedDot(foundation::Value P);
@@ -245,6 +252,8 @@ public:
     // page again.
     void recoverPage();
 
+    void layoutSubviews() override;
+
     // True from the start of its closing; it then only waits to leave the window stack.
     bool isClosing() const { return m_closing; }
 
@@ -262,6 +271,10 @@ private:
     void failLoad(std::string const& reason);
     void applyUserContent();
     void postSearchInput(char const* notification, foundation::Value::Dictionary entries);
+    void showTitleNView(foundation::Value::Dictionary const& styles);
+    void removeTitleNView();
+    // Puts the title bar over the top and the page below it.
+    void layoutTitleNView();
     void dropPageInstance();
 
     std::string m_frameID;
@@ -302,6 +315,7 @@ private:
     std::vector<std::string> m_preloadScripts;
     foundation::Value m_urlOverride;
     std::string m_searchText;
+    Ref<TMBTitleNView> m_titleNView;
     bool m_pullToRefresh { false };
     bool m_refreshing { false };
 };
