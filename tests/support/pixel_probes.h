@@ -22,13 +22,14 @@ struct PixelRegion {
 inline int redOf(std::uint32_t p) { return static_cast<int>(p >> 24); }
 inline int greenOf(std::uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 inline int blueOf(std::uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+inline int alphaOf(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 // Text in the tint colour (the system's blue), antialiased edges included.
 inline bool isBlueInk(std::uint32_t p) { return blueOf(p) > 0xC0 && blueOf(p) - redOf(p) > 0x60; }
 // Text or shapes in the system's red.
 inline bool isRedInk(std::uint32_t p) { return redOf(p) > 0xC0 && redOf(p) - greenOf(p) > 0x60 && redOf(p) - blueOf(p) > 0x60; }
-// Black or near-black text.
-inline bool isDarkInk(std::uint32_t p) { return redOf(p) < 0x60 && greenOf(p) < 0x60 && blueOf(p) < 0x60; }
+// Black or near-black text (not a transparent pixel).
+inline bool isDarkInk(std::uint32_t p) { return alphaOf(p) > 0x80 && redOf(p) < 0x60 && greenOf(p) < 0x60 && blueOf(p) < 0x60; }
 // White or near-white.
 inline bool isWhiteInk(std::uint32_t p) { return redOf(p) > 0xE0 && greenOf(p) > 0xE0 && blueOf(p) > 0xE0; }
 
