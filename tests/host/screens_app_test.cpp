@@ -92,6 +92,17 @@ Screen const kScreens[] = {
             EXPECT_EQ(shot.count(135, 362, 255, 380, isWhiteInk), 0) << "room above them";
             EXPECT_GT(shot.count(135, 445, 255, 482, isWhiteInk), 200) << "Loading";
         } },
+    { "Run 6: the date picker. Run again for the next screen.\n",
+        [](Shot const& shot) {
+            EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed));
+            EXPECT_TRUE(isColour(shot.at(100, 590), kCard)) << "the toolbar on the sheet's top";
+            EXPECT_GT(shot.count(0, 584, 130, 628, isBlueInk), 100) << "Cancel";
+            EXPECT_GT(shot.count(130, 584, 260, 628, isDarkInk), 200) << "Due date";
+            EXPECT_GT(shot.count(260, 584, 390, 628, isBlueInk), 100) << "OK";
+            EXPECT_TRUE(isColour(shot.at(195, 650), 0xFFFFFFFF)) << "the wheel's white";
+            EXPECT_LT(testsupport::greenOf(shot.at(12, 748)), 0xF0) << "the band from 720 to 752";
+            EXPECT_GT(shot.count(0, 720, 390, 752, isDarkInk), 300) << "March 5 2024 on it";
+        } },
 };
 
 TEST_F(HostRun, EachRunOfTheScreensExampleShowsTheNextScreenUnderTheTitleBar)

@@ -1,7 +1,7 @@
 // The native screens a page opens, one a run (the run count is kept in storage): a
-// confirmation, a prompt, an action sheet, the value picker and the waiting view, each under
-// the window's own title bar with a badge and a red dot on its buttons. The page leaves the
-// screen open and ends, so `--screenshot` shows it; run again for the next one.
+// confirmation, a prompt, an action sheet, the value picker, the waiting view and the date
+// picker, each under the window's own title bar with a badge and a red dot on its buttons. The
+// page leaves the screen open and ends, so `--screenshot` shows it; run again for the next one.
 var self = 'com.vexa.screens';
 
 function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
@@ -43,6 +43,11 @@ var screens = [
     ['the waiting view', function () {
         titleBar({ titleText: 'Syncing', buttons: buttons });
         ui('WaitingView', ['screens-wait', ['Loading', {}, answer]]);
+    }],
+    ['the date picker', function () {
+        titleBar({ titleText: 'Notes', buttons: buttons });
+        // Months count from 0: March the 5th, 2024.
+        ui('pickDate', ['screens-due', [answer, { title: 'Due date', setYear: 2024, setMonth: 2, setDay: 5 }]]);
     }]
 ];
 
