@@ -15,21 +15,8 @@ using hosttest::HostRun;
 
 namespace {
 
-// Probes of a screenshot in points (the screen's 390 x 844 at scale 3).
-class Shot {
-public:
-    explicit Shot(uikit::UIImage const& image) : m_image(image) { }
-
-    std::uint32_t at(int x, int y) const { return m_image.pixelAt(3 * x + 1, 3 * y + 1); }
-    template<class Kind>
-    int count(int left, int top, int right, int bottom, Kind kind) const
-    {
-        return testsupport::pixelsIn(m_image, { 3 * left, 3 * top, 3 * right, 3 * bottom }, kind);
-    }
-
-private:
-    uikit::UIImage const& m_image;
-};
+// Probes in points of the phone's screen (390 x 844 at scale 3).
+using Shot = testsupport::PointPicture;
 
 using testsupport::isBlueInk;
 using testsupport::isColour;
@@ -117,7 +104,7 @@ TEST_F(HostRun, EachRunOfTheScreensExampleShowsTheNextScreenUnderTheTitleBar)
         auto image = uikit::UIImage::imageWithContentsOfFile(file.string());
         ASSERT_TRUE(image);
         ASSERT_EQ(image->pixelWidth(), 1170);
-        Shot const shot(*image);
+        Shot const shot(*image, 3);
         screen.check(shot);
         // The title bar over them all, dimmed with the page: Back on the left, Cart with its
         // badge and Inbox with its red dot on the right.

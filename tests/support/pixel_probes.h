@@ -2,7 +2,8 @@
 
 // Probes of drawn pictures (pixels 0xRRGGBBAA, as UIImage::pixelAt answers them): how many pixels
 // of a region are ink of a colour, so that a test checks what a picture shows without depending
-// on the shapes of the fonts installed; and whether a pixel is a colour within a tolerance.
+// on the shapes of the fonts installed; whether a pixel is a colour within a tolerance; and both
+// in points of a picture taken at a screen's scale.
 
 #include "platform/uikit/ui_image.h"
 
@@ -53,5 +54,22 @@ int pixelsIn(uikit::UIImage const& image, PixelRegion region, Kind kind)
     }
     return count;
 }
+
+// A picture at a scale, probed in points: a point's pixel is the one just inside its top left.
+class PointPicture {
+public:
+    PointPicture(uikit::UIImage const& image, int scale) : m_image(image), m_scale(scale) { }
+
+    std::uint32_t at(int x, int y) const { return m_image.pixelAt(m_scale * x + m_scale / 2, m_scale * y + m_scale / 2); }
+    template<class Kind>
+    int count(int left, int top, int right, int bottom, Kind kind) const
+    {
+        return pixelsIn(m_image, { m_scale * left, m_scale * top, m_scale * right, m_scale * bottom }, kind);
+    }
+
+private:
+    uikit::UIImage const& m_image;
+    int m_scale;
+};
 
 }
