@@ -271,6 +271,8 @@ private:
     void failLoad(std::string const& reason);
     void applyUserContent();
     void postSearchInput(char const* notification, foundation::Value::Dictionary entries);
+    // A button operation of the title bar with P[1][0], recorded under its name.
+    void changeTitleNViewButton(void (TMBTitleNView::*change)(foundation::Value const&), char const* name, foundation::Value P);
     void showTitleNView(foundation::Value::Dictionary const& styles);
     void removeTitleNView();
     // Puts the title bar over the top and the page below it.

@@ -68,39 +68,36 @@ void TMBCoreAppFrame::layoutSubviews()
     layoutTitleNView();
 }
 
-void TMBCoreAppFrame::setTitleNViewButtonBadge(foundation::Value P)
+void TMBCoreAppFrame::changeTitleNViewButton(void (TMBTitleNView::*change)(foundation::Value const&), char const* name, foundation::Value P)
 {
     if (m_titleNView)
-        m_titleNView->setButtonBadge(P[1][0]);
-    record("setTitleNViewButtonBadge", std::move(P));
+        (*m_titleNView.*change)(P[1][0]);
+    record(name, std::move(P));
+}
+
+void TMBCoreAppFrame::setTitleNViewButtonBadge(foundation::Value P)
+{
+    changeTitleNViewButton(&TMBTitleNView::setButtonBadge, "setTitleNViewButtonBadge", std::move(P));
 }
 
 void TMBCoreAppFrame::removeTitleNViewButtonBadge(foundation::Value P)
 {
-    if (m_titleNView)
-        m_titleNView->removeButtonBadge(P[1][0]);
-    record("removeTitleNViewButtonBadge", std::move(P));
+    changeTitleNViewButton(&TMBTitleNView::removeButtonBadge, "removeTitleNViewButtonBadge", std::move(P));
 }
 
 void TMBCoreAppFrame::showTitleNViewButtonRedDot(foundation::Value P)
 {
-    if (m_titleNView)
-        m_titleNView->showButtonRedDot(P[1][0]);
-    record("showTitleNViewButtonRedDot", std::move(P));
+    changeTitleNViewButton(&TMBTitleNView::showButtonRedDot, "showTitleNViewButtonRedDot", std::move(P));
 }
 
 void TMBCoreAppFrame::hideTitleNViewButtonRedDot(foundation::Value P)
 {
-    if (m_titleNView)
-        m_titleNView->hideButtonRedDot(P[1][0]);
-    record("hideTitleNViewButtonRedDot", std::move(P));
+    changeTitleNViewButton(&TMBTitleNView::hideButtonRedDot, "hideTitleNViewButtonRedDot", std::move(P));
 }
 
 void TMBCoreAppFrame::setTitleNViewButtonStyle(foundation::Value P)
 {
-    if (m_titleNView)
-        m_titleNView->setButtonStyle(P[1][0]);
-    record("setTitleNViewButtonStyle", std::move(P));
+    changeTitleNViewButton(&TMBTitleNView::setButtonStyle, "setTitleNViewButtonStyle", std::move(P));
 }
 
 void TMBCoreAppFrame::setTitleNViewSearchInputFocus(foundation::Value P)
