@@ -3,7 +3,7 @@
 // coreutils' base64; and the white scan of a capture of a 3x full screen against memcmp.
 
 #include "bench/bench_folder.h"
-#include "platform/image/base64.h"
+#include "platform/foundation/base64.h"
 #include "runtime/ui/ui_image_capture.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 
@@ -178,15 +178,15 @@ fs::path const& fileWith(std::string const& name, std::string_view bytes)
 void BM_Base64Encode(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(image::base64Encoded(fiveMegabytes()));
+        benchmark::DoNotOptimize(foundation::base64Encoded(fiveMegabytes()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fiveMegabytes().size()));
 }
 
 void BM_Base64Decode(benchmark::State& state)
 {
-    auto const text = image::base64Encoded(fiveMegabytes());
+    auto const text = foundation::base64Encoded(fiveMegabytes());
     for (auto _ : state)
-        benchmark::DoNotOptimize(image::base64Decoded(text));
+        benchmark::DoNotOptimize(foundation::base64Decoded(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fiveMegabytes().size()));
 }
 
@@ -200,7 +200,7 @@ void BM_Coreutils_Base64Encode(benchmark::State& state)
 
 void BM_Coreutils_Base64Decode(benchmark::State& state)
 {
-    auto const text = image::base64Encoded(fiveMegabytes());
+    auto const text = foundation::base64Encoded(fiveMegabytes());
     auto const& file = fileWith("five.b64", text);
     for (auto _ : state)
         shell(state, "base64 -d '" + file.string() + "' > /dev/null");

@@ -1,10 +1,10 @@
 #include "bridge/file/file_range_io.h"
 
+#include "platform/foundation/atomic_file_writer.h"
 #include "platform/foundation/file_error.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,8 +71,9 @@ bool writeFully(int fd, std::uint8_t const* bytes, std::size_t length, off_t off
     return true;
 }
 
-// Copies up to `size` bytes from `offset` of the source into a fresh file.
-bool copyRange(int source, int target, std::uint64_t size, std::uint64_t offset)
+// Appends up to `size` bytes from `offset` of the source.
+foundation::ErrorOr<void> copyRange(int source, Path const& path, foundation::AtomicFileWriter& target, std::uint64_t size,
+    std::uint64_t offset)
 {
     std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(size, kChunkSize)));
     std::uint64_t copied = 0;
@@ -80,14 +81,14 @@ bool copyRange(int source, int target, std::uint64_t size, std::uint64_t offset)
         auto want = std::size_t(std::min<std::uint64_t>(size - copied, buffer.size()));
         auto got = readFully(source, buffer.data(), want, off_t(offset + copied));
         if (got < 0)
-            return false;
+            return lastError(FileOperation::write, path);
         if (got == 0)
-            return true;
-        if (!writeFully(target, buffer.data(), std::size_t(got), off_t(copied)))
-            return false;
+            return {};
+        if (auto appended = target.append(std::span(buffer.data(), std::size_t(got))); !appended)
+            return appended.error();
         copied += std::uint64_t(got);
     }
-    return true;
+    return {};
 }
 
 }
@@ -142,22 +143,20 @@ foundation::ErrorOr<std::uint64_t> TGFileKeepRange(Path const& path, std::uint64
             return lastError(FileOperation::write, path);
         return size;
     }
-    // The kept bytes go to a new file beside the old one, which it replaces only when whole.
+    // The kept bytes go to a new file beside the old one (the link's target, for a link), which
+    // it replaces only when whole; it keeps the old one's permissions.
     std::error_code resolveError;
     auto target = std::filesystem::canonical(path, resolveError);
     if (resolveError)
         return foundation::fileError(resolveError.value(), FileOperation::write, path);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileDescriptor temporary(::mkstemp(pattern.data()));
-    if (!temporary)
-        return lastError(FileOperation::write, path);
-    bool const written = copyRange(source.get(), temporary.get(), size, position)
-        && ::ftruncate(temporary.get(), off_t(size)) == 0 && ::fchmod(temporary.get(), info.st_mode & 07777) == 0
-        && ::fsync(temporary.get()) == 0 && ::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!written) {
-        auto error = lastError(FileOperation::write, path);
-        ::unlink(pattern.c_str());
-        return error;
-    }
+    auto writer = foundation::AtomicFileWriter::begin(target, std::filesystem::perms(info.st_mode & 07777));
+    if (!writer)
+        return writer.error();
+    if (auto copied = copyRange(source.get(), path, *writer, size, position); !copied)
+        return copied.error();
+    if (auto extended = writer->extendTo(size); !extended)
+        return extended.error();
+    if (auto committed = writer->commit(); !committed)
+        return committed.error();
     return size;
 }

@@ -117,12 +117,12 @@ void TGFile::requestFileSystem(Ref<TGMethod> method)
         return;
     auto const callbackId = args.callbackId();
     auto const parameters = args.array(1);
-    auto const type = parameters.strictInteger(0).value_or(1);
-    if (type < TGFileRoots::kFirstType || type > TGFileRoots::kLastType || m_roots.path(int(type)).empty())
+    auto const root = TGFileRoots::rootNumbered(parameters.strictInteger(0).value_or(1));
+    if (!root || m_roots.path(*root).empty())
         return toErrorCallback(callbackId, TGFileErrorSyntax);
     toSucessCallback(callbackId, Value::Dictionary {
-        { "name", TGFileRoots::name(int(type)) },
-        { "root", TGFileEntry(m_roots.path(int(type)), TGFileEntryKind::directory, m_roots.pathContext()) },
+        { "name", TGFileRoots::name(*root) },
+        { "root", TGFileEntry(m_roots.path(*root), TGFileEntryKind::directory, m_roots.pathContext()) },
     });
 }
 
@@ -153,16 +153,15 @@ void TGFile::resolveLocalFileSystemURL(Ref<TGMethod> method)
     if (!path || path->empty())
         return toErrorCallback(callbackId, TGFileErrorEncoding);
     auto target = TGFileRoots::standardized(*path);
-    if (!m_roots.allowRead(target))
+    auto const root = m_roots.rootHolding(target);
+    if (!root)
         return toErrorCallback(callbackId, TGFileErrorNotReadable);
     if (!foundation::NSFileManager::defaultManager().fileExistsAtPath(target))
         return toErrorCallback(callbackId, TGFileErrorNotFound);
     auto entry = TGFileEntry(target, TGFileEntryKindOnDisk(target), m_roots.pathContext());
-    int type = m_roots.typeOf(target);
-    entry.set("type", type);
-    entry.set("fsName", TGFileRoots::name(type));
-    if (!m_roots.path(type).empty())
-        entry.set("fsRoot", TGFileEntry(m_roots.path(type), TGFileEntryKind::directory, m_roots.pathContext()));
+    entry.set("type", TGFileRoots::number(*root));
+    entry.set("fsName", TGFileRoots::name(*root));
+    entry.set("fsRoot", TGFileEntry(m_roots.path(*root), TGFileEntryKind::directory, m_roots.pathContext()));
     toSucessCallback(callbackId, entry);
 }
 

@@ -61,10 +61,10 @@ public:
     // "getErrorMeassge:": the localized text of a code, "Unknown Error" outside 1 to 13.
     std::string getErrorMeassge(std::int64_t code);
 
-    std::string const& privateWWW() const { return m_roots.path(1); }
-    std::string const& privateDocuments() const { return m_roots.path(2); }
-    std::string const& publicDocuments() const { return m_roots.path(3); }
-    std::string const& publicDownloads() const { return m_roots.path(4); }
+    std::string const& privateWWW() const { return m_roots.path(JTScriptRoot::www); }
+    std::string const& privateDocuments() const { return m_roots.path(JTScriptRoot::doc); }
+    std::string const& publicDocuments() const { return m_roots.path(JTScriptRoot::documents); }
+    std::string const& publicDownloads() const { return m_roots.path(JTScriptRoot::downloads); }
     std::string const& chooseFileCBID() const { return m_chooseFileCBID; }
     std::string const& chooseFileSaveFileName() const { return m_chooseFileSaveFileName; }
 

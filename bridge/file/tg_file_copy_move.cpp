@@ -118,8 +118,8 @@ void TGFile::removeItem(Ref<TGMethod> const& method, bool recursively)
 
     if (recursively) {
         // Emptying a writable root: it goes with all it holds and comes back empty.
-        for (int type : { 3, 4, 2 }) {
-            auto const& root = m_roots.path(type);
+        for (auto writable : { JTScriptRoot::documents, JTScriptRoot::downloads, JTScriptRoot::doc }) {
+            auto const& root = m_roots.path(writable);
             if (root.empty() || !foundation::equalsIgnoringAsciiCase(path, root))
                 continue;
             auto removed = files.removeItemAtPath(root);

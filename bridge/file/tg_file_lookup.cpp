@@ -98,7 +98,7 @@ void TGFile::getParent(Ref<TGMethod> method)
     auto path = parameters.string(0);
     if (!path)
         return toErrorCallback(callbackId, TGFileErrorNotFound);
-    if (m_roots.rootTypeEqualTo(*path))
+    if (m_roots.rootWithPath(*path))
         return toErrorCallback(callbackId, TGFileErrorNotReadable);
     auto slash = path->rfind('/');
     if (slash == std::string::npos)

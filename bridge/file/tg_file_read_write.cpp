@@ -3,9 +3,9 @@
 
 #include "bridge/file/tg_file.h"
 
-#include "bridge/file/base64.h"
 #include "bridge/file/file_range_io.h"
 #include "bridge/file/tg_file_error.h"
+#include "platform/foundation/base64.h"
 #include "platform/foundation/utf8.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
@@ -72,7 +72,7 @@ void TGFile::readEncoded(Ref<TGMethod> const& method, bool asDataURL)
     auto bytes = TGFileReadRange(path, rangeOf(parameters, 1));
     if (!bytes || bytes->empty())
         return toErrorCallback(callbackId, TGFileErrorNotFound);
-    auto base64 = TGBase64Encode(*bytes);
+    auto base64 = foundation::base64Encoded(*bytes);
     toSucessCallback(callbackId, asDataURL ? "data:" + *mimeType + ";base64," + base64 : base64);
 }
 
@@ -100,7 +100,7 @@ void TGFile::writeData(Ref<TGMethod> const& method, bool base64)
     auto text = parameters.string(1);
     std::optional<std::vector<std::uint8_t>> bytes;
     if (text)
-        bytes = base64 ? TGBase64Decode(*text) : std::vector<std::uint8_t>(text->begin(), text->end());
+        bytes = base64 ? foundation::base64Decoded(*text) : std::vector<std::uint8_t>(text->begin(), text->end());
     if (!bytes)
         return toErrorCallback(callbackId, TGFileErrorTypeMismatch);
     if (!m_roots.allowWrite(path))

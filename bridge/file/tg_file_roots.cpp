@@ -1,23 +1,25 @@
 #include "bridge/file/tg_file_roots.h"
 
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/paths/jt_path_util.h"
 
 namespace {
 
-// The type of a root by its script name, which JTPathUtil answers first in a script path.
-int typeOfScriptRoot(std::string_view h5Path)
+constexpr JTScriptRoot kRoots[] = { JTScriptRoot::www, JTScriptRoot::doc, JTScriptRoot::documents, JTScriptRoot::downloads };
+
+std::size_t indexOf(JTScriptRoot root)
 {
-    auto root = h5Path.substr(0, h5Path.find('/'));
-    if (root == JTPathUtil::kWwwRoot)
-        return 1;
-    if (root == JTPathUtil::kDocRoot)
-        return 2;
-    if (root == JTPathUtil::kDocumentsRoot)
-        return 3;
-    if (root == JTPathUtil::kDownloadsRoot)
-        return 4;
-    return 0;
+    return static_cast<std::size_t>(root);
+}
+
+std::filesystem::path folderOf(JTScriptRoot root, JTPathContext const& context)
+{
+    switch (root) {
+    case JTScriptRoot::www: return context.wwwPath;
+    case JTScriptRoot::doc: return context.documentPath;
+    case JTScriptRoot::documents: return JTPathUtil::runtimeDocumentPath();
+    case JTScriptRoot::downloads: return JTPathUtil::runtimeDownloadPath();
+    }
+    return {};
 }
 
 }
@@ -26,30 +28,45 @@ TGFileRoots TGFileRoots::fromApp(objc::Ref<TMBCoreApp> const& app)
 {
     TGFileRoots roots;
     roots.m_context = app ? app->pathContext() : JTPathContext();
-    roots.m_paths = {
-        roots.m_context.wwwPath.string(),
-        roots.m_context.documentPath.string(),
-        JTPathUtil::runtimeDocumentPath().string(),
-        JTPathUtil::runtimeDownloadPath().string(),
-    };
+    for (auto root : kRoots)
+        roots.m_paths[indexOf(root)] = folderOf(root, roots.m_context).string();
     return roots;
 }
 
-std::string_view TGFileRoots::name(int type)
+std::optional<JTScriptRoot> TGFileRoots::rootNumbered(std::int64_t type)
 {
-    switch (type) {
-    case 1: return "PRIVATE_WWW";
-    case 2: return "PRIVATE_DOCUMENTS";
-    case 3: return "PUBLIC_DOCUMENTS";
-    case 4: return "PUBLIC_DOWNLOADS";
-    default: return "Unkown File System";
+    for (auto root : kRoots) {
+        if (number(root) == type)
+            return root;
     }
+    return std::nullopt;
 }
 
-std::string const& TGFileRoots::path(int type) const
+int TGFileRoots::number(JTScriptRoot root)
 {
-    static std::string const none;
-    return type >= kFirstType && type <= kLastType ? m_paths[type - 1] : none;
+    switch (root) {
+    case JTScriptRoot::www: return 1;
+    case JTScriptRoot::doc: return 2;
+    case JTScriptRoot::documents: return 3;
+    case JTScriptRoot::downloads: return 4;
+    }
+    return 0;
+}
+
+std::string_view TGFileRoots::name(JTScriptRoot root)
+{
+    switch (root) {
+    case JTScriptRoot::www: return "PRIVATE_WWW";
+    case JTScriptRoot::doc: return "PRIVATE_DOCUMENTS";
+    case JTScriptRoot::documents: return "PUBLIC_DOCUMENTS";
+    case JTScriptRoot::downloads: return "PUBLIC_DOWNLOADS";
+    }
+    return {};
+}
+
+std::string const& TGFileRoots::path(JTScriptRoot root) const
+{
+    return m_paths[indexOf(root)];
 }
 
 std::string TGFileRoots::standardized(std::string_view sysPath)
@@ -57,32 +74,28 @@ std::string TGFileRoots::standardized(std::string_view sysPath)
     return JTPathUtil::standardizingPath(sysPath);
 }
 
-int TGFileRoots::typeOf(std::string_view sysPath) const
+std::optional<JTScriptRoot> TGFileRoots::rootHolding(std::string_view sysPath) const
 {
-    auto h5Path = JTPathUtil::relativePath(standardized(sysPath), m_context);
-    return h5Path ? typeOfScriptRoot(*h5Path) : 0;
+    return JTPathUtil::rootOf(standardized(sysPath), m_context);
 }
 
 bool TGFileRoots::allowRead(std::string_view sysPath) const
 {
-    return typeOf(sysPath) != 0;
+    return rootHolding(sysPath).has_value();
 }
 
 bool TGFileRoots::allowWrite(std::string_view sysPath) const
 {
-    auto path = standardized(sysPath);
-    auto h5Path = JTPathUtil::relativePath(path, m_context);
-    if (!h5Path || typeOfScriptRoot(*h5Path) < 2)
-        return false;
-    // A root itself answers "<root>/".
-    return h5Path->find('/') + 1 != h5Path->size();
+    auto const path = standardized(sysPath);
+    auto const root = JTPathUtil::rootOf(path, m_context);
+    return root && root != JTScriptRoot::www && path != standardized(this->path(*root));
 }
 
-int TGFileRoots::rootTypeEqualTo(std::string_view sysPath) const
+std::optional<JTScriptRoot> TGFileRoots::rootWithPath(std::string_view sysPath) const
 {
-    for (int type = kFirstType; type <= kLastType; ++type) {
-        if (!path(type).empty() && path(type) == sysPath)
-            return type;
+    for (auto root : kRoots) {
+        if (!path(root).empty() && path(root) == sysPath)
+            return root;
     }
-    return 0;
+    return std::nullopt;
 }

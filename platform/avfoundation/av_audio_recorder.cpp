@@ -5,6 +5,7 @@
 #include "platform/avfoundation/av_audio_settings.h"
 #include "platform/avfoundation/av_error.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ascii_text.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/weak.h"
@@ -30,8 +31,7 @@ foundation::Error unsupported(std::string what) { return { NSOSStatusErrorDomain
 
 std::optional<Container> containerOf(std::filesystem::path const& path)
 {
-    auto extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto const extension = foundation::asciiLowercased(path.extension().string());
     static constexpr std::array<std::pair<char const*, Container>, 5> kContainers { {
         { ".wav", Container::Wav }, { ".caf", Container::Caf }, { ".aac", Container::Adts }, { ".m4a", Container::Mpeg4 },
         { ".mp4", Container::Mpeg4 } } };

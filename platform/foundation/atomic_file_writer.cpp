@@ -12,20 +12,22 @@
 
 namespace foundation {
 
-ErrorOr<AtomicFileWriter> AtomicFileWriter::begin(std::filesystem::path target)
+ErrorOr<AtomicFileWriter> AtomicFileWriter::begin(std::filesystem::path target, std::filesystem::perms permissions)
 {
     auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return fileError(errno, FileOperation::write, target);
-    return AtomicFileWriter(std::move(target), std::move(temporary), fd);
+    return AtomicFileWriter(std::move(target), std::move(temporary), fd, permissions);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd)
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd,
+    std::filesystem::perms permissions)
     : m_target(std::move(target))
     , m_temporary(std::move(temporary))
     , m_fd(fd)
+    , m_permissions(permissions)
 {
 }
 
@@ -33,6 +35,7 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : m_target(std::move(other.m_target))
     , m_temporary(std::exchange(other.m_temporary, {}))
     , m_fd(std::exchange(other.m_fd, -1))
+    , m_permissions(other.m_permissions)
 {
 }
 
@@ -43,6 +46,7 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
         m_target = std::move(other.m_target);
         m_temporary = std::exchange(other.m_temporary, {});
         m_fd = std::exchange(other.m_fd, -1);
+        m_permissions = other.m_permissions;
     }
     return *this;
 }
@@ -70,6 +74,20 @@ ErrorOr<void> AtomicFileWriter::append(std::span<std::uint8_t const> bytes)
     return {};
 }
 
+ErrorOr<void> AtomicFileWriter::extendTo(std::uint64_t size)
+{
+    if (m_fd < 0)
+        return fileError(EBADF, FileOperation::write, m_target);
+    off_t const end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0)
+        return failed(errno);
+    if (static_cast<std::uint64_t>(end) >= size)
+        return {};
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, 0, SEEK_END) < 0)
+        return failed(errno);
+    return {};
+}
+
 ErrorOr<void> AtomicFileWriter::commit() { return commitBy(true); }
 
 ErrorOr<void> AtomicFileWriter::commitWithoutReplacing() { return commitBy(false); }
@@ -78,8 +96,8 @@ ErrorOr<void> AtomicFileWriter::commitBy(bool replace)
 {
     if (m_fd < 0)
         return fileError(EBADF, FileOperation::write, m_target);
-    // mkostemp makes the file private; a saved file is readable by others as usual.
-    if (::fchmod(m_fd, 0644) != 0 || ::fsync(m_fd) != 0)
+    // mkostemp makes the file private.
+    if (::fchmod(m_fd, static_cast<mode_t>(m_permissions)) != 0 || ::fsync(m_fd) != 0)
         return failed(errno);
     int const closed = ::close(std::exchange(m_fd, -1));
     if (closed != 0)

@@ -2,6 +2,7 @@
 
 #include "platform/network/cookie_pair.h"
 #include "platform/network/soup_bridge.h"
+#include "platform/network/soup_cookie.h"
 #include "platform/objc/class_builder.h"
 #include "platform/foundation/ns_string.h"
 
@@ -32,17 +33,12 @@ std::vector<std::string_view> splitSetCookieHeader(std::string_view header)
     return cookies;
 }
 
+// The attributes as libsoup read them; the name and value as the pair keeps them, every byte.
 Ref<NSHTTPCookie> fromSoupCookie(SoupCookie* cookie, CookiePair pair)
 {
-    NSHTTPCookie::Properties properties;
+    auto properties = propertiesOfSoupCookie(cookie);
     properties.name = std::move(pair.name);
     properties.value = std::move(pair.value);
-    properties.domain = soup_cookie_get_domain(cookie);
-    properties.path = soup_cookie_get_path(cookie);
-    if (GDateTime* expires = soup_cookie_get_expires(cookie))
-        properties.expiresDate = static_cast<double>(g_date_time_to_unix(expires));
-    properties.secure = soup_cookie_get_secure(cookie);
-    properties.httpOnly = soup_cookie_get_http_only(cookie);
     return NSHTTPCookie::cookieWithProperties(std::move(properties));
 }
 

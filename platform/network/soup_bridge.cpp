@@ -1,6 +1,7 @@
 #include "platform/network/soup_bridge.h"
 
 #include "platform/network/ns_http_cookie.h"
+#include "platform/network/soup_cookie.h"
 
 #include <libsoup/soup.h>
 

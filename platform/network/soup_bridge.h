@@ -20,10 +20,8 @@ using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
 
 // Null for text that is not an absolute URL.
 GUriPtr parseGUri(std::string_view text);
-// The same for a cookie's URL: a file URL names the local host, as the browser engine keeps the
-// cookies of file pages (under the domain "localhost").
+// The same for a cookie's URL: a file URL names the local host (kFileCookieDomain).
 GUriPtr parseCookieURL(std::string_view text);
-inline constexpr char kFileCookieDomain[] = "localhost";
 
 // Whether a request to the URL carries the cookie: domain, path and the secure flag. Expiry
 // is left to the store, which has the clock.

@@ -3,8 +3,6 @@
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
-#include "platform/uikit/mp_volume_slider.h"
-#include "platform/uikit/mp_volume_view.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
@@ -78,8 +76,6 @@ void registerUIKitClasses()
     objc::registerClass<UILegacyModalView>();
     objc::registerClass<UIAlertView>();
     objc::registerClass<UIActionSheet>();
-    objc::registerClass<MPVolumeSlider>();
-    objc::registerClass<MPVolumeView>();
     objc::registerClass<UIWindow>();
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();

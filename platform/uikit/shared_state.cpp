@@ -1,6 +1,5 @@
 #include "platform/uikit/shared_state.h"
 
-#include "platform/uikit/system_volume.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
@@ -17,7 +16,6 @@ void resetUIKitSharedState()
     resetSharedApplication();
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
-    SystemVolume::reset();
     ViewAnimationTrace::reset();
     resetAccessibilityPosts();
     UILegacyModalView::resetVisibleViews();

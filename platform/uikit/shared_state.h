@@ -2,9 +2,10 @@
 
 namespace uikit {
 
-// Test face: forgets every process-wide UI object and setting (the shared application, the
-// main screen, the current device, tracking permission, the advertising identifier), so
-// that each test starts as a freshly launched process. Call it while no UI work is queued.
+// Test face: puts UIKit's process-wide state back as a freshly launched process has it: the
+// first responder resigns, and the shared application, the main screen, the current device,
+// the record of view animations, the accessibility posts and the visible legacy modal views
+// are forgotten. Call it while no UI work is queued.
 void resetUIKitSharedState();
 
 }

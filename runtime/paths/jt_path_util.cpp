@@ -147,6 +147,13 @@ std::optional<std::string> JTPathUtil::sysPath2H5path(Path const& sysPath, JTPat
     return relativePath(sysPath, context);
 }
 
+std::optional<JTScriptRoot> JTPathUtil::rootOf(Path const& sysPath, JTPathContext const& context)
+{
+    auto roots = scriptRoots(context);
+    auto const* root = sysPath.is_absolute() ? rootHolding(roots, sysPath) : nullptr;
+    return root ? std::optional(root->kind) : std::nullopt;
+}
+
 bool JTPathUtil::allowsWritePath(Path const& sysPath, JTPathContext const& context)
 {
     auto roots = scriptRoots(context);

@@ -26,6 +26,9 @@
 #include <string>
 #include <string_view>
 
+// The roots a script path begins with: "_www", "_doc", "_documents", "_downloads".
+enum class JTScriptRoot { www, doc, documents, downloads };
+
 // How a new file is named when the script path gives a folder or nothing.
 struct JTFileNaming {
     using Path = std::filesystem::path;
@@ -78,6 +81,8 @@ public:
     // "_doc/"), the innermost root winning; none outside the roots.
     static std::optional<std::string> relativePath(Path const& sysPath, JTPathContext const&);
     static std::optional<std::string> sysPath2H5path(Path const& sysPath, JTPathContext const&);
+    // The root holding a file-system path, the innermost winning; none outside the roots.
+    static std::optional<JTScriptRoot> rootOf(Path const& sysPath, JTPathContext const&);
 
     // Whether a file-system path may be written for scripts: it lies inside "_doc",
     // "_documents" or "_downloads" (the root folder itself included, so that a script may unpack

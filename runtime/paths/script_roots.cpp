@@ -54,14 +54,14 @@ std::optional<Path> withLinksResolved(Path const& path)
 std::vector<ScriptRoot> scriptRoots(JTPathContext const& context)
 {
     std::vector<ScriptRoot> roots;
-    auto add = [&roots](std::string_view name, Path const& folder, bool writable) {
+    auto add = [&roots](JTScriptRoot kind, std::string_view name, Path const& folder, bool writable) {
         if (!folder.empty())
-            roots.push_back({ name, normalized(folder), writable });
+            roots.push_back({ kind, name, normalized(folder), writable });
     };
-    add(JTPathUtil::kWwwRoot, context.wwwPath, false);
-    add(JTPathUtil::kDocRoot, context.documentPath, true);
-    add(JTPathUtil::kDocumentsRoot, runtimeDocumentPath(), true);
-    add(JTPathUtil::kDownloadsRoot, runtimeDownloadPath(), true);
+    add(JTScriptRoot::www, JTPathUtil::kWwwRoot, context.wwwPath, false);
+    add(JTScriptRoot::doc, JTPathUtil::kDocRoot, context.documentPath, true);
+    add(JTScriptRoot::documents, JTPathUtil::kDocumentsRoot, runtimeDocumentPath(), true);
+    add(JTScriptRoot::downloads, JTPathUtil::kDownloadsRoot, runtimeDownloadPath(), true);
     return roots;
 }
 

@@ -4,6 +4,7 @@
 // the paths folder. Pure functions over the file system, safe from any thread.
 
 #include "runtime/paths/jt_path_context.h"
+#include "runtime/paths/jt_path_util.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@ namespace runtime::paths {
 using Path = std::filesystem::path;
 
 struct ScriptRoot {
+    JTScriptRoot kind;
     std::string_view name;
     Path folder;
     bool writable { false };

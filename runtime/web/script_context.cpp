@@ -99,7 +99,7 @@ Reply pushError(duk_context* ctx, std::string const& message)
 
 Reply execReply(duk_context* ctx)
 {
-    auto result = contextOf(ctx).host().exec(stringAt(ctx, 0), stringAt(ctx, 1), argumentsFrom(ctx, 2));
+    auto result = contextOf(ctx).client().exec(stringAt(ctx, 0), stringAt(ctx, 1), argumentsFrom(ctx, 2));
     return result ? Reply::undefined : pushError(ctx, result.error().message);
 }
 
@@ -126,7 +126,7 @@ Reply execSyncReply(duk_context* ctx)
     auto arguments = readScriptArguments(ctx, 2);
     if (!arguments)
         return Reply::thrown;
-    auto result = contextOf(ctx).host().execSync(stringAt(ctx, 0), stringAt(ctx, 1), std::move(*arguments));
+    auto result = contextOf(ctx).client().execSync(stringAt(ctx, 0), stringAt(ctx, 1), std::move(*arguments));
     if (!result)
         return pushError(ctx, result.error().message);
     if (!result.value())
@@ -136,13 +136,13 @@ Reply execSyncReply(duk_context* ctx)
 
 Reply logReply(duk_context* ctx)
 {
-    contextOf(ctx).host().console(stringAt(ctx, 0), stringAt(ctx, 1));
+    contextOf(ctx).client().console(stringAt(ctx, 0), stringAt(ctx, 1));
     return Reply::undefined;
 }
 
 Reply exitReply(duk_context* ctx)
 {
-    contextOf(ctx).host().exit(duk_get_int_default(ctx, 0, 0));
+    contextOf(ctx).client().exit(duk_get_int_default(ctx, 0, 0));
     return Reply::undefined;
 }
 
@@ -180,7 +180,7 @@ Reply exposedReply(duk_context* ctx)
     std::string const path = stringAt(ctx, -1);
     duk_pop_2(ctx);
     auto arguments = argumentsFrom(ctx, 0);
-    auto result = contextOf(ctx).host().callNative(path, arguments.asArray());
+    auto result = contextOf(ctx).client().callNative(path, arguments.asArray());
     if (!result)
         return pushError(ctx, result.error().message);
     pushText(ctx, foundation::writeJson(result.value()));
@@ -251,8 +251,8 @@ struct ScriptContext::Depth {
     duk_idx_t top;
 };
 
-ScriptContext::ScriptContext(Host& host)
-    : m_host(host)
+ScriptContext::ScriptContext(TMBPageEngine::Client& client)
+    : m_client(client)
     , m_alive(std::make_shared<ScriptContext*>(this))
 {
     m_ctx = duk_create_heap(allocateMemory, reallocateMemory, releaseMemory, this, fatal);
@@ -417,7 +417,7 @@ void ScriptContext::fireTimer(int id)
     if (!duk_is_function(m_ctx, -1))
         return;
     if (duk_pcall(m_ctx, 0) != 0)
-        m_host.console("error", "Uncaught " + describeTop());
+        m_client.console("error", "Uncaught " + describeTop());
 }
 
 }

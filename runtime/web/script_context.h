@@ -12,6 +12,7 @@
 #include "platform/foundation/value.h"
 #include "runtime/web/page_result.h"
 #include "runtime/web/script_heap_memory.h"
+#include "runtime/web/tmb_page_engine.h"
 
 #include <map>
 #include <memory>
@@ -26,27 +27,15 @@ namespace runtime {
 
 class ScriptContext {
 public:
-    // What the page's native functions ask of the engine.
-    class Host {
-    public:
-        virtual ~Host() = default;
-        // `arguments` null: the script passed no array.
-        virtual foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) = 0;
-        // Nullopt answers undefined.
-        virtual foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin,
-            std::string const& action, foundation::Value arguments) = 0;
-        virtual void console(std::string const& level, std::string const& text) = 0;
-        virtual void exit(int code) = 0;
-        virtual foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) = 0;
-    };
-
     // A value (nullopt: undefined) or the message of what the script threw.
     struct Outcome {
         std::optional<foundation::Value> value;
         std::optional<std::string> error;
     };
 
-    explicit ScriptContext(Host&);
+    // The page's native functions (exec, execSync, console lines, exit, installed natives) call
+    // the client, which must outlive the context.
+    explicit ScriptContext(TMBPageEngine::Client&);
     ~ScriptContext();
     ScriptContext(ScriptContext const&) = delete;
     ScriptContext& operator=(ScriptContext const&) = delete;
@@ -61,14 +50,14 @@ public:
     std::optional<std::string> deliver(std::string const& callbackId, PageResult const& result);
     // Calls a page function by dotted path; a value true when it existed.
     Outcome callFunction(std::string const& path, foundation::Value::Array const& arguments);
-    // Puts a native function at a dotted path; it reaches Host::callNative with that path.
+    // Puts a native function at a dotted path; it reaches Client::callNative with that path.
     std::optional<std::string> installNative(std::string const& path);
 
     // True while script runs (a call from native code into the heap is on the stack).
     bool isRunning() const { return m_depth > 0; }
 
     // For the native functions.
-    Host& host() { return m_host; }
+    TMBPageEngine::Client& client() { return m_client; }
     ScriptHeapMemory& memory() { return m_memory; }
     // The added text of the result being delivered, in parts of well-formed UTF-8.
     std::vector<std::string_view> const& growingText() const { return m_growingText; }
@@ -83,7 +72,7 @@ private:
     std::string describeTop();
     Outcome outcomeOfTop();
 
-    Host& m_host;
+    TMBPageEngine::Client& m_client;
     ScriptHeapMemory m_memory;
     duk_hthread* m_ctx { nullptr };
     std::vector<std::string_view> m_growingText;

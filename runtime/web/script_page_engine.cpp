@@ -13,28 +13,12 @@ foundation::Error scriptError(std::string message)
 
 }
 
-// The heap and the page's calls into the client.
-struct ScriptPageEngine::Context final : runtime::ScriptContext::Host {
-    explicit Context(std::shared_ptr<Client> owner) : clientHolder(std::move(owner)), client(*clientHolder), script(*this) { }
+// The heap with the client its page calls: a heap kept until its script unwinds keeps the
+// client too.
+struct ScriptPageEngine::Context {
+    explicit Context(std::shared_ptr<Client> owner) : client(std::move(owner)), script(*client) { }
 
-    foundation::ErrorOr<void> exec(std::string const& plugin, std::string const& action, foundation::Value arguments) override
-    {
-        return client.exec(plugin, action, std::move(arguments));
-    }
-    foundation::ErrorOr<std::optional<foundation::Value>> execSync(std::string const& plugin, std::string const& action,
-        foundation::Value arguments) override
-    {
-        return client.execSync(plugin, action, std::move(arguments));
-    }
-    void console(std::string const& level, std::string const& text) override { client.console(level, text); }
-    void exit(int code) override { client.exit(code); }
-    foundation::ErrorOr<foundation::Value> callNative(std::string const& path, foundation::Value::Array const& arguments) override
-    {
-        return client.callNative(path, arguments);
-    }
-
-    std::shared_ptr<Client> clientHolder;
-    Client& client;
+    std::shared_ptr<Client> client;
     runtime::ScriptContext script;
 };
 

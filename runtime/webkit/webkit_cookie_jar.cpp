@@ -1,6 +1,7 @@
 #include "runtime/webkit/webkit_cookie_jar.h"
 
 #include "platform/dispatch/main_thread_check.h"
+#include "platform/network/soup_cookie.h"
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/webkit/webkit_process.h"
 
@@ -13,6 +14,7 @@ namespace runtime::webkit {
 
 namespace {
 
+using network::kFileCookieDomain;
 using network::NSHTTPCookie;
 
 struct SoupCookieDeleter {
@@ -21,8 +23,6 @@ struct SoupCookieDeleter {
 using SoupCookiePtr = std::unique_ptr<SoupCookie, SoupCookieDeleter>;
 
 // File pages' cookies have no domain in the engine and the local host's in the app's store.
-constexpr char kFileCookieDomain[] = "localhost";
-
 SoupCookiePtr soupCookieOf(NSHTTPCookie const& cookie)
 {
     std::string const domain = cookie.domain() == kFileCookieDomain ? std::string() : cookie.domain();
@@ -39,15 +39,9 @@ SoupCookiePtr soupCookieOf(NSHTTPCookie const& cookie)
 
 Ref<NSHTTPCookie> cookieOf(SoupCookie* cookie)
 {
-    NSHTTPCookie::Properties properties;
-    properties.name = soup_cookie_get_name(cookie);
-    properties.value = soup_cookie_get_value(cookie);
-    properties.domain = *soup_cookie_get_domain(cookie) ? soup_cookie_get_domain(cookie) : kFileCookieDomain;
-    properties.path = soup_cookie_get_path(cookie);
-    if (GDateTime* expires = soup_cookie_get_expires(cookie))
-        properties.expiresDate = static_cast<double>(g_date_time_to_unix(expires));
-    properties.secure = soup_cookie_get_secure(cookie);
-    properties.httpOnly = soup_cookie_get_http_only(cookie);
+    auto properties = network::propertiesOfSoupCookie(cookie);
+    if (properties.domain.empty())
+        properties.domain = kFileCookieDomain;
     return NSHTTPCookie::cookieWithProperties(std::move(properties));
 }
 

@@ -251,13 +251,17 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
         {
             auto view = owner.lock();
             bool const cancelled = failure && g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            // The script ran, but its value cannot leave the page (a function): as in the
+            // embedded engine, that answers undefined.
+            bool const unreadable = failure && g_error_matches(failure, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
+            bool const failed = failure && !unreadable;
             if (view && !cancelled && completion) {
-                if (failure)
+                if (failed)
                     completion(engineError(TMBWebEngineScriptError, failure->message));
                 else
-                    completion(valueOf(value));
+                    completion(unreadable ? std::nullopt : valueOf(value));
             }
-            if (view && failure)
+            if (view && failed)
                 view->closeFence(fence);
             else if (view && sendFence)
                 view->callInPage("window.__vexa.fence(fence);", {}, [](Outcome) { }, fence);

@@ -1,8 +1,8 @@
 #include "ui/nativeobj/tg_bitmap_obj.h"
 
 #include "platform/foundation/atomic_file_writer.h"
+#include "platform/foundation/base64.h"
 #include "platform/foundation/file_manager.h"
-#include "platform/image/base64.h"
 #include "platform/image/image_decoder.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_screen.h"
@@ -163,7 +163,7 @@ int TGBitmapObj::loadBase64Data(std::string_view text)
     }
     if (text.size() > kMaxBase64Length)
         return TGBitmapUnsupportedData;
-    auto bytes = image::base64Decoded(text);
+    auto bytes = foundation::base64Decoded(text);
     if (!bytes || bytes->empty())
         return TGBitmapNotDataURL;
     auto decoded = image::decode(*bytes);
@@ -282,5 +282,5 @@ std::optional<std::string> TGBitmapObj::toBase64Data()
     auto bytes = png ? image->pngData() : image->jpegData(kBase64JPEGQuality);
     if (!bytes || bytes->bytes().empty())
         return std::nullopt;
-    return std::string("data:image/") + (png ? "png" : "jpeg") + ";base64," + image::base64Encoded(bytes->bytes());
+    return std::string("data:image/") + (png ? "png" : "jpeg") + ";base64," + foundation::base64Encoded(bytes->bytes());
 }

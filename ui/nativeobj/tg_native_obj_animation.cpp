@@ -2,8 +2,8 @@
 
 #include "ui/nativeobj/tg_native_obj.h"
 
+#include "runtime/ids/tg_object.h"
 #include "runtime/plugin/call_arguments.h"
-#include "runtime/ui/tg_object.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"

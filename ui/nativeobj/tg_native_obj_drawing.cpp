@@ -6,8 +6,8 @@
 #include "platform/foundation/boxing.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/fonts/h5_core_tool.h"
 #include "runtime/plugin/call_arguments.h"
-#include "runtime/ui/h5_core_tool.h"
 #include "runtime/window/tg_native_view.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 

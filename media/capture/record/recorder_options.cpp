@@ -1,21 +1,10 @@
 #include "media/capture/record/recorder_options.h"
 
 #include "platform/avfoundation/av_audio_settings.h"
+#include "platform/foundation/ascii_text.h"
 #include "platform/voiceconverter/voice_converter.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-
-namespace {
-
-std::string lowercased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-}
 
 RecorderOptions RecorderOptions::read(foundation::Value const& options)
 {
@@ -29,7 +18,7 @@ RecorderOptions RecorderOptions::read(foundation::Value const& options)
     else if (rate.isNumber())
         read.sampleRate = rate.asDouble();
     if (auto const& format = options["format"]; format.isString()) {
-        auto const name = lowercased(format.asString());
+        auto const name = foundation::asciiLowercased(format.asString());
         read.format = name == "mp3" ? Format::Mp3 : name == "aac" ? Format::Aac : name == "amr" ? Format::Amr : Format::Wav;
     }
     if (auto const& channels = options["channels"]; channels.isString())

@@ -39,7 +39,7 @@ Ref<H5VideoVolumeView> H5VideoVolumeView::init()
     createTips();
     updateLongView(m_volume);
 
-    m_volumeView = objc::make<MPVolumeView>(CGRect {});
+    m_volumeView = objc::make<mediaplayer::MPVolumeView>(CGRect {});
     m_volumeView->setHidden(true);
     addSubview(m_volumeView);
     for (auto const& subview : m_volumeView->subviews()) {

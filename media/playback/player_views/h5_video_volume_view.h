@@ -9,7 +9,7 @@
 // Threading: main thread only; sharedView may be called from any thread.
 
 #include "platform/foundation/key_value_observing.h"
-#include "platform/uikit/mp_volume_view.h"
+#include "platform/mediaplayer/mp_volume_view.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_slider.h"
@@ -44,7 +44,7 @@ public:
     Ref<uikit::UILabel> title() const { return m_title; }
     Ref<uikit::UIView> longView() const { return m_longView; }
     std::vector<Ref<uikit::UIImageView>> const& tipArray() const { return m_tipArray; }
-    Ref<uikit::MPVolumeView> volumeView() const { return m_volumeView; }
+    Ref<mediaplayer::MPVolumeView> volumeView() const { return m_volumeView; }
     Ref<uikit::UISlider> volumeViewSlider() const { return m_volumeViewSlider; }
 
     void layoutSubviews() override;
@@ -57,6 +57,6 @@ private:
     Ref<uikit::UIView> m_longView;
     std::vector<Ref<uikit::UIImageView>> m_tipArray;
     double m_volume { 0 };
-    Ref<uikit::MPVolumeView> m_volumeView;
+    Ref<mediaplayer::MPVolumeView> m_volumeView;
     Ref<uikit::UISlider> m_volumeViewSlider;
 };

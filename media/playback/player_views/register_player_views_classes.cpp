@@ -8,6 +8,7 @@
 #include "media/playback/player_views/h5_video_play_overlay_view.h"
 #include "media/playback/player_views/h5_video_volume_view.h"
 #include "media/playback/player_views/wx_player_views.h"
+#include "platform/mediaplayer/register_mediaplayer_classes.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/register_uikit_classes.h"
 
@@ -16,6 +17,7 @@ namespace media {
 void registerPlayerViewsClasses()
 {
     uikit::registerUIKitClasses();
+    mediaplayer::registerMediaPlayerClasses();
     H5VideoPlayOverlayViewProtocol();
     objc::registerClass<H5VideoPlayOverlayView>();
     objc::registerClass<H5SwitchButton>();

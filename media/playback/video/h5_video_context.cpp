@@ -1,12 +1,8 @@
 #include "media/playback/video/h5_video_context.h"
 
 #include "media/playback/video/h5_video_play_view_delegate.h"
-#include "platform/dispatch/main_loop.h"
-#include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/optional_send.h"
-#include "runtime/engine/tmb_core.h"
 
 using foundation::Value;
 using namespace uikit;
@@ -24,6 +20,12 @@ void H5VideoContext::defineMethods(objc::ClassBuilder<H5VideoContext>& b)
     b.method(h5video::kExitFullScreen, &H5VideoContext::playerViewExitFullScreen);
     b.method(h5video::kOnLayout, &H5VideoContext::onLayout_);
     b.conformsTo(h5video::H5VideoPlayViewDelegateProtocol());
+}
+
+H5VideoContext::H5VideoContext(TGPlugin& plugin)
+    : m_listeners(plugin, { .perEvent = runtime::EventListeners::PerEvent::One })
+    , m_sink(m_listeners.sink())
+{
 }
 
 H5VideoContext::~H5VideoContext() { destroy(); }
@@ -86,7 +88,18 @@ void H5VideoContext::setHidden(bool hidden) { m_videoPlayView->qn_setHidden(hidd
 
 void H5VideoContext::setListener(std::string const& callbackId, std::string const& event, std::string const& webviewId)
 {
-    m_listeners[event] = { callbackId, webviewId };
+    // A registration without a callback still takes the earlier one's place.
+    if (callbackId.empty())
+        m_listeners.remove(event);
+    else
+        m_listeners.add(event, callbackId, webviewId.empty() ? m_webviewId : webviewId);
+}
+
+bool H5VideoContext::belongsTo(std::string const& frameID) const
+{
+    if (m_webviewId == frameID)
+        return true;
+    return m_videoPlayView && !m_videoPlayView->parent().empty() && m_videoPlayView->parent() == frameID;
 }
 
 void H5VideoContext::destroy()
@@ -94,6 +107,8 @@ void H5VideoContext::destroy()
     if (m_destroyed || !m_videoPlayView)
         return;
     m_destroyed = true;
+    // The app window would otherwise keep a view placed through it for good.
+    m_videoPlayView->removeFormUIStrack();
     m_videoPlayView->destroy();
     // The view's exit from full screen went to this context; make sure the engine is back.
     leaveEngineFullScreen();
@@ -126,10 +141,5 @@ void H5VideoContext::placeViewInContainer()
 
 void H5VideoContext::sendEvt(std::string const& name, std::optional<Value> const& params)
 {
-    auto found = m_listeners.find(name);
-    if (found == m_listeners.end() || found->second.callbackId.empty())
-        return;
-    std::string const& webview = found->second.webviewId.empty() ? m_webviewId : found->second.webviewId;
-    objc::sendIfResponds(m_delegate.lock().get(), kSendEvent, name, found->second.callbackId,
-        params ? foundation::box(*params) : Ref<NSObject>(), webview);
+    m_sink.sendEvent(name, Value(params ? params->asDictionary() : Value::Dictionary {}));
 }

@@ -6,25 +6,31 @@
 // "__getNativeViewById:" so the windows plugin can append a player's view into a window.
 //
 // Actions take one TGMethod, read by position; argument 0 is the player id (but for
-// getVideoPlayerById:), and an id without a player does nothing. Nothing answers a callback:
-// scripts hear through events, which leave after the action returned.
+// getVideoPlayerById:), and an id without a player does nothing; an action called with fewer
+// arguments than it needs (the id, and the value of those that take one) is turned away.
+// Nothing answers a callback: scripts hear through events, which leave after the action
+// returned.
 //
-// Sound where the design was not: a player made under an id in use destroys the earlier one
-// (it would play on, unreachable); destroying a player (close, a closing frame) also takes its
-// view out of the app window's keeping and, in full screen, puts the engine back.
+// Players live in the kit's table (runtime/plugin/script_objects.h), filed under the calling
+// page; a player also belongs to the frame its view was placed in. Each is destroyed when one
+// of those frames starts closing, when close or another player under its id ends it (it would
+// play on, unreachable), or when the plugin goes. Destroying a player takes its view out of the
+// app window's keeping and, in full screen, puts the engine back.
 //
-// Threading: main thread. Lifetime: its frame owns the plugin; the plugin owns its players
-// and destroys them when it goes.
+// Threading: main thread. Lifetime: its frame owns the plugin; the plugin owns its players.
 
 #include "media/playback/video/h5_video_context.h"
 #include "platform/foundation/ns_data.h"
-#include "runtime/pluginhost/tg_method.h"
+#include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "runtime/pluginhost/tg_method.h"
 
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
+
+namespace runtime {
+class CallArguments;
+}
 
 class TGVideo : public TGPlugin {
     OBJC_CLASS(TGVideo, TGPlugin)
@@ -32,7 +38,6 @@ public:
     static void defineMethods(objc::ClassBuilder<TGVideo>&);
 
     TGVideo() = default;
-    ~TGVideo() override;
 
     void VideoPlayer(Ref<TGMethod>);
     Ref<foundation::NSData> getVideoPlayerById(Ref<TGMethod>);
@@ -55,10 +60,8 @@ public:
 
     // "__getNativeViewById:".
     Ref<NSObject> __getNativeViewById(std::string const& playerId) const;
-    // "sendEvent:toJsCallback:withParams:inWebview:".
-    void sendEvent(std::string const& event, std::string const& callbackId, Ref<NSObject> params, std::string const& webviewId);
 
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+    // The players that belong to the frame are shown again, or hidden.
     void onAppFrameDidShow(Ref<TMBCoreAppFrame> frame) override;
     void onAppFrameDidHidden(Ref<TMBCoreAppFrame> frame) override;
 
@@ -66,15 +69,13 @@ public:
     std::string h5Path2SysPath(std::string const& path) const;
     Ref<H5VideoContext> context(std::string const& playerId) const;
     Ref<H5VideoContext> __getVideoContextByName(std::string const& name) const;
-    std::size_t playerCount() const { return m_allVideoPlayer ? m_allVideoPlayer->size() : 0; }
+    std::size_t playerCount() const { return m_players.size(); }
 
 private:
-    Ref<H5VideoContext> contextFor(TGMethod const& method) const;
-    void destroyContext(H5VideoContext& context);
-    bool belongsTo(H5VideoContext const& context, TMBCoreAppFrame const& frame) const;
-    void enumerateVideoContext(TMBCoreAppFrame const& frame, std::function<void(H5VideoContext&)> const& visit);
+    // The player whose id is argument 0.
+    Ref<H5VideoContext> contextFor(runtime::CallArguments const& args) const;
     void moveContainer(H5VideoContext& context, std::string const& position);
     void __setNativeView(H5VideoPlayView& view, foundation::Value::Dictionary const& style);
 
-    std::optional<std::map<std::string, Ref<H5VideoContext>>> m_allVideoPlayer;
+    runtime::ScriptObjects<H5VideoContext> m_players { *this, &H5VideoContext::destroy, std::mem_fn(&H5VideoContext::belongsTo) };
 };

@@ -1,9 +1,9 @@
 #include "media/playback/video/video_context_base.h"
 
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
 #include "platform/uikit/ui_types.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/main_thread_work.h"
 
 using foundation::Value;
 
@@ -56,9 +56,5 @@ void VideoContextBase::reportExit()
 
 void VideoContextBase::asyncSendEvt(std::string const& name, std::optional<Value> params)
 {
-    Weak<VideoContextBase> weak(this);
-    dispatch::MainLoop::main().post([weak, name, params = std::move(params)] {
-        if (auto context = weak.lock())
-            context->sendEvt(name, params);
-    });
+    runtime::runLater(this, [name, params = std::move(params)](VideoContextBase& context) { context.sendEvt(name, params); });
 }

@@ -6,7 +6,8 @@
 // handed to the context's own sendEvt; and the engine's full screen, which a context switches
 // on when its view entered unless the engine already was, and back only then.
 //
-// Threading: main thread only. A posted event reaches only a live context.
+// Threading: main thread only. A posted event (runtime::runLater) holds the context weakly and
+// reaches only a live one.
 
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "platform/foundation/value.h"

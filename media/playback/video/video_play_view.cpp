@@ -4,7 +4,6 @@
 #include "media/playback/video/video_play_view.h"
 
 #include "media/playback/player_views/wx_player_views.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/optional_send.h"
@@ -12,6 +11,7 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "runtime/arguments/color_with_css.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <cmath>
 
@@ -124,23 +124,17 @@ void VideoPlayView::observeApplication()
     m_appObservers.push_back(center.addObserver(this, uikit::UIDeviceOrientationDidChangeNotification, nullptr, [](auto const&) { }));
 }
 
-void VideoPlayView::later(double seconds, std::function<void(VideoPlayView&)> work, dispatch::TaskHandle* handle)
+void VideoPlayView::later(double seconds, std::function<void(VideoPlayView&)> work)
 {
-    Weak<VideoPlayView> weak(this);
     auto const generation = m_playerGeneration;
-    auto task = [weak, generation, work = std::move(work)] {
-        auto view = weak.lock();
-        if (view && !view->m_destroyed && view->m_playerGeneration == generation)
-            work(*view);
+    auto task = [generation, work = std::move(work)](VideoPlayView& view) {
+        if (!view.m_destroyed && view.m_playerGeneration == generation)
+            work(view);
     };
-    auto& loop = dispatch::MainLoop::main();
-    if (seconds <= 0 && !handle) {
-        loop.post(std::move(task));
-        return;
-    }
-    auto posted = loop.postDelayed(seconds, std::move(task));
-    if (handle)
-        *handle = posted;
+    if (seconds <= 0)
+        runtime::runLater(this, std::move(task));
+    else
+        runtime::runAfter(this, seconds, std::move(task));
 }
 
 void VideoPlayView::tellDelegate(char const* selector)

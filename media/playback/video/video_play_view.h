@@ -26,7 +26,8 @@
 // a looping video replays 1 s after its end; a seek asked for before playback is deferred.
 // Work queued for later (those, the orientation fix, the comment flush, the end of a turn)
 // runs only while the view lives and is not destroyed, and only for the player it was queued
-// for.
+// for; what the view posts itself goes through the kit's door (runtime/plugin/
+// main_thread_work.h, background_work.h), holding the view weakly.
 //
 // Threading: main thread only. Lifetime: its front end owns it (or is it), and the front end's
 // context owns the front end; destroy ends the player, the observations it made (and only those), the recognizers
@@ -226,8 +227,8 @@ private:
     PlayerVariant::Choices const& choices() const { return m_variant->choices(); }
 
     // Queued work that runs only while this view lives, is not destroyed, and still has the
-    // player it was queued for.
-    void later(double seconds, std::function<void(VideoPlayView&)> work, dispatch::TaskHandle* handle = nullptr);
+    // player it was queued for: on the next turn at 0 s, else after the delay.
+    void later(double seconds, std::function<void(VideoPlayView&)> work);
 
     void buildBottomBar();
     void buildTopBar();

@@ -5,11 +5,11 @@
 #include "media/playback/player_views/h5_video_image.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/live_option.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_font.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,10 +221,9 @@ void VideoPlayView::hideBar()
 void VideoPlayView::hideBarDelay()
 {
     cancelHideBar();
-    Weak<VideoPlayView> weak(this);
-    m_hideBarTask = dispatch::MainLoop::main().postDelayed(kBarHideDelay, [weak] {
-        if (auto view = weak.lock(); view && !view->m_destroyed)
-            view->hideBar();
+    m_hideBarTask = runtime::runAfter(this, kBarHideDelay, [](VideoPlayView& view) {
+        if (!view.m_destroyed)
+            view.hideBar();
     });
 }
 

@@ -7,7 +7,6 @@
 #include "media/playback/player_views/h5_video_volume_view.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/objc/optional_send.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/cg_geometry.h"
@@ -15,6 +14,7 @@
 #include "platform/uikit/ui_window.h"
 #include "runtime/device/jt_device.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <cmath>
 
@@ -102,15 +102,13 @@ void VideoPlayView::exitFullScreenForjs()
 
 void VideoPlayView::transformWithOrientation(long target)
 {
-    Weak<VideoPlayView> weak(this);
-    auto enter = [weak, target] {
-        auto view = weak.lock();
-        if (view && !view->m_destroyed && view->m_isFullScreen)
-            objc::sendIfResponds(view->m_delegate.lock().get(), h5video::kEnterFullScreen, Ref<NSObject>(view->placedView()), target);
+    auto enter = [target](VideoPlayView& view) {
+        if (!view.m_destroyed && view.m_isFullScreen)
+            objc::sendIfResponds(view.m_delegate.lock().get(), h5video::kEnterFullScreen, Ref<NSObject>(view.placedView()), target);
     };
     long const current = statusBarOrientation();
     if (target == current) {
-        dispatch::MainLoop::main().postDelayed(kFullScreenDelay, enter);
+        runtime::runAfter(this, kFullScreenDelay, enter);
         return;
     }
     auto settings = engineSettings();
@@ -126,7 +124,10 @@ void VideoPlayView::transformWithOrientation(long target)
             placed->setTransform(CGAffineTransformIdentity);
         }
         m_turned = true;
-    }, [enter](bool) { enter(); });
+    }, [weak = Weak<VideoPlayView>(this), enter](bool) {
+        if (auto view = weak.lock())
+            enter(*view);
+    });
     JTDevice::setDeviceInterfaceOrientation(target);
 }
 

@@ -4,8 +4,6 @@
 #include "media/playback/video/video_play_view.h"
 
 #include "media/playback/player_views/h5_video_image.h"
-#include "platform/dispatch/main_loop.h"
-#include "platform/dispatch/queue.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/send.h"
@@ -13,6 +11,7 @@
 #include "runtime/media/qn_video_info_model.h"
 #include "runtime/net/qn_kavo_cookie_manager.h"
 #include "runtime/paths/qn_url_encode.h"
+#include "runtime/plugin/background_work.h"
 
 #include <cmath>
 
@@ -184,17 +183,16 @@ void VideoPlayView::fixOrientation()
     std::string const path = options().url.value_or("");
     if (path.empty())
         return;
-    Weak<VideoPlayView> weak(this);
     auto const generation = m_playerGeneration;
-    dispatch::globalQueue().async([weak, generation, path] {
-        auto info = QNVideoInfoModel::getVideoInfoByPath(path);
-        long const type = info ? info->orientationType() : 0;
-        dispatch::MainLoop::main().post([weak, generation, type] {
-            auto view = weak.lock();
-            if (view && !view->m_destroyed && view->m_playerGeneration == generation)
-                view->applyOrientationType(type);
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent,
+        [path] {
+            auto info = QNVideoInfoModel::getVideoInfoByPath(path);
+            return info ? info->orientationType() : 0L;
+        },
+        [generation](VideoPlayView& view, long type) {
+            if (!view.m_destroyed && view.m_playerGeneration == generation)
+                view.applyOrientationType(type);
         });
-    });
 }
 
 void VideoPlayView::applyOrientationType(long type)

@@ -35,31 +35,31 @@ TEST_F(FileCopyMoveTest, CopyToCopiesUnlessItWouldOverwriteOrRecurse)
         Path copy;
     };
     std::vector<Case> const cases {
-        { in("file.txt"), in("target"), "copy.txt", 0, doc() / "target" / "copy.txt" },
-        { in("dir"), in("target"), "dir-copy", 0, doc() / "target" / "dir-copy" / "inner.txt" },
+        { in("file.txt"), in("target"), "copy.txt", kNoError, doc() / "target" / "copy.txt" },
+        { in("dir"), in("target"), "dir-copy", kNoError, doc() / "target" / "dir-copy" / "inner.txt" },
         // A sibling whose name begins like the source is not inside it.
-        { in("dir"), doc().string(), "dir2", 0, doc() / "dir2" / "inner.txt" },
-        { in("dir"), in("dir2"), "again", 0, doc() / "dir2" / "again" / "inner.txt" },
-        { in("dir"), in("dir/sub"), "again", 9, {} },
-        { in("dir"), in("dir"), "sub", 9, {} },
-        { in("file.txt"), doc().string(), "other.txt", 9, {} },
-        { in("file.txt"), doc().string(), "file.txt", 9, {} },
-        { in("missing.txt"), in("target"), "x", 1, {} },
-        { in("file.txt"), in("no-folder"), "x", 1, {} },
-        { in("file.txt"), www().string(), "x.txt", 6, {} },
-        { (outside() / "y").string(), in("target"), "y", 4, {} },
+        { in("dir"), doc().string(), "dir2", kNoError, doc() / "dir2" / "inner.txt" },
+        { in("dir"), in("dir2"), "again", kNoError, doc() / "dir2" / "again" / "inner.txt" },
+        { in("dir"), in("dir/sub"), "again", TGFileErrorInvalidModification, {} },
+        { in("dir"), in("dir"), "sub", TGFileErrorInvalidModification, {} },
+        { in("file.txt"), doc().string(), "other.txt", TGFileErrorInvalidModification, {} },
+        { in("file.txt"), doc().string(), "file.txt", TGFileErrorInvalidModification, {} },
+        { in("missing.txt"), in("target"), "x", TGFileErrorNotFound, {} },
+        { in("file.txt"), in("no-folder"), "x", TGFileErrorNotFound, {} },
+        { in("file.txt"), www().string(), "x.txt", TGFileErrorNoModification, {} },
+        { (outside() / "y").string(), in("target"), "y", TGFileErrorNotReadable, {} },
     };
     for (auto const& c : cases) {
         auto result = call("copyTo", Value::array({ c.source, c.folder, c.name }));
         EXPECT_EQ(errorCode(result), c.code) << c.source << " -> " << c.folder << "/" << c.name;
-        if (c.code == 0) {
+        if (c.code == kNoError) {
             EXPECT_TRUE(std::filesystem::exists(c.copy)) << c.copy;
             EXPECT_TRUE(std::filesystem::exists(c.source));
         }
     }
     EXPECT_EQ(readFile(doc() / "other.txt"), "other");
     EXPECT_FALSE(std::filesystem::exists(doc() / "dir" / "sub" / "again"));
-    EXPECT_EQ(errorCode(call("copyTo", Value::array({ in("file.txt"), 3, "x" }))), 1);
+    EXPECT_EQ(errorCode(call("copyTo", Value::array({ in("file.txt"), 3, "x" }))), TGFileErrorNotFound);
 }
 
 TEST_F(FileCopyMoveTest, CopyAnswersTheEntryOfTheTargetWithTheSourcesKind)
@@ -81,12 +81,12 @@ TEST_F(FileCopyMoveTest, MoveToReplacesAndRefusesAsItShould)
     };
     std::vector<Case> const cases {
         // A file onto an existing file replaces it.
-        { in("file.txt"), doc().string(), "other.txt", 0 },
-        { in("dir"), in("dir/sub"), "moved", 9 },
-        { in("dir"), doc().string(), "dir", 9 },
-        { in("other.txt"), doc().string(), "target", 9 },
-        { (www() / "page.js").string(), in("target"), "page.js", 6 },
-        { in("missing"), in("target"), "missing", 1 },
+        { in("file.txt"), doc().string(), "other.txt", kNoError },
+        { in("dir"), in("dir/sub"), "moved", TGFileErrorInvalidModification },
+        { in("dir"), doc().string(), "dir", TGFileErrorInvalidModification },
+        { in("other.txt"), doc().string(), "target", TGFileErrorInvalidModification },
+        { (www() / "page.js").string(), in("target"), "page.js", TGFileErrorNoModification },
+        { in("missing"), in("target"), "missing", TGFileErrorNotFound },
     };
     writeFile(www() / "page.js", "page");
     for (auto const& c : cases) {
@@ -108,7 +108,8 @@ TEST_F(FileCopyMoveTest, MoveOntoAnEmptyDirectoryTakesItsPlace)
     EXPECT_FALSE(std::filesystem::exists(doc() / "dir"));
 
     writeFile(doc() / "full" / "x", "x");
-    EXPECT_EQ(errorCode(call("moveTo", Value::array({ in("empty"), doc().string(), "full" }))), 9);
+    EXPECT_EQ(errorCode(call("moveTo", Value::array({ in("empty"), doc().string(), "full" }))),
+        TGFileErrorInvalidModification);
 }
 
 TEST_F(FileCopyMoveTest, FileSystemFailuresMapToTheirCodes)
@@ -119,9 +120,9 @@ TEST_F(FileCopyMoveTest, FileSystemFailuresMapToTheirCodes)
         std::string message;
     };
     std::vector<Case> const cases {
-        { ENOSPC, 10, "Execution error" },
-        { EACCES, 6, "No modification allowed" },
-        { EIO, 9, "Invalid edit" },
+        { ENOSPC, TGFileErrorQuotaExceeded, "Execution error" },
+        { EACCES, TGFileErrorNoModification, "No modification allowed" },
+        { EIO, TGFileErrorInvalidModification, "Invalid edit" },
     };
     auto& files = foundation::NSFileManager::defaultManager();
     for (auto const& c : cases) {
@@ -144,20 +145,20 @@ TEST_F(FileCopyMoveTest, RemoveTakesOnlyWhatMayGo)
         std::int64_t code;
     };
     std::vector<Case> const cases {
-        { "remove", in("dir"), 13 },
-        { "remove", in("missing"), 1 },
-        { "remove", documents().string(), 6 },
-        { "remove", (www() / "page.js").string(), 6 },
-        { "removeRecursively", (outside()).string(), 6 },
-        { "remove", in("file.txt"), 0 },
-        { "remove", in("target"), 0 },
-        { "removeRecursively", in("dir"), 0 },
+        { "remove", in("dir"), TGFileErrorDirectoryNotEmpty },
+        { "remove", in("missing"), TGFileErrorNotFound },
+        { "remove", documents().string(), TGFileErrorNoModification },
+        { "remove", (www() / "page.js").string(), TGFileErrorNoModification },
+        { "removeRecursively", (outside()).string(), TGFileErrorNoModification },
+        { "remove", in("file.txt"), kNoError },
+        { "remove", in("target"), kNoError },
+        { "removeRecursively", in("dir"), kNoError },
     };
     writeFile(www() / "page.js", "page");
     for (auto const& c : cases) {
         auto result = call(c.action, Value::array({ c.path }));
         EXPECT_EQ(errorCode(result), c.code) << c.action << " " << c.path;
-        if (c.code == 0) {
+        if (c.code == kNoError) {
             EXPECT_TRUE(result.message().isNull());
             EXPECT_FALSE(std::filesystem::exists(c.path));
         }
@@ -176,7 +177,7 @@ TEST_F(FileCopyMoveTest, RemoveRecursivelyOfAWritableRootEmptiesIt)
         EXPECT_TRUE(std::filesystem::is_empty(root)) << root;
     }
     writeFile(www() / "page.js", "page");
-    EXPECT_EQ(errorCode(call("removeRecursively", Value::array({ www().string() }))), 6);
+    EXPECT_EQ(errorCode(call("removeRecursively", Value::array({ www().string() }))), TGFileErrorNoModification);
     EXPECT_TRUE(std::filesystem::exists(www() / "page.js"));
 }
 

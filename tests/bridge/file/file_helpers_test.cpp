@@ -1,6 +1,5 @@
 // The plugin's own text helpers and its error table.
 
-#include "bridge/file/base64.h"
 #include "bridge/file/tg_file_error.h"
 #include "bridge/file/percent_decoding.h"
 #include "platform/foundation/file_error.h"
@@ -8,30 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(FileBase64, EncodesAndDecodesWithPadding)
-{
-    struct Case {
-        std::string bytes;
-        std::string text;
-    };
-    std::vector<Case> const cases {
-        { "", "" },
-        { "f", "Zg==" },
-        { "fo", "Zm8=" },
-        { "foo", "Zm9v" },
-        { "foob", "Zm9vYg==" },
-        { std::string("\xff\xfe\x00", 3), "//4A" },
-    };
-    for (auto const& c : cases) {
-        std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
-        EXPECT_EQ(TGBase64Encode(bytes), c.text);
-        EXPECT_EQ(TGBase64Decode(c.text), bytes) << c.text;
-    }
-    EXPECT_EQ(TGBase64Decode("Zm9v\r\nYg=="), (std::vector<std::uint8_t> { 'f', 'o', 'o', 'b' }));
-    for (auto bad : { "Zm9", "Zm9v!", "Z===", "Zg=a" })
-        EXPECT_FALSE(TGBase64Decode(bad)) << bad;
-}
 
 TEST(FilePercentDecode, DecodesOnlyWellFormedUtf8Escapes)
 {

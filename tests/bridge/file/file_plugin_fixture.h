@@ -4,6 +4,7 @@
 // action and read the one answer its page received, and to lay files out in the four roots.
 
 #include "bridge/file/register_file_classes.h"
+#include "bridge/file/tg_file_error.h"
 #include "bridge/fileinfo/register_file_info_classes.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
@@ -27,6 +28,9 @@ namespace filetest {
 using foundation::Value;
 using Path = std::filesystem::path;
 using Result = runtime::testing::BridgeRecorder::Result;
+
+// What errorCode() answers for a success.
+inline constexpr std::int64_t kNoError = 0;
 
 inline runtime::testing::TestApp::Options filePluginApp(Value settings = {})
 {
@@ -91,10 +95,10 @@ protected:
         return results.empty() ? Result {} : results.front();
     }
     std::string nextCallbackId() { return "cb" + std::to_string(++m_calls); }
-    // The error code of an answer, 0 for a success.
+    // The error code of an answer (tg_file_error.h), kNoError for a success.
     static std::int64_t errorCode(Result const& result)
     {
-        return result.status() == 2 ? result.message()["code"].asInt() : 0;
+        return result.status() == 2 ? result.message()["code"].asInt() : kNoError;
     }
 
     static void writeFile(Path const& path, std::string const& bytes)

@@ -38,7 +38,7 @@ TEST_F(FileSystemTest, RequestFileSystemAnswersEachRootAndRefusesOtherTypes)
     }
     for (Value type : { Value(5), Value(0), Value(-1) }) {
         auto result = call("requestFileSystem", Value::array({ type }));
-        EXPECT_EQ(errorCode(result), 8);
+        EXPECT_EQ(errorCode(result), TGFileErrorSyntax);
         EXPECT_EQ(result.message()["message"].asString(), "Grammatical errors");
     }
 }
@@ -58,24 +58,24 @@ TEST_F(FileSystemTest, ResolveLocalFileSystemURLMapsEachFormInsideTheRoots)
         int type;
     };
     std::vector<Case> const cases {
-        { "_doc/notes/a.txt", 0, (doc() / "notes" / "a.txt").string(), 2 },
-        { "_doc/notes", 0, dirPath(doc() / "notes"), 2 },
-        { "file://" + (documents() / "b.txt").string(), 0, (documents() / "b.txt").string(), 3 },
-        { (documents() / "b.txt").string(), 0, (documents() / "b.txt").string(), 3 },
-        { "", 5, "", 0 },
-        { "_doc/../../../../Outside/c.txt", 5, "", 0 },
-        { (outside() / "c.txt").string(), 4, "", 0 },
+        { "_doc/notes/a.txt", kNoError, (doc() / "notes" / "a.txt").string(), 2 },
+        { "_doc/notes", kNoError, dirPath(doc() / "notes"), 2 },
+        { "file://" + (documents() / "b.txt").string(), kNoError, (documents() / "b.txt").string(), 3 },
+        { (documents() / "b.txt").string(), kNoError, (documents() / "b.txt").string(), 3 },
+        { "", TGFileErrorEncoding, "", 0 },
+        { "_doc/../../../../Outside/c.txt", TGFileErrorEncoding, "", 0 },
+        { (outside() / "c.txt").string(), TGFileErrorNotReadable, "", 0 },
         // A sibling whose name begins like the root is no part of it.
-        { documents().string() + "2/d.txt", 4, "", 0 },
-        { (documents() / ".." / "Outside" / "c.txt").string(), 4, "", 0 },
-        { (documents() / "missing.txt").string(), 1, "", 0 },
-        { "_doc/missing.txt", 1, "", 0 },
+        { documents().string() + "2/d.txt", TGFileErrorNotReadable, "", 0 },
+        { (documents() / ".." / "Outside" / "c.txt").string(), TGFileErrorNotReadable, "", 0 },
+        { (documents() / "missing.txt").string(), TGFileErrorNotFound, "", 0 },
+        { "_doc/missing.txt", TGFileErrorNotFound, "", 0 },
     };
     for (auto const& c : cases) {
         auto results = send("resolveLocalFileSystemURL", Value::array({ c.url }));
         ASSERT_EQ(results.size(), 1u) << c.url;
         EXPECT_EQ(errorCode(results[0]), c.code) << c.url;
-        if (c.code != 0)
+        if (c.code != kNoError)
             continue;
         auto const& entry = results[0].message();
         EXPECT_EQ(entry["fullPath"].asString(), c.fullPath) << c.url;
@@ -83,7 +83,7 @@ TEST_F(FileSystemTest, ResolveLocalFileSystemURLMapsEachFormInsideTheRoots)
         EXPECT_EQ(entry["fsName"].asString(), c.type == 2 ? "PRIVATE_DOCUMENTS" : "PUBLIC_DOCUMENTS");
         EXPECT_EQ(entry["fsRoot"]["fullPath"].asString(), dirPath(c.type == 2 ? doc() : documents()));
     }
-    EXPECT_EQ(errorCode(call("resolveLocalFileSystemURL", Value::array({ 7 }))), 1);
+    EXPECT_EQ(errorCode(call("resolveLocalFileSystemURL", Value::array({ 7 }))), TGFileErrorNotFound);
 }
 
 TEST_F(FileSystemTest, GetFileAndGetDirectoryFollowTheirOptions)
@@ -102,25 +102,25 @@ TEST_F(FileSystemTest, GetFileAndGetDirectoryFollowTheirOptions)
         std::string fullPath;
     };
     std::vector<Case> const cases {
-        { "getDirectory", "folder", Value(), 0, dirPath(doc() / "folder") },
-        { "getFile", "file.txt", Value(), 0, (doc() / "file.txt").string() },
-        { "getFile", (doc() / "file.txt").string(), Value(), 0, (doc() / "file.txt").string() },
-        { "getFile", "folder", Value(), 11, "" },
-        { "getDirectory", "file.txt", Value(), 11, "" },
+        { "getDirectory", "folder", Value(), kNoError, dirPath(doc() / "folder") },
+        { "getFile", "file.txt", Value(), kNoError, (doc() / "file.txt").string() },
+        { "getFile", (doc() / "file.txt").string(), Value(), kNoError, (doc() / "file.txt").string() },
+        { "getFile", "folder", Value(), TGFileErrorTypeMismatch, "" },
+        { "getDirectory", "file.txt", Value(), TGFileErrorTypeMismatch, "" },
         // Asked to create, an entry of the other kind is answered as the kind asked for.
-        { "getFile", "folder", create, 0, (doc() / "folder").string() },
-        { "getFile", "file.txt", exclusive, 12, "" },
-        { "getDirectory", "folder", exclusive, 12, "" },
-        { "getFile", "missing.txt", Value(), 1, "" },
+        { "getFile", "folder", create, kNoError, (doc() / "folder").string() },
+        { "getFile", "file.txt", exclusive, TGFileErrorPathExists, "" },
+        { "getDirectory", "folder", exclusive, TGFileErrorPathExists, "" },
+        { "getFile", "missing.txt", Value(), TGFileErrorNotFound, "" },
         // Options that are not numbers count as false.
-        { "getFile", "missing.txt", Value::dictionary({ { "create", "yes" } }), 1, "" },
-        { "getFile", "../../../../../Outside/x.txt", create, 4, "" },
-        { "getFile", "../../../../../Outside/x.txt", Value(), 4, "" },
+        { "getFile", "missing.txt", Value::dictionary({ { "create", "yes" } }), TGFileErrorNotFound, "" },
+        { "getFile", "../../../../../Outside/x.txt", create, TGFileErrorNotReadable, "" },
+        { "getFile", "../../../../../Outside/x.txt", Value(), TGFileErrorNotReadable, "" },
     };
     for (auto const& c : cases) {
         auto result = call(c.action, Value::array({ folder, c.name, c.options }));
         EXPECT_EQ(errorCode(result), c.code) << c.action << " " << c.name;
-        if (c.code == 0) {
+        if (c.code == kNoError) {
             EXPECT_EQ(result.message()["fullPath"].asString(), c.fullPath);
             EXPECT_EQ(result.message()["isDirectory"].asBool(), c.action == "getDirectory");
         }
@@ -143,7 +143,7 @@ TEST_F(FileSystemTest, CreatingMakesTheMissingFoldersAndAnEmptyFile)
     EXPECT_TRUE(std::filesystem::is_directory(documents() / "x" / "y"));
 
     // Nothing can be made under the www root, nor in place of a root.
-    EXPECT_EQ(errorCode(call("getFile", Value::array({ www().string(), "new.txt", create }))), 6);
+    EXPECT_EQ(errorCode(call("getFile", Value::array({ www().string(), "new.txt", create }))), TGFileErrorNoModification);
     EXPECT_FALSE(std::filesystem::exists(www() / "new.txt"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(FileSystemTest, AFailedCreationAnswersCancelAndIsLogged)
     writeFile(doc() / "blocker", "a file where a folder should go");
     foundation::SystemLog::clear();
     auto result = call("getDirectory", Value::array({ doc().string(), "blocker/inner", Value::dictionary({ { "create", true } }) }));
-    EXPECT_EQ(errorCode(result), 3);
+    EXPECT_EQ(errorCode(result), TGFileErrorCancel);
     EXPECT_EQ(result.message()["message"].asString(), "Cancel");
     bool logged = false;
     for (auto const& line : foundation::SystemLog::lines())
@@ -169,20 +169,20 @@ TEST_F(FileSystemTest, GetParentAnswersTheTextBeforeTheLastSlash)
         std::string fullPath;
     };
     std::vector<Case> const cases {
-        { (doc() / "a" / "b").string(), 0, dirPath(doc() / "a") },
+        { (doc() / "a" / "b").string(), kNoError, dirPath(doc() / "a") },
         // A directory's fullPath names that same directory.
-        { dirPath(doc() / "a" / "b"), 0, dirPath(doc() / "a" / "b") },
-        { dirPath(doc()), 0, dirPath(doc()) },
-        { doc().string(), 4, "" },
-        { documents().string(), 4, "" },
-        { (doc() / "missing" / "x").string(), 1, "" },
-        { "no-slash", 1, "" },
-        { (outside() / "x").string(), 4, "" },
+        { dirPath(doc() / "a" / "b"), kNoError, dirPath(doc() / "a" / "b") },
+        { dirPath(doc()), kNoError, dirPath(doc()) },
+        { doc().string(), TGFileErrorNotReadable, "" },
+        { documents().string(), TGFileErrorNotReadable, "" },
+        { (doc() / "missing" / "x").string(), TGFileErrorNotFound, "" },
+        { "no-slash", TGFileErrorNotFound, "" },
+        { (outside() / "x").string(), TGFileErrorNotReadable, "" },
     };
     for (auto const& c : cases) {
         auto result = call("getParent", Value::array({ c.path }));
         EXPECT_EQ(errorCode(result), c.code) << c.path;
-        if (c.code == 0) {
+        if (c.code == kNoError) {
             EXPECT_EQ(result.message()["fullPath"].asString(), c.fullPath) << c.path;
         }
     }
@@ -202,8 +202,8 @@ TEST_F(FileSystemTest, ReadEntriesListsEachItemWithItsKind)
     EXPECT_TRUE(entries[1]["isFile"].asBool());
     EXPECT_EQ(entries[1]["remoteURL"].asString(), "_doc/list/b.txt");
 
-    EXPECT_EQ(errorCode(call("readEntries", Value::array({ (doc() / "missing").string() }))), 1);
-    EXPECT_EQ(errorCode(call("readEntries", Value::array({ outside().string() }))), 4);
+    EXPECT_EQ(errorCode(call("readEntries", Value::array({ (doc() / "missing").string() }))), TGFileErrorNotFound);
+    EXPECT_EQ(errorCode(call("readEntries", Value::array({ outside().string() }))), TGFileErrorNotReadable);
 }
 
 TEST_F(FileSystemTest, MetadataCountsAndDescribesEntries)
@@ -224,8 +224,8 @@ TEST_F(FileSystemTest, MetadataCountsAndDescribesEntries)
     EXPECT_EQ(deep.message()["fileCount"].asInt(), 2);
     EXPECT_EQ(deep.message()["directoryCount"].asInt(), 2);
 
-    EXPECT_EQ(errorCode(call("getMetadata", Value::array({ (doc() / "gone").string() }))), 1);
-    EXPECT_EQ(errorCode(call("getMetadata", Value::array({ outside().string() }))), 4);
+    EXPECT_EQ(errorCode(call("getMetadata", Value::array({ (doc() / "gone").string() }))), TGFileErrorNotFound);
+    EXPECT_EQ(errorCode(call("getMetadata", Value::array({ outside().string() }))), TGFileErrorNotReadable);
 
     auto file = call("getFileMetadata", Value::array({ (doc() / "m" / "one.txt").string() }));
     ASSERT_EQ(file.status(), 1);
@@ -238,8 +238,8 @@ TEST_F(FileSystemTest, MetadataCountsAndDescribesEntries)
         std::chrono::file_clock::to_sys(modified).time_since_epoch()).count();
     EXPECT_NEAR(file.message()["lastModifiedDate"].asDouble(), seconds * 1000, 1);
 
-    EXPECT_EQ(errorCode(call("getFileMetadata", Value::array({ (doc() / "m").string() }))), 1);
-    EXPECT_EQ(errorCode(call("getFileMetadata", Value::array({ (doc() / "m" / "none").string() }))), 1);
+    EXPECT_EQ(errorCode(call("getFileMetadata", Value::array({ (doc() / "m").string() }))), TGFileErrorNotFound);
+    EXPECT_EQ(errorCode(call("getFileMetadata", Value::array({ (doc() / "m" / "none").string() }))), TGFileErrorNotFound);
     // Without a path there is no answer at all.
     EXPECT_TRUE(send("getFileMetadata", Value::Array {}).empty());
 }

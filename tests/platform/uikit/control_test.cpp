@@ -1,7 +1,4 @@
-#include "platform/uikit/mp_volume_slider.h"
 #include "platform/uikit/render.h"
-#include "platform/uikit/mp_volume_view.h"
-#include "platform/uikit/system_volume.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_slider.h"
@@ -101,23 +98,6 @@ TEST_F(ControlTest, SliderClampsCodeValuesSilentlyAndReportsTheFingersValue)
     slider->slide(0.25f);
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
     EXPECT_EQ(target->senders.size(), 1u);
-}
-
-TEST_F(ControlTest, TheVolumeViewsSliderDrivesTheSystemVolume)
-{
-    SystemVolume::set(0.3f);
-    auto volumeView = objc::make<MPVolumeView>(CGRect {});
-    ASSERT_EQ(volumeView->subviews().size(), 1u);
-    auto const& slider = volumeView->subviews()[0];
-    EXPECT_EQ(slider->className(), "MPVolumeSlider");
-    auto* volumeSlider = dynamic_cast<MPVolumeSlider*>(slider.get());
-    ASSERT_NE(volumeSlider, nullptr);
-    EXPECT_FLOAT_EQ(volumeSlider->value(), 0.3f);
-
-    volumeSlider->setValue(0.8f);
-    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.8f);
-    volumeSlider->setValue(-1);
-    EXPECT_FLOAT_EQ(SystemVolume::level(), 0);
 }
 
 TEST_F(ControlTest, BarButtonItemsSendTheirActionAndSpacesDoNot)

@@ -1,4 +1,3 @@
-#include "platform/image/base64.h"
 #include "platform/image/image_decoder.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/support/scratch_folder.h"
@@ -145,22 +144,6 @@ TEST(ImageFormats, CroppingTakesPixelsWithinTheImageOnly)
     EXPECT_FALSE(image->croppedToPixels(2, 2, 3, 1));
     EXPECT_FALSE(image->croppedToPixels(0, 0, 0, 1));
     EXPECT_FALSE(image->croppedToPixels(-1, 0, 1, 1));
-}
-
-TEST(Base64, EncodesAndDecodesAsTheAlphabetSays)
-{
-    struct Case {
-        std::string bytes;
-        std::string text;
-    } const cases[] = { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { std::string("\0\xFF\x10", 3), "AP8Q" } };
-    for (auto const& c : cases) {
-        std::vector<std::uint8_t> const bytes(c.bytes.begin(), c.bytes.end());
-        EXPECT_EQ(image::base64Encoded(bytes), c.text);
-        EXPECT_EQ(image::base64Decoded(c.text), bytes) << c.text;
-    }
-    EXPECT_EQ(image::base64Decoded("Zm9v\r\nZm8="), (std::vector<std::uint8_t> { 'f', 'o', 'o', 'f', 'o' })) << "wrapped lines";
-    for (char const* bad : { "Zm9", "Zm=v", "Zm9v!A==", "=Zm9" })
-        EXPECT_FALSE(image::base64Decoded(bad)) << bad;
 }
 
 }

@@ -106,27 +106,29 @@ TEST_F(JTPathUtilTest, AnAppWithoutFoldersMapsOnlyTheRuntimeRoots)
     EXPECT_EQ(JTPathUtil::absolutePath("_documents/x.txt", none), under("Documents/x.txt"));
 }
 
-TEST_F(JTPathUtilTest, SystemPathsAnswerTheirScriptPath)
+TEST_F(JTPathUtilTest, SystemPathsAnswerTheirScriptPathAndRoot)
 {
     struct Case {
         char const* sysPath;
         std::optional<std::string> expected;
+        std::optional<JTScriptRoot> root;
     } const cases[] = {
-        { "@/app/www/sub/page.html", "_www/sub/page.html" },
-        { "@/Library/Runtime/apps/demo/doc/a.txt", "_doc/a.txt" },
-        { "@/Library/Runtime/apps/demo/doc/inner/", "_doc/inner" },
-        { "@/Library/Runtime/apps/demo/doc", "_doc/" },
-        { "@/Documents/x.txt", "_documents/x.txt" },
-        { "@/Library/Runtime/downloads/d.bin", "_downloads/d.bin" },
-        { "@/Documents2/x.txt", std::nullopt },
-        { "@/Library/Runtime/apps/demo/doc/out/secret.txt", std::nullopt },
-        { "@/Library/Runtime/apps/demo/doc/../doc2", std::nullopt },
-        { "relative/a.txt", std::nullopt },
+        { "@/app/www/sub/page.html", "_www/sub/page.html", JTScriptRoot::www },
+        { "@/Library/Runtime/apps/demo/doc/a.txt", "_doc/a.txt", JTScriptRoot::doc },
+        { "@/Library/Runtime/apps/demo/doc/inner/", "_doc/inner", JTScriptRoot::doc },
+        { "@/Library/Runtime/apps/demo/doc", "_doc/", JTScriptRoot::doc },
+        { "@/Documents/x.txt", "_documents/x.txt", JTScriptRoot::documents },
+        { "@/Library/Runtime/downloads/d.bin", "_downloads/d.bin", JTScriptRoot::downloads },
+        { "@/Documents2/x.txt", std::nullopt, std::nullopt },
+        { "@/Library/Runtime/apps/demo/doc/out/secret.txt", std::nullopt, std::nullopt },
+        { "@/Library/Runtime/apps/demo/doc/../doc2", std::nullopt, std::nullopt },
+        { "relative/a.txt", std::nullopt, std::nullopt },
     };
     for (auto const& test : cases) {
         auto sysPath = expand(test.sysPath);
         EXPECT_EQ(JTPathUtil::relativePath(sysPath, m_context), test.expected) << sysPath;
         EXPECT_EQ(JTPathUtil::sysPath2H5path(sysPath, m_context), test.expected) << sysPath;
+        EXPECT_EQ(JTPathUtil::rootOf(sysPath, m_context), test.root) << sysPath;
     }
 }
 
@@ -163,6 +165,8 @@ TEST_F(JTPathUtilTest, AWwwFolderInsideTheDocumentsStaysReadOnly)
     EXPECT_FALSE(JTPathUtil::allowsWritePath(m_doc / "www/index.html", nested));
     EXPECT_TRUE(JTPathUtil::allowsWritePath(m_doc / "wwwx/index.html", nested));
     EXPECT_EQ(JTPathUtil::relativePath(m_doc / "www/index.html", nested), "_www/index.html");
+    EXPECT_EQ(JTPathUtil::rootOf(m_doc / "www/index.html", nested), JTScriptRoot::www);
+    EXPECT_EQ(JTPathUtil::rootOf(m_doc / "wwwx/index.html", nested), JTScriptRoot::doc);
 }
 
 TEST_F(JTPathUtilTest, NewFilesAreNamedInTheFolderTheScriptGives)

@@ -96,12 +96,18 @@ TEST_F(BridgeRoundTrip, ACallWithoutAnArrayReachesTheActionWithoutArguments)
 
 TEST_F(BridgeRoundTrip, ActionsRunOnALaterTurnThanTheScriptCall)
 {
-    startApp("var before = null;");
-    auto frame = app->mainFrame();
+    startApp("");
+    bool ranBeforeTheScriptEnded = false;
+    Ref<NSObject> answer;
+    app->mainFrame()->webEngine()->evaluateJavaScript("vexa.bridge.exec('rec', 'remember', ['now']); 'called'",
+        [&](Ref<NSObject> result, Ref<foundation::NSError>) {
+            ranBeforeTheScriptEnded = RTRecordingPlugin::lastMethod() != nullptr;
+            answer = std::move(result);
+        });
+    app->runUntilIdle();
 
-    auto answer = app->evaluate(*frame, "vexa.bridge.exec('rec', 'remember', ['now']); 'called'");
-
-    EXPECT_EQ(foundation::unbox(answer.result), Value("called"));
+    EXPECT_EQ(foundation::unbox(answer), Value("called"));
+    EXPECT_FALSE(ranBeforeTheScriptEnded);
     ASSERT_TRUE(RTRecordingPlugin::lastMethod());
     EXPECT_EQ(RTRecordingPlugin::lastMethod()->getArgumentAtIndex(0), Value("now"));
 }

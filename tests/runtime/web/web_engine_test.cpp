@@ -5,29 +5,21 @@
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "tests/runtime/support/runtime_fixture.h"
+#include "tests/runtime/web/evaluation_contract.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
 using foundation::Value;
 
-struct EvaluationCase {
-    char const* label;
-    char const* script;
-    // The unboxed answer, when there is one.
-    std::optional<Value> value;
-    // The error's description, when the script throws.
-    char const* error;
-};
+using webtest::EvaluationCase;
 
 class Evaluation : public RuntimeFixture, public ::testing::WithParamInterface<EvaluationCase> { };
 
 TEST_P(Evaluation, AnswersTypedValuesAfterTheCallReturned)
 {
-    startApp("var page = {list: [1, 'two', false], nested: {ok: true}};");
+    startApp(webtest::kEvaluationPageScript);
     bool answered = false;
     Ref<NSObject> result;
     Ref<foundation::NSError> error;
@@ -40,42 +32,10 @@ TEST_P(Evaluation, AnswersTypedValuesAfterTheCallReturned)
     EXPECT_FALSE(answered);
     loop.runUntilIdle();
     ASSERT_TRUE(answered);
-
-    if (GetParam().error) {
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->domain(), TMBWebEngineErrorDomain);
-        EXPECT_EQ(error->localizedDescription(), GetParam().error);
-        EXPECT_FALSE(result);
-    } else if (GetParam().value) {
-        EXPECT_FALSE(error);
-        ASSERT_TRUE(result);
-        EXPECT_EQ(foundation::unbox(result), *GetParam().value);
-    } else {
-        EXPECT_FALSE(error);
-        EXPECT_FALSE(result);
-    }
+    webtest::expectEvaluationAnswer(GetParam(), result, error, webtest::Wording::embedded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Evaluation, ::testing::Values(
-    EvaluationCase { "string", "'abc' + 'd'", Value("abcd"), nullptr },
-    EvaluationCase { "integer", "6 * 7", Value(42), nullptr },
-    EvaluationCase { "fraction", "1 / 4", Value(0.25), nullptr },
-    EvaluationCase { "true as a number", "1 < 2", Value(1), nullptr },
-    EvaluationCase { "false as a number", "1 > 2", Value(0), nullptr },
-    EvaluationCase { "array", "page.list", Value::array({ 1, "two", 0 }), nullptr },
-    EvaluationCase { "object", "page.nested", Value::dictionary({ { "ok", 1 } }), nullptr },
-    EvaluationCase { "null", "null", Value(), nullptr },
-    EvaluationCase { "undefined", "undefined", std::nullopt, nullptr },
-    EvaluationCase { "function", "(function () {})", std::nullopt, nullptr },
-    EvaluationCase { "thrown error", "throw new Error('boom')", std::nullopt, "boom" },
-    EvaluationCase { "thrown value", "throw 'plain'", std::nullopt, "plain" },
-    EvaluationCase { "reference error", "missingName.x", std::nullopt, "identifier 'missingName' undefined" },
-    EvaluationCase { "syntax error", "var = ;", std::nullopt, "invalid variable declaration (line 1)" }),
-    [](auto const& info) {
-        std::string name = info.param.label;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Contract, Evaluation, ::testing::ValuesIn(webtest::evaluationContract()), webtest::evaluationCaseName);
 
 using WebEngine = RuntimeFixture;
 

@@ -8,6 +8,7 @@
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_notifications.h"
+#include "tests/runtime/web/evaluation_contract.h"
 #include "tests/runtime/webkit/page_engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,13 @@ namespace {
 
 using foundation::Value;
 
-struct EvaluationCase {
-    char const* label;
-    char const* script;
-    std::optional<Value> value;
-    bool throws;
-};
-
-void PrintTo(EvaluationCase const& c, std::ostream* os) { *os << c.label; }
+using webtest::EvaluationCase;
 
 class PageEvaluation : public PageEngineFixture, public ::testing::WithParamInterface<EvaluationCase> { };
 
 TEST_P(PageEvaluation, AnswersAsTheScriptEngineDoes)
 {
-    startApp("<html><body><script>var page = { list: [1, 'two', false], nested: { ok: true } };</script></body></html>");
+    startApp(std::string("<html><body><script>") + webtest::kEvaluationPageScript + "</script></body></html>");
     bool answered = false;
     Ref<NSObject> result;
     Ref<foundation::NSError> error;
@@ -44,31 +38,10 @@ TEST_P(PageEvaluation, AnswersAsTheScriptEngineDoes)
     });
     EXPECT_FALSE(answered) << "answers come on a later turn";
     ASSERT_TRUE(waitFor([&] { return answered; }));
-
-    if (GetParam().throws) {
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->domain(), TMBWebEngineErrorDomain);
-        EXPECT_FALSE(result);
-    } else if (GetParam().value) {
-        EXPECT_FALSE(error) << error->localizedDescription();
-        ASSERT_TRUE(result);
-        EXPECT_EQ(foundation::unbox(result), *GetParam().value);
-    } else {
-        EXPECT_FALSE(error);
-        EXPECT_FALSE(result);
-    }
+    webtest::expectEvaluationAnswer(GetParam(), result, error, webtest::Wording::own);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PageEvaluation, ::testing::Values(
-    EvaluationCase { "string", "'abc' + 'd'", Value("abcd"), false },
-    EvaluationCase { "number", "6 * 7", Value(42), false },
-    EvaluationCase { "trueAsANumber", "1 < 2", Value(1), false },
-    EvaluationCase { "arrayWithABoolean", "page.list", Value::array({ 1, "two", 0 }), false },
-    EvaluationCase { "object", "page.nested", Value::dictionary({ { "ok", 1 } }), false },
-    EvaluationCase { "null", "null", Value(), false },
-    EvaluationCase { "undefined", "undefined", std::nullopt, false },
-    EvaluationCase { "thrown", "throw new Error('boom')", std::nullopt, true }),
-    [](auto const& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Contract, PageEvaluation, ::testing::ValuesIn(webtest::evaluationContract()), webtest::evaluationCaseName);
 
 TEST_F(PageEngineFixture, APageFunctionGetsItsArgumentsAsValuesNotAsScript)
 {

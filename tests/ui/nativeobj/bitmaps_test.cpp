@@ -1,5 +1,5 @@
+#include "platform/foundation/base64.h"
 #include "platform/foundation/json.h"
-#include "platform/image/base64.h"
 #include "platform/image/image_decoder.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/paths/jt_path_util.h"
@@ -234,7 +234,7 @@ TEST_F(Bitmaps, ASaveWritesTheImageItWasAskedForWhateverHappensMeanwhile)
 TEST_F(Bitmaps, Base64DataURLsLoadAndErrorsHaveTheirCodes)
 {
     auto const png = pngFileText(*pattern(3, 2, &coordinates));
-    auto const b64 = image::base64Encoded(bytesOf(png));
+    auto const b64 = foundation::base64Encoded(bytesOf(png));
     struct Case {
         char const* name;
         std::string text;
@@ -244,7 +244,7 @@ TEST_F(Bitmaps, Base64DataURLsLoadAndErrorsHaveTheirCodes)
         { "bare Base64", b64, 0 },
         { "a data URL without the marker", "data:image/png," + b64, Value::dictionary({ { "code", 9 }, { "message", "Not 'DataUrl' data" } }) },
         { "not Base64", "@@@@", Value::dictionary({ { "code", 9 }, { "message", "Not 'DataUrl' data" } }) },
-        { "Base64 of no image", image::base64Encoded(bytesOf("hello world")),
+        { "Base64 of no image", foundation::base64Encoded(bytesOf("hello world")),
             Value::dictionary({ { "code", 10 }, { "message", "Unsupported image data" } }) },
         { "empty", "", Value::dictionary({ { "code", -1 }, { "message", "" } }) },
     };
@@ -263,7 +263,7 @@ TEST_F(Bitmaps, Base64DataURLsLoadAndErrorsHaveTheirCodes)
     EXPECT_TRUE(bitmap()->imgObjNeedBackup());
     auto const text = callSync("toBase64Data", Value::array({ "b1" })).asString();
     EXPECT_TRUE(text.starts_with("data:image/jpeg;base64,")) << text.substr(0, 30);
-    EXPECT_TRUE(isJPEG(*image::base64Decoded(text.substr(text.find(',') + 1))));
+    EXPECT_TRUE(isJPEG(*foundation::base64Decoded(text.substr(text.find(',') + 1))));
     loadFile("plain.png");
     EXPECT_TRUE(callSync("toBase64Data", Value::array({ "b1" })).asString().starts_with("data:image/png;base64,"));
 }
@@ -299,7 +299,7 @@ TEST_F(Bitmaps, AChangedImageIsRecycledToATemporaryFileThatGoesWithTheBitmap)
 {
     loadFile("plain.png");
     auto const wwwBefore = fileBytes(wwwFolder() / "plain.png");
-    call("loadBase64Data", Value::array({ "b1", image::base64Encoded(bytesOf(pngFileText(*pattern(5, 5, &coordinates)))), "cb" }));
+    call("loadBase64Data", Value::array({ "b1", foundation::base64Encoded(bytesOf(pngFileText(*pattern(5, 5, &coordinates)))), "cb" }));
     call("bitmapRecycle", Value::array({ "b1" }));
     EXPECT_FALSE(bitmap()->hasImageInMemory());
     auto const file = bitmap()->autoLoadResPath();
@@ -338,7 +338,7 @@ protected:
         mainFrame()->setFrame({ { 0, 0 }, { 320, 480 } });
         mainFrame()->layoutIfNeeded();
         call("Bitmap", Value::array({ "shot", nullptr }));
-        call("loadBase64Data", Value::array({ "shot", image::base64Encoded(bytesOf(pngFileText(*pattern(2, 2, &coordinates)))), "cb-first" }));
+        call("loadBase64Data", Value::array({ "shot", foundation::base64Encoded(bytesOf(pngFileText(*pattern(2, 2, &coordinates)))), "cb-first" }));
     }
 
     Result capture(Value options, std::string const& bitmap = "shot", std::string webview = {})

@@ -3,7 +3,7 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/render.h"
 #include "runtime/engine/tmb_core.h"
-#include "runtime/ui/h5_core_tool.h"
+#include "runtime/fonts/h5_core_tool.h"
 #include "runtime/window/tg_native_navigationbar.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_app_window_stack.h"

@@ -114,29 +114,37 @@ TEST_F(Dialogs, AnEdgeConfirmWithoutACallbackIdStillGoesAwayWhenTapped)
 
 TEST_F(Dialogs, PromptsAnswerTheButtonAndTheTypedText)
 {
+    using uikit::UIAlertActionStyleCancel;
+    using uikit::UIAlertActionStyleDefault;
     struct Case {
         char const* name;
         Value buttons;
+        std::vector<std::string> titles;
+        std::vector<uikit::NSInteger> styles;
         std::string typed;
         std::size_t tapped;
         Value answer;
     } const cases[] = {
-        { "own buttons", Value::array({ "Send", "Drop" }), "hi", 1, Value::dictionary({ { "message", "hi" }, { "index", 1 } }) },
-        { "OK without buttons", nullptr, "", 0, Value::dictionary({ { "message", "" }, { "index", 0 } }) },
-        { "Cancel without buttons", Value::array({}), "x", 1, Value::dictionary({ { "message", "x" }, { "index", 1 } }) },
+        { "own buttons", Value::array({ "Send", "Drop" }), { "Send", "Drop" }, { UIAlertActionStyleDefault, UIAlertActionStyleDefault },
+            "hi", 1, Value::dictionary({ { "message", "hi" }, { "index", 1 } }) },
+        { "OK without buttons", nullptr, { "OK", "Cancel" }, { UIAlertActionStyleDefault, UIAlertActionStyleCancel }, "", 0,
+            Value::dictionary({ { "message", "" }, { "index", 0 } }) },
+        { "Cancel without buttons", Value::array({}), { "OK", "Cancel" }, { UIAlertActionStyleDefault, UIAlertActionStyleCancel },
+            "x", 1, Value::dictionary({ { "message", "x" }, { "index", 1 } }) },
     };
     for (auto const& c : cases) {
         call("prompt", Value::array({ "cb", Value::array({ "Name?", "p1", "Who", "your name", c.buttons }) }));
         auto alert = presented<uikit::UIAlertController>();
         ASSERT_TRUE(alert) << c.name;
+        EXPECT_EQ(titlesOf(*alert), c.titles) << c.name;
+        EXPECT_EQ(stylesOf(*alert), c.styles) << c.name;
         ASSERT_EQ(alert->textFields().size(), 1u);
         EXPECT_EQ(alert->textFields()[0]->placeholder(), "your name");
         if (!c.typed.empty())
             alert->textFields()[0]->type(c.typed);
         EXPECT_EQ(tap(alert, c.tapped, "p1"), c.answer) << c.name;
+        EXPECT_EQ(presented<uikit::UIAlertController>(), nullptr) << c.name << ": a tapped prompt goes";
     }
-    if (auto alert = presented<uikit::UIAlertController>())
-        EXPECT_EQ(stylesOf(*alert).size(), 0u);
 }
 
 TEST_F(Dialogs, AnOlderSystemsPromptIsAnAlertViewAnsweredWhenItWent)

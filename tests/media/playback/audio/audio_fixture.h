@@ -19,7 +19,7 @@
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/media/playback/listener_events.h"
+#include "tests/media/playback/recorded_results.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/tone_files.h"
@@ -99,12 +99,7 @@ protected:
         return app.recorder().resultsFor(pageOr(page).frameID(), callbackId);
     }
     // Everything a page was sent.
-    std::vector<Result> resultsIn(TMBCoreAppFrame const& page)
-    {
-        auto all = app.recorder().results();
-        std::erase_if(all, [&](Result const& result) { return result.frameID != page.frameID(); });
-        return all;
-    }
+    std::vector<Result> resultsIn(TMBCoreAppFrame const& page) { return mediatest::resultsIn(app.recorder(), page.frameID()); }
     std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
     // The events a player's listeners received, in order.
     std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }

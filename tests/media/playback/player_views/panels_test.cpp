@@ -1,7 +1,7 @@
 #include "media/playback/player_views/h5_video_brightness_view.h"
 #include "media/playback/player_views/h5_video_volume_view.h"
+#include "platform/mediaplayer/system_volume.h"
 #include "platform/objc/send.h"
-#include "platform/uikit/system_volume.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_view_animation_trace.h"
 #include "tests/media/playback/player_views/player_views_fixture.h"
@@ -175,7 +175,7 @@ TEST_F(PanelsTest, TheVolumeGoesToTheSystemThroughAHiddenVolumeView)
     EXPECT_EQ(panel->volumeViewSlider()->superview(), volumeView);
 
     objc::send(panel, "setVolume:", 0.75);
-    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.75f);
+    EXPECT_FLOAT_EQ(mediaplayer::SystemVolume::level(), 0.75f);
     EXPECT_DOUBLE_EQ(panel->volume(), 0.75);
 }
 
@@ -208,7 +208,7 @@ TEST_F(PanelsTest, ALevelThatIsNoNumberChangesNothing)
     volume->setVolume(0.5);
     volume->setVolume(nan);
     EXPECT_DOUBLE_EQ(volume->volume(), 0.5);
-    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.5f);
+    EXPECT_FLOAT_EQ(mediaplayer::SystemVolume::level(), 0.5f);
     EXPECT_EQ(litCells(volume->tipArray()), 8);
     volume->updateLongView(nan);
     EXPECT_EQ(litCells(volume->tipArray()), 8);
@@ -220,7 +220,7 @@ TEST_F(PanelsTest, ALevelThatIsNoNumberChangesNothing)
     brightness->updateLongView(nan);
     EXPECT_EQ(litCells(brightness->tipArray()), 8);
 
-    SystemVolume::set(0.25f);
-    SystemVolume::set(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ(SystemVolume::level(), 0.25f);
+    mediaplayer::SystemVolume::set(0.25f);
+    mediaplayer::SystemVolume::set(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(mediaplayer::SystemVolume::level(), 0.25f);
 }

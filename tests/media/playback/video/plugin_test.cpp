@@ -10,6 +10,8 @@
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 
+#include <functional>
+
 namespace videotest {
 namespace {
 
@@ -73,6 +75,51 @@ TEST_F(Plugin, EventsCarryTheirDetailsAfterTheActionReturned)
     EXPECT_EQ(count("p", "error"), 1u);
     EXPECT_EQ(results("p.error").back().message(), Value(Value::Dictionary {}));
     EXPECT_TRUE(results("p.error").back().value["keepCallback"].asBool());
+}
+
+// What pages receive, to the byte.
+TEST_F(Plugin, EventsReachThePageAsKeepCallbackSuccessesWithTheirParameters)
+{
+    auto player = create("p", Value::dictionary({ { "controls", true } }));
+    listen("p", { "timeupdate", "fullscreenchange", "error", "controlstoggle" });
+    auto v = Ref<NSObject>(player->videoPlayView());
+    struct Case {
+        char const* event;
+        std::function<void()> report;
+        char const* json;
+    } const cases[] = {
+        { "timeupdate", [&] { player->playerViewTimeUpdate(v, 12.5f, 10); },
+            R"({"status":1,"message":{"detail":{"currentTime":10.0,"duration":10.0}},"keepCallback":true})" },
+        { "fullscreenchange", [&] { player->playerViewEnterFullScreen(v, 3); },
+            R"({"status":1,"message":{"detail":{"fullScreen":true,"direction":"horizontal"}},"keepCallback":true})" },
+        { "error", [&] { act("play", "p"); }, R"({"status":1,"message":{},"keepCallback":true})" },
+        { "controlstoggle", [&] { playView("p")->showBar(); },
+            R"({"status":1,"message":{"detail":{"show":true}},"keepCallback":true})" },
+    };
+    for (auto const& c : cases) {
+        c.report();
+        app.runUntilIdle();
+        auto const heard = results(std::string("p.") + c.event);
+        ASSERT_EQ(heard.size(), 1u) << c.event;
+        EXPECT_EQ(heard.back().json, c.json);
+    }
+    TMBCore::setFullScreen(false);
+}
+
+// Each needs no more than the player id, or the id and the event name.
+TEST_F(Plugin, TheShortestCallsThatActStillAct)
+{
+    exec("VideoPlayer", Value::array({ "bare" }));
+    ASSERT_NE(context("bare"), nullptr);
+    listen("bare", { "fullscreenchange" });
+    exec("VideoPlayer_addEventListener", Value::array({ "bare", "fullscreenchange" }));
+    EXPECT_FALSE(context("bare")->listeners().listensTo("fullscreenchange"));
+    act("requestFullScreen", "bare");
+    EXPECT_TRUE(playView("bare")->isFullScreen());
+    act("exitFullScreen", "bare");
+    loop.advance(VideoPlayView::kFullScreenDelay + 0.01);
+    EXPECT_FALSE(playView("bare")->isFullScreen());
+    EXPECT_EQ(count("bare", "fullscreenchange"), 0u);
 }
 
 TEST_F(Plugin, ALaterListenerReplacesTheEarlierOneFromAnyPage)

@@ -4,7 +4,8 @@
 // and clips made on the spot (H.264 in MP4, tests/support/test_clips.h) in its www folder.
 // Time moves only when a test advances the virtual clock; decoding is waited for on the loop
 // (runUntil), never on time. Events reach the page as keep-callback results under the
-// callback id "<player>.<event>".
+// callback id "<player>.<event>". Calls reach the main frame's plugin unless a test names
+// another page.
 
 #include "media/playback/video/h5_video_context.h"
 #include "media/playback/video/h5_video_play_view.h"
@@ -19,7 +20,7 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "tests/media/playback/listener_events.h"
+#include "tests/media/playback/recorded_results.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/test_clips.h"
@@ -78,30 +79,34 @@ protected:
         return "_www/" + name;
     }
 
-    void exec(std::string const& action, Value arguments)
+    TMBCoreAppFrame& pageOr(TMBCoreAppFrame* page) { return page ? *page : *app.mainFrame(); }
+
+    void exec(std::string const& action, Value arguments, TMBCoreAppFrame* page = nullptr)
     {
-        EXPECT_TRUE(app.exec(*app.mainFrame(), "video", action, std::move(arguments))) << action;
+        EXPECT_TRUE(app.exec(pageOr(page), "video", action, std::move(arguments))) << action;
     }
     // VideoPlayer: with the styles at 0, 0, 320 x 180.
-    Ref<H5VideoContext> create(std::string const& id, Value styles, Value name = {})
+    Ref<H5VideoContext> create(std::string const& id, Value styles, Value name = {}, TMBCoreAppFrame* page = nullptr)
     {
-        exec("VideoPlayer", Value::array({ id, Value::array({ 0, 0, 320, 180 }), std::move(styles), std::move(name) }));
-        return context(id);
+        exec("VideoPlayer", Value::array({ id, Value::array({ 0, 0, 320, 180 }), std::move(styles), std::move(name) }), page);
+        return context(id, page);
     }
-    void listen(std::string const& id, std::vector<std::string> const& events)
+    void listen(std::string const& id, std::vector<std::string> const& events, TMBCoreAppFrame* page = nullptr)
     {
         for (auto const& name : events)
-            exec("VideoPlayer_addEventListener", Value::array({ id, name, id + "." + name }));
+            exec("VideoPlayer_addEventListener", Value::array({ id, name, id + "." + name }), page);
     }
-    void act(std::string const& action, std::string const& id, Value argument = {})
+    void act(std::string const& action, std::string const& id, Value argument = {}, TMBCoreAppFrame* page = nullptr)
     {
-        exec("VideoPlayer_" + action, argument.isNull() ? Value::array({ id }) : Value::array({ id, std::move(argument) }));
+        exec("VideoPlayer_" + action, argument.isNull() ? Value::array({ id }) : Value::array({ id, std::move(argument) }), page);
     }
 
-    std::vector<Result> results(std::string const& callbackId)
+    std::vector<Result> results(std::string const& callbackId, TMBCoreAppFrame* page = nullptr)
     {
-        return app.recorder().resultsFor(app.mainFrame()->frameID(), callbackId);
+        return app.recorder().resultsFor(pageOr(page).frameID(), callbackId);
     }
+    // Everything a page was sent.
+    std::vector<Result> resultsIn(TMBCoreAppFrame const& page) { return mediatest::resultsIn(app.recorder(), page.frameID()); }
     std::size_t count(std::string const& id, std::string const& event) { return results(id + "." + event).size(); }
     // The events a player's listeners received, in order.
     std::vector<std::string> events(std::string const& id) { return mediatest::listenerEvents(app.recorder(), id); }
@@ -111,21 +116,24 @@ protected:
         return all.empty() ? Value() : all.back().message()["detail"];
     }
 
-    Ref<TGVideo> plugin() { return objc::ref_cast<TGVideo>(app.mainFrame()->pluginHost().existingPlugin("video")); }
-    Ref<H5VideoContext> context(std::string const& id)
+    Ref<TGVideo> plugin(TMBCoreAppFrame* page = nullptr)
     {
-        auto video = plugin();
+        return objc::ref_cast<TGVideo>(pageOr(page).pluginHost().existingPlugin("video"));
+    }
+    Ref<H5VideoContext> context(std::string const& id, TMBCoreAppFrame* page = nullptr)
+    {
+        auto video = plugin(page);
         return video ? video->context(id) : nullptr;
     }
     // A player's native view, and the player view it carries.
-    Ref<H5VideoPlayView> view(std::string const& id)
+    Ref<H5VideoPlayView> view(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto found = context(id);
+        auto found = context(id, page);
         return found ? found->videoPlayView() : nullptr;
     }
-    Ref<VideoPlayView> playView(std::string const& id)
+    Ref<VideoPlayView> playView(std::string const& id, TMBCoreAppFrame* page = nullptr)
     {
-        auto found = view(id);
+        auto found = view(id, page);
         return found ? found->playView() : nullptr;
     }
     // Until the player's source is decoded to its end (or failed to open).

@@ -1,6 +1,9 @@
 #pragma once
 
-// Base64 through OpenSSL's block coder. Pure functions, safe from any thread.
+// Base64 as the platform's data category writes and reads it (the runtime's
+// qn_base64EncodedString / qn_dataFromBase64String:), through OpenSSL's block coder: the
+// standard alphabet with "=" padding, no line breaks when writing. Pure functions, safe from
+// any thread.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace image {
+namespace foundation {
 
 std::string base64Encoded(std::span<std::uint8_t const> bytes);
 // White space (line breaks of wrapped text) is passed over; any other character outside the

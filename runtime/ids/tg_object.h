@@ -1,6 +1,6 @@
 #pragma once
 
-// The runtime's small object helpers. Any thread.
+// Fresh ids for the objects scripts name. Any thread.
 
 #include <string>
 #include <string_view>

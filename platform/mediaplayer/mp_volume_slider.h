@@ -7,10 +7,10 @@
 
 #include "platform/uikit/ui_slider.h"
 
-namespace uikit {
+namespace mediaplayer {
 
-class MPVolumeSlider : public UISlider {
-    OBJC_CLASS(MPVolumeSlider, UISlider)
+class MPVolumeSlider : public uikit::UISlider {
+    OBJC_CLASS(MPVolumeSlider, uikit::UISlider)
 public:
     MPVolumeSlider();
 

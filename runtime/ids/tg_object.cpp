@@ -1,4 +1,4 @@
-#include "runtime/ui/tg_object.h"
+#include "runtime/ids/tg_object.h"
 
 #include "platform/foundation/ns_uuid.h"
 

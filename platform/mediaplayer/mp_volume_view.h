@@ -8,10 +8,10 @@
 
 #include "platform/uikit/ui_view.h"
 
-namespace uikit {
+namespace mediaplayer {
 
-class MPVolumeView : public UIView {
-    OBJC_CLASS(MPVolumeView, UIView)
+class MPVolumeView : public uikit::UIView {
+    OBJC_CLASS(MPVolumeView, uikit::UIView)
 public:
     MPVolumeView();
     explicit MPVolumeView(CGRect frame);

@@ -1,4 +1,4 @@
-#include "runtime/ui/h5_core_tool.h"
+#include "runtime/fonts/h5_core_tool.h"
 
 #include "platform/uikit/drawing_module.h"
 

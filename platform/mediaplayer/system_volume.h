@@ -6,7 +6,7 @@
 // Test face: set() stands for the hardware buttons, reset() for a fresh process.
 // Threading: main thread only.
 
-namespace uikit {
+namespace mediaplayer {
 
 class SystemVolume {
 public:

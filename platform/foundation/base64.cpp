@@ -1,10 +1,19 @@
-#include "platform/image/base64.h"
+#include "platform/foundation/base64.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 
-namespace image {
+namespace foundation {
+
+namespace {
+
+bool isBase64Digit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+}
 
 std::string base64Encoded(std::span<std::uint8_t const> bytes)
 {
@@ -28,8 +37,12 @@ std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text)
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-            clean.push_back(c);
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        // OpenSSL's coder would pass over some characters outside the alphabet (a trailing "-").
+        if (!isBase64Digit(c) && c != '=')
+            return std::nullopt;
+        clean.push_back(c);
     }
     if (clean.size() % 4 != 0)
         return std::nullopt;

@@ -1,9 +1,9 @@
-#include "platform/uikit/system_volume.h"
+#include "platform/mediaplayer/system_volume.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace uikit {
+namespace mediaplayer {
 
 namespace {
 

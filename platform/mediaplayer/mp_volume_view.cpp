@@ -1,9 +1,9 @@
-#include "platform/uikit/mp_volume_view.h"
+#include "platform/mediaplayer/mp_volume_view.h"
 
+#include "platform/mediaplayer/mp_volume_slider.h"
 #include "platform/objc/class_builder.h"
-#include "platform/uikit/mp_volume_slider.h"
 
-namespace uikit {
+namespace mediaplayer {
 
 OBJC_DEFINE_CLASS(MPVolumeView)
 
