@@ -36,7 +36,16 @@ struct Screen {
 };
 
 Screen const kScreens[] = {
-    { "Run 1: a confirmation. Run again for the next screen.\n",
+    { "Run 1: an alert. Run again for the next screen.\n",
+        [](Shot const& shot) {
+            EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed)) << std::hex << shot.at(10, 100);
+            EXPECT_TRUE(isColour(shot.at(64, 422), kCard)) << "the card, 270 points wide in the middle";
+            EXPECT_TRUE(isColour(shot.at(56, 422), kDimmed));
+            EXPECT_GT(shot.count(60, 330, 330, 422, isDarkInk), 300) << "the title and message";
+            EXPECT_GT(shot.count(60, 422, 330, 520, isBlueInk), 100) << "Fine, its one button across the card";
+            EXPECT_EQ(shot.count(60, 422, 140, 520, isBlueInk), 0) << "nothing at the left of it";
+        } },
+    { "Run 2: a confirmation. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed)) << std::hex << shot.at(10, 100);
             EXPECT_TRUE(isColour(shot.at(64, 422), kCard)) << "the card, 270 points wide in the middle";
@@ -45,13 +54,13 @@ Screen const kScreens[] = {
             EXPECT_GT(shot.count(195, 422, 330, 520, isBlueInk), 100) << "Delete";
             EXPECT_GT(shot.count(60, 330, 330, 422, isDarkInk), 300) << "the title and message";
         } },
-    { "Run 2: a prompt. Run again for the next screen.\n",
+    { "Run 3: a prompt. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed));
             EXPECT_GT(shot.count(76, 330, 314, 520, isWhiteInk), 9 * 200 * 20) << "the field's white box";
             EXPECT_GT(shot.count(60, 422, 330, 520, isBlueInk), 200) << "Cancel and OK";
         } },
-    { "Run 3: an action sheet. Run again for the next screen.\n",
+    { "Run 4: an action sheet. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed));
             EXPECT_TRUE(isColour(shot.at(195, 775), kDimmed)) << "the gap above the cancel button";
@@ -60,7 +69,7 @@ Screen const kScreens[] = {
             EXPECT_GT(shot.count(8, 714, 382, 771, isRedInk), 200) << "Delete";
             EXPECT_GT(shot.count(8, 657, 382, 714, isBlueInk), 200) << "Copy";
         } },
-    { "Run 4: the value picker under a search input. Run again for the next screen.\n",
+    { "Run 5: the value picker under a search input. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kPickerDimmed)) << std::hex << shot.at(10, 100);
             EXPECT_TRUE(isColour(shot.at(195, 590), kCard)) << "the toolbar, 44 high on the sheet's top";
@@ -72,14 +81,14 @@ Screen const kScreens[] = {
             EXPECT_GT(shot.count(0, 714, 195, 758, isDarkInk), 200) << "Coffee on it";
             EXPECT_GT(shot.count(80, 0, 250, 44, isDarkInk), 100) << "the search input's text";
         } },
-    { "Run 5: the waiting view. Run again for the next screen.\n",
+    { "Run 6: the waiting view. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed));
             EXPECT_GT(shot.count(175, 385, 215, 430, isWhiteInk), 200) << "the leading spokes";
             EXPECT_EQ(shot.count(135, 362, 255, 380, isWhiteInk), 0) << "room above them";
             EXPECT_GT(shot.count(135, 445, 255, 482, isWhiteInk), 200) << "Loading";
         } },
-    { "Run 6: the date picker. Run again for the next screen.\n",
+    { "Run 7: the date picker. Run again for the next screen.\n",
         [](Shot const& shot) {
             EXPECT_TRUE(isColour(shot.at(10, 100), kDimmed));
             EXPECT_TRUE(isColour(shot.at(100, 590), kCard)) << "the toolbar on the sheet's top";

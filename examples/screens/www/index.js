@@ -1,4 +1,4 @@
-// The native screens a page opens, one a run (the run count is kept in storage): a
+// The native screens a page opens, one a run (the run count is kept in storage): an alert, a
 // confirmation, a prompt, an action sheet, the value picker, the waiting view and the date
 // picker, each under the window's own title bar with a badge and a red dot on its buttons. The
 // page leaves the screen open and ends, so `--screenshot` shows it; run again for the next one.
@@ -21,6 +21,10 @@ function titleBar(styles) {
 }
 
 var screens = [
+    ['an alert', function () {
+        titleBar({ titleText: 'Notes', buttons: buttons });
+        ui('alert', [null, ['The note was saved.', answer, 'Saved', 'Fine']]);
+    }],
     ['a confirmation', function () {
         titleBar({ titleText: 'Notes', buttons: buttons });
         ui('confirm', [null, ['It cannot be undone.', answer, 'Delete the note?', ['Keep', 'Delete']]]);
