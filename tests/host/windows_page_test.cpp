@@ -81,13 +81,14 @@ constexpr char kTitleBarPage[] = R"(
 function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
 var self = 'host.windows.bar';
 ui('setOption', [self, [{ titleNView: { titleText: 'Notes', backgroundColor: '#FFCC00',
-    buttons: [{ text: 'Back', float: 'left' }, { text: 'Cart', color: '#007AFF' }] } }]]);
+    buttons: [{ text: 'Back', float: 'left' }, { text: 'Cart' }] } }]]);
+ui('setTitleNViewButtonStyle', [self, [{ index: 1, color: '#007AFF' }]]);
 ui('setTitleNViewButtonBadge', [self, [{ index: 1, text: '3' }]]);
 ui('showTitleNViewButtonRedDot', [self, [{ index: 0 }]]);
 setTimeout(function () { vexa.host.exit(0); }, 0);
 )";
 
-TEST_F(HostRun, APageGivesItsWindowATitleBarWithABadgeAndARedDot)
+TEST_F(HostRun, APageGivesItsWindowATitleBarWithABadgeARedDotAndAButtonStyle)
 {
     auto const file = scratch / "bar.png";
     auto const result = run(writeApp(kTitleBarPage, "host.windows.bar", kWindowsPlugins), { "--screenshot", file.string() });
@@ -100,7 +101,7 @@ TEST_F(HostRun, APageGivesItsWindowATitleBarWithABadgeAndARedDot)
     EXPECT_GT(testsupport::pixelsIn(*shot, { 420, 0, 750, 132 }, testsupport::isDarkInk), 300) << "Notes";
     EXPECT_GT(testsupport::pixelsIn(*shot, { 0, 0, 300, 132 }, testsupport::isDarkInk), 300) << "Back";
     EXPECT_GT(testsupport::pixelsIn(*shot, { 0, 0, 300, 132 }, testsupport::isRedInk), 150) << "its red dot";
-    EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isBlueInk), 300) << "Cart in its colour";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isBlueInk), 300) << "Cart in the colour its style action gave";
     EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isRedInk), 400) << "its badge";
 }
 
