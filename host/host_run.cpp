@@ -4,6 +4,7 @@
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
 #include "host/idle_clock.h"
+#include "host/launch_page_watch.h"
 #include "host/loadable_module.h"
 #include "host/page_engine_module.h"
 #include "host/register_all_classes.h"
@@ -71,12 +72,16 @@ void endApplication(dispatch::MainLoop& loop)
     loop.runUntilIdle();
 }
 
-int runLoop(HostOptions const& options, int argc, char** argv, dispatch::MainLoop& loop)
+int runLoop(HostOptions const& options, std::string const& launch, int argc, char** argv, dispatch::MainLoop& loop)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
     int status;
     {
+        LaunchPageWatch launchPage([&](std::string const& why) {
+            report("cannot load the launch page " + launch + ": " + why);
+            loop.quit(kSetUpFailedStatus);
+        });
         std::optional<RunWatchdog> watchdog;
         if (options.timeoutSeconds)
             watchdog.emplace(*options.timeoutSeconds, loop);
@@ -154,7 +159,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         dispatch::MainLoop loop(clock);
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
-        status = runLoop(options, argc, argv, loop);
+        status = runLoop(options, manifest->launch, argc, argv, loop);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }

@@ -34,15 +34,16 @@ bool tagAt(std::span<std::uint8_t const> bytes, std::size_t at, char const (&tag
 
 foundation::Error invalid(std::string what) { return { kDomain, 1, std::move(what) }; }
 
-}
+constexpr std::size_t kHeaderBytes = 44;
+// The RIFF size counts the header after its first 8 bytes and the data.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
 
-std::vector<std::uint8_t> wavFile(std::span<std::int16_t const> samples, int sampleRate, int channels)
+std::vector<std::uint8_t> header(std::uint32_t dataBytes, int sampleRate, int channels)
 {
-    auto const dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
+    out.reserve(kHeaderBytes);
     putTag(out, "RIFF");
-    put(out, 36 + dataBytes, 4);
+    put(out, static_cast<std::uint32_t>(kHeaderBytes - 8) + dataBytes, 4);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     put(out, 16, 4);
@@ -54,9 +55,64 @@ std::vector<std::uint8_t> wavFile(std::span<std::int16_t const> samples, int sam
     put(out, 16, 2);
     putTag(out, "data");
     put(out, dataBytes, 4);
+    return out;
+}
+
+void writeBytes(std::ostream& out, std::span<std::uint8_t const> bytes)
+{
+    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}
+
+std::vector<std::uint8_t> wavFile(std::span<std::int16_t const> samples, int sampleRate, int channels)
+{
+    auto out = header(static_cast<std::uint32_t>(samples.size() * 2), sampleRate, channels);
+    out.reserve(kHeaderBytes + samples.size() * 2);
     for (auto sample : samples)
         put(out, static_cast<std::uint16_t>(sample), 2);
     return out;
+}
+
+WavWriter::WavWriter(std::ostream& out, int sampleRate, int channels)
+    : m_out(out)
+    , m_start(out.tellp())
+    , m_sampleRate(sampleRate)
+    , m_channels(channels)
+{
+    writeBytes(m_out, header(0, m_sampleRate, m_channels));
+}
+
+bool WavWriter::append(std::span<std::int16_t const> samples)
+{
+    std::uint64_t const bytes = samples.size() * 2;
+    if (m_failed || !m_out || bytes > kMaxDataBytes - m_dataBytes) {
+        m_failed = true;
+        return false;
+    }
+    m_dataBytes += bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        m_out.write(reinterpret_cast<char const*>(samples.data()), static_cast<std::streamsize>(bytes));
+    } else {
+        std::vector<std::uint8_t> little;
+        little.reserve(bytes);
+        for (auto sample : samples)
+            put(little, static_cast<std::uint16_t>(sample), 2);
+        writeBytes(m_out, little);
+    }
+    return static_cast<bool>(m_out);
+}
+
+bool WavWriter::finish()
+{
+    if (m_failed || !m_out || m_start == std::streampos(-1))
+        return false;
+    auto const end = m_out.tellp();
+    m_out.seekp(m_start);
+    writeBytes(m_out, header(static_cast<std::uint32_t>(m_dataBytes), m_sampleRate, m_channels));
+    m_out.seekp(end);
+    m_out.flush();
+    return static_cast<bool>(m_out);
 }
 
 foundation::ErrorOr<void> writeWavFile(std::filesystem::path const& path, std::span<std::int16_t const> samples, int sampleRate,

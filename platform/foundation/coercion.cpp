@@ -175,4 +175,12 @@ bool lenientBoolValue(Value const& value, bool defaultValue) noexcept
     return value.isString() ? textBoolValue(value.asString()) : boolValue(value, defaultValue);
 }
 
+int clampedIntPart(double number) noexcept
+{
+    if (std::isnan(number))
+        return 0;
+    return static_cast<int>(std::clamp(number, static_cast<double>(std::numeric_limits<int>::min()),
+        static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 }

@@ -40,4 +40,8 @@ std::int64_t lenientIntValue(Value const& value, std::int64_t defaultValue) noex
 double lenientDoubleValue(Value const& value, double defaultValue) noexcept;
 bool lenientBoolValue(Value const& value, bool defaultValue) noexcept;
 
+// The integer part of a number held to int's range, for fields that wide: 3e9 gives INT_MAX,
+// -2.7 gives -2, NaN gives 0.
+int clampedIntPart(double number) noexcept;
+
 }

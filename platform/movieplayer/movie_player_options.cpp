@@ -4,7 +4,36 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 
+#include <algorithm>
+#include <charconv>
+#include <thread>
+
 namespace movieplayer {
+
+namespace {
+
+constexpr char kThreadsKey[] = "threads";
+constexpr char kThreadsAuto[] = "auto";
+
+std::int64_t machineCores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// What "threads" is stored as; none for a text FFmpeg would not read as a plain number.
+std::optional<MoviePlayerOptions::OptionValue> threadsWithinCores(MoviePlayerOptions::OptionValue const& value)
+{
+    std::int64_t threads = 0;
+    if (auto const* text = std::get_if<std::string>(&value)) {
+        if (*text == kThreadsAuto)
+            return value;
+        auto const [end, error] = std::from_chars(text->data(), text->data() + text->size(), threads);
+        if (error != std::errc() || end != text->data() + text->size())
+            return std::nullopt;
+    } else {
+        threads = std::get<std::int64_t>(value);
+    }
+    return std::min(threads, machineCores());
+}
+
+}
 
 OBJC_DEFINE_CLASS(MoviePlayerOptions)
 
@@ -34,6 +63,12 @@ bool MoviePlayerOptions::store(std::string const& key, int category, OptionValue
         return false;
     if (isProtocolList(key))
         return false;
+    if (key == kThreadsKey) {
+        auto held = threadsWithinCores(value);
+        if (!held)
+            return false;
+        value = std::move(*held);
+    }
     m_categories[category][key] = std::move(value);
     return true;
 }

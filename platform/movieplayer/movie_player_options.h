@@ -15,6 +15,11 @@
 // the format options "protocol_whitelist" and "protocol_blacklist" are refused in any spelling
 // of case: set never stores them.
 //
+// FFmpeg starts as many threads as "threads" asks for, so that option, in any category, is held
+// to the machine's cores: an integer above them is stored as their number, a text is stored only
+// as "auto" (FFmpeg's own choice, which it bounds) or as a decimal integer (then held the same
+// way), and any other text is refused.
+//
 // Threading: fill on one thread, then hand over; the controller copies what it needs.
 
 #include "platform/objc/object.h"
@@ -48,7 +53,8 @@ public:
     MoviePlayerOptions() = default;
 
     // "setOptionValue:forKey:ofCategory:", "setOptionIntValue:forKey:ofCategory:"; false when
-    // refused (an unknown category, an empty name, a protocol list).
+    // refused (an unknown category, an empty name, a protocol list, a "threads" text that is no
+    // number).
     bool setOptionValue(std::string const& value, std::string const& key, int category);
     bool setOptionIntValue(std::int64_t value, std::string const& key, int category);
     // The category's shorthands.

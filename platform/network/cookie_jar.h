@@ -16,7 +16,8 @@ class CookieJar {
 public:
     virtual ~CookieJar() = default;
 
-    // Every kept cookie, in the order they were first kept where the jar knows it.
+    // Every kept cookie, in the order they were created; one that replaced another keeps the
+    // place of the one it replaced. The store's answers for a URL rely on it.
     virtual std::vector<Ref<NSHTTPCookie>> all() = 0;
     // Keeps the cookie in place of one with the same name, domain and path.
     virtual void put(Ref<NSHTTPCookie> cookie) = 0;

@@ -34,8 +34,8 @@ public:
 
     // Every live cookie, in the order they were first stored.
     std::vector<Ref<NSHTTPCookie>> cookies();
-    // The cookies a request to the URL would carry, longer paths first; empty for text that
-    // is not an absolute URL with a host.
+    // The cookies a request to the URL would carry, longer paths first, then those created
+    // earlier; empty for text that is not an absolute URL with a host.
     std::vector<Ref<NSHTTPCookie>> cookiesForURL(std::string_view url);
     void setCookie(Ref<NSHTTPCookie> cookie);
     // Removes the stored cookie with the same name, domain and path.

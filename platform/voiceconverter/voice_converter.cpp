@@ -12,7 +12,7 @@ extern "C" {
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <istream>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -31,12 +31,6 @@ struct DecoderCloser {
 struct EncoderCloser {
     void operator()(void* state) const { Encoder_Interface_exit(state); }
 };
-
-std::vector<std::uint8_t> readAll(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {}) : std::vector<std::uint8_t> {};
-}
 
 bool writeAll(std::string const& path, std::vector<std::uint8_t> const& bytes)
 {
@@ -57,27 +51,40 @@ bool failed(std::string const& target)
 
 bool VoiceConverter::amrToWav(std::string const& amrPath, std::string const& wavSavePath)
 {
-    auto const amr = readAll(amrPath);
-    if (amr.size() < kAmrHeader.size() || !std::equal(kAmrHeader.begin(), kAmrHeader.end(), amr.begin()))
+    std::ifstream amr(amrPath, std::ios::binary);
+    if (!amr)
+        return false;
+    std::ofstream wav(wavSavePath, std::ios::binary | std::ios::trunc);
+    bool const converted = amrToWav(amr, wav);
+    wav.close();
+    if (!converted || !wav)
+        return failed(wavSavePath);
+    return true;
+}
+
+bool VoiceConverter::amrToWav(std::istream& amr, std::ostream& wav)
+{
+    std::array<char, kAmrHeader.size()> header {};
+    if (!amr.read(header.data(), header.size()) || !std::equal(kAmrHeader.begin(), kAmrHeader.end(), header.begin()))
         return false;
     std::unique_ptr<void, DecoderCloser> decoder(Decoder_Interface_init());
     if (!decoder)
         return false;
-    std::vector<std::int16_t> samples;
-    for (std::size_t at = kAmrHeader.size(); at < amr.size();) {
-        std::size_t const bytes = kFrameBytes[(amr[at] >> 3) & 0x0F];
-        if (bytes == 0 || bytes > amr.size() - at)
+    audiofile::WavWriter writer(wav, kSampleRate, 1);
+    std::array<std::uint8_t, 32> frame {};
+    std::array<std::int16_t, kFrameSamples> samples {};
+    bool any = false;
+    for (int type; (type = amr.get()) != std::char_traits<char>::eof();) {
+        frame[0] = static_cast<std::uint8_t>(type);
+        std::size_t const bytes = kFrameBytes[(frame[0] >> 3) & 0x0F];
+        if (bytes == 0 || !amr.read(reinterpret_cast<char*>(frame.data() + 1), static_cast<std::streamsize>(bytes - 1)))
             return false;
-        std::size_t const before = samples.size();
-        samples.resize(before + kFrameSamples);
-        Decoder_Interface_Decode(decoder.get(), amr.data() + at, samples.data() + before, 0);
-        at += bytes;
+        Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
+        if (!writer.append(samples))
+            return false;
+        any = true;
     }
-    if (samples.empty())
-        return false;
-    if (!audiofile::writeWavFile(wavSavePath, samples, kSampleRate, 1))
-        return failed(wavSavePath);
-    return true;
+    return any && writer.finish();
 }
 
 bool VoiceConverter::wavToAmr(std::string const& wavPath, std::string const& amrSavePath)

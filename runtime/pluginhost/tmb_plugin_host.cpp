@@ -153,8 +153,11 @@ foundation::ErrorOr<void> TMBPluginHost::exec(std::string_view plugin, std::stri
     auto resolved = resolve(plugin, action);
     if (!resolved)
         return resolved.error();
-    auto method = methodFor(std::move(arguments), m_frameID);
     auto const label = callLabel(plugin, action);
+    // Its answer is its return value, which an asynchronous call has nowhere to put.
+    if (resolved.value().action.synchronous)
+        return hostError(kPluginHostSynchronousAction, "'" + label + "' is synchronous: call it with execSync");
+    auto method = methodFor(std::move(arguments), m_frameID);
     if (!admitted(resolved.value().action, *method, label))
         return {};
     // The plugin is held weakly until the call runs: releasing the plugins ends their lives at

@@ -7,9 +7,11 @@
 //
 // Calls: the action must be one the plugin's class declares (tmb_script_actions.h); anything
 // else answers kPluginHostUnknownAction. An asynchronous action runs on a later main-loop turn,
-// a synchronous one at once (execSync answers its data). exec of a synchronous action drops its
-// answer; execSync of an asynchronous one answers undefined. What an action raised becomes a
-// kPluginHostActionFailed error (and a system log line).
+// a synchronous one at once (execSync answers its data). exec of a synchronous action is refused
+// (kPluginHostSynchronousAction) and the action does not run: its answer is its return value,
+// and its arguments are its own, with no callback id to answer through. execSync of an
+// asynchronous one answers undefined (the action still answers its callback id). What an
+// action raised becomes a kPluginHostActionFailed error (and a system log line).
 //
 // An action declared with an arity (TMBArity) that is called with fewer arguments does not run
 // and answers nothing (execSync: undefined); the call is logged.
@@ -40,6 +42,7 @@ enum TMBPluginHostErrorCode : std::int64_t {
     kPluginHostUnknownAction = 2,
     kPluginHostActionFailed = 3,
     kPluginHostClosed = 4,
+    kPluginHostSynchronousAction = 5,
 };
 
 // The class every plugin's class descends from.

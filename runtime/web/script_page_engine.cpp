@@ -55,7 +55,8 @@ void ScriptPageEngine::load(std::filesystem::path const& file)
             "the script engine runs script pages only, not " + file.filename().string() });
     auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
     if (!bytes)
-        return m_client->pageLoaded(bytes.error());
+        return m_client->pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed,
+            "cannot read " + file.string() + ": " + bytes.error().message });
     runPage(std::string(bytes->begin(), bytes->end()), file.filename().string());
 }
 

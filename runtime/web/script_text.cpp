@@ -139,6 +139,8 @@ bool isScriptText(std::string_view utf8)
     return findFourByteLead(utf8, 0) == utf8.size() && foundation::isValidUtf8(utf8);
 }
 
+bool isFaithfulScriptText(std::string_view utf8) { return utf8.find("\xEF\xBF\xBD") == std::string_view::npos; }
+
 std::string scriptTextFromUtf8(std::string_view utf8)
 {
     std::string repaired;

@@ -27,6 +27,11 @@ bool isWellFormedScriptText(std::string_view heapText);
 // Multilingual Plane.
 bool isScriptText(std::string_view utf8);
 
+// False when the UTF-8 holds U+FFFD. Both page engines hand native code each lone surrogate of a
+// page's string as U+FFFD, so such text may stand for more than one string of the page: keys
+// that must name one thing only (window ids) take faithful text alone.
+bool isFaithfulScriptText(std::string_view utf8);
+
 // UTF-8 as heap text: a character outside the Basic Multilingual Plane becomes its surrogate
 // pair, so the page sees a string of length 2 for it; ill-formed UTF-8 becomes U+FFFD first.
 std::string scriptTextFromUtf8(std::string_view utf8);

@@ -40,6 +40,8 @@ enum TMBWebEngineErrorCode : std::int64_t {
     TMBWebEngineLoadFailed = 4,
     // The process that ran the page went away.
     TMBWebEngineCrashed = 5,
+    // The load gave way to another before it was in.
+    TMBWebEngineLoadReplaced = 6,
 };
 
 class TMBPageEngine {

@@ -271,7 +271,7 @@ void TMBWebEngine::beginLoad(LoadCompletion completion)
 {
     // A load in place of one still under way ends that one first.
     if (auto previous = std::exchange(m_loading, nullptr))
-        previous(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed, "another page was loaded" });
+        previous(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadReplaced, "another page was loaded" });
     m_loading = completion ? std::move(completion) : LoadCompletion([](foundation::ErrorOr<void>) { });
 }
 

@@ -15,7 +15,8 @@
 //                                          bridge observers
 //   setTimeout(fn, ms) / clearTimeout(id)  (the script engine: on the main loop)
 //   vexa.host.exit(code)                   to the exit handler (setExitHandler)
-// An unknown plugin or action makes exec / execSync throw an Error naming it.
+// An unknown plugin or action makes exec / execSync throw an Error naming it; so does exec of a
+// synchronous action, which it names as synchronous.
 //
 // Evaluation answers always come on a later main-loop turn, never inside the call. Results are
 // typed as on the platform: a string as NSString, a number as NSNumber (a script boolean as the

@@ -10,8 +10,8 @@
 //   synchronous   prompt(kPromptMarker, JSON array): ["exec" | "execSync", plugin, action, argsJSON],
 //                 ["native", path, argsJSON]; the answer is JSON: {} or {"value": v} or {"error": text}
 // An exec goes through the synchronous channel the first time a page names its plugin and
-// action (so an unknown one throws at once, as in the script engine), and through the
-// asynchronous one afterwards.
+// action (so an unknown or synchronous one throws at once, as in the script engine, and at each
+// later call too), and through the asynchronous one afterwards.
 
 #include <string>
 

@@ -8,7 +8,9 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace runtime::webkit {
 
@@ -53,9 +55,36 @@ struct Wait {
 
 void waitFor(Wait& wait) { pumpUntil([&] { return wait.done; }); }
 
+std::string identityOf(NSHTTPCookie const& cookie)
+{
+    return cookie.name() + '\0' + cookie.domain() + '\0' + cookie.path();
+}
+
 }
 
 std::vector<Ref<NSHTTPCookie>> WebKitCookieJar::all()
+{
+    auto cookies = engineCookies();
+    // Only what the engine still keeps stays in line.
+    std::map<std::string, std::uint64_t> created;
+    std::vector<std::pair<std::uint64_t, Ref<NSHTTPCookie>>> ordered;
+    ordered.reserve(cookies.size());
+    for (auto& cookie : cookies) {
+        auto identity = identityOf(*cookie);
+        auto const seen = m_created.find(identity);
+        auto const place = seen != m_created.end() ? seen->second : m_nextCreated++;
+        created.emplace(std::move(identity), place);
+        ordered.emplace_back(place, std::move(cookie));
+    }
+    m_created = std::move(created);
+    std::stable_sort(ordered.begin(), ordered.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    cookies.clear();
+    for (auto& [place, cookie] : ordered)
+        cookies.push_back(std::move(cookie));
+    return cookies;
+}
+
+std::vector<Ref<NSHTTPCookie>> WebKitCookieJar::engineCookies()
 {
     VX_CHECK_MAIN_THREAD();
     Wait wait;
@@ -77,6 +106,10 @@ std::vector<Ref<NSHTTPCookie>> WebKitCookieJar::all()
 void WebKitCookieJar::put(Ref<NSHTTPCookie> cookie)
 {
     VX_CHECK_MAIN_THREAD();
+    // What the engine made meanwhile came first; a replacement keeps the place it takes over.
+    all();
+    if (auto identity = identityOf(*cookie); !m_created.contains(identity))
+        m_created.emplace(std::move(identity), m_nextCreated++);
     auto soup = soupCookieOf(*cookie);
     Wait wait;
     webkit_cookie_manager_add_cookie(cookieManager(), soup.get(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -89,6 +122,7 @@ void WebKitCookieJar::put(Ref<NSHTTPCookie> cookie)
 void WebKitCookieJar::remove(NSHTTPCookie const& cookie)
 {
     VX_CHECK_MAIN_THREAD();
+    m_created.erase(identityOf(cookie));
     auto soup = soupCookieOf(cookie);
     Wait wait;
     webkit_cookie_manager_delete_cookie(cookieManager(), soup.get(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -108,6 +142,7 @@ void WebKitCookieJar::removeAll()
         static_cast<Wait*>(data)->done = true;
     }, &wait);
     waitFor(wait);
+    m_created.clear();
     // Pages hear of a clearing only after it is done; their documents read the cleared store once
     // they have.
     settleOpenPages();

@@ -5,8 +5,18 @@
 // the other way round, and clearing the cache clears both. The engine keeps them in its
 // persistent store under the sandbox (webkit_process.h). Every call waits for the engine's
 // answer, handling GLib's events meanwhile: main thread only.
+//
+// The engine tells no cookie's creation and lists its cookies by domain, so the jar keeps the
+// order of creation itself. A cookie the engine made on its own (a page's document.cookie, a
+// response's header, one kept from an earlier run) counts as made when the jar first sees it,
+// before any it is given after; cookies first seen together keep the engine's order, which is
+// theirs within each domain.
 
 #include "platform/network/cookie_jar.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
 
 namespace runtime::webkit {
 
@@ -16,6 +26,13 @@ public:
     void put(Ref<network::NSHTTPCookie> cookie) override;
     void remove(network::NSHTTPCookie const& cookie) override;
     void removeAll() override;
+
+private:
+    std::vector<Ref<network::NSHTTPCookie>> engineCookies();
+
+    // Each cookie seen (by name, domain and path) to its place in the order of creation.
+    std::map<std::string, std::uint64_t> m_created;
+    std::uint64_t m_nextCreated { 0 };
 };
 
 }

@@ -200,6 +200,7 @@ bool TMBCoreAppFrame::isInsidePageRoots(std::string const& url) const
 void TMBCoreAppFrame::failLoad(std::string const& reason)
 {
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime", "frame " + m_frameID + ": " + reason);
+    m_loadFailure = foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadFailed, reason };
     dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this)] {
         if (auto alive = frame.lock(); alive && !alive->m_closing)
             foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(alive));
@@ -257,10 +258,12 @@ void TMBCoreAppFrame::pageDidLoad(foundation::ErrorOr<void> const& loaded, std::
     if (!loaded) {
         foundation::SystemLog::write(foundation::SystemLog::Level::error, "runtime",
             "frame " + m_frameID + " failed to load " + what + ": " + loaded.error().message);
+        m_loadFailure = loaded.error();
         center.post(TMBCoreAppFrameLoadFailedNotificationKey, Ref<NSObject>(this));
         return;
     }
     m_loaded = true;
+    m_loadFailure.reset();
     center.post(TMBCoreAppFrameProgressChangeNotificationKey,
         foundation::NSArray::create({ Ref<NSObject>(this), foundation::NSNumber::numberWithDouble(1.0) }));
     center.post(TMBCoreAppFrameDidLoadNotificationKey, Ref<NSObject>(this));

@@ -23,6 +23,7 @@
 // Threading: main thread only. Lifetime: the window stack owns its frames; parent, opener and
 // children are weak links.
 
+#include "platform/foundation/error.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
@@ -30,6 +31,7 @@
 #include "runtime/window/tmb_title_n_view.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -111,6 +113,9 @@ public:
     // again first sends onReset to the frame's plugins and gets a fresh page.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
+    // Why the last load failed (as LoadFailed was posted), until a page is in; a page that
+    // cannot be loaded at all fails with TMBWebEngineLoadFailed.
+    std::optional<foundation::Error> const& loadFailure() const { return m_loadFailure; }
     // Keeps the URL until the frame is first shown (loadPendingPage).
     void loadPageWhenShown(std::string url) { m_pendingURL = std::move(url); }
     void loadPendingPage();
@@ -186,12 +191,14 @@ public:
     std::vector<Ref<uikit::UIView>> allSubNViews() const;
 
     // Content (tmb_core_app_frame_content.cpp). Operations with no pixels behind them here are
-    // recorded, in call order, for tests (contentOperations).
+    // recorded, in call order, for tests (contentOperations): the latest kRecordedContentOperations
+    // only, so that a page calling them without end holds no more than that.
     struct ContentOperation {
         std::string name;
         foundation::Value argument;
     };
-    std::vector<ContentOperation> const& contentOperations() const { return m_contentOperations; }
+    static constexpr std::size_t kRecordedContentOperations = 64;
+    std::deque<ContentOperation> const& contentOperations() const { return m_contentOperations; }
     void setSoftinputTemporary(foundation::Value options);
     void updateSubNViews(foundation::Value views);
     // Style sheets and preload scripts reach the page at each load, before its own scripts.
@@ -293,6 +300,7 @@ private:
     double m_duration { 0.3 };
     bool m_loaded { false };
     bool m_loading { false };
+    std::optional<foundation::Error> m_loadFailure;
     std::string m_pendingURL;
     std::string m_pagePath;
     bool m_closing { false };
@@ -312,7 +320,7 @@ private:
     foundation::Value m_shareOptions;
     bool m_titleBarBelowStatusBar { false };
     int m_touchRequests { 0 };
-    std::vector<ContentOperation> m_contentOperations;
+    std::deque<ContentOperation> m_contentOperations;
     std::vector<std::string> m_styleSheets;
     std::vector<std::string> m_preloadScripts;
     foundation::Value m_urlOverride;

@@ -21,6 +21,8 @@ std::string fileText(std::filesystem::path const& path)
 
 void TMBCoreAppFrame::record(std::string name, foundation::Value argument)
 {
+    if (m_contentOperations.size() == kRecordedContentOperations)
+        m_contentOperations.pop_front();
     m_contentOperations.push_back({ std::move(name), std::move(argument) });
 }
 

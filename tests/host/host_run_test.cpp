@@ -1,3 +1,4 @@
+#include "platform/foundation/file_manager.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -55,6 +56,43 @@ TEST_F(HostRun, APageThatThrowsIsReportedAndTheRunStillEnds)
     EXPECT_THAT(result.out, ::testing::StartsWith("[error] Uncaught"));
     EXPECT_THAT(result.out, HasSubstr("boom"));
 }
+
+struct UnloadableLaunchCase {
+    char const* name;
+    char const* launch;
+    // Written into www/ beside the launch script; none when empty.
+    char const* file;
+    std::vector<std::string> options;
+    char const* message;
+};
+
+void PrintTo(UnloadableLaunchCase const& c, std::ostream* os) { *os << c.name; }
+
+class HostRunLaunch : public HostRun, public ::testing::WithParamInterface<UnloadableLaunchCase> { };
+
+TEST_P(HostRunLaunch, APageThatCannotBeLoadedIsAFailureSaidOnStderr)
+{
+    auto const& c = GetParam();
+    auto const app = writeApp("console.log('the other page ran');");
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json",
+        std::string(R"({"id": "host.test", "launch": ")") + c.launch + R"("})"));
+    if (*c.file)
+        ASSERT_TRUE(files.writeFileAtomically(app / "www" / c.launch, c.file));
+
+    auto const result = run(app, c.options);
+
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostRunLaunch,
+    ::testing::Values(UnloadableLaunchCase { "MissingScript", "missing.js", "", {}, "cannot load the launch page missing.js" },
+        UnloadableLaunchCase { "MissingHtmlPage", "pages/missing.html", "", {}, "cannot load the launch page pages/missing.html" },
+        UnloadableLaunchCase { "HtmlPageForTheScriptEngine", "index.html", "<html><body><script>console.log('ran');</script></body></html>",
+            { "--engine", "script" }, "cannot load the launch page index.html: the script engine runs script pages only" }),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(HostRun, StorageWrittenInOneRunIsThereInTheNextWithTheSameSandbox)
 {

@@ -1,6 +1,6 @@
 // What a page reaches of the native UI without a person to answer it: a toast on the screen,
-// an action sheet it closes itself, a waiting view any page ends, the menu and the title bar; on
-// the pad, the action sheet as a popover.
+// an action sheet it closes itself, a waiting view any page ends, the menu and the title bar,
+// pickers given parts past any calendar; on the pad, the action sheet as a popover.
 
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
@@ -88,6 +88,25 @@ TEST_F(HostRun, OnThePadAnActionSheetIsAPopoverOverTheBottomOfThePage)
     EXPECT_GT(pad.count(258, 1110, 562, 1167, testsupport::isRedInk), 100) << "Delete, the last row: no cancel button";
     EXPECT_TRUE(testsupport::isColour(pad.at(410, 1172), 0xF7F7F7FF)) << "the arrow";
     EXPECT_TRUE(testsupport::isColour(pad.at(430, 1172), 0xFFFFFFFF));
+}
+
+// Date and time parts far past any calendar: the pickers show, and the page goes on.
+constexpr char kHugePickPage[] = R"(
+function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
+function answer() {}
+ui('pickDate', ['date', [vexa.bridge.callbackId(answer, answer), { startMonth: 1e308, startYear: 1e308, endDay: -1e308 }]]);
+ui('pickTime', ['time', [vexa.bridge.callbackId(answer, answer), { __hours: 1e308, __minutes: 1e308 }]]);
+setTimeout(function () {
+    console.log('still here');
+    vexa.host.exit(0);
+}, 0);
+)";
+
+TEST_F(HostRun, PickersTakePartsPastAnyCalendar)
+{
+    auto const result = run(writeApp(kHugePickPage, "host.nativeui.pick", kNativeUIPlugins));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "still here\n");
 }
 
 }

@@ -89,6 +89,23 @@ TEST_F(PageEngineRun, ThePagesCookiesAreTheNavigatorsAndTheCacheClearsThem)
     EXPECT_EQ(result.out, "navigator: page=from-the-page\npage: page=from-the-page; native=from-the-navigator\nafter clearing: [] null\n");
 }
 
+// Another page is loaded into the launch frame while an image of the launch page still loads:
+// the launch page was in, so the run is no failure.
+TEST_F(PageEngineRun, ALaunchPageReplacedBeforeItsLoadEndedIsNoFailure)
+{
+    testsupport::LoopbackHttpServer server;
+    testsupport::addNetworkTestRoutes(server);
+    auto const app = writePage(R"(<html><body><script>
+        console.log('the launch page ran');
+        vexa.bridge.exec('UI', 'execMethod', ['UI', 'load', ['host.replaced', ['next.js']]]);
+        </script><img src=")" + server.url("/stall") + R"("></body></html>)", "host.replaced", R"({"UI": "TGUI"})");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "www" / "next.js", "vexa.host.exit(0);"));
+    auto const result = run(app, { "--timeout", "20" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, ::testing::Not(::testing::HasSubstr("cannot load the launch page")));
+    EXPECT_THAT(result.out, ::testing::StartsWith("the launch page ran\n"));
+}
+
 TEST_F(PageEngineRun, APageThatNeverFinishesLoadingEndsAtTheTimeLimit)
 {
     testsupport::LoopbackHttpServer server;

@@ -105,4 +105,32 @@ TEST_F(HostRun, APageGivesItsWindowATitleBarWithABadgeARedDotAndAButtonStyle)
     EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isRedInk), 400) << "its badge";
 }
 
+// Two ids with lone surrogates would reach the plugin as one text: neither names a window. An id
+// outside the Basic Plane does.
+constexpr char kLoneSurrogatePage[] = R"(
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
+var grinning = 's\ud83d\ude00';
+var events = vexa.bridge.callbackId(function (e) {
+    if (e.evt !== 'loaded')
+        return;
+    var ids = query('enumWindow', []).map(function (w) { return w.uuid; });
+    console.log('windows ' + ids.length + ' ' + (ids[1] === grinning));
+    vexa.host.exit(0);
+});
+ui('NWindow', ['w\ud800', ['second.js', {}]]);
+ui('NWindow', ['w\udc00', ['second.js', {}]]);
+ui('NWindow', [grinning, ['second.js', {}, events]]);
+ui('addEventListener', [grinning, ['loaded']]);
+)";
+
+TEST_F(HostRun, WindowIdsWithLoneSurrogatesNameNoWindow)
+{
+    auto const app = writeApp(kLoneSurrogatePage, "host.windows.lone", kWindowsPlugins);
+    std::ofstream(app / "www" / "second.js") << "var up = true;\n";
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "windows 2 true\n");
+}
+
 }

@@ -1,5 +1,6 @@
 #include "ui/nativeui/date_pick_options.h"
 
+#include "platform/foundation/coercion.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/plugin/call_arguments.h"
 
@@ -9,10 +10,12 @@ namespace ui {
 
 namespace {
 
+// A part as the date maker's int fields hold it, so that months from 0 and hours in seconds stay
+// within range whatever a page sends.
 std::optional<std::int64_t> number(foundation::Value const& options, std::string_view key)
 {
     auto const& value = options[key];
-    return value.isNumber() ? std::optional(value.asInt()) : std::nullopt;
+    return value.isNumber() ? std::optional<std::int64_t>(foundation::clampedIntPart(value.asDouble())) : std::nullopt;
 }
 
 // The anchor of the picker's popover: the frame's centre, or what the popover option says.

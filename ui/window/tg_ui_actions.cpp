@@ -50,7 +50,7 @@ Ref<TMBCoreAppFrame> TGUI::JSWindow_NWindow(Arg arg, bool immediatelyLoad)
     ui::WindowArguments const P(arg);
     auto app = appContext();
     auto caller = JSFrameContext();
-    if (P.count() < 2 || !app || !caller)
+    if (P.count() < 2 || !app || !caller || ui::isAmbiguousId(P.target()))
         return nullptr;
     auto const own = P.own();
     auto const url = own.string(0);
@@ -85,7 +85,7 @@ void TGUI::JSWindow_createGroup(Arg arg)
     auto stack = windowStack();
     auto caller = JSFrameContext();
     auto const groupId = P.all().string(0);
-    if (!stack || !caller || !groupId || !P.all()[1].isArray())
+    if (!stack || !caller || !groupId || ui::isAmbiguousId(*groupId) || !P.all()[1].isArray())
         return;
     auto const own = P.own();
     auto const members = own.array(0);

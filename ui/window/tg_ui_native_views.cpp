@@ -54,7 +54,7 @@ void TGUI::JSWindow_createView(Arg arg)
     auto const& options = own[2];
     auto const className = getViewInstance(type);
     objc::Class* cls = className.empty() ? nullptr : objc::classNamed(className);
-    if (!viewId || !cls || !cls->canAllocate())
+    if (!viewId || ui::isAmbiguousId(*viewId) || !cls || !cls->canAllocate())
         return;
 
     Ref<NSObject> made;

@@ -1,6 +1,7 @@
 #include "ui/window/window_arguments.h"
 
 #include "platform/foundation/boxing.h"
+#include "runtime/web/script_text.h"
 
 #include <cstdlib>
 
@@ -11,6 +12,8 @@ WindowArguments::WindowArguments(Ref<NSObject> const& boxed)
     , m_all(m_value)
 {
 }
+
+bool isAmbiguousId(foundation::Value const& id) { return id.isString() && !runtime::isFaithfulScriptText(id.asString()); }
 
 std::optional<float> secondsFromMilliseconds(foundation::Value const& value, bool acceptStrings)
 {

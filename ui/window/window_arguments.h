@@ -32,6 +32,10 @@ private:
     runtime::CallArguments m_all;
 };
 
+// An id a page gave that may stand for more than one of its strings (runtime/web/script_text.h):
+// it names no window, group or view, so none is made under it.
+bool isAmbiguousId(foundation::Value const& id);
+
 // A duration in milliseconds as seconds, in single precision as the animator takes it. Strings
 // count only when `acceptStrings` (their leading number, 0 when there is none).
 std::optional<float> secondsFromMilliseconds(foundation::Value const& value, bool acceptStrings);

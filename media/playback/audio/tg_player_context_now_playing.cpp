@@ -2,6 +2,7 @@
 
 #include "media/playback/audio/tg_player_context.h"
 
+#include "platform/foundation/coercion.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/mediaplayer/mp_now_playing_info_center.h"
 #include "platform/mediaplayer/mp_remote_command_center.h"
@@ -68,7 +69,7 @@ void TGPlayerContext::setPlayingCenterInfo(bool newInfo)
     auto publish = [rate, duration, elapsed](Ref<foundation::NSMutableDictionary> info) {
         info->setObject(foundation::NSNumber::numberWithFloat(static_cast<float>(duration)).get(), MPMediaItemPropertyPlaybackDuration);
         info->setObject(foundation::NSNumber::numberWithFloat(static_cast<float>(elapsed)).get(), MPNowPlayingInfoPropertyElapsedPlaybackTime);
-        info->setObject(foundation::NSNumber::numberWithInt(static_cast<int>(rate)).get(), MPNowPlayingInfoPropertyPlaybackRate);
+        info->setObject(foundation::NSNumber::numberWithInt(foundation::clampedIntPart(rate)).get(), MPNowPlayingInfoPropertyPlaybackRate);
         MPNowPlayingInfoCenter::defaultCenter()->setNowPlayingInfo(info);
     };
     if (!newInfo) {

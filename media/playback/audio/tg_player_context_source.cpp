@@ -72,6 +72,10 @@ void TGPlayerContext::resolveSource(Resolved then)
 void TGPlayerContext::failResolution(std::int64_t code)
 {
     m_loadError = static_cast<std::int32_t>(code);
+    // A play still wanted (asked while the source was converted, or before it changed) hears
+    // why no sound comes, as it does from a failing item.
+    if (m_isNeedPlay && !m_jsCallbackId.empty())
+        m_sink.answerError(m_jsCallbackId, code);
     sendErrorEvent(code);
 }
 

@@ -59,6 +59,16 @@ TEST_F(Cookies, ALocalPageSetsAndGetsTheCookiesOfAnyURL)
     }
 }
 
+TEST_F(Cookies, ACookieTextListsLongerPathsFirstThenTheCookiesMadeEarlier)
+{
+    auto& local = *app.mainFrame();
+    for (auto const* made : { "a=1", "b=2; Domain=example.com", "p=3; Path=/cart", "d=4; Domain=shop.example.com", "f=6", "g=7",
+             "a=8", "b=2; Domain=example.com; Max-Age=0", "b=9; Domain=example.com" })
+        setCookie(local, "http://shop.example.com/", made);
+
+    EXPECT_EQ(cookie("http://shop.example.com/cart/list"), "p=3; a=8; d=4; f=6; g=7; b=9");
+}
+
 TEST_F(Cookies, RemovingTakesTheURLsCookiesTheSessionCookiesOrAll)
 {
     storeAcrossSites();

@@ -203,5 +203,28 @@ TEST(Coercion, StringValueGivesNumbersTheirText)
     EXPECT_EQ(stringValue(arguments()["missing"], "default"), "default");
 }
 
+TEST(Coercion, ClampedIntPartKeepsTheIntegerPartWithinInt)
+{
+    constexpr auto kIntMax = std::numeric_limits<int>::max();
+    constexpr auto kIntMin = std::numeric_limits<int>::min();
+    struct Case {
+        double number;
+        int value;
+    } const cases[] = {
+        { 2.7, 2 },
+        { -2.7, -2 },
+        { 0.5, 0 },
+        { 2147483647.9, kIntMax },
+        { 3e9, kIntMax },
+        { -3e9, kIntMin },
+        { 1e308, kIntMax },
+        { kInfinity, kIntMax },
+        { -kInfinity, kIntMin },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(clampedIntPart(c.number), c.value) << c.number;
+}
+
 }
 }

@@ -143,6 +143,16 @@ TEST_F(BridgeRoundTrip, WhatThrowsWhileASynchronousCallIsReadReachesThePageAndNo
     EXPECT_EQ(Value(RTRecordingPlugin::lastMethod()->arguments()), Value::array({ "as 0", Value::array({ nullptr }) }));
 }
 
+TEST_F(BridgeRoundTrip, ASynchronousActionCalledThroughExecDoesNotRun)
+{
+    startApp("");
+
+    pageValue("(function () { try { vexa.bridge.exec('rec', 'closeApp', []); } catch (e) { } })()");
+    app->runUntilIdle();
+
+    EXPECT_TRUE(app->mainFrame());
+}
+
 struct BadCall {
     char const* script;
     char const* messagePart;
@@ -167,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BridgeErrors, ::testing::Values(
     BadCall { "vexa.bridge.exec('rec', 'missing', [])", "unknown action 'rec.missing'" },
     BadCall { "vexa.bridge.execSync('rec', 'missing', [])", "unknown action 'rec.missing'" },
     BadCall { "vexa.bridge.exec('rec', 'notAnAction', [])", "unknown action 'rec.notAnAction'" },
+    BadCall { "vexa.bridge.exec('rec', 'raw', [vexa.bridge.callbackId(function () {})])",
+        "'rec.raw' is synchronous: call it with execSync" },
     BadCall { "vexa.bridge.exec('bad', 'x', [])", "names no plugin class" },
     BadCall { "vexa.bridge.exec('ghost', 'x', [])", "names no plugin class" },
     BadCall { "vexa.bridge.execSync('rec', 'explode', [])", "exploded on purpose" }));

@@ -42,6 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, FromHeap,
         TextCase { "Overlong", "\xC0\xAF", kReplacement + kReplacement }),
     [](auto const& info) { return std::string(info.param.label); });
 
+// Two different page strings meet in one native text: that text is not faithful to either.
+TEST(FaithfulText, IsWhatNoLoneSurrogateBecame)
+{
+    auto const fromHigh = runtime::utf8FromScriptText("x\xED\xA0\xBD");
+    auto const fromLow = runtime::utf8FromScriptText("x\xED\xB8\x80");
+    EXPECT_EQ(fromHigh, fromLow);
+    EXPECT_FALSE(runtime::isFaithfulScriptText(fromHigh));
+    EXPECT_TRUE(runtime::isFaithfulScriptText(runtime::utf8FromScriptText("x" + kGrinningHeap)));
+    EXPECT_TRUE(runtime::isFaithfulScriptText("caf\xC3\xA9"));
+}
+
 class IntoHeap : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(IntoHeap, WritesSurrogatePairs)

@@ -187,6 +187,9 @@ TEST_F(DatePicks, DateOptionsBecomeThePickersSettings)
         { "setMonth 0 alone: this year, today's day", Value::dictionary({ { "setMonth", 0 } }), { 1900, 1, 1 }, { 9999, 12, 31 }, { 2024, 1, 31 } },
         { "a short month keeps the day inside it", Value::dictionary({ { "setMonth", 1 } }), { 1900, 1, 1 }, { 9999, 12, 31 }, { 2024, 2, 29 } },
         { "strings are no numbers", Value::dictionary({ { "startYear", "2000" }, { "setDay", "5" } }), { 1900, 1, 1 }, { 9999, 12, 31 }, today },
+        // The month held to int's range is 2^31: August, 178956970 years on.
+        { "parts past int's range are held to it", Value::dictionary({ { "startMonth", 1e308 } }), { 178958870, 8, 1 }, { 9999, 12, 31 },
+            today },
     };
     for (auto const& c : cases) {
         auto picker = pick("pickDate", "k", "d1", c.options);
@@ -222,6 +225,11 @@ TEST_F(DatePicks, TimeOptionsPickACountDownForTwentyFourHoursOrATime)
     counting->confirm();
     loop.runUntilIdle();
     EXPECT_EQ(messages("t1"), (std::vector<Value> { "2024/03/31 08:30:00" }));
+
+    auto huge = pick("pickTime", "k", "t3", Value::dictionary({ { "__hours", 1e308 }, { "__minutes", -1e308 } }));
+    EXPECT_EQ(huge->countDownDuration(), 2147483647.0 * 3600 - 2147483648.0 * 60) << "held to int's range";
+    huge->cancel();
+    loop.runUntilIdle();
 
     auto clock = pick("pickTime", "k", "t2", Value::dictionary({ { "is24Hour", false }, { "__hours", 8 } }));
     EXPECT_EQ(clock->datePickerMode(), UIDatePickerModeTime);

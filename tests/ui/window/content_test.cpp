@@ -218,6 +218,19 @@ TEST_F(Content, InterceptedLoadsReachTheirListenerInTheirApp)
     EXPECT_EQ(results("cbo").size(), 1u);
 }
 
+// A page may call these without end: the frame keeps the latest calls only.
+TEST_F(Content, TheRecordOfContentCallsKeepsTheLatestOnly)
+{
+    std::size_t const calls = TMBCoreAppFrame::kRecordedContentOperations * 3;
+    std::string const payload(1024, 'x');
+    for (std::size_t i = 0; i < calls; ++i)
+        act("test", Value::array({ "w", Value::array({ Value::array({ i, payload }) }) }));
+    auto const& ops = w->contentOperations();
+    ASSERT_EQ(ops.size(), TMBCoreAppFrame::kRecordedContentOperations);
+    EXPECT_EQ(ops.front().argument, Value::array({ calls - TMBCoreAppFrame::kRecordedContentOperations, payload }));
+    EXPECT_EQ(ops.back().argument, Value::array({ calls - 1, payload }));
+}
+
 TEST_F(Content, TitleBarOperationsReceiveTheWholeArguments)
 {
     Value const P = Value::array({ "w", Value::array({ Value::dictionary({ { "index", 0 }, { "text", "9" } }) }) });

@@ -154,5 +154,26 @@ TEST_F(Creation, SelectingMinusOneOrNothingLeavesTheGroup)
     EXPECT_EQ(stack()->getWebviewGroupByID("g")->selectIndex(), 1);
 }
 
+// A page's lone surrogates reach the plugin as U+FFFD, so "w\ud800" and "w\udc00" would both be
+// this id: nothing is made under it. A character outside the Basic Plane is an id like any other.
+TEST_F(Creation, NothingIsMadeUnderAnIdThatMayStandForSeveral)
+{
+    std::string const ambiguous = "w\xEF\xBF\xBD";
+    std::string const grinning = "w\xF0\x9F\x98\x80";
+    auto const before = stack()->allFrames().size();
+    for (auto const& id : { ambiguous, grinning }) {
+        act("NWindow", Value::array({ id, Value::array({ "sub/page.js" }) }));
+        act("createGroup", Value::array({ "g" + id, Value::array({ Value::array({}) }) }));
+        act("createView", Value::array({ nullptr, Value::array({ "test", "v" + id }) }));
+    }
+    EXPECT_FALSE(window(ambiguous));
+    EXPECT_FALSE(stack()->getWebviewGroupByID("g" + ambiguous));
+    EXPECT_FALSE(plugin()->createdView("v" + ambiguous));
+    EXPECT_TRUE(window(grinning));
+    EXPECT_TRUE(stack()->getWebviewGroupByID("g" + grinning));
+    EXPECT_TRUE(plugin()->createdView("v" + grinning));
+    EXPECT_EQ(stack()->allFrames().size(), before + 1);
+}
+
 }
 }

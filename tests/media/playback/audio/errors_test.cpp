@@ -1,5 +1,6 @@
 #include "tests/media/playback/audio/audio_fixture.h"
 
+#include "tests/support/held_background_work.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/refusing_port.h"
 
@@ -49,6 +50,26 @@ TEST_F(Errors, ResolutionFailuresAreStoredForLaterListenersAndPlays)
         EXPECT_EQ(answered[0].status(), 2);
         EXPECT_EQ(answered[0].message()["code"], Value(row.code));
     }
+}
+
+// A play asked while the AMR file is being converted waits for it: a failed conversion answers it.
+TEST_F(Errors, APlayWaitingForAConversionHearsItsFailure)
+{
+    write(www() / "broken.amr", "#!AMR\n\x48garbage");
+    testsupport::HeldBackgroundWork held;
+    create("p", Value::dictionary({ { "src", "_www/broken.amr" } }));
+    listen("p", { "error" });
+    exec("play", Value::array({ "p", "cb" }));
+    EXPECT_TRUE(results("cb").empty()) << "the conversion has not run";
+
+    held.letRun();
+    app.runUntilIdle();
+    auto const answered = results("cb");
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].status(), 2);
+    EXPECT_EQ(answered[0].message()["code"], Value(-5));
+    ASSERT_EQ(results("p.error").size(), 1u);
+    EXPECT_EQ(results("p.error")[0].message(), errorEvent(-5, *plugin()));
 }
 
 // Whether the item fails before or after the play, the play is answered.

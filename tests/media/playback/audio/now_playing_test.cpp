@@ -7,6 +7,7 @@
 #include "tests/support/loopback_http_server.h"
 
 #include <fstream>
+#include <limits>
 
 namespace audiotest {
 namespace {
@@ -81,6 +82,22 @@ TEST_F(NowPlaying, AMissingCoverPublishesTheTextsOnly)
         ASSERT_TRUE(runUntil([&] { return texts().size() == 3 && (!row.artwork || artwork()); }));
         app.runUntilIdle();
         EXPECT_EQ(static_cast<bool>(artwork()), row.artwork);
+    }
+}
+
+// The centre's rate is an int: the rate's integer part, held to that range.
+TEST_F(NowPlaying, ThePublishedRateIsTheIntegerPartOfThePlayersRate)
+{
+    create("p", Value::dictionary({ { "backgroundControl", true } }));
+    exec("play", Value::array({ "p", "cb" }));
+    struct Row {
+        double rate;
+        int published;
+    };
+    for (auto const& row : { Row { 2.7, 2 }, Row { 3e9, std::numeric_limits<int>::max() }, Row { 0.5, 0 } }) {
+        exec("playbackRate", Value::array({ "p", row.rate }));
+        ASSERT_TRUE(info()) << row.rate;
+        EXPECT_EQ(foundation::unbox(info()->objectForKey(MPNowPlayingInfoPropertyPlaybackRate)), Value(row.published)) << row.rate;
     }
 }
 
