@@ -7,9 +7,8 @@
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_screen.h"
-#include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_window.h"
-#include "runtime/localization/qn_localizable.h"
+#include "runtime/ui/cancel_ok_toolbar.h"
 #include "runtime/ui/presenting_controller.h"
 
 #include <algorithm>
@@ -21,8 +20,6 @@ using foundation::NSDate;
 namespace {
 
 constexpr CGFloat kSheetHeight = 260;
-constexpr CGFloat kToolbarHeight = 44;
-constexpr CGFloat kToolbarSpace = 20;
 constexpr CGFloat kTitleSize = 17;
 constexpr std::int64_t kLastYear = 9999;
 
@@ -34,13 +31,6 @@ std::string twoDigits(std::int64_t n)
     char text[24];
     std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(n));
     return text;
-}
-
-Ref<uikit::UIBarButtonItem> toolbarSpace(uikit::NSInteger kind, CGFloat width = 0)
-{
-    auto item = objc::make<uikit::UIBarButtonItem>()->initWithBarButtonSystemItem(kind, nullptr, {});
-    item->setWidth(width);
-    return item;
 }
 
 }
@@ -89,15 +79,9 @@ void TMBUIDateTimePickerViewController::loadView()
     sheet->setBackgroundColor(uikit::UIColor::systemBackgroundColor());
     sheet->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleTopMargin);
 
-    auto toolbar = objc::make<uikit::UIToolbar>(CGRect { { 0, 0 }, { width, kToolbarHeight } });
-    toolbar->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth);
     Ref<NSObject> const self(this);
-    auto cancelItem = objc::make<uikit::UIBarButtonItem>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("Cancel"),
-        uikit::UIBarButtonItemStylePlain, self, "cancelTapped");
-    auto okItem = objc::make<uikit::UIBarButtonItem>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("OK"),
-        uikit::UIBarButtonItemStyleDone, self, "doneTapped");
-    toolbar->setItems({ toolbarSpace(uikit::UIBarButtonSystemItemFixedSpace, kToolbarSpace), cancelItem,
-        toolbarSpace(uikit::UIBarButtonSystemItemFlexibleSpace), okItem, toolbarSpace(uikit::UIBarButtonSystemItemFixedSpace, kToolbarSpace) });
+    auto toolbar = runtime::makeCancelOkToolbar(width, self, "cancelTapped", "doneTapped", uikit::UIBarButtonItemStyleDone);
+    toolbar->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth);
     auto heading = objc::make<uikit::UILabel>(toolbar->bounds());
     heading->setText(title());
     heading->setFont(uikit::UIFont::boldSystemFontOfSize(kTitleSize));
@@ -106,7 +90,8 @@ void TMBUIDateTimePickerViewController::loadView()
     heading->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth);
     toolbar->addSubview(heading);
 
-    m_wheel = objc::make<uikit::UIPickerView>(CGRect { { 0, kToolbarHeight }, { width, kSheetHeight - kToolbarHeight } });
+    CGFloat const barHeight = runtime::kCancelOkToolbarHeight;
+    m_wheel = objc::make<uikit::UIPickerView>(CGRect { { 0, barHeight }, { width, kSheetHeight - barHeight } });
     m_wheel->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth);
     m_wheel->setDataSource(self);
     m_wheel->setDelegate(self);
