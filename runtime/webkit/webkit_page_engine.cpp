@@ -378,8 +378,13 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     g_signal_connect(view->content, (std::string("script-message-received::") + kMessageHandler).c_str(),
         G_CALLBACK(onScriptMessage), view.get());
     view->installScripts();
-    view->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext(), "user-content-manager",
-        view->content, nullptr));
+    // The app's views share a page process where WebKit lets them, so that a window costs its page's
+    // load, not a process start. Each keeps its own content manager, settings and extension page;
+    // a related view is of the context of the one it relates to, which is ours.
+    WebKitWebView* related = openViews().empty() ? nullptr : openViews().begin()->first;
+    view->view = WEBKIT_WEB_VIEW(related
+            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", view->content, nullptr)
+            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext(), "user-content-manager", view->content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view->view);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     g_signal_connect(view->view, "script-dialog", G_CALLBACK(onScriptDialog), view.get());

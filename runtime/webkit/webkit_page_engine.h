@@ -1,7 +1,8 @@
 #pragma once
 
 // The page engine over WebKitGTK: one web view per frame in an offscreen window sized to the
-// frame, running real HTML pages (a script page runs in a minimal page of our own). The bridge
+// frame, running real HTML pages (a script page runs in a minimal page of our own); the views
+// share a page process where WebKit lets them, each with its own content. The bridge
 // script (webkit_bridge_script.h) gives the page `vexa`; its asynchronous messages and its
 // synchronous prompts reach the client on the main thread as GLib events. Answers and calls go
 // to the page as a fixed function called with its arguments as values, never spliced into text.

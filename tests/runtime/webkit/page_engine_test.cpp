@@ -1,9 +1,11 @@
 // The browser engine behind a frame: evaluation answers typed as the script engine's, calls to
 // page functions with values that are never spliced into script, and a page whose process goes
-// away is loaded again with the recovery event.
+// away is loaded again with the recovery event; windows sharing a page process keep their own pages.
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
+#include "runtime/app/h5_core_webview_create_options.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -184,6 +186,50 @@ TEST_F(PageEngineFixture, APageWhoseProcessWentAwayIsLoadedAgainWithTheRecoveryE
     EXPECT_TRUE(waitFor([&] { return loads == 1; }));
     EXPECT_EQ(recovered, 1);
     EXPECT_TRUE(frame->webEngine()->hasPage());
+    center.removeObserver(&watcher);
+}
+
+
+// The app's windows share a page process: each page keeps its own globals and gets its own
+// results through the extension, under the same callback id, and both are loaded again when the
+// process goes.
+TEST_F(PageEngineFixture, WindowsSharingAPageProcessKeepTheirOwnPagesAndResults)
+{
+    std::string const page = "<html><body><script>window.got = [];"
+                             " window.cb = vexa.bridge.callbackId(function (m) { got.push(m); });</script></body></html>";
+    startApp(page, {}, { { "www/second.html", page } });
+    auto options = H5CoreWebviewCreateOptins::createOptions();
+    options->setUUID("second");
+    options->setOpenedWebviewId(app->mainFrame()->frameID());
+    options->setImmediatelyLoad(true);
+    Ref<TMBCoreAppFrame> const frames[] = { app->mainFrame(), app->app()->createWebview("second.html", options) };
+    ASSERT_TRUE(frames[1]);
+    ASSERT_TRUE(waitFor([&] { return frames[1]->isLoaded() && runtime::webkit::pagesHaveTheirExtension(); }));
+    auto value = [&](TMBCoreAppFrame* frame, char const* expression) {
+        std::optional<Value> got;
+        frame->webEngine()->evaluateJavaScript(expression,
+            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
+        waitFor([&] { return got.has_value(); });
+        return got.value_or(Value());
+    };
+    std::string const callback = value(frames[0].get(), "cb").asString();
+    ASSERT_EQ(value(frames[1].get(), "cb"), Value(callback));
+
+    value(frames[0].get(), "window.mark = 'main'");
+    frames[0]->webEngine()->deliverResult(callback, R"({"status":1,"message":"to main","keepCallback":true})");
+    frames[1]->webEngine()->deliverResult(callback, R"({"status":1,"message":"to second","keepCallback":true})");
+    ASSERT_TRUE(waitFor([&] { return value(frames[0].get(), "got.length") == Value(1) && value(frames[1].get(), "got.length") == Value(1); }));
+    EXPECT_EQ(value(frames[0].get(), "got.join() + ' ' + window.mark"), Value("to main main"));
+    EXPECT_EQ(value(frames[1].get(), "got.join() + ' ' + typeof window.mark"), Value("to second undefined"));
+
+    int loads = 0;
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    int const watcher = 0;
+    for (auto const& frame : frames)
+        center.addObserver(&watcher, TMBCoreAppFrameDidLoadNotificationKey, frame.get(), [&](foundation::NSNotification const&) { ++loads; });
+    runtime::webkit::endPageProcesses();
+    EXPECT_TRUE(waitFor([&] { return loads == 2 && runtime::webkit::pagesHaveTheirExtension(); }));
+    EXPECT_TRUE(frames[0]->webEngine()->hasPage() && frames[1]->webEngine()->hasPage());
     center.removeObserver(&watcher);
 }
 
