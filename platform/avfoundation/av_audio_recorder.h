@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace avfoundation {
 
@@ -65,6 +66,8 @@ private:
     RecordingFormat m_format;
     std::unique_ptr<RecordingFile> m_file;
     std::unique_ptr<AudioInputStream> m_input;
+    // The latest capture's frames; its memory serves the next.
+    std::vector<std::int16_t> m_captured;
     dispatch::Timer m_timer;
     bool m_recording { false };
     bool m_stopped { false };
