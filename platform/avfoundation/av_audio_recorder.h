@@ -33,7 +33,8 @@ class AudioInputStream;
 class AVAudioRecorder : public NSObject {
     OBJC_CLASS(AVAudioRecorder, NSObject)
 public:
-    static constexpr double kCaptureInterval = 0.02;
+    // Each capture wakes the main loop: fewer and longer ones cost less than many short.
+    static constexpr double kCaptureInterval = 0.25;
 
     static void defineMethods(objc::ClassBuilder<AVAudioRecorder>&);
     // "initWithURL:settings:error:": null with `error` filled when the settings cannot be recorded.

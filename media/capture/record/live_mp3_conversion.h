@@ -26,7 +26,8 @@
 class LiveMp3Conversion {
 public:
     static constexpr std::size_t kChunkFrames = 8192;
-    static constexpr double kPollSeconds = 0.05;
+    // Each poll finds a chunk or more at 44.1 kHz: waking costs more than the encoding waits.
+    static constexpr double kPollSeconds = 0.5;
 
     struct Job {
         std::filesystem::path recording;
