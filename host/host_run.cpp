@@ -62,23 +62,23 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
+    // The limit holds until the application has ended: drawing the screenshot and the end can
+    // be stuck as well as the loop.
+    std::optional<RunWatchdog> watchdog;
+    if (options.timeoutSeconds)
+        watchdog.emplace(*options.timeoutSeconds, loop);
     int status;
     {
         LaunchPageWatch launchPage([&](std::string const& why) {
             report("cannot load the launch page " + launch + ": " + why);
             loop.quit(kSetUpFailedStatus);
         });
-        std::optional<RunWatchdog> watchdog;
-        if (options.timeoutSeconds)
-            watchdog.emplace(*options.timeoutSeconds, loop);
         try {
             status = app::appMain(argc, argv);
         } catch (std::exception const& exception) {
             report(exception.what());
             status = kFailedStatus;
         }
-        if (watchdog && watchdog->fired())
-            status = kTimeoutStatus;
     }
     TMBWebEngine::setExitHandler(nullptr);
     if (options.screenshotFile) {
@@ -90,7 +90,7 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
         }
     }
     endApplication(loop);
-    return status;
+    return watchdog && watchdog->fired() ? kTimeoutStatus : status;
 }
 
 }

@@ -1,5 +1,6 @@
 #include "host/run_watchdog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,7 +8,7 @@ namespace host {
 
 namespace {
 
-constexpr std::chrono::seconds kGraceForStuckLoop { 5 };
+constexpr double kLongestGrace = 5;
 
 }
 
@@ -44,9 +45,11 @@ void RunWatchdog::watch(std::chrono::steady_clock::time_point limit)
     m_fired = true;
     std::fprintf(stderr, "vexa-shell: the app was still running after %g seconds; stopping it\n", m_seconds);
     m_loop.quit(kTimeoutStatus);
-    if (m_cancelled.wait_for(guard, kGraceForStuckLoop, [&] { return m_done; }))
+    // A short limit asks for a short run, its end included.
+    double const grace = std::min(m_seconds, kLongestGrace);
+    if (m_cancelled.wait_for(guard, std::chrono::duration<double>(grace), [&] { return m_done; }))
         return;
-    std::fputs("vexa-shell: the app does not stop\n", stderr);
+    std::fprintf(stderr, "vexa-shell: the app is stuck and did not stop within %g more seconds; ending it\n", grace);
     std::fflush(nullptr);
     std::_Exit(kTimeoutStatus);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The host's time limit. When it runs out the watchdog says so on stderr and quits the main loop
-// with kTimeoutStatus; a loop that still has not come back a few seconds later (a page stuck in
-// a script) ends the process with that status.
+// with kTimeoutStatus, leaving the run a grace (as long as the limit, at most a few seconds) to
+// finish the task in hand and end. A run still not done after it (a page stuck in a script, a
+// drawing that never ends, with the loop running or not) ends the process at once with that
+// status, saying so.
 //
 // Threading: make and destroy it on the main thread; it waits on a thread of its own.
 // Lifetime: the loop outlives it; destruction cancels the limit.

@@ -8,6 +8,8 @@
 #include "platform/objc/send.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 OBJC_DEFINE_CLASS(danmaku::CommentOverlayView)
 
@@ -189,18 +191,25 @@ bool CommentOverlayView::tryToEnter(Ref<CommentItem> const& comment, double play
 
 std::size_t CommentOverlayView::rowCount() const
 {
-    auto const rows = static_cast<std::size_t>(bounds().size.height / m_configuration->rowHeight());
-    return std::max<std::size_t>(1, rows);
+    // A height of any size or sign stays off the integer conversion.
+    double const rows = std::floor(bounds().size.height / m_configuration->rowHeight());
+    if (!(rows >= 1))
+        return 1;
+    constexpr auto most = std::numeric_limits<std::size_t>::max();
+    return rows < static_cast<double>(most) ? static_cast<std::size_t>(rows) : most;
 }
 
 // A row is free when the comment that entered it last has fully come in from the right edge
 // and will be out at the left before the new one reaches it there. Cells move linearly, so
 // checking both ends of the crossing is enough; comments before the last are further ahead.
+// With n comments shown, one of the first n + 1 rows holds none: the rows looked at are bounded
+// by the comments on screen, not by how tall the view is.
 std::size_t CommentOverlayView::freeRow(CGFloat width, double playTime) const
 {
     double const duration = m_configuration->displayDuration();
     CGFloat const viewWidth = bounds().size.width;
-    std::vector<ShownComment const*> last(rowCount(), nullptr);
+    std::size_t const rows = rowCount();
+    std::vector<ShownComment const*> last(std::min(rows, m_shown.size() + 1), nullptr);
     for (auto const& shown : m_shown)
         if (shown.row < last.size() && (!last[shown.row] || last[shown.row]->enteredAt <= shown.enteredAt))
             last[shown.row] = &shown;
@@ -216,7 +225,7 @@ std::size_t CommentOverlayView::freeRow(CGFloat width, double playTime) const
         if (fullyIn && outFirst)
             return row;
     }
-    return last.size();
+    return rows;
 }
 
 void CommentOverlayView::place(ShownComment const& shown, double playTime)

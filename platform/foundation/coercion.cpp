@@ -177,10 +177,28 @@ bool lenientBoolValue(Value const& value, bool defaultValue) noexcept
 
 int clampedIntPart(double number) noexcept
 {
-    if (std::isnan(number))
+    return static_cast<int>(std::clamp<std::int64_t>(saturatingInt(number), std::numeric_limits<int>::min(),
+        std::numeric_limits<int>::max()));
+}
+
+std::int64_t saturatingInt(double value) noexcept
+{
+    if (std::isnan(value))
         return 0;
-    return static_cast<int>(std::clamp(number, static_cast<double>(std::numeric_limits<int>::min()),
-        static_cast<double>(std::numeric_limits<int>::max())));
+    // 2^63 is exactly representable; everything at or beyond it saturates.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<float> finiteFloat(double value) noexcept
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,11 @@ bool lenientBoolValue(Value const& value, bool defaultValue) noexcept;
 // The integer part of a number held to int's range, for fields that wide: 3e9 gives INT_MAX,
 // -2.7 gives -2, NaN gives 0.
 int clampedIntPart(double number) noexcept;
+
+// A double's integer part, saturated to the signed 64-bit range; NaN gives 0.
+std::int64_t saturatingInt(double value) noexcept;
+// A finite double as a float, clamped to the float's finite range; none for NaN and the
+// infinities.
+std::optional<float> finiteFloat(double value) noexcept;
 
 }

@@ -1,7 +1,8 @@
 #include "platform/foundation/value.h"
 
+#include "platform/foundation/coercion.h"
+
 #include <atomic>
-#include <cmath>
 #include <unordered_map>
 
 namespace foundation {
@@ -29,18 +30,6 @@ T& unshared(std::shared_ptr<T>& payload)
     else
         payload = std::make_shared<T>(*payload);
     return *payload;
-}
-
-std::int64_t saturatingInt(double d) noexcept
-{
-    if (std::isnan(d))
-        return 0;
-    // 2^63 is exactly representable; everything at or beyond it saturates.
-    if (d >= 9223372036854775808.0)
-        return INT64_MAX;
-    if (d <= -9223372036854775808.0)
-        return INT64_MIN;
-    return static_cast<std::int64_t>(d);
 }
 
 struct StringHash {

@@ -3,6 +3,8 @@
 #include "runtime/drawing/runtime_drawing.h"
 
 #include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/cairo_shapes.h"
+#include "platform/uikit/drawing/pango_units.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/arguments/color_with_css.h"
@@ -41,38 +43,23 @@ void setColour(cairo_t* cr, std::string_view css, std::string_view fallback)
 
 std::string text(Value const& styles, std::string_view key) { return TGPluginParamHelper::getStringValueInDict(styles, key).value_or(""); }
 
-void roundedRect(cairo_t* cr, CGRect r, double radius)
-{
-    radius = std::clamp(radius, 0.0, std::min(r.size.width, r.size.height) / 2);
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-        return;
-    }
-    double const x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void fillRect(cairo_t* cr, CGRect r, Value const& fill)
 {
     if (!fill.isDictionary()) {
-        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-        setColour(cr, fill.isString() ? fill.asString() : "", "#FFFFFF");
-        cairo_fill(cr);
+        if (uikit::detail::addRoundedRect(cr, r, 0)) {
+            setColour(cr, fill.isString() ? fill.asString() : "", "#FFFFFF");
+            cairo_fill(cr);
+        }
         return;
     }
     double const radius = TGPluginParamHelper::getFloatValueInDict(fill, "radius", 0);
-    roundedRect(cr, r, radius);
-    setColour(cr, text(fill, "color"), "#FFFFFF");
-    cairo_fill(cr);
+    if (uikit::detail::addRoundedRect(cr, r, radius)) {
+        setColour(cr, text(fill, "color"), "#FFFFFF");
+        cairo_fill(cr);
+    }
     double const border = TGPluginParamHelper::getFloatValueInDict(fill, "borderWidth", 0);
-    if (border > 0) {
-        CGRect const inner { { r.origin.x + border / 2, r.origin.y + border / 2 }, { r.size.width - border, r.size.height - border } };
-        roundedRect(cr, inner, radius);
+    CGRect const inner { { r.origin.x + border / 2, r.origin.y + border / 2 }, { r.size.width - border, r.size.height - border } };
+    if (border > 0 && uikit::detail::addRoundedRect(cr, inner, radius, border)) {
         setColour(cr, text(fill, "borderColor"), "#000000");
         cairo_set_line_width(cr, border);
         cairo_stroke(cr);
@@ -86,12 +73,22 @@ void paintImage(cairo_t* cr, CGRect target, uikit::UIImage const& image, Value c
         return;
     CGRect const part = itemRect(sprite, image.size());
     double const scale = image.scale();
-    double const x = std::clamp(part.origin.x * scale, 0.0, double(image.pixelWidth()));
-    double const y = std::clamp(part.origin.y * scale, 0.0, double(image.pixelHeight()));
-    double const w = std::min(part.size.width * scale, image.pixelWidth() - x);
-    double const h = std::min(part.size.height * scale, image.pixelHeight() - y);
+    double x = std::clamp(part.origin.x * scale, 0.0, double(image.pixelWidth()));
+    double y = std::clamp(part.origin.y * scale, 0.0, double(image.pixelHeight()));
+    double w = std::min(part.size.width * scale, image.pixelWidth() - x);
+    double h = std::min(part.size.height * scale, image.pixelHeight() - y);
     if (!(w > 0) || !(h > 0))
         return;
+    // Less than a pixel draws as one, from within the image: stretched any further, the image
+    // could be past what cairo can scale, and the context would draw nothing more.
+    if (w < 1) {
+        w = 1;
+        x = std::min(x, image.pixelWidth() - 1.0);
+    }
+    if (h < 1) {
+        h = 1;
+        y = std::min(y, image.pixelHeight() - 1.0);
+    }
     // The sprite alone is the source, padded at its edges, so that sampling near them never
     // reads the pixels beside it.
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> spriteSurface(
@@ -122,7 +119,7 @@ void paintText(cairo_t* cr, CGRect r, std::string const& content, bool rich, Val
         pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
-    pango_layout_set_width(layout.get(), static_cast<int>(std::max(0.0, r.size.width) * PANGO_SCALE));
+    pango_layout_set_width(layout.get(), uikit::detail::pangoUnits(std::max(0.0, r.size.width)));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     auto const align = text(styles, "align");
     pango_layout_set_alignment(layout.get(), align == "center" ? PANGO_ALIGN_CENTER : align == "right" ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
@@ -183,8 +180,8 @@ void RuntimeDrawing::drawNativeView(Ref<TGNativeView> view)
         case TGNativeView::Item::Kind::clear:
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-            cairo_fill(cr);
+            if (uikit::detail::addRoundedRect(cr, r, 0))
+                cairo_fill(cr);
             cairo_restore(cr);
             break;
         case TGNativeView::Item::Kind::input:

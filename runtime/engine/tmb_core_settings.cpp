@@ -32,7 +32,8 @@ Ref<TMBCoreSettings> TMBCoreSettings::create(foundation::Value const& settings)
 
 unsigned long TMBCoreSettings::supportedInterfaceOrientations() const
 {
-    return m_tempOrientations ? m_tempOrientations : m_orientations;
+    unsigned long const allowed = m_tempOrientations & m_orientations;
+    return allowed ? allowed : m_orientations;
 }
 
 bool TMBCoreSettings::supportsOrientation(long orientation) const

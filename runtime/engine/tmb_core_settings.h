@@ -27,7 +27,9 @@ public:
     void setStatusBarStyle(long style) { m_statusBarStyle = style; }
     bool fullScreen() const { return m_fullScreen; }
     void setFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
-    // The temporary mask while one is set (video full screen), else the configured one.
+    // The configured orientations, narrowed to the temporary mask while one is set (video full
+    // screen). A temporary mask the configuration allows none of leaves the configured ones: the
+    // interface of a portrait-only app stays portrait, and the player turns its own view.
     unsigned long supportedInterfaceOrientations() const;
     // The configured mask.
     void setSupportOrientations(unsigned long mask) { m_orientations = mask; }

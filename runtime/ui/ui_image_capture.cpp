@@ -59,14 +59,14 @@ Ref<uikit::UIImage> screenshot(uikit::UIView* view, CGRect clipRect)
     auto whole = uikit::renderViewToImage(view, scale);
     if (!whole)
         return nullptr;
-    // The clip in the view's bounds coordinates, as pixels of the rendered image.
+    // The clip in the view's bounds coordinates, as pixels of the rendered image: a clip of any
+    // size is held to the image before it becomes a pixel number.
     CGRect const bounds = view->bounds();
-    int const left = std::max(0, static_cast<int>(std::floor((clipRect.origin.x - bounds.origin.x) * scale)));
-    int const top = std::max(0, static_cast<int>(std::floor((clipRect.origin.y - bounds.origin.y) * scale)));
-    int const right = std::min(whole->pixelWidth(),
-        static_cast<int>(std::ceil((clipRect.origin.x + clipRect.size.width - bounds.origin.x) * scale)));
-    int const bottom = std::min(whole->pixelHeight(),
-        static_cast<int>(std::ceil((clipRect.origin.y + clipRect.size.height - bounds.origin.y) * scale)));
+    auto const edge = [](double pixels, int last) { return static_cast<int>(pixels > 0 ? std::min(pixels, double(last)) : 0); };
+    int const left = edge(std::floor((clipRect.origin.x - bounds.origin.x) * scale), whole->pixelWidth());
+    int const top = edge(std::floor((clipRect.origin.y - bounds.origin.y) * scale), whole->pixelHeight());
+    int const right = edge(std::ceil((clipRect.origin.x + clipRect.size.width - bounds.origin.x) * scale), whole->pixelWidth());
+    int const bottom = edge(std::ceil((clipRect.origin.y + clipRect.size.height - bounds.origin.y) * scale), whole->pixelHeight());
     if (right <= left || bottom <= top)
         return nullptr;
     if (left == 0 && top == 0 && right == whole->pixelWidth() && bottom == whole->pixelHeight())

@@ -49,7 +49,7 @@ TEST_F(HostRun, APlayOfAnAmrFileThatCannotBeConvertedIsAnswered)
 {
     auto const app = writeApp(kBrokenAmrPage, "host.audio.amr", kAudioPlugins);
     std::ofstream(app / "www" / "broken.amr", std::ios::binary) << "#!AMR\n\x48garbage";
-    auto const result = run(app, { "--timeout", "20" });
+    auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "play failed -5\n");
 }

@@ -1,6 +1,7 @@
 // What a page reaches of drawn views and bitmaps: a view drawn over it (in the screenshot), a
 // bitmap loaded from Base64 and saved into its documents, read back as a data URL, and a save
-// into its own www folder refused.
+// into its own www folder refused; a view in the page's window with items far larger than
+// anything can show, captured through a clip as large and in the screenshot.
 
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
@@ -61,6 +62,51 @@ TEST_F(HostRun, APageDrawsAViewSavesABitmapAndReadsItBack)
     ASSERT_TRUE(image);
     // The green card in the top-left corner, below the text.
     EXPECT_EQ(image->pixelAt(image->scale() * 80, image->scale() * 80) & 0xFFFFFF00u, 0x00FF0000u);
+}
+
+constexpr char kHugeItemsPage[] = R"(
+function obj(action, args) { vexa.bridge.exec('NativeObj', action, args); }
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+var page = vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', 'getLaunchWebview', []]).uuid;
+// Red all over the view, a circle too large to reach it, a green band at the bottom.
+obj('View', ['huge', 'huge-1', { left: 0, top: 0, width: 200, height: 200 }, [
+    { tag: 'rect', position: { left: 0, top: 0, width: 3e38, height: 3e38 }, color: '#FF0000' },
+    { tag: 'rect', position: { left: 0, top: 0, width: 3e38, height: 3e38 }, rectStyles: { radius: 3e38, color: '#0000FF' } },
+    { tag: 'rect', position: { left: 0, top: 150, width: 200, height: 50 }, color: '#00FF00' }
+]]);
+ui('appendNativeView', [page, ['NativeObj', 'huge-1']]);
+obj('Bitmap', ['shot', 'shot']);
+// A clip reaching as far past the page takes all of it.
+var vast = { left: -3e38, top: -3e38, width: 6e38, height: 6e38 };
+obj('captureWebview', ['shot', page, vexa.bridge.callbackId(function (code) {
+    console.log('captured ' + code);
+    obj('save', ['shot', '_doc/shot.png', { format: 'png' }, vexa.bridge.callbackId(function () {
+        vexa.host.exit(0);
+    })]);
+}), { clip: vast }]);
+)";
+
+TEST_F(HostRun, ItemsFarLargerThanTheScreenDrawTheirVisiblePart)
+{
+    auto const shot = scratch / "shot.png";
+    // Drawing that never ends meets the limit instead of holding the test.
+    auto const result = run(writeApp(kHugeItemsPage, "host.nativeobj.huge", R"({"NativeObj": "TGNativeObj", "UI": "TGUI"})"),
+        { "--timeout", "60", "--screenshot", shot.string() });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "captured 0\n");
+
+    // Below the status bar, whatever its height, the view is red. The file's name tells the
+    // capture's scale.
+    auto const captured = uikit::UIImage::imageWithContentsOfFile((documentsOf("host.nativeobj.huge") / "shot@3x.png").string());
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->pixelAt(300, 300), 0xFF0000FFu);
+
+    auto const image = uikit::UIImage::imageWithContentsOfFile(shot.string());
+    ASSERT_TRUE(image);
+    // Points times the screen's scale of 3.
+    EXPECT_EQ(image->pixelAt(300, 150), 0xFF0000FFu);
+    EXPECT_EQ(image->pixelAt(300, 525), 0x00FF00FFu);
+    EXPECT_EQ(image->pixelAt(750, 150), 0xFFFFFFFFu);
 }
 
 }

@@ -1,14 +1,18 @@
 // A page placing a native element through the host, in both engines: the element's events,
-// attribute changes and exports, and its views in the screenshot where they were laid out.
+// attribute changes and exports, and its views in the screenshot where they were laid out; and
+// the time limit ending a run that an element has got stuck, in the loop or after it.
 
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -75,5 +79,42 @@ TEST_F(PageElementRun, APagePlacesAnElementChangesItCallsItAndHearsItsEvent)
             EXPECT_NE(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
     }
 }
+
+struct StuckCase {
+    char const* name;
+    char const* script;
+};
+
+class StuckRun : public PageElementRun, public ::testing::WithParamInterface<StuckCase> { };
+
+TEST_P(StuckRun, EndsAtTheTimeLimitSayingSo)
+{
+    // A short limit has to run out after the main thread got stuck: the script engine reaches
+    // the page well within it.
+    if (runsPageEngine())
+        GTEST_SKIP() << "the browser engine may not reach the page within a short limit";
+    auto const result = run(writeElementApp(GetParam().script), { "--timeout", "6", "--screenshot", (scratch / "stuck.png").string() });
+    EXPECT_EQ(result.status, 124) << result.err;
+    EXPECT_EQ(result.out, "stuck\n");
+    EXPECT_THAT(result.err, HasSubstr("the app was still running after 6 seconds"));
+    EXPECT_THAT(result.err, HasSubstr("the app is stuck and did not stop"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, StuckRun,
+    ::testing::Values(StuckCase { "InAPageCall", R"JS(
+var probe = vexa.page.createElement({ type: 'probe', ref: 'probe' });
+console.log('stuck');
+probe.call('freeze');
+)JS" },
+        // The page has left; drawing the screenshot never ends.
+        StuckCase { "AfterTheLoop", R"JS(
+var probe = vexa.page.createElement({ type: 'probe', ref: 'probe', events: { ring: function () {
+    console.log('stuck');
+    vexa.host.exit(0);
+} } });
+probe.call('freezeWhenDrawn');
+probe.call('ring', 'set');
+)JS" }),
+    [](auto const& info) { return std::string(info.param.name); });
 
 }

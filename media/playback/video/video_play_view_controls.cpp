@@ -6,6 +6,7 @@
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/live_option.h"
 #include "platform/foundation/ascii_text.h"
+#include "platform/foundation/coercion.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_font.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
@@ -308,7 +309,7 @@ void VideoPlayView::manualSliderValueStart()
     cancelHideBar();
 }
 
-void VideoPlayView::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value()))); }
+void VideoPlayView::onSliderValueChange() { m_playTimeLabel->setText(foramtStringByPosition(foundation::saturatingInt(m_slider->value()))); }
 
 void VideoPlayView::onSliderTouchUp()
 {
@@ -320,7 +321,7 @@ void VideoPlayView::manualSliderValueEnd()
 {
     m_lockAutoUpdateSlider = false;
     seek(m_slider->value());
-    m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(m_slider->value())));
+    m_playTimeLabel->setText(foramtStringByPosition(foundation::saturatingInt(m_slider->value())));
 }
 
 // Options changed on a live view.
@@ -408,8 +409,8 @@ void VideoPlayView::setControlValue(Value const& value, std::string const& key)
         set(s.isAutoplay);
         break;
     case LiveOption::initialTime:
-        if (number)
-            s.initialTime = static_cast<float>(*number);
+        if (auto seconds = number ? foundation::finiteFloat(*number) : std::nullopt)
+            s.initialTime = *seconds;
         break;
     case LiveOption::direction:
         if (number)
@@ -423,12 +424,14 @@ void VideoPlayView::setControlValue(Value const& value, std::string const& key)
         if (m_videoPlayer)
             m_videoPlayer->setPlaybackVolume(s.isMuted ? 0 : 1);
         break;
-    case LiveOption::duration:
-        if (!number)
+    case LiveOption::duration: {
+        auto const seconds = number ? foundation::finiteFloat(choices().durationKeepsFraction ? *number : std::trunc(*number)) : std::nullopt;
+        if (!seconds)
             return;
-        s.duration = static_cast<float>(choices().durationKeepsFraction ? *number : std::trunc(*number));
-        m_durationLabel->setText(foramtStringByPosition(static_cast<long>(s.duration)));
+        s.duration = *seconds;
+        m_durationLabel->setText(foramtStringByPosition(foundation::saturatingInt(s.duration)));
         break;
+    }
     case LiveOption::objectFit:
         s.objectFit = objectFitOf(value);
         applyObjectFit();

@@ -5,6 +5,7 @@
 #include "media/playback/player_views/h5_video_volume_view.h"
 #include "media/playback/video/h5_video_play_view_delegate.h"
 #include "media/playback/video/wx_h5_video_play_view_delegate.h"
+#include "platform/foundation/coercion.h"
 #include "platform/objc/optional_send.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_screen.h"
@@ -114,14 +115,16 @@ void VideoPlayView::directionGesture(Ref<H5UIDirectionGestureRecognizer> recogni
     case UIGestureRecognizerStateChanged:
         if (seeks) {
             m_lockAutoUpdateSlider = true;
-            auto const duration = static_cast<float>(durationSeconds());
-            float const position = newValue(m_lastSlideProgress, static_cast<float>(delta.x), static_cast<float>(area.size.width), 0, duration);
+            long const duration = durationSeconds();
+            float const position = newValue(m_lastSlideProgress, static_cast<float>(delta.x), static_cast<float>(area.size.width), 0, static_cast<float>(duration));
             m_slider->setValue(position);
             m_lastSlideProgress = position;
-            std::string const text = foramtStringByPosition(static_cast<long>(position)) + "/" + foramtStringByPosition(static_cast<long>(duration));
+            // The float of the longest duration is past a long's range.
+            long const seconds = foundation::saturatingInt(position);
+            std::string const text = foramtStringByPosition(seconds) + "/" + foramtStringByPosition(duration);
             overlay()->initProgressViewWithText(text);
             overlay()->updateProgress(text);
-            m_playTimeLabel->setText(foramtStringByPosition(static_cast<long>(position)));
+            m_playTimeLabel->setText(foramtStringByPosition(seconds));
         } else if (slidesVertically) {
             float const reference = static_cast<float>(area.size.height);
             if (leftHalf)

@@ -4,6 +4,7 @@
 #include "media/playback/video/video_play_view.h"
 
 #include "media/playback/video/h5_video_play_view_delegate.h"
+#include "platform/foundation/coercion.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_url_error.h"
 #include "platform/foundation/system_log.h"
@@ -109,9 +110,9 @@ void VideoPlayView::playbackReate(float rate)
 long VideoPlayView::durationSeconds() const
 {
     if (options().duration > 0)
-        return static_cast<long>(options().duration);
+        return foundation::saturatingInt(options().duration);
     double const duration = m_videoPlayer ? m_videoPlayer->duration() : 0;
-    return std::isfinite(duration) && duration > 0 ? static_cast<long>(duration + 0.5) : 0;
+    return std::isfinite(duration) && duration > 0 ? foundation::saturatingInt(duration + 0.5) : 0;
 }
 
 // The player's notifications.

@@ -1,5 +1,6 @@
 #include "media/playback/video_options/video_play_options.h"
 
+#include "platform/foundation/coercion.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 
 using foundation::Value;
@@ -28,8 +29,10 @@ void readVideoPlayOptions(VideoPlayOptions& o, Value const& options, OptionKeys 
     auto flag = [&](char const* kebab, bool& field) { field = Param::getBoolValueInDict(options, key(kebab), field); };
 
     o.url = Param::getStringValueInDict(options, "src");
-    o.initialTime = float(Param::getFloatValueInDict(options, key("initial-time"), 0));
-    o.duration = float(Param::getFloatValueInDict(options, "duration", 0));
+    if (auto initialTime = foundation::finiteFloat(Param::getFloatValueInDict(options, key("initial-time"), 0)))
+        o.initialTime = *initialTime;
+    if (auto duration = foundation::finiteFloat(Param::getFloatValueInDict(options, "duration", 0)))
+        o.duration = *duration;
     flag("controls", o.isShowControls);
     flag("enable-danmu", o.enableDanmu);
     flag("autoplay", o.isAutoplay);

@@ -59,6 +59,8 @@ std::string optionKey(std::string_view kebabCaseKey, OptionKeys keys);
 // field's value, but the comment button (NO) and the loading indicator (YES); the title to "".
 // The object fit maps "contain", "fill" and "cover" and gives 0 for anything else; in kebab
 // case it is read from "object-fit", else from "objectFit", in camel case from "objectFit" only.
+// The initial time and the duration are clamped to the float's range; NaN and the infinities
+// leave their defaults.
 void readVideoPlayOptions(VideoPlayOptions& options, foundation::Value const& dictionary, OptionKeys keys);
 
 // "directionFromObject:": the empty text gives 2; otherwise the value read as an integer

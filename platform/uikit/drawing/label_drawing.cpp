@@ -3,6 +3,7 @@
 #include "platform/uikit/drawing/uikit_drawing.h"
 
 #include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/pango_units.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_label.h"
 
@@ -50,7 +51,7 @@ Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
     pango_font_description_free(font);
     pango_layout_set_alignment(layout.get(), pangoAlignment(label.textAlignment()));
     if (width > 0) {
-        pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_width(layout.get(), detail::pangoUnits(width));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
         if (label.numberOfLines() > 0) {
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);

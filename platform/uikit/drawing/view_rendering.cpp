@@ -4,12 +4,11 @@
 
 #include "platform/objc/send.h"
 #include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/cairo_shapes.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_view.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace uikit {
 
@@ -21,33 +20,34 @@ void setColor(cairo_t* cr, UIColor const& color, UIView const& view)
     cairo_set_source_rgba(cr, plain->red(), plain->green(), plain->blue(), plain->alpha());
 }
 
-void shapePath(cairo_t* cr, CGRect r, CGFloat radius)
-{
-    radius = std::min({ radius, r.size.width / 2, r.size.height / 2 });
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-        return;
-    }
-    double const x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    double const quarter = std::numbers::pi / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -quarter, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, quarter);
-    cairo_arc(cr, x + radius, y + h - radius, radius, quarter, 2 * quarter);
-    cairo_arc(cr, x + radius, y + radius, radius, 2 * quarter, 3 * quarter);
-    cairo_close_path(cr);
-}
+// Cairo makes no image surface wider or taller than this.
+constexpr double kLargestSurfaceSide = 32767;
 
-// Moves cr from the superview's bounds coordinates into the view's.
-void enterView(cairo_t* cr, UIView const& view)
+// Moves cr from the superview's bounds coordinates into the view's. False, leaving cr as it
+// was, for a placement that cannot be drawn (a transform that flattens the view, numbers out of
+// range): cairo would take it as an error and draw nothing more at all.
+bool enterView(cairo_t* cr, UIView const& view)
 {
     CGPoint const center = view.center();
     CGRect const bounds = view.bounds();
     CGAffineTransform const t = view.transform();
-    cairo_translate(cr, center.x, center.y);
-    cairo_matrix_t const m { t.a, t.b, t.c, t.d, t.tx, t.ty };
-    cairo_transform(cr, &m);
-    cairo_translate(cr, -(bounds.origin.x + bounds.size.width / 2), -(bounds.origin.y + bounds.size.height / 2));
+    cairo_matrix_t const own { t.a, t.b, t.c, t.d, t.tx, t.ty };
+    cairo_matrix_t m, step;
+    // Applied first to last: out of the bounds' centre, the view's transform, onto its centre,
+    // then what cr already does.
+    cairo_matrix_init_translate(&m, -(bounds.origin.x + bounds.size.width / 2), -(bounds.origin.y + bounds.size.height / 2));
+    cairo_matrix_multiply(&m, &m, &own);
+    cairo_matrix_init_translate(&step, center.x, center.y);
+    cairo_matrix_multiply(&m, &m, &step);
+    cairo_get_matrix(cr, &step);
+    cairo_matrix_multiply(&m, &m, &step);
+    cairo_matrix_t inverse = m;
+    bool const finite = std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy)
+        && std::isfinite(m.x0) && std::isfinite(m.y0);
+    if (!finite || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_set_matrix(cr, &m);
+    return true;
 }
 
 void drawView(cairo_t* cr, UIView& view)
@@ -60,19 +60,19 @@ void drawView(cairo_t* cr, UIView& view)
     if (translucent)
         cairo_push_group(cr);
 
-    if (auto color = view.backgroundColor(); color && color->alpha() > 0) {
-        shapePath(cr, bounds, view.cornerRadius());
+    if (auto color = view.backgroundColor(); color && color->alpha() > 0 && detail::addRoundedRect(cr, bounds, view.cornerRadius())) {
         setColor(cr, *color, view);
         cairo_fill(cr);
     }
 
+    // A shape that cannot show adds nothing to the path, and clipping to that leaves nothing.
     cairo_save(cr);
     if (view.clipsToBounds()) {
-        shapePath(cr, bounds, view.cornerRadius());
+        detail::addRoundedRect(cr, bounds, view.cornerRadius());
         cairo_clip(cr);
     }
     cairo_save(cr);
-    cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    detail::addRoundedRect(cr, bounds, 0);
     cairo_clip(cr);
     UIGraphicsPushContext(cr);
     objc::send(&view, "drawRect:", bounds);
@@ -82,8 +82,8 @@ void drawView(cairo_t* cr, UIView& view)
 
     for (auto const& subview : std::vector(view.subviews())) {
         cairo_save(cr);
-        enterView(cr, *subview);
-        drawView(cr, *subview);
+        if (enterView(cr, *subview))
+            drawView(cr, *subview);
         cairo_restore(cr);
     }
     cairo_restore(cr);
@@ -92,10 +92,11 @@ void drawView(cairo_t* cr, UIView& view)
         CGFloat const half = width / 2;
         CGRect const inner { { bounds.origin.x + half, bounds.origin.y + half },
             { bounds.size.width - width, bounds.size.height - width } };
-        shapePath(cr, inner, std::max<CGFloat>(0, view.cornerRadius() - half));
-        cairo_set_line_width(cr, width);
-        setColor(cr, *view.borderColor(), view);
-        cairo_stroke(cr);
+        if (detail::addRoundedRect(cr, inner, view.cornerRadius() - half, width)) {
+            cairo_set_line_width(cr, width);
+            setColor(cr, *view.borderColor(), view);
+            cairo_stroke(cr);
+        }
     }
 
     if (translucent) {
@@ -111,11 +112,11 @@ Ref<UIImage> UIKitDrawing::imageOfView(Ref<UIView> view, CGFloat scale)
     if (!view || !(scale > 0))
         return nullptr;
     CGRect const bounds = view->bounds();
-    int const width = static_cast<int>(std::ceil(bounds.size.width * scale));
-    int const height = static_cast<int>(std::ceil(bounds.size.height * scale));
-    if (width <= 0 || height <= 0)
+    double const width = std::ceil(bounds.size.width * scale);
+    double const height = std::ceil(bounds.size.height * scale);
+    if (!(width > 0 && height > 0 && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide))
         return nullptr;
-    detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
     detail::Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), scale, scale);
     cairo_translate(cr.get(), -bounds.origin.x, -bounds.origin.y);

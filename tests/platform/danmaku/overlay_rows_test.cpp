@@ -45,6 +45,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, OverlayRowTest,
         RowCase { "SlowerBehindFaster", 300, 50, 3, 0 }),
     [](auto const& info) { return std::string(info.param.name); });
 
+// Four comments at once into a view of the given height, which a page chooses.
+struct HeightCase {
+    char const* name;
+    CGFloat height;
+    std::vector<std::size_t> rowsTaken;
+};
+
+class OverlayHeightTest : public OverlayFixture, public ::testing::WithParamInterface<HeightCase> { };
+
+TEST_P(OverlayHeightTest, CommentsTakeTheTopRowsHoweverTallTheView)
+{
+    auto const& c = GetParam();
+    overlay->setFrame({ { 0, 0 }, { 300, c.height } });
+    prepareAndPlay();
+    for (auto text : { "first", "second", "third", "fourth" })
+        send(text, 0);
+    at(0);
+    std::vector<std::size_t> rows;
+    for (auto const& shown : overlay->shownComments())
+        rows.push_back(shown.row);
+    EXPECT_EQ(rows, c.rowsTaken);
+    EXPECT_EQ(overlay->waitingComments().size(), 4 - c.rowsTaken.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, OverlayHeightTest,
+    ::testing::Values(
+        HeightCase { "TallerThanAnyScreen", 1e13, { 0, 1, 2, 3 } },
+        HeightCase { "PastEveryRowNumber", 1e300, { 0, 1, 2, 3 } },
+        // Less than one row still shows one.
+        HeightCase { "Negative", -90, { 0 } }),
+    [](auto const& info) { return std::string(info.param.name); });
+
 using OverlayCrowdTest = OverlayFixture;
 
 TEST_F(OverlayCrowdTest, ACommentWaitsWhileEveryRowIsBusy)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace foundation {
 namespace {
@@ -224,6 +225,35 @@ TEST(Coercion, ClampedIntPartKeepsTheIntegerPartWithinInt)
     };
     for (auto const& c : cases)
         EXPECT_EQ(clampedIntPart(c.number), c.value) << c.number;
+}
+
+TEST(Coercion, NumbersPastAFieldsRangeAreClampedAndNaNAndInfinitiesRefusedAsFloats)
+{
+    constexpr auto kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    struct Case {
+        double value;
+        std::int64_t whole;
+        std::optional<float> asFloat;
+    } const cases[] = {
+        { 2.9, 2, 2.9f },
+        { -2.9, -2, -2.9f },
+        { 1e20, kInt64Max, 1e20f },
+        { -1e20, kInt64Min, -1e20f },
+        // 2^63 is the first double past the range; the one below it still fits.
+        { 9223372036854775808.0, kInt64Max, 9223372036854775808.0f },
+        { 9223372036854774784.0, 9223372036854774784, 9223372036854774784.0f },
+        { 1e308, kInt64Max, kFloatMax },
+        { -1e308, kInt64Min, -kFloatMax },
+        { kInfinity, kInt64Max, std::nullopt },
+        { -kInfinity, kInt64Min, std::nullopt },
+        { kNaN, 0, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(saturatingInt(c.value), c.whole);
+        EXPECT_EQ(finiteFloat(c.value), c.asFloat);
+    }
 }
 
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 
 using namespace uikit;
@@ -229,6 +231,64 @@ TEST_F(RenderTest, TextSizedToFitDrawsOnOneLineAtTheScreensScale)
         return renderViewToImage(label.get(), 3)->pixels();
     };
     EXPECT_TRUE(drawn(0) == drawn(1)) << "neither wrapped nor cut";
+}
+
+// Views placed far past what cairo holds: each draws its visible part, nothing more, and the
+// view after it still draws. A 20 x 20 white root, the view, then a blue box at (15,15).
+struct FarCase {
+    char const* name;
+    std::function<Ref<UIView>()> make;
+    std::uint32_t atCentre;
+};
+
+void PrintTo(FarCase const& c, std::ostream* os) { *os << c.name; }
+
+class FarViews : public RenderTest, public ::testing::WithParamInterface<FarCase> { };
+
+TEST_P(FarViews, DrawTheirVisiblePartAndLeaveTheRestDrawing)
+{
+    auto root = box(CGRectMake(0, 0, 20, 20), UIColor::whiteColor());
+    root->addSubview(GetParam().make());
+    root->addSubview(box(CGRectMake(15, 15, 5, 5), UIColor::blueColor()));
+    auto image = renderViewToImage(root.get(), 3);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(hex(at(image, 30, 30)), hex(GetParam().atCentre));
+    EXPECT_EQ(hex(at(image, 52, 52)), hex(blue)) << "the view drawn after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FarViews,
+    ::testing::Values(
+        // Rounded into a circle a million million points across, which passes by the image.
+        FarCase { "CornerTooRoundToReach",
+            [] {
+                auto round = box(CGRectMake(0, 0, 1e12, 1e12), UIColor::redColor());
+                round->setCornerRadius(1e30);
+                return round;
+            },
+            white },
+        FarCase { "FlattenedByItsTransform",
+            [] {
+                auto flat = box(CGRectMake(0, 0, 20, 20), UIColor::redColor());
+                flat->setTransform(CGAffineTransformMakeScale(0, 0));
+                return flat;
+            },
+            white }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, AViewTooLargeForAnImageGivesNone)
+{
+    for (CGFloat const height : { 40000.0, 1e13, 1e300 })
+        EXPECT_FALSE(renderViewToImage(box(CGRectMake(0, 0, 20, height), UIColor::redColor()).get(), 1)) << height;
+}
+
+TEST_F(RenderTest, TextMeasuredAgainstAnyWidthTakesWhatItNeeds)
+{
+    auto label = objc::make<UILabel>();
+    label->setText("Hello");
+    label->setNumberOfLines(0);
+    CGSize const needed = label->sizeThatFits({ 1000, 0 });
+    EXPECT_GT(needed.width, 0);
+    EXPECT_EQ(label->sizeThatFits({ 1e300, 0 }), needed);
 }
 
 }

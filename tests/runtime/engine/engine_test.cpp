@@ -88,6 +88,34 @@ TEST_F(Engine, SettingsComeFromTheFirstAppsManifest)
     EXPECT_TRUE(settings->supportsOrientation(uikit::UIInterfaceOrientationLandscapeRight));
 }
 
+// What the shell's rotation rules answer while a player is in full screen: the configuration
+// narrowed to the player's mask, never an orientation the configuration refuses.
+TEST_F(Engine, ATemporaryMaskNarrowsTheConfiguredOrientations)
+{
+    using namespace uikit;
+    struct Case {
+        unsigned long configured;
+        unsigned long temporary;
+        unsigned long answered;
+    } const cases[] = {
+        { UIInterfaceOrientationMaskAllButUpsideDown, 0, UIInterfaceOrientationMaskAllButUpsideDown },
+        { UIInterfaceOrientationMaskAllButUpsideDown, UIInterfaceOrientationMaskLandscapeLeft, UIInterfaceOrientationMaskLandscapeLeft },
+        { UIInterfaceOrientationMaskLandscape, UIInterfaceOrientationMaskLandscapeRight | UIInterfaceOrientationMaskPortrait,
+            UIInterfaceOrientationMaskLandscapeRight },
+        // A portrait-only app: the player turns its own view, the interface stays.
+        { UIInterfaceOrientationMaskPortrait, UIInterfaceOrientationMaskLandscapeLeft, UIInterfaceOrientationMaskPortrait },
+        { UIInterfaceOrientationMaskPortrait, UIInterfaceOrientationMaskLandscapeRight, UIInterfaceOrientationMaskPortrait },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.configured << " narrowed to " << c.temporary);
+        auto settings = TMBCoreSettings::create(Value::dictionary({ { "orientations", static_cast<std::int64_t>(c.configured) } }));
+        settings->setTempOrientation(c.temporary);
+        EXPECT_EQ(settings->supportedInterfaceOrientations(), c.answered);
+        for (long orientation = UIInterfaceOrientationPortrait; orientation <= UIInterfaceOrientationLandscapeLeft; ++orientation)
+            EXPECT_EQ(settings->supportsOrientation(orientation), maskAllows(c.answered, orientation)) << orientation;
+    }
+}
+
 TEST_F(Engine, DelegateHearsFullScreenChangesOnlyWhenTheyChange)
 {
     startApp("");

@@ -379,6 +379,15 @@ TEST_F(Captures, ADrawnFramePassesTheCheckAndBecomesTheBitmapsImage)
     EXPECT_EQ(shot->pixelAt(10, 10), 0xFF0000FFu);
 }
 
+TEST_F(Captures, AClipReachingFarPastTheFrameTakesTheWholeFrame)
+{
+    ASSERT_EQ(capture(Value::Dictionary {}).message(), Value(0));
+    CGSize const whole = image()->size();
+    auto const vast = Value::dictionary({ { "left", -3e38 }, { "top", -3e38 }, { "width", 6e38 }, { "height", 6e38 } });
+    EXPECT_EQ(capture(Value::dictionary({ { "clip", vast } })).message(), Value(0));
+    EXPECT_EQ(image()->size(), whole);
+}
+
 TEST_F(Captures, UnknownBitmapsAndWebviewsHaveTheirCodes)
 {
     EXPECT_EQ(capture(Value::Dictionary {}, "nobody").message()["code"], Value(13));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 namespace nativeobjtest {
 namespace {
@@ -115,6 +116,58 @@ TEST_F(DrawLists, TheRenderedSurfaceShowsTheFillTheTextAndTheSprite)
     EXPECT_EQ(image->pixelAt(121, 121), 0x0000FFFFu);
     EXPECT_EQ(image->pixelAt(165, 140) & 0xFF, 0u) << "nothing outside the target";
 }
+
+// Items a page can make far past what cairo holds, each drawn into a 200 x 200 view before a
+// blue marker at (190,190): what shows of each at the centre, and the marker still drawn.
+struct FarItemCase {
+    char const* name;
+    Value item;
+    std::uint32_t atCentre;
+};
+
+void PrintTo(FarItemCase const& c, std::ostream* os) { *os << c.name; }
+
+class FarItems : public NativeObjFixture, public ::testing::WithParamInterface<FarItemCase> { };
+
+TEST_P(FarItems, DrawTheirVisiblePartAndLeaveTheRestDrawing)
+{
+    // Left half red, right half blue.
+    auto sprite = pattern(20, 20, [](int x, int) -> std::uint32_t { return x < 10 ? 0xFF0000FF : 0x0000FFFF; });
+    std::ofstream(wwwFolder() / "halves.png", std::ios::binary) << pngFileText(*sprite);
+    auto view = makeView("v1", Value::dictionary({ { "left", 0 }, { "top", 0 }, { "width", 200 }, { "height", 200 } }),
+        Value::array({ GetParam().item,
+            Value::dictionary({ { "tag", "rect" }, { "color", "#0000FF" }, { "position", rect(190, 190, 10, 10) } }) }));
+    call("show", Value::array({ nullptr, "v1" }));
+    auto image = uikit::renderViewToImage(view.get(), 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(100, 100), GetParam().atCentre);
+    EXPECT_EQ(image->pixelAt(195, 195), 0x0000FFFFu) << "the item drawn after it";
+}
+
+constexpr std::uint32_t kNothing = 0;
+
+INSTANTIATE_TEST_SUITE_P(Cases, FarItems,
+    ::testing::Values(
+        FarItemCase { "AVastSquare",
+            Value::dictionary({ { "tag", "rect" }, { "color", "#FF0000" }, { "position", rect(-3e38, -3e38, 6e38, 6e38) } }),
+            0xFF0000FF },
+        FarItemCase { "AVastSquareWithRoundCornersAndABorder",
+            Value::dictionary({ { "tag", "rect" }, { "position", rect(-3e38, -3e38, 6e38, 6e38) },
+                { "rectStyles", Value::dictionary({ { "color", "#FF0000" }, { "radius", 10 }, { "borderWidth", 4 } }) } }),
+            0xFF0000FF },
+        // The circle inscribed in it passes far from the view.
+        FarItemCase { "ASquareRoundedAllTheWay",
+            Value::dictionary({ { "tag", "rect" }, { "position", rect(0, 0, 3e38, 3e38) },
+                { "rectStyles", Value::dictionary({ { "color", "#FF0000" }, { "radius", 3e38 } }) } }),
+            kNothing },
+        FarItemCase { "TextInAVastBox",
+            Value::dictionary({ { "tag", "font" }, { "text", "MMMM" }, { "position", rect(0, 0, 3e38, 3e38) } }), kNothing },
+        // A sliver of the blue half stretched over the view.
+        FarItemCase { "ASpriteThinnerThanAPixel",
+            Value::dictionary({ { "tag", "img" }, { "src", "halves.png" }, { "sprite", rect(15, 0, 1e-300, 20) },
+                { "position", rect(0, 0, 200, 200) } }),
+            0x0000FFFF }),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(DrawLists, ADrawIdReplacesItsItemAndClearingByIdRemovesIt)
 {

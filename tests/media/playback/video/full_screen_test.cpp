@@ -1,36 +1,12 @@
-// Full screen of a player: the directions from a portrait interface in an app that allows
-// landscape and in one that allows only portrait, the button pressed twice, and leaving by
-// closing the player.
+// Full screen of a player under the shell's root controller: the directions from a portrait
+// interface in an app that allows landscape and in one that allows only portrait, the button
+// pressed twice, and leaving by closing the player.
 
 #include "tests/media/playback/video/video_fixture.h"
 
-#include "platform/objc/class_builder.h"
+#include "app/view_controller.h"
 #include "platform/objc/registry.h"
-#include "platform/uikit/ui_view_controller.h"
 #include "runtime/engine/tmb_core_settings.h"
-
-namespace videotest {
-
-// Rotates as the app's configuration allows, as the shell's root controller does.
-class ConfiguredRotation : public uikit::UIViewController {
-    OBJC_CLASS(ConfiguredRotation, uikit::UIViewController)
-public:
-    static void defineMethods(objc::ClassBuilder<ConfiguredRotation>&) { }
-    ConfiguredRotation() = default;
-    uikit::NSUInteger supportedInterfaceOrientations() const override
-    {
-        uikit::NSUInteger mask = 0;
-        for (long orientation = 1; orientation <= 4; ++orientation) {
-            if (TMBCore::Instance()->settings()->configSupportOrientation(orientation))
-                mask |= uikit::NSUInteger(1) << orientation;
-        }
-        return mask;
-    }
-};
-
-}
-
-OBJC_DEFINE_CLASS(videotest::ConfiguredRotation)
 
 namespace videotest {
 namespace {
@@ -41,8 +17,8 @@ protected:
         : VideoFixture(Value::dictionary({ { "orientations", GetParam() ? long(uikit::UIInterfaceOrientationMaskAllButUpsideDown)
                                                                           : long(uikit::UIInterfaceOrientationMaskPortrait) } }))
     {
-        objc::registerClass<ConfiguredRotation>();
-        window->setRootViewController(objc::make<ConfiguredRotation>());
+        objc::registerClass<ViewController>();
+        window->setRootViewController(objc::make<ViewController>());
         player = create("p", Value::dictionary({ { "src", clip("two.mp4") }, { "title", "clip" } }));
         listen("p", { "fullscreenchange" });
     }
@@ -77,8 +53,9 @@ TEST_P(FullScreen, DirectionsTurnTheInterfaceOrTheViewAndReportTheirShape)
         EXPECT_TRUE(v->isFullScreen());
         EXPECT_EQ(front->superview(), window);
         EXPECT_TRUE(TMBCore::Instance()->isScreenLocked());
-        EXPECT_EQ(TMBCore::Instance()->settings()->supportedInterfaceOrientations(), c.mask ? c.mask : configured);
         bool const interfaceTurns = c.target != uikit::UIInterfaceOrientationPortrait && landscapeAllowed();
+        // A portrait-only app keeps its orientations: the interface must not turn as well as the view.
+        EXPECT_EQ(TMBCore::Instance()->settings()->supportedInterfaceOrientations(), interfaceTurns ? c.mask : configured);
         EXPECT_EQ(statusBar(), interfaceTurns ? c.target : uikit::UIInterfaceOrientationPortrait);
         EXPECT_EQ(JTDevice::lastRequestedOrientation(), c.target == uikit::UIInterfaceOrientationPortrait ? 0 : c.target);
         // Turned by a transform only where the interface may not turn.

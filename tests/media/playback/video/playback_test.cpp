@@ -6,6 +6,7 @@
 #include "platform/uikit/render.h"
 
 #include <fstream>
+#include <limits>
 
 namespace videotest {
 namespace {
@@ -43,6 +44,49 @@ TEST_F(Playback, PreparedClipSetsTheSliderRangeAndReportsTimeUpToTheEnd)
     EXPECT_EQ(v->videoPlayOverlayView()->playDuration()->text(), "00:02");
     EXPECT_EQ(count("p", "waiting"), 0u);
     EXPECT_EQ(events("p").front(), "play");
+}
+
+// A page may give any number as a duration: past a long's seconds it is the longest one, and
+// what is no finite number leaves the duration as it was.
+TEST_F(Playback, DurationsPastTheFieldsRangeAreClampedAndNonNumbersRefused)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    double const longest = 9223372036854775807.0f;
+    char const* const longestText = "2562047788015215:30:07";
+    struct Case {
+        Value option;
+        Value live;
+        double reported;
+        char const* text;
+    } const cases[] = {
+        { 1e20, {}, longest, longestText },
+        { 1e308, {}, longest, longestText },
+        { -1e308, {}, 2, "00:02" },
+        { kInfinity, {}, 2, "00:02" },
+        { kNaN, {}, 2, "00:02" },
+        { 30, 1e20, longest, longestText },
+        { 30, 1e308, longest, longestText },
+        { 30, kInfinity, 30, "00:30" },
+        { 30, -kInfinity, 30, "00:30" },
+        { 30, kNaN, 30, "00:30" },
+    };
+    int made = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option.asDouble() << ", live " << c.live.asDouble());
+        std::string const id = "p" + std::to_string(made++);
+        create(id, Value::dictionary({ { "src", clip("two.mp4") }, { "duration", c.option } }));
+        listen(id, { "timeupdate" });
+        act("play", id);
+        ASSERT_TRUE(loaded(id));
+        if (!c.live.isNull())
+            act("setOptions", id, Value::dictionary({ { "duration", c.live } }));
+        loop.advance(0.5);
+        app.runUntilIdle();
+        EXPECT_EQ(lastDetail(id, "timeupdate")["duration"].asDouble(), c.reported);
+        EXPECT_EQ(playView(id)->durationLabel()->text(), c.text);
+        act("close", id);
+    }
 }
 
 TEST_F(Playback, LoopingClipPlaysAgainOneSecondAfterItsEnd)

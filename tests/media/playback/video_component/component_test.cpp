@@ -352,6 +352,8 @@ TEST_F(VideoComponent, BothPlayersAtOnceUseTheirOwnPanels)
 
 TEST_F(VideoComponent, LeavingFullScreenFromAScriptTurnsTheInterfaceBackThoughTheLockHeldIt)
 {
+    // An app that allows landscape, so that the interface turns rather than the view.
+    TMBCore::Instance()->settings()->setSupportOrientations(uikit::UIInterfaceOrientationMaskAllButUpsideDown);
     objc::registerClass<LockedRotation>();
     window->setRootViewController(objc::make<LockedRotation>());
     auto component = place(Value::dictionary({}));
