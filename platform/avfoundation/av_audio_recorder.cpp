@@ -173,6 +173,8 @@ void AVAudioRecorder::capture()
         return;
     }
     m_frames = due;
+    if (m_captureHook)
+        m_captureHook();
 }
 
 void AVAudioRecorder::pause()
