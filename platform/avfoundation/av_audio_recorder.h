@@ -35,8 +35,9 @@ class AudioInputStream;
 class AVAudioRecorder : public NSObject {
     OBJC_CLASS(AVAudioRecorder, NSObject)
 public:
-    // Each capture wakes the main loop: fewer and longer ones cost less than many short.
-    static constexpr double kCaptureInterval = 0.25;
+    // Each capture wakes the main loop, and a live MP3's loop after it: fewer and longer ones
+    // cost less than many short.
+    static constexpr double kCaptureInterval = 0.5;
 
     static void defineMethods(objc::ClassBuilder<AVAudioRecorder>&);
     // "initWithURL:settings:error:": null with `error` filled when the settings cannot be recorded.
