@@ -1,5 +1,5 @@
 // Ten minutes of sound: AMR to WAV through the converter against `ffmpeg -i in.amr out.wav`,
-// and the player stand-in decoding an MP3 to its end against `ffmpeg -i in.mp3 -f null -`.
+// and the player stand-in decoding an MP3 to its end (played on the virtual clock) against `ffmpeg -i in.mp3 -f null -`.
 // The ffmpeg rows are skipped where the ffmpeg program is not installed.
 
 #include "platform/avfoundation/av_player.h"
@@ -90,8 +90,15 @@ void BM_PlayerDecodesMp3(benchmark::State& state)
         {
             auto item = avfoundation::AVPlayerItem::playerItemWithURL(url);
             auto player = avfoundation::AVPlayer::playerWithPlayerItem(item);
-            if (!loop.runUntil([&] { return item->isFullyLoaded() || item->status() == avfoundation::AVPlayerItemStatusFailed; }, 120)
-                || !item->isFullyLoaded())
+            player->play();
+            // The loader streams: it decodes only so far ahead of the position, so the clock plays on
+            // whenever it sleeps.
+            auto const settled = [&] {
+                return item->isWaitingForPlayer() || item->isFullyLoaded() || item->status() == avfoundation::AVPlayerItemStatusFailed;
+            };
+            while (loop.runUntil(settled, 120) && item->isWaitingForPlayer())
+                loop.advance(avfoundation::AVPlayerItem::kBufferCapacity);
+            if (!item->isFullyLoaded())
                 state.SkipWithError("decoding failed");
         }
         dispatch::MainLoop::setMain(nullptr);

@@ -20,6 +20,12 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 constexpr std::int32_t kTimescale = 600;
 constexpr std::size_t kFrameSamples = AudioOutputDevice::kChannels;
+// While it plays, the item renders and tells its loader at least this often (seconds of sound),
+// so that the loader keeps at least MediaLoader::kReadAhead less this ahead of the position.
+constexpr double kRefillStep = 0.5;
+
+std::size_t frameAt(double seconds) { return static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * AudioOutputDevice::kSampleRate)); }
+double secondsAt(std::size_t frame) { return static_cast<double>(frame) / AudioOutputDevice::kSampleRate; }
 
 double clockNow() { return dispatch::MainLoop::main().now(); }
 
@@ -69,23 +75,57 @@ void AVPlayerItem::startLoading()
 {
     if (m_loader || m_status != AVPlayerItemStatusUnknown)
         return;
-    Weak<AVPlayerItem> self(this);
-    MediaLoaderEvents events {
-        .opened = [self](double declared) { postToItem(self, [declared](AVPlayerItem& item) { item.loaderOpened(declared); }); },
-        .audio =
-            [self](std::vector<std::int16_t> frames) {
-                postToItem(self, [frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
-            },
-        .finished = [self] { postToItem(self, [](AVPlayerItem& item) { item.loaderFinished(); }); },
-        .failed =
-            [self](foundation::Error error) {
-                postToItem(self, [error = std::move(error)](AVPlayerItem& item) { item.loaderFailed(error); });
-            },
-        .starved = [self] { postToItem(self, [](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
+    launchLoader();
+}
+
+void AVPlayerItem::launchLoader()
+{
+    // What an earlier loader left queued goes to no one.
+    auto post = [self = Weak<AVPlayerItem>(this), generation = ++m_loaderGeneration](std::function<void(AVPlayerItem&)> work) {
+        postToItem(self, [generation, work = std::move(work)](AVPlayerItem& item) {
+            if (item.m_loaderGeneration == generation)
+                work(item);
+        });
     };
+    MediaLoaderEvents events {
+        .opened = [post](double declared) { post([declared](AVPlayerItem& item) { item.loaderOpened(declared); }); },
+        .audio =
+            [post](std::vector<std::int16_t> frames) {
+                post([frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
+            },
+        .finished = [post] { post([](AVPlayerItem& item) { item.loaderFinished(); }); },
+        .failed = [post](foundation::Error error) { post([error = std::move(error)](AVPlayerItem& item) { item.loaderFailed(error); }); },
+        .starved = [post] { post([](AVPlayerItem& item) { item.m_sourceStarved = true; }); },
+        // Nothing to do but to wake a loop that waits for it (isWaitingForPlayer).
+        .asleep = [post] { post([](AVPlayerItem&) { }); },
+    };
+    m_received = 0;
     bool const file = m_url->isFileURL();
     m_loader = std::make_unique<MediaLoader>(file ? m_url->path() : m_url->absoluteString(),
         file ? MediaSourceKind::File : MediaSourceKind::Network, std::move(events));
+    tellLoader();
+}
+
+void AVPlayerItem::restartLoading(std::size_t frame)
+{
+    m_loader.reset();
+    // From the start, what the head holds plays while the loader reads past it.
+    if (frame < m_head.size() / kFrameSamples) {
+        m_frames = m_head;
+        m_heldFrom = 0;
+    } else {
+        m_frames.clear();
+        m_heldFrom = frame;
+    }
+    m_finished = false;
+    m_sourceStarved = false;
+    launchLoader();
+}
+
+void AVPlayerItem::tellLoader() const
+{
+    if (m_loader)
+        m_loader->playedUpTo(frameAt(m_anchorPosition));
 }
 
 void AVPlayerItem::loaderOpened(double declaredDuration)
@@ -105,7 +145,16 @@ void AVPlayerItem::loaderLoaded(std::vector<std::int16_t> frames)
         return;
     reanchor();
     m_sourceStarved = false;
-    m_frames.insert(m_frames.end(), frames.begin(), frames.end());
+    std::size_t const start = std::exchange(m_received, m_received + frames.size() / kFrameSamples);
+    if (auto const headEnd = frameAt(kKeptBehind); start < headEnd && start == m_head.size() / kFrameSamples) {
+        auto const kept = std::min(m_received, headEnd) - start;
+        m_head.insert(m_head.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(kept * kFrameSamples));
+    }
+    // After a restart, what comes before the seek's target is dropped.
+    std::size_t const end = heldEnd();
+    if (m_received <= end)
+        return;
+    m_frames.insert(m_frames.end(), frames.begin() + static_cast<std::ptrdiff_t>((end - start) * kFrameSamples), frames.end());
     auto changed = judgeBuffer();
     changed.insert(changed.begin(), "loadedTimeRanges");
     schedule();
@@ -119,6 +168,7 @@ void AVPlayerItem::loaderFinished()
         return;
     reanchor();
     m_finished = true;
+    m_length = m_received;
     // A seek past the end that waited for the data lands on the end.
     m_anchorPosition = std::min(m_anchorPosition, loadedSeconds());
     auto const changed = judgeBuffer();
@@ -143,19 +193,35 @@ void AVPlayerItem::simulateFailure(foundation::Error error) { loaderFailed(std::
 
 bool AVPlayerItem::isLoading() const { return m_loader && m_loader->isRunning(); }
 
-double AVPlayerItem::loadedSeconds() const
-{
-    return static_cast<double>(m_frames.size() / kFrameSamples) / AudioOutputDevice::kSampleRate;
-}
+bool AVPlayerItem::isWaitingForPlayer() const { return m_loader && m_loader->isWaitingForPlayer(); }
+
+std::size_t AVPlayerItem::heldEnd() const { return m_heldFrom + m_frames.size() / kFrameSamples; }
+
+double AVPlayerItem::loadedSeconds() const { return secondsAt(heldEnd()); }
+
+double AVPlayerItem::heldFromSeconds() const { return secondsAt(m_heldFrom); }
 
 std::vector<CMTimeRange> AVPlayerItem::loadedTimeRanges() const
 {
     if (m_frames.empty())
         return {};
-    return { CMTimeRange { kCMTimeZero, CMTimeMakeWithSeconds(loadedSeconds(), AudioOutputDevice::kSampleRate) } };
+    auto const rate = AudioOutputDevice::kSampleRate;
+    return { CMTimeRange { m_heldFrom ? CMTimeMake(static_cast<std::int64_t>(m_heldFrom), rate) : kCMTimeZero,
+        CMTimeMake(static_cast<std::int64_t>(heldEnd() - m_heldFrom), rate) } };
 }
 
-double AVPlayerItem::durationSeconds() const { return m_finished ? loadedSeconds() : m_declaredDuration; }
+double AVPlayerItem::durationSeconds() const { return m_length ? secondsAt(*m_length) : m_declaredDuration; }
+
+void AVPlayerItem::dropPlayed()
+{
+    auto const kept = frameAt(kKeptBehind);
+    auto const at = std::min(frameAt(m_anchorPosition), heldEnd());
+    if (at < m_heldFrom + 2 * kept)
+        return;
+    auto const dropped = at - kept - m_heldFrom;
+    m_frames.erase(m_frames.begin(), m_frames.begin() + static_cast<std::ptrdiff_t>(dropped * kFrameSamples));
+    m_heldFrom += dropped;
+}
 
 CMTime AVPlayerItem::duration() const
 {
@@ -190,6 +256,8 @@ void AVPlayerItem::reanchor()
         render(m_anchorPosition, reached, m_anchorClock);
     m_anchorPosition = reached;
     m_anchorClock = now;
+    dropPlayed();
+    tellLoader();
 }
 
 void AVPlayerItem::render(double from, double to, double clockStart) const
@@ -197,9 +265,9 @@ void AVPlayerItem::render(double from, double to, double clockStart) const
     auto player = m_player.lock();
     if (!player || to <= from)
         return;
-    auto const available = m_frames.size() / kFrameSamples;
-    auto const first = std::min<std::size_t>(static_cast<std::size_t>(std::llround(from * AudioOutputDevice::kSampleRate)), available);
-    auto const last = std::min<std::size_t>(static_cast<std::size_t>(std::llround(to * AudioOutputDevice::kSampleRate)), available);
+    auto const held = [&](double seconds) { return std::clamp(frameAt(seconds), m_heldFrom, heldEnd()) - m_heldFrom; };
+    auto const first = held(from);
+    auto const last = held(to);
     if (last <= first)
         return;
     std::span<std::int16_t const> played(m_frames.data() + first * kFrameSamples, (last - first) * kFrameSamples);
@@ -255,7 +323,7 @@ void AVPlayerItem::schedule()
     m_boundary.cancel();
     if (!running())
         return;
-    double const delay = std::max(0.0, (loadedSeconds() - m_anchorPosition) / m_rate);
+    double const delay = std::clamp(loadedSeconds() - m_anchorPosition, 0.0, kRefillStep) / m_rate;
     Weak<AVPlayerItem> self(this);
     m_boundary = dispatch::MainLoop::main().postDelayed(delay, [self] {
         if (auto item = self.lock())
@@ -292,6 +360,9 @@ void AVPlayerItem::seekToTime(CMTime time, SeekCompletion completion)
     if (double const duration = durationSeconds(); duration >= 0)
         target = std::min(target, duration);
     m_anchorPosition = target;
+    if (m_status != AVPlayerItemStatusFailed && frameAt(target) < m_heldFrom)
+        restartLoading(frameAt(target));
+    tellLoader();
     // A position outside what is loaded waits for it again.
     m_waiting = !m_finished && loadedSeconds() - target <= kEpsilon;
     if (m_pendingSeek)

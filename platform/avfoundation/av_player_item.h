@@ -5,9 +5,15 @@
 // loop's clock at its player's rate, within what is loaded; what it plays is mixed into the
 // AudioOutputDevice.
 //
+// The item streams: it holds what is decoded from kKeptBehind seconds before the position (up to
+// twice that, dropped in batches) to at most MediaLoader::kReadAhead seconds after it, and a copy
+// of the source's first kKeptBehind seconds. A seek before what it holds starts the loader again
+// from the source's start (playing from the copy meanwhile, when the target lies in it); one
+// ahead of it waits for the loader to decode its way there.
+//
 // Observable keys (KeyValueObservable; handlers run on the main thread): "status" (unknown,
 // then ready to play once the first sound decoded, or failed, with error()), which comes
-// before any loaded range; "loadedTimeRanges" (one range from 0 to what is decoded);
+// before any loaded range; "loadedTimeRanges" (one range over what is held);
 // "playbackBufferEmpty" (YES at first and whenever the position reaches the loaded end before
 // the source's end); "playbackLikelyToKeepUp" (YES once kLikelyToKeepUpAhead seconds are
 // loaded ahead of the position, or everything is). isPlaybackBufferFull holds with
@@ -54,6 +60,7 @@ class AVPlayerItem : public NSObject, public foundation::KeyValueObservable {
 public:
     static constexpr double kLikelyToKeepUpAhead = 2;
     static constexpr double kBufferCapacity = 5;
+    static constexpr double kKeptBehind = 10;
     using SeekCompletion = std::function<void(bool finished)>;
 
     static void defineMethods(objc::ClassBuilder<AVPlayerItem>&);
@@ -70,17 +77,22 @@ public:
     bool isPlaybackBufferEmpty() const { return m_bufferEmpty; }
     bool isPlaybackLikelyToKeepUp() const { return m_likelyToKeepUp; }
     bool isPlaybackBufferFull() const { return m_bufferFull; }
-    // Indefinite until the source declares it or is loaded to its end.
+    // Indefinite until the source declares it or was loaded to its end once.
     CMTime duration() const;
     CMTime currentTime() const;
     void seekToTime(CMTime time, SeekCompletion completion);
 
     // Test face.
     bool isLoading() const;
+    // What it holds reaches the source's end.
     bool isFullyLoaded() const { return m_finished; }
     // The source stopped delivering, and everything decoded so far is loaded.
     bool isWaitingForSource() const { return m_sourceStarved; }
+    // The loader sleeps, as far ahead of the position as it goes.
+    bool isWaitingForPlayer() const;
+    // The end of what it holds, and its start.
     double loadedSeconds() const;
+    double heldFromSeconds() const;
     // As if loading had failed with the error.
     void simulateFailure(foundation::Error error);
 
@@ -98,6 +110,11 @@ private:
     };
 
     void startLoading();
+    // Drops what it holds and decodes again from the source's start, keeping nothing before `frame`.
+    void restartLoading(std::size_t frame);
+    void launchLoader();
+    // Lets the loader read on to MediaLoader::kReadAhead past the position.
+    void tellLoader() const;
     void loaderOpened(double declaredDuration);
     void loaderLoaded(std::vector<std::int16_t> frames);
     void loaderFinished();
@@ -107,6 +124,9 @@ private:
     bool running() const;
     double position() const;
     double durationSeconds() const;
+    std::size_t heldEnd() const;
+    // Drops what lies more than twice kKeptBehind before the position, down to kKeptBehind.
+    void dropPlayed();
     // Renders what played since the anchor and moves the anchor to now.
     void reanchor();
     void render(double from, double to, double clockStart) const;
@@ -121,11 +141,21 @@ private:
     Ref<foundation::NSURL> m_url;
     Weak<AVPlayer> m_player;
     std::unique_ptr<MediaLoader> m_loader;
+    // Events of an earlier loader that are still queued do nothing.
+    std::uint64_t m_loaderGeneration { 0 };
+    // Frames the current loader sent, counted from the source's start.
+    std::size_t m_received { 0 };
     AVPlayerItemStatus m_status { AVPlayerItemStatusUnknown };
     Ref<foundation::NSError> m_error;
-    // Interleaved frames in the output device's format.
+    // Interleaved frames in the output device's format, from frame m_heldFrom of the source.
     std::vector<std::int16_t> m_frames;
+    std::size_t m_heldFrom { 0 };
+    // The source's first kKeptBehind seconds, where players go back to at the end, on a loop
+    // and on a stop.
+    std::vector<std::int16_t> m_head;
     double m_declaredDuration { -1 };
+    // The source's length in frames, once loaded to its end.
+    std::optional<std::size_t> m_length;
     bool m_finished { false };
     bool m_bufferEmpty { true };
     bool m_likelyToKeepUp { false };

@@ -1,8 +1,8 @@
 #include "platform/avfoundation/media_loader.h"
 
+#include "platform/avfoundation/audio_output_device.h"
 #include "platform/avfoundation/av_error.h"
 #include "platform/avfoundation/track_decoder.h"
-#include "platform/dispatch/background_work.h"
 #include "platform/foundation/ns_url_error.h"
 
 #include <chrono>
@@ -82,7 +82,7 @@ int MediaLoader::interrupted(void* opaque)
         return 0;
     reading.starved = true;
     if (reading.audio->pendingFrames() > 0)
-        loader.m_events.audio(reading.audio->take());
+        loader.deliver(reading.audio->take());
     if (loader.m_events.starved)
         loader.m_events.starved();
     return 0;
@@ -93,8 +93,8 @@ MediaLoader::MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEv
     , m_kind(kind)
     , m_events(std::move(events))
 {
-    m_thread = std::thread([this, working = std::make_unique<dispatch::BackgroundWork>()]() mutable {
-        run();
+    m_thread = std::thread([this, working = std::make_optional<dispatch::BackgroundWork>()]() mutable {
+        run(working);
         m_running = false;
         // Whatever the events queued is queued by now.
         working.reset();
@@ -103,12 +103,66 @@ MediaLoader::MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEv
 
 MediaLoader::~MediaLoader()
 {
-    m_cancelled = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void MediaLoader::run()
+void MediaLoader::playedUpTo(std::size_t frame)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (frame == m_played)
+            return;
+        m_played = frame;
+    }
+    m_wake.notify_all();
+}
+
+bool MediaLoader::isWaitingForPlayer() const
+{
+    std::lock_guard lock(m_mutex);
+    // Not once it was given room, even before it wakes.
+    return m_sleeping && !hasRoom();
+}
+
+bool MediaLoader::hasRoom() const
+{
+    constexpr auto ahead = static_cast<std::size_t>(kReadAhead * AudioOutputDevice::kSampleRate);
+    return m_cancelled || m_delivered < m_played + ahead;
+}
+
+void MediaLoader::deliver(std::vector<std::int16_t> frames)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_delivered += frames.size() / AudioOutputDevice::kChannels;
+    }
+    m_events.audio(std::move(frames));
+}
+
+bool MediaLoader::waitForRoom(std::optional<dispatch::BackgroundWork>& working)
+{
+    std::unique_lock lock(m_mutex);
+    if (!hasRoom()) {
+        m_sleeping = true;
+        if (m_events.asleep)
+            m_events.asleep();
+        // What the events posted is queued by now: an app that only waits on this is idle.
+        working.reset();
+        m_wake.wait(lock, [this] { return hasRoom(); });
+        m_sleeping = false;
+        lock.unlock();
+        working.emplace();
+    }
+    return !m_cancelled;
+}
+
+void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
 {
     auto fail = [this](foundation::Error error) {
         if (!m_cancelled)
@@ -131,18 +185,18 @@ void MediaLoader::run()
     double const declared = format->duration != AV_NOPTS_VALUE ? static_cast<double>(format->duration) / AV_TIME_BASE : -1;
 
     bool& announced = reading.announced;
-    auto deliver = [&](bool all) {
+    auto handOn = [&](bool all) {
         if (!announced && (*audio)->hasDecoded()) {
             m_events.opened(declared);
             announced = true;
         }
         if (announced && (all ? (*audio)->pendingFrames() > 0 : (*audio)->pendingFrames() >= kChunkFrames))
-            m_events.audio((*audio)->take());
+            deliver((*audio)->take());
     };
     ffmpeg::Packet packet(av_packet_alloc());
     if (!packet)
         return fail({ NSOSStatusErrorDomain, AVERROR(ENOMEM), "no memory for a packet" });
-    while (!m_cancelled) {
+    while (waitForRoom(working)) {
         int const read = av_read_frame(format, packet.get());
         reading.waitingSince.reset();
         reading.starved = false;
@@ -157,7 +211,7 @@ void MediaLoader::run()
             }
         }
         av_packet_unref(packet.get());
-        deliver(false);
+        handOn(false);
     }
     if (m_cancelled)
         return;
@@ -165,7 +219,7 @@ void MediaLoader::run()
         return fail(drained.error());
     if (!(*audio)->hasDecoded())
         return fail({ AVFoundationErrorDomain, AVErrorFailedToParse, "the source holds no sound" });
-    deliver(true);
+    handOn(true);
     m_events.finished();
 }
 

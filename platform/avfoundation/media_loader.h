@@ -9,17 +9,26 @@
 // first sound decoded, with the duration the source declares, or a negative one when it
 // declares none), audio chunks, then finished; or failed at any point (then nothing more).
 // When a network source stops delivering for kStarvedAfter, what is decoded so far goes out at
-// once (starved follows it), rather than waiting for a whole chunk. Failures are in NSURLErrorDomain (the network), AVFoundationErrorDomain (data or format) or
+// once (starved follows it), rather than waiting for a whole chunk. Failures are in
+// NSURLErrorDomain (the network), AVFoundationErrorDomain (data or format) or
 // NSOSStatusErrorDomain (anything else).
 //
+// It streams: once kReadAhead seconds more than the player has played (playedUpTo) went out, it
+// sleeps until the player plays on, so a long source is never held whole.
+//
 // Lifetime: destruction interrupts a blocking read and joins the thread; no event is called
-// after it. The loader counts as background work while it runs (dispatch/background_work.h).
+// after it. The loader counts as background work while it reads (dispatch/background_work.h),
+// not while it sleeps ahead of the player or after the end.
 
+#include "platform/dispatch/background_work.h"
 #include "platform/foundation/error.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +43,8 @@ struct MediaLoaderEvents {
     std::function<void(foundation::Error)> failed;
     // The source stopped delivering for a while; what was decoded before reached audio first.
     std::function<void()> starved;
+    // It went to sleep, kReadAhead ahead of the player.
+    std::function<void()> asleep;
 };
 
 enum class MediaSourceKind { File, Network };
@@ -43,6 +54,8 @@ public:
     // About a quarter of a second of sound per audio event.
     static constexpr std::size_t kChunkFrames = 11025;
     static constexpr double kStarvedAfter = 0.05;
+    // Enough for the item's buffer to count as full, with a chunk to spare.
+    static constexpr double kReadAhead = 6;
 
     // `source`: a file-system path or a web address, as `kind` says.
     MediaLoader(std::string source, MediaSourceKind kind, MediaLoaderEvents events);
@@ -51,17 +64,31 @@ public:
     MediaLoader& operator=(MediaLoader const&) = delete;
 
     bool isRunning() const { return m_running.load(); }
+    // Frames from the source's start that the player has played (or skipped); thread-safe.
+    void playedUpTo(std::size_t frame);
+    // Test face: asleep, kReadAhead ahead of the player.
+    bool isWaitingForPlayer() const;
 
 private:
     struct Reading;
-    void run();
+    void run(std::optional<dispatch::BackgroundWork>& working);
     static int interrupted(void* reading);
+    void deliver(std::vector<std::int16_t> frames);
+    // Needs m_mutex held.
+    bool hasRoom() const;
+    // Sleeps while far enough ahead of the player; false once cancelled.
+    bool waitForRoom(std::optional<dispatch::BackgroundWork>& working);
 
     std::string m_source;
     MediaSourceKind m_kind;
     MediaLoaderEvents m_events;
     std::atomic<bool> m_cancelled { false };
     std::atomic<bool> m_running { true };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::size_t m_delivered { 0 };
+    std::size_t m_played { 0 };
+    bool m_sleeping { false };
     std::thread m_thread;
 };
 

@@ -106,7 +106,9 @@ foundation::ErrorOr<void> AudioTrackDecoder::convert(AVFrame const* frame)
 
 std::vector<std::int16_t> AudioTrackDecoder::take()
 {
+    // The next chunk grows into room of the same size.
     std::vector<std::int16_t> taken;
+    taken.reserve(m_pending.capacity());
     taken.swap(m_pending);
     return taken;
 }

@@ -45,7 +45,7 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
     app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app, app->m_manifest.pageFramework);
     app->m_window = TMBAppWindowStack::create(app->m_catalogue, app->m_info->wwwPath());
     app->m_window->setAppContext(app);
-    app->m_resourceRules = objc::make<TMBResourceRuleTable>();
+    app->m_resourceRules = TMBResourceRuleTable::create(app->m_window, app->pathContext());
     app->m_window->setPageRoots({ app->m_info->wwwPath(), app->m_info->documentPath() });
     return app;
 }

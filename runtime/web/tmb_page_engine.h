@@ -17,6 +17,7 @@
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
 #include "runtime/web/page_result.h"
+#include "runtime/web/resource_rule.h"
 
 #include <filesystem>
 #include <functional>
@@ -64,6 +65,9 @@ public:
         virtual void pageCrashed() = 0;
         // The page's document title changed (engines with documents).
         virtual void titleChanged(std::string const&) { }
+        // The page itself asks to go to the URL (a link, a location it set; never a load the
+        // engine was told to make). True: the frame took it over and it is not loaded.
+        virtual bool navigationIntercepted(std::string const&) { return false; }
     };
 
     // A value (nullopt: undefined) or what the script threw.
@@ -82,6 +86,10 @@ public:
     virtual void stopLoading() { }
     // Style sheets and scripts that each page loaded from now on gets, before its own scripts.
     virtual void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) = 0;
+    // From now on the page's own requests (images, style sheets, scripts, frames) that a rule
+    // matches are answered from the rule's file and never reach the network. Engines whose
+    // pages make no requests of their own (the script engine) have nothing to apply them to.
+    virtual void setResourceRules(std::vector<runtime::ResourceRule> const&) { }
     virtual bool hasPage() const = 0;
     virtual void evaluate(std::string const& script, Completion completion) = 0;
     // Calls the function at a dotted path of the global object; the completion hears whether it

@@ -178,6 +178,12 @@ struct TMBWebEngine::Client final : TMBPageEngine::Client {
             caller->pageTitleChanged(title);
     }
 
+    bool navigationIntercepted(std::string const& url) override
+    {
+        auto caller = host();
+        return caller && caller->navigationIntercepted(url);
+    }
+
     static foundation::Error closedError()
     {
         return foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineClosed, "the frame is closed" };

@@ -94,6 +94,10 @@ public:
     int stopCount() const { return m_stops; }
     // Style sheets and scripts each page gets from its next load on, before its own scripts.
     void setUserContent(std::vector<std::string> styleSheets, std::vector<std::string> scripts);
+    // In place of the rules before: the page's own requests that one matches are answered from
+    // its file (TMBPageEngine::setResourceRules). Requests the page makes once it heard an
+    // answer sent after this call, or that a page loaded after it makes, see them.
+    void setResourceRules(std::vector<runtime::ResourceRule> rules);
     // History: the page files loaded, in order. goBack / goForward hand the file before or after
     // the current one to the navigation handler (the frame loads it; that load is not a new
     // entry); they do nothing at either end.

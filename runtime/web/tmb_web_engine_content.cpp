@@ -1,4 +1,5 @@
-// A web engine's content: pages from data, stopping, user content, history and geometry.
+// A web engine's content: pages from data, stopping, user content, resource rules, history and
+// geometry.
 
 #include "runtime/web/tmb_web_engine.h"
 
@@ -31,6 +32,13 @@ void TMBWebEngine::setUserContent(std::vector<std::string> styleSheets, std::vec
     VX_CHECK_MAIN_THREAD();
     if (!m_closed)
         m_page->setUserContent(styleSheets, scripts);
+}
+
+void TMBWebEngine::setResourceRules(std::vector<runtime::ResourceRule> rules)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (!m_closed)
+        m_page->setResourceRules(rules);
 }
 
 void TMBWebEngine::recordHistory(std::filesystem::path const& file)

@@ -1,8 +1,9 @@
 #pragma once
 
-// What a web engine asks of the frame it serves: the plugin calls its page makes, and what to do
-// when the page's process went away. The frame hands one to the engine it creates; the engine
-// holds it weakly, so calls after the frame went away answer that the frame is closed.
+// What a web engine asks of the frame it serves: the plugin calls its page makes, whether the
+// frame takes over a navigation the page starts, and what to do when the page's process went
+// away. The frame hands one to the engine it creates; the engine holds it weakly, so calls after
+// the frame went away answer that the frame is closed.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
@@ -23,4 +24,6 @@ public:
     virtual void pageCrashed() = 0;
     // The page's document title changed.
     virtual void pageTitleChanged(std::string const&) { }
+    // The page asks to go to the URL; true when the frame intercepts it (it is not loaded).
+    virtual bool navigationIntercepted(std::string const&) { return false; }
 };

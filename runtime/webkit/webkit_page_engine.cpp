@@ -1,6 +1,7 @@
 #include "runtime/webkit/webkit_page_engine.h"
 
 #include "platform/dispatch/background_work.h"
+#include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/percent_coding.h"
@@ -9,6 +10,7 @@
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/webkit/page_extension/page_extension_messages.h"
 #include "runtime/webkit/page_extension_delivery.h"
+#include "runtime/webkit/resource_scheme.h"
 #include "runtime/webkit/webkit_bridge_script.h"
 #include "runtime/webkit/webkit_process.h"
 
@@ -83,6 +85,12 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     bool closed { false };
     // The page's process has the extension that takes results (page_extension/).
     bool extension { false };
+    // The URL of the load the engine was told to make, until its navigation is decided: the
+    // frame chose it, so it is not asked again.
+    std::optional<std::string> ownNavigation;
+    // From a load the engine was told to make until its page commits, what the page before it
+    // still says of its own state (started, settled, timers) is not the new page's.
+    bool awaitingCommit { false };
     std::optional<dispatch::BackgroundWork> loading;
     std::optional<dispatch::BackgroundWork> timers;
     // Calls into the page whose fence has not come back yet.
@@ -152,14 +160,14 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
                 client->console("error", "Uncaught Error: " + sent.error().message);
         } else if (kind == "console") {
             client->console(m[1].asString(), m[2].asString());
-        } else if (kind == "timers") {
+        } else if (kind == "timers" && !awaitingCommit) {
             if (m[1].asInt() > 0 && !timers)
                 timers.emplace();
             else if (m[1].asInt() == 0)
                 timers.reset();
-        } else if (kind == "started") {
+        } else if (kind == "started" && !awaitingCommit) {
             hasPage = true;
-        } else if (kind == "settled") {
+        } else if (kind == "settled" && !awaitingCommit) {
             finishLoading({});
         } else if (kind == "fence") {
             closeFence(m[1].asInt());
@@ -296,6 +304,12 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<WebKitPageEngine::View*>(data)->awaitingCommit = false;
+}
+
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     auto view = static_cast<WebKitPageEngine::View*>(data)->shared_from_this();
@@ -309,11 +323,39 @@ void onTitleChanged(WebKitWebView* webView, GParamSpec*, gpointer data)
     static_cast<WebKitPageEngine::View*>(data)->client->titleChanged(title ? title : "");
 }
 
-gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data)
+// Navigations the page starts are the frame's to intercept. Each is decided on a later turn, so
+// that the page's calls made before it (the interception itself, say) have run first.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
+    auto view = static_cast<WebKitPageEngine::View*>(data)->shared_from_this();
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string url = uri ? uri : "";
+    if (view->ownNavigation == url) {
+        view->ownNavigation.reset();
+        return FALSE;
+    }
+    g_object_ref(decision);
+    dispatch::MainLoop::main().post([weak = std::weak_ptr<WebKitPageEngine::View>(view), decision, url = std::move(url)] {
+        auto owner = weak.lock();
+        if (owner && !owner->closed && !owner->client->navigationIntercepted(url))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+    });
+    return TRUE;
+}
+
+gboolean onUserMessage(WebKitWebView* webView, WebKitUserMessage* message, gpointer data)
 {
     if (std::string_view(webkit_user_message_get_name(message)) != kExtensionReady)
         return FALSE;
-    static_cast<WebKitPageEngine::View*>(data)->extension = true;
+    auto* view = static_cast<WebKitPageEngine::View*>(data);
+    view->extension = true;
+    sendResourceMatches(webView, view->cancellable);
     return TRUE;
 }
 
@@ -327,6 +369,7 @@ void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpoi
 WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
 {
     startGtk();
+    answerResourceScheme();
     auto view = std::make_shared<View>();
     view->client = std::move(client);
     view->cancellable = g_cancellable_new();
@@ -340,10 +383,12 @@ WebKitPageEngine::WebKitPageEngine(std::shared_ptr<Client> client)
     WebKitSettings* settings = webkit_web_view_get_settings(view->view);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     g_signal_connect(view->view, "script-dialog", G_CALLBACK(onScriptDialog), view.get());
+    g_signal_connect(view->view, "load-changed", G_CALLBACK(onLoadChanged), view.get());
     g_signal_connect(view->view, "load-failed", G_CALLBACK(onLoadFailed), view.get());
     g_signal_connect(view->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), view.get());
     g_signal_connect(view->view, "notify::title", G_CALLBACK(onTitleChanged), view.get());
     g_signal_connect(view->view, "user-message-received", G_CALLBACK(onUserMessage), view.get());
+    g_signal_connect(view->view, "decide-policy", G_CALLBACK(onDecidePolicy), view.get());
     view->window = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->view));
     gtk_widget_set_size_request(GTK_WIDGET(view->view), 390, 844);
@@ -361,6 +406,7 @@ void WebKitPageEngine::close()
         return;
     view->closed = true;
     openViews().erase(view->view);
+    forgetResourceRules(view->view);
     g_cancellable_cancel(view->cancellable);
     g_signal_handlers_disconnect_by_data(view->content, view.get());
     g_signal_handlers_disconnect_by_data(view->view, view.get());
@@ -385,10 +431,14 @@ void WebKitPageEngine::load(std::filesystem::path const& file)
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing))
         return view->finishLoading(engineError(TMBWebEngineLoadFailed, "no page at " + file.string()));
-    if (file.extension() == ".js")
-        webkit_web_view_load_html(view->view, scriptPage(file).c_str(), folderURI(file).c_str());
-    else
-        webkit_web_view_load_uri(view->view, ("file://" + foundation::percentEncoded(file.string(), "/-._~")).c_str());
+    view->awaitingCommit = true;
+    if (file.extension() == ".js") {
+        view->ownNavigation = folderURI(file);
+        webkit_web_view_load_html(view->view, scriptPage(file).c_str(), view->ownNavigation->c_str());
+    } else {
+        view->ownNavigation = "file://" + foundation::percentEncoded(file.string(), "/-._~");
+        webkit_web_view_load_uri(view->view, view->ownNavigation->c_str());
+    }
 }
 
 void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
@@ -401,6 +451,8 @@ void WebKitPageEngine::loadData(std::vector<std::uint8_t> const& bytes, std::str
     view->timers.reset();
     view->loading.emplace();
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    view->ownNavigation = baseURL.empty() ? "about:blank" : baseURL;
+    view->awaitingCommit = true;
     webkit_web_view_load_bytes(view->view, data, mimeType.c_str(), encoding.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
     g_bytes_unref(data);
 }
@@ -425,6 +477,16 @@ void WebKitPageEngine::setUserContent(std::vector<std::string> const& styleSheet
         webkit_user_content_manager_add_style_sheet(view->content, sheet);
         webkit_user_style_sheet_unref(sheet);
     }
+}
+
+void WebKitPageEngine::setResourceRules(std::vector<runtime::ResourceRule> const& rules)
+{
+    auto const& view = m_shared;
+    if (!view)
+        return;
+    runtime::webkit::setResourceRules(view->view, rules);
+    if (view->extension)
+        sendResourceMatches(view->view, view->cancellable);
 }
 
 bool WebKitPageEngine::hasPage() const { return m_shared && m_shared->hasPage; }

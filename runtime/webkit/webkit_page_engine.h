@@ -6,6 +6,9 @@
 // synchronous prompts reach the client on the main thread as GLib events. Answers and calls go
 // to the page as a fixed function called with its arguments as values, never spliced into text.
 //
+// Navigations the page starts itself (links, locations it sets, forms) are asked of the client
+// (navigationIntercepted) before they go anywhere; the loads the engine is told to make are not.
+//
 // While the page is loading, has timers pending or an evaluation is on its way, the engine
 // holds a BackgroundWork, so the host does not take the app for idle. A page whose process goes
 // away is reported to the client and holds nothing.
@@ -29,6 +32,8 @@ public:
     void stopLoading() override;
     // User style sheets and scripts of the view's content manager, after the bridge's script.
     void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) override;
+    // Through the extension in the page's process (resource_scheme.h); without it they apply to nothing.
+    void setResourceRules(std::vector<runtime::ResourceRule> const& rules) override;
     bool hasPage() const override;
     void evaluate(std::string const& script, Completion completion) override;
     void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override;

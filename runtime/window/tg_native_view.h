@@ -123,11 +123,11 @@ public:
         DrawID drawID;
         foundation::Value rect;
         // rect: the fill colour; text: the styles; image: the sprite.
-        foundation::Value style;
-        std::string text;
+        foundation::Value style {};
+        std::string text {};
         bool rich { false };
-        Ref<uikit::UIImage> image;
-        Ref<TGNVInputControl> control;
+        Ref<uikit::UIImage> image {};
+        Ref<TGNVInputControl> control {};
     };
     // What drawRect: draws, in order: the drawing module draws them (runtime/drawing).
     std::vector<Item> const& items() const { return m_items; }

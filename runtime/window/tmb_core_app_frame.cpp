@@ -78,6 +78,12 @@ public:
             frame->setDocTitle(title);
     }
 
+    bool navigationIntercepted(std::string const& url) override
+    {
+        auto frame = m_frame.lock();
+        return frame && frame->interceptsUrlLoading(url);
+    }
+
 private:
     static foundation::Error closed() { return foundation::Error { TMBPluginHostErrorDomain, kPluginHostClosed, "the frame is closed" }; }
 
@@ -129,9 +135,10 @@ Ref<TMBCoreAppFrame> TMBCoreAppFrame::create(std::shared_ptr<TMBPluginCatalogue 
     frame->m_webEngine = TMBWebEngine::create(frame->m_frameID, frame->m_scriptHost);
     frame->m_winContext = objc::make<TMBFrameWindowContext>();
     frame->m_keyEvents = objc::make<TMBKeyEventRelay>();
+    // Going back or forward shows a page already chosen, so it is not intercepted again.
     frame->m_webEngine->setNavigationHandler([weak = Weak<TMBCoreAppFrame>(frame)](std::filesystem::path const& page) {
         if (auto alive = weak.lock())
-            alive->loadPage(page.string());
+            alive->openPage(page.string());
     });
     frame->addSubview(frame->m_webEngine->webview());
     runtime::attachPageElements(*frame, std::move(pageFramework));
@@ -210,7 +217,14 @@ void TMBCoreAppFrame::failLoad(std::string const& reason)
 void TMBCoreAppFrame::loadPage(std::string const& url)
 {
     VX_CHECK_MAIN_THREAD();
-    auto const path = pagePathOf(url);
+    if (!interceptsUrlLoading(url))
+        openPage(url);
+}
+
+void TMBCoreAppFrame::openPage(std::string const& url)
+{
+    auto const* rule = runtime::resourceRuleFor(m_resourceRules, url);
+    auto const path = rule ? std::optional(rule->file) : pagePathOf(url);
     if (!path)
         return;
     // Pages and what they load stay inside the app's folders, whatever a script names.
@@ -424,7 +438,7 @@ void TMBCoreAppFrame::recoverPage()
     if (m_closing || m_pagePath.empty())
         return;
     foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameRecoveryEventName, Ref<NSObject>(this));
-    loadPage(m_pagePath);
+    openPage(m_pagePath);
 }
 
 void TMBCoreAppFrame::markClosing()

@@ -27,6 +27,7 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/web/resource_rule.h"
 #include "runtime/window/tmb_key_event_relay.h"
 
 #include <cstdint>
@@ -66,8 +67,10 @@ public:
     ~TMBCoreAppFrame() override;
 
     std::string const& frameID() const { return m_frameID; }
-    // A random UUID text, fixed for the frame's life.
+    // A random UUID text unless the runtime names the frame before it is shown: the names of its
+    // own control frames begin with "HideControl", and window enumerations leave them out.
     std::string const& viewUUID() const { return m_viewUUID; }
+    void setViewUUID(std::string uuid) { m_viewUUID = std::move(uuid); }
     // The name a page gave the window ("id" to scripts); empty when none.
     std::string const& viewName() const { return m_viewName; }
     void setViewName(std::string name) { m_viewName = std::move(name); }
@@ -104,7 +107,9 @@ public:
     // path relative to the app's www/. The page starts loading on a later main-loop turn;
     // WillLoad and, once it is in, ProgressChange (1.0), DidLoad and Rendered (or LoadFailed)
     // notifications bracket it. A page loaded
-    // again first sends onReset to the frame's plugins and gets a fresh page.
+    // again first sends onReset to the frame's plugins and gets a fresh page. A URL the frame
+    // intercepts (interceptsUrlLoading) is not loaded; one a resource rule matches loads the
+    // rule's file. Going back or forward and recovering a page are not intercepted again.
     void loadPage(std::string const& url);
     bool isLoaded() const { return m_loaded; }
     // Why the last load failed (as LoadFailed was posted), until a page is in; a page that
@@ -213,10 +218,16 @@ public:
     void rebulidWebViewWithOptions(foundation::Value options);
     void overrideUrlLoading(foundation::Value options);
     foundation::Value const& urlLoadingOverride() const { return m_urlOverride; }
-    // The page engine asked to load a URL: when the page intercepts loading (overrideUrlLoading
-    // with a "match" pattern the URL contains, or any URL without one), the frame posts
+    // A navigation to the URL is about to start (loadPage, or the page's own in the page
+    // engine): when the page intercepts loading (overrideUrlLoading with a "match" pattern the
+    // URL matches, runtime/paths/url_pattern.h, or any URL without one), the frame posts
     // TMBCoreAppFrameOverrideUrlLoadingNotificationKey {"url"} and answers true (not loaded).
     bool interceptsUrlLoading(std::string const& url);
+    // The rules the page's requests and this frame's page loads are answered by, in place of
+    // those before; a rule whose file lies outside the page roots is dropped. The app's rule
+    // table sets them.
+    void setResourceRules(std::vector<runtime::ResourceRule> rules);
+    std::vector<runtime::ResourceRule> const& resourceRules() const { return m_resourceRules; }
     void test(foundation::Value value);
     // A direct page stops intercepting URLs ("brennixCancelInterceptUrl"); recorded.
     void brennixCancelInterceptUrl();
@@ -261,6 +272,8 @@ public:
     void tearDown();
 
 private:
+    // loadPage without asking whether the URL is intercepted.
+    void openPage(std::string const& url);
     void runPage(std::string const& path);
     void record(std::string name, foundation::Value argument = {});
     // The file a page URL or path names: a file URL, an absolute path, or relative to baseURL.
@@ -309,6 +322,7 @@ private:
     std::vector<std::string> m_styleSheets;
     std::vector<std::string> m_preloadScripts;
     foundation::Value m_urlOverride;
+    std::vector<runtime::ResourceRule> m_resourceRules;
     std::string m_searchText;
     bool m_pullToRefresh { false };
     bool m_refreshing { false };

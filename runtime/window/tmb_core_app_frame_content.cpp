@@ -7,6 +7,7 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "runtime/paths/url_pattern.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_frame_notifications.h"
 
@@ -79,9 +80,11 @@ void TMBCoreAppFrame::resetBounce() { record("resetBounce"); }
 void TMBCoreAppFrame::loadPage(std::string const& url, std::string const& baseURL, foundation::Value headers)
 {
     record("loadPage", foundation::Value::array({ url, baseURL, std::move(headers) }));
+    if (interceptsUrlLoading(url))
+        return;
     if (!baseURL.empty())
         setBaseURL(baseURL);
-    loadPage(url);
+    openPage(url);
 }
 
 void TMBCoreAppFrame::loadData(std::vector<std::uint8_t> bytes, std::string const& mimeType, std::string const& encoding,
@@ -123,11 +126,19 @@ bool TMBCoreAppFrame::interceptsUrlLoading(std::string const& url)
     if (!m_urlOverride.isDictionary())
         return false;
     auto const& match = m_urlOverride["match"];
-    if (match.isString() && url.find(match.asString()) == std::string::npos)
+    if (match.isString() && !urlMatchesPattern(url, match.asString()))
         return false;
     foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameOverrideUrlLoadingNotificationKey, Ref<NSObject>(this),
         foundation::Value::dictionary({ { "url", url } }));
     return true;
+}
+
+void TMBCoreAppFrame::setResourceRules(std::vector<runtime::ResourceRule> rules)
+{
+    VX_CHECK_MAIN_THREAD();
+    std::erase_if(rules, [this](runtime::ResourceRule const& rule) { return !isInsidePageRoots(rule.file.string()); });
+    m_resourceRules = std::move(rules);
+    m_webEngine->setResourceRules(m_resourceRules);
 }
 
 void TMBCoreAppFrame::test(foundation::Value value) { record("test", std::move(value)); }

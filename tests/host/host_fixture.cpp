@@ -1,10 +1,21 @@
 #include "tests/host/host_fixture.h"
 
 #include "platform/foundation/file_manager.h"
+#include "platform/uikit/ui_image.h"
 
 #include <cstdlib>
 
 namespace hosttest {
+
+void expectPixels(uikit::UIImage const& image, std::vector<PixelProbe> const& probes)
+{
+    for (auto const& probe : probes) {
+        if (probe.equal)
+            EXPECT_EQ(image.pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+        else
+            EXPECT_NE(image.pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
+    }
+}
 
 HostRun::HostRun()
 {

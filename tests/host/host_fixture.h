@@ -7,11 +7,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+namespace uikit {
+class UIImage;
+}
+
 namespace hosttest {
+
+// A pixel of a screenshot and its colour as RGBA; `equal` false: any colour but that one.
+struct PixelProbe {
+    int x, y;
+    std::uint32_t rgba;
+    bool equal { true };
+};
+
+// Each probe's pixel of the image, each mismatch reported at its place.
+void expectPixels(uikit::UIImage const& image, std::vector<PixelProbe> const& probes);
+
+// The windows plugin as "UI", and page functions that call it: ui(action, P) runs an action,
+// query(action, P) answers one at once.
+inline constexpr char kWindowsPlugins[] = R"({"UI": "TGUI"})";
+inline constexpr char kWindowCalls[] = R"(
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
+)";
 
 class HostRun : public ::testing::Test {
 protected:

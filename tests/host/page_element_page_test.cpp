@@ -63,21 +63,11 @@ TEST_F(PageElementRun, APagePlacesAnElementChangesItCallsItAndHearsItsEvent)
     ASSERT_TRUE(shot);
     constexpr std::uint32_t green = 0x00FF00FF;
     constexpr std::uint32_t blue = 0x0000FFFF;
-    struct Probe {
-        int x, y;
-        std::uint32_t rgba;
-        bool equal;
-    };
     // Points times the screen's scale of 3. The element spans x 40-240, y 100-220 points; its
     // child, at its default 120 x 80, x 60-180, y 130-210.
-    for (auto const& probe : { Probe { 123, 303, green, true }, Probe { 717, 657, green, true }, Probe { 540, 300, green, true },
-             Probe { 183, 393, blue, true }, Probe { 537, 627, blue, true }, Probe { 117, 303, green, false },
-             Probe { 123, 297, green, false }, Probe { 723, 657, green, false }, Probe { 546, 627, blue, false } }) {
-        if (probe.equal)
-            EXPECT_EQ(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
-        else
-            EXPECT_NE(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
-    }
+    hosttest::expectPixels(*shot, { { 123, 303, green }, { 717, 657, green }, { 540, 300, green }, { 183, 393, blue },
+        { 537, 627, blue }, { 117, 303, green, false }, { 123, 297, green, false }, { 723, 657, green, false },
+        { 546, 627, blue, false } });
 }
 
 struct StuckCase {

@@ -51,15 +51,9 @@ TEST_F(PageEngineRun, ABoxDrawnWithCssIsInTheScreenshotAtItsPlaceAndSize)
     ASSERT_EQ(shot->pixelWidth(), 1170);
     constexpr std::uint32_t red = 0xFF0000FF;
     constexpr std::uint32_t white = 0xFFFFFFFF;
-    struct Probe {
-        int x, y;
-        std::uint32_t rgba;
-    };
     // Points times the screen's scale of 3: the box spans x 300-450, y 600-780.
-    for (auto const& probe : { Probe { 302, 602, red }, Probe { 447, 777, red }, Probe { 375, 690, red }, Probe { 297, 690, white },
-             Probe { 453, 690, white }, Probe { 375, 597, white }, Probe { 375, 783, white } }) {
-        EXPECT_EQ(shot->pixelAt(probe.x, probe.y), probe.rgba) << probe.x << "," << probe.y;
-    }
+    hosttest::expectPixels(*shot, { { 302, 602, red }, { 447, 777, red }, { 375, 690, red }, { 297, 690, white },
+        { 453, 690, white }, { 375, 597, white }, { 375, 783, white } });
 }
 
 TEST_F(PageEngineRun, AScriptPageAndAnHtmlPageWithTheSameScriptPrintTheSameLines)

@@ -124,7 +124,7 @@ TEST_F(VideoPageRun, DurationsPastThePlayersRangeAreReportedAsTheLongest)
     )JS"));
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     std::string const longest = "9223372036854776000";
-    for (std::string const line : { "player " + longest, "player then " + longest, "element " + longest, "element then " + longest })
+    for (std::string const& line : { "player " + longest, "player then " + longest, "element " + longest, "element then " + longest })
         EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << line << " in\n" << result.out;
 }
 

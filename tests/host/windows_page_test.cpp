@@ -12,11 +12,10 @@ using hosttest::HostRun;
 
 namespace {
 
-constexpr char kWindowsPlugins[] = R"({"UI": "TGUI"})";
+using hosttest::kWindowCalls;
+using hosttest::kWindowsPlugins;
 
 constexpr char kOpenerPage[] = R"(
-function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
-function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
 var events = vexa.bridge.callbackId(function (e) {
     console.log('event ' + e.evt);
     if (e.evt === 'loaded') {
@@ -41,7 +40,7 @@ constexpr char kSecondPage[] = "var greeting = 'hi';\nconsole.log('second page i
 
 TEST_F(HostRun, APageOpensHearsQueriesAndClosesASecondWindow)
 {
-    auto const app = writeApp(kOpenerPage, "host.windows", kWindowsPlugins);
+    auto const app = writeApp(std::string(kWindowCalls) + kOpenerPage, "host.windows", kWindowsPlugins);
     std::ofstream(app / "www" / "second.js") << kSecondPage;
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
@@ -56,7 +55,6 @@ TEST_F(HostRun, APageOpensHearsQueriesAndClosesASecondWindow)
 }
 
 constexpr char kOutsidePage[] = R"(
-function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
 var events = vexa.bridge.callbackId(function (e) {
     console.log('event ' + e.evt);
     vexa.host.exit(0);
@@ -68,7 +66,7 @@ ui('NWindow', ['escape', ['../../../outside.js', {}, events]]);
 
 TEST_F(HostRun, AWindowPageOutsideTheAppFailsToLoad)
 {
-    auto const app = writeApp(kOutsidePage, "host.windows.outside", kWindowsPlugins);
+    auto const app = writeApp(std::string(kWindowCalls) + kOutsidePage, "host.windows.outside", kWindowsPlugins);
     std::ofstream(app.parent_path() / "outside.js") << "console.log('escaped');\n";
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;

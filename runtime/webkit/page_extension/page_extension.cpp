@@ -1,10 +1,12 @@
 // Loaded by WebKit into each page's process (a web process extension): it hands the page the
 // results the view sends it as messages, a growing text as the bytes of a file the view filled,
-// so that long texts reach the page without the view turning them into script values first
-// (see page_extension_messages.h).
+// so that long texts reach the page without the view turning them into script values first;
+// and it sends the page's requests that a resource rule matches to the view's scheme, since
+// only this process sees a request before it leaves (see page_extension_messages.h).
 //
 // Runs on the page process's main thread; links only GLib and WebKit.
 
+#include "runtime/paths/url_pattern.h"
 #include "runtime/webkit/page_extension/page_extension_messages.h"
 
 #include <gio/gunixfdlist.h>
@@ -14,10 +16,53 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace runtime::webkit;
+
+// The page's resource patterns, kept on the page object.
+constexpr char kMatchesKey[] = "vexa-resource-matches";
+using Matches = std::vector<std::string>;
+
+void keepMatches(WebKitWebPage* page, WebKitUserMessage* message)
+{
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    auto* matches = new Matches;
+    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(kResourceMatchesFormat))) {
+        GVariantIter* patterns = nullptr;
+        g_variant_get(parameters, "(as)", &patterns);
+        char const* pattern = nullptr;
+        while (g_variant_iter_next(patterns, "&s", &pattern))
+            matches->emplace_back(pattern);
+        g_variant_iter_free(patterns);
+    }
+    g_object_set_data_full(G_OBJECT(page), kMatchesKey, matches, [](gpointer kept) { delete static_cast<Matches*>(kept); });
+}
+
+gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer)
+{
+    auto const* matches = static_cast<Matches const*>(g_object_get_data(G_OBJECT(page), kMatchesKey));
+    char const* uri = webkit_uri_request_get_uri(request);
+    if (!matches || !uri)
+        return FALSE;
+    std::string_view const url(uri);
+    std::string const scheme = std::string(kResourceScheme) + ":";
+    if (url.starts_with(scheme))
+        return FALSE;
+    for (auto const& match : *matches) {
+        if (urlMatchesPattern(url, match)) {
+            char* escaped = g_uri_escape_string(uri, nullptr, FALSE);
+            webkit_uri_request_set_uri(request, (scheme + escaped).c_str());
+            g_free(escaped);
+            break;
+        }
+    }
+    return FALSE;
+}
 
 // The added text as a byte array of the page, read from the message's file; null when it
 // cannot be read whole.
@@ -87,6 +132,10 @@ bool deliver(WebKitWebPage* page, WebKitUserMessage* message)
 
 gboolean onMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer)
 {
+    if (std::strcmp(webkit_user_message_get_name(message), kResourceMatches) == 0) {
+        keepMatches(page, message);
+        return TRUE;
+    }
     if (std::strcmp(webkit_user_message_get_name(message), kDeliver) != 0)
         return FALSE;
     if (!deliver(page, message))
@@ -97,6 +146,7 @@ gboolean onMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer)
 void onPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 {
     g_signal_connect(page, "user-message-received", G_CALLBACK(onMessage), nullptr);
+    g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
     webkit_web_page_send_message_to_view(page, webkit_user_message_new(kExtensionReady, nullptr), nullptr, nullptr, nullptr);
 }
 

@@ -8,7 +8,12 @@
 //                      added text's UTF-8 bytes when there is a key; the extension calls
 //                      window.__vexa.deliverBytes(id, json, fence, key, bytes, restart) and
 //                      replies kDelivered, or kNotDelivered when it could not.
-// Plain constants, no code: the extension links nothing of the system's.
+//   view -> extension  kResourceMatches, parameters kResourceMatchesFormat (the patterns of the
+//                      frame's resource rules, in place of those before), no reply: from then
+//                      on the page's requests whose URL one matches go to kResourceScheme, as
+//                      kResourceScheme ":" and the URL escaped whole, which the view answers.
+// Plain constants, no code: the extension links nothing of the system's but the URL patterns
+// (runtime/paths/url_pattern.h).
 
 namespace runtime::webkit {
 
@@ -17,5 +22,8 @@ inline constexpr char kDeliver[] = "vexa.deliver";
 inline constexpr char kDeliverFormat[] = "(ssxmsb)";
 inline constexpr char kDelivered[] = "vexa.delivered";
 inline constexpr char kNotDelivered[] = "vexa.not-delivered";
+inline constexpr char kResourceMatches[] = "vexa.resource-matches";
+inline constexpr char kResourceMatchesFormat[] = "(as)";
+inline constexpr char kResourceScheme[] = "vexa-resource";
 
 }

@@ -37,10 +37,12 @@ PageEngineFixture::~PageEngineFixture()
     TMBWebEngine::setPageEngineFactory(nullptr);
 }
 
-void PageEngineFixture::startApp(std::string const& html, std::map<std::string, std::string> plugins)
+void PageEngineFixture::startApp(std::string const& html, std::map<std::string, std::string> plugins,
+    std::map<std::string, std::string> files)
 {
-    app = std::make_unique<runtime::testing::TestApp>(
-        runtime::testing::TestApp::Options { .launch = "index.html", .launchScript = html, .plugins = std::move(plugins) });
+    app.reset();
+    app = std::make_unique<runtime::testing::TestApp>(runtime::testing::TestApp::Options {
+        .launch = "index.html", .launchScript = html, .plugins = std::move(plugins), .files = std::move(files) });
     waitFor([&] { return app->mainFrame() && app->mainFrame()->isLoaded(); });
 }
 

@@ -21,8 +21,10 @@ protected:
     PageEngineFixture();
     ~PageEngineFixture() override;
 
-    // Starts an app whose launch page is the HTML text; waits until it is in.
-    void startApp(std::string const& html, std::map<std::string, std::string> plugins = {});
+    // Starts an app whose launch page is the HTML text, with more files by path in the app
+    // folder ("www/pic.png"); waits until it is in.
+    void startApp(std::string const& html, std::map<std::string, std::string> plugins = {},
+        std::map<std::string, std::string> files = {});
     // Handles the engine's events and runs the loop until done() holds; fails after 20 s.
     bool waitFor(std::function<bool()> const& done);
 

@@ -139,6 +139,36 @@ TEST_F(PageEngineFixture, RuntimeScriptsRunInTheCurrentPageAndBeforeTheScriptsOf
     EXPECT_EQ(seen(), Value("number,1"));
 }
 
+// A page that has its frame load the next page while it is still loading itself: what it says
+// of its own loading after that is not taken for the next page's, which is in when it is heard.
+TEST_F(PageEngineFixture, APageLoadedWhileTheOneBeforeIsStillLoadingIsHeardOnceItIsIn)
+{
+    startApp("<html><body></body></html>", {},
+        { { "www/handing.html", "<html><body><script>test.next();</script></body></html>" },
+            { "www/next.html", "<html><body><script>test.arrived();</script></body></html>" } });
+    auto frame = app->mainFrame();
+    bool arrived = false;
+    std::optional<bool> arrivedWhenHeard;
+    frame->webEngine()->exposeNativeFunction("test.next", [&](Value::Array const&) -> foundation::ErrorOr<Value> {
+        frame->loadPage("next.html");
+        return Value();
+    });
+    frame->webEngine()->exposeNativeFunction("test.arrived", [&](Value::Array const&) -> foundation::ErrorOr<Value> {
+        arrived = true;
+        return Value();
+    });
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    int const watcher = 0;
+    center.addObserver(&watcher, TMBCoreAppFrameDidLoadNotificationKey, frame.get(), [&](foundation::NSNotification const&) {
+        if (frame->currenLocationHref().ends_with("/next.html"))
+            arrivedWhenHeard = arrived;
+    });
+    frame->loadPage("handing.html");
+    EXPECT_TRUE(waitFor([&] { return arrivedWhenHeard.has_value(); }));
+    center.removeObserver(&watcher);
+    EXPECT_EQ(arrivedWhenHeard, std::optional<bool>(true));
+}
+
 TEST_F(PageEngineFixture, APageWhoseProcessWentAwayIsLoadedAgainWithTheRecoveryEvent)
 {
     startApp("<html><body><script>window.loadedAt = Date.now();</script></body></html>");

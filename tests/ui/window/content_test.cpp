@@ -10,6 +10,9 @@
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/ui/window/window_fixture.h"
 
+#include <filesystem>
+#include <tuple>
+
 namespace uitest {
 namespace {
 
@@ -216,6 +219,74 @@ TEST_F(Content, InterceptedLoadsReachTheirListenerInTheirApp)
     EXPECT_TRUE(w->interceptsUrlLoading("https://example.test/shop/2"));
     app().runUntilIdle();
     EXPECT_EQ(results("cbo").size(), 1u);
+}
+
+TEST_F(Content, AnInterceptedLoadIsNotMadeAndThePageStaysWhereItWas)
+{
+    act("overrideUrlLoading",
+        Value::array({ "w", Value::array({ Value::dictionary({ { "match", "https://example.invalid/*" } }), "cbo" }) }));
+    auto const base = w->baseURL();
+    act("load", Value::array({ "w", Value::array({ "https://example.invalid/next.js", "https://elsewhere.invalid/" }) }));
+    app().runUntilIdle();
+    ASSERT_EQ(results("cbo").size(), 1u);
+    EXPECT_EQ(results("cbo")[0].message(), Value::dictionary({ { "url", "https://example.invalid/next.js" } }));
+    EXPECT_TRUE(events().empty()) << "neither loaded nor failed";
+    EXPECT_EQ(pageValue("page"), Value("a"));
+    EXPECT_EQ(w->baseURL(), base);
+
+    act("load", Value::array({ "w", Value::array({ "b.js" }) }));
+    app().runUntilIdle();
+    EXPECT_EQ(pageValue("page"), Value("b")) << "what the pattern does not match loads";
+    EXPECT_EQ(results("cbo").size(), 1u);
+
+    // Options without a pattern intercept every load, but not going back to a page shown before.
+    act("overrideUrlLoading", Value::array({ "w", Value::array({ Value::Dictionary {}, "cbo" }) }));
+    act("load", Value::array({ "w", Value::array({ "a.js" }) }));
+    act("back", Value::array({ "w", Value::array({}) }));
+    app().runUntilIdle();
+    EXPECT_EQ(pageValue("page"), Value("a"));
+    ASSERT_EQ(results("cbo").size(), 2u);
+    EXPECT_EQ(results("cbo")[1].message(), Value::dictionary({ { "url", "a.js" } }));
+}
+
+TEST_F(Content, AResourceRuleAnswersAPageLoadFromTheAppsFile)
+{
+    act("overrideResourceRequest", Value::array({ "w", Value::array({ Value::array({ Value::dictionary({
+        { "match", "https://example.invalid/b.js" }, { "redirect", "_www/b.js" } }) }) }) }));
+    act("load", Value::array({ "w", Value::array({ "https://example.invalid/b.js?v=2" }) }));
+    app().runUntilIdle();
+    EXPECT_EQ(pageValue("page"), Value("b"));
+    EXPECT_EQ(events(), std::vector<std::string> { "loaded" });
+}
+
+TEST_F(Content, ResourceRulesKeepOnlyEntriesThatNameAFileOfTheApp)
+{
+    auto rule = [](Value::Dictionary entries) { return Value(std::move(entries)); };
+    Value const rules = Value::array({
+        rule({ { "match", "kept" }, { "redirect", "_www/b.js" } }),
+        rule({ { "match", "relative" }, { "redirect", "b.js" }, { "mime", "text/plain" } }),
+        rule({ { "match", "documents" }, { "redirect", "_doc/saved.bin" } }),
+        rule({ { "match", "" }, { "redirect", "_www/b.js" } }),
+        rule({ { "redirect", "_www/b.js" } }),
+        rule({ { "match", "no file" } }),
+        rule({ { "match", "climbs out" }, { "redirect", "../../../outside.js" } }),
+        rule({ { "match", "absolute" }, { "redirect", "/etc/hostname" } }),
+        rule({ { "match", "public downloads" }, { "redirect", "_downloads/x.js" } }),
+        "not a rule",
+    });
+    act("overrideResourceRequest", Value::array({ "w", Value::array({ rules }) }));
+    std::filesystem::path const www = app().app()->appInfo()->wwwPath();
+    std::filesystem::path const documents = app().app()->appInfo()->documentPath();
+    std::vector<std::tuple<std::string, std::filesystem::path, std::string>> kept;
+    for (auto const& r : w->resourceRules())
+        kept.emplace_back(r.match, r.file, r.mimeType);
+    EXPECT_EQ(kept, (std::vector<std::tuple<std::string, std::filesystem::path, std::string>> {
+                        { "kept", www / "b.js", "application/javascript" },
+                        { "relative", www / "b.js", "text/plain" },
+                        { "documents", documents / "saved.bin", "application/octet-stream" } }));
+
+    act("overrideResourceRequest", Value::array({ "w", Value::array({ Value::Array {} }) }));
+    EXPECT_TRUE(w->resourceRules().empty()) << "a later set replaces the earlier";
 }
 
 // A page may call these without end: the frame keeps the latest calls only.

@@ -139,6 +139,19 @@ TEST_F(Queries, DescriptorsAndLookups)
     EXPECT_EQ(query("getUrl", Value::array({})), std::nullopt);
 }
 
+TEST_F(Queries, TheRuntimesControlFramesAreLeftOutOfTheEnumerationButFoundById)
+{
+    makeWindow("control")->setViewUUID("HideControl-1");
+    makeWindow("almost")->setViewUUID("hidecontrol-2");
+    std::vector<Value> ids;
+    auto const all = query("enumWindow", Value());
+    ASSERT_TRUE(all && all->isArray());
+    for (auto const& descriptor : all->asArray())
+        ids.push_back(descriptor["uuid"]);
+    EXPECT_EQ(ids, (std::vector<Value> { Value(mainID()), Value("W1"), Value("almost") }));
+    EXPECT_EQ(query("currentWebview", Value::array({ "control" }))->operator[]("uuid"), Value("control"));
+}
+
 TEST_F(Queries, VisibilityNeedsAShownWindowThatIsNotTheLaunchPage)
 {
     EXPECT_EQ(query("isVisible", Value::array({ "W1" })), std::optional<Value>(Value(false))) << "hidden";

@@ -308,7 +308,7 @@ TEST_F(VideoComponent, ATapIsAClickOfThePage)
 
 TEST_F(VideoComponent, ThePlayerKeepsTheScreenWhenThePageIsLaidOutInFullScreenAndTheContainerItsPlace)
 {
-    instance->createComponent({ "before", "other", {}, {}, {}, {} });
+    ASSERT_TRUE(instance->createComponent({ "before", "other", {}, {}, {}, {} }));
     auto component = place(Value::dictionary({}));
     auto v = player(*component);
     auto container = component->view();
