@@ -13,8 +13,8 @@
 // Threading: run() on a background thread, once; soundCaptured(), recordingEnded() and the
 // readers from any thread. While nothing is ready the loop waits up to kPollSeconds on the main
 // loop's clock; once a recorder tells it of its captures (soundCaptured), it waits for the next
-// word instead and wakes only when there is sound to read. recordingEnded() wakes it at once. Lifetime: shared by the recording and the loop; it holds
-// nothing of the plugin.
+// word instead and wakes only when there is sound to read. recordingEnded() wakes it at once.
+// Lifetime: shared by the recording and the loop; it holds nothing of the plugin.
 
 #include "platform/dispatch/semaphore.h"
 

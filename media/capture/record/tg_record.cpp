@@ -79,11 +79,10 @@ void TGRecord::passCaptureHook()
 {
     if (!m_pAURecorder)
         return;
-    if (!m_captureHook) {
-        m_pAURecorder->setCaptureHook(nullptr);
-        return;
-    }
-    m_pAURecorder->setCaptureHook([hook = m_captureHook] { hook->call<void>(); });
+    std::function<void()> call;
+    if (m_captureHook)
+        call = [hook = m_captureHook] { hook->call<void>(); };
+    m_pAURecorder->setCaptureHook(std::move(call));
 }
 
 std::string TGRecord::authorizationStatusForRecord()
