@@ -39,7 +39,8 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             haveAppFolder = true;
             continue;
         }
-        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox" && argument != "--engine")
+        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox" && argument != "--engine"
+            && argument != "--device")
             return usageError("unknown option " + std::string(argument));
         if (i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
@@ -55,6 +56,10 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             if (value != "page" && value != "script")
                 return usageError("--engine is page or script, not " + std::string(value));
             options.engine = value == "page" ? HostOptions::Engine::page : HostOptions::Engine::script;
+        } else if (argument == "--device") {
+            if (value != "phone" && value != "pad")
+                return usageError("--device is phone or pad, not " + std::string(value));
+            options.device = value == "phone" ? HostOptions::Device::phone : HostOptions::Device::pad;
         } else {
             options.sandboxRoot = value;
         }

@@ -2,6 +2,7 @@
 
 // The host's command line:
 //   vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]
+//              [--device phone|pad]
 // Plain values, parsed once at start.
 
 #include "platform/foundation/error.h"
@@ -13,7 +14,8 @@
 
 namespace host {
 
-inline constexpr char kUsage[] = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]";
+inline constexpr char kUsage[]
+    = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script] [--device phone|pad]";
 
 struct HostOptions {
     std::filesystem::path appFolder;
@@ -25,6 +27,9 @@ struct HostOptions {
     // What runs the pages: the browser engine (HTML pages) or the embedded script engine.
     enum class Engine { page, script };
     Engine engine { Engine::page };
+    // What the app runs on: a phone (390 x 844 points at scale 3) or a pad (820 x 1180 at 2).
+    enum class Device { phone, pad };
+    Device device { Device::phone };
 };
 
 // The arguments after the program name. An unknown option, a missing value, a timeout that is

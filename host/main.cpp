@@ -1,5 +1,5 @@
-// vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]: runs an app's pages
-// through the application shell.
+// vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]
+// [--device phone|pad]: runs an app's pages through the application shell.
 
 #include "host/host_run.h"
 

@@ -44,6 +44,7 @@
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_window_context.h"
 #include "runtime/window/tg_native_navigationbar.h"
+#include "runtime/window/tmb_title_n_view.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tg_nv_input_control.h"
 #include "runtime/window/tmb_key_event_relay.h"
@@ -77,6 +78,7 @@ void registerRuntimeClasses()
     objc::registerClass<TMBNView>();
     objc::registerClass<TGNativeView>();
     objc::registerClass<TGNativeNavigationbar>();
+    objc::registerClass<TMBTitleNView>();
     objc::registerClass<TGNVInputControl>();
     objc::registerClass<TMBWebviewGroup>();
     objc::registerClass<TMBWebEngine>();

@@ -17,6 +17,33 @@ bool startsWith(std::span<std::uint8_t const> bytes, std::initializer_list<std::
     return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.begin(), magic.size()) == 0;
 }
 
+// With the channels each codec gives; a JPEG already has four.
+foundation::ErrorOr<TGZBitmap> decodeAsStored(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
+{
+    switch (formatOf(bytes)) {
+    case Format::jpeg: {
+        auto header = TGZReadJPEGHeader(bytes);
+        if (!header)
+            break;
+        auto decoded = TGZDecodeJPEG(bytes, header->width, header->height, maxPixels, 4);
+        if (!decoded || header->orientation == TGZTransform::identity)
+            return decoded;
+        return TGZTransformed(std::move(*decoded), header->orientation);
+    }
+    case Format::png:
+        return TGZDecodePNG(bytes, maxPixels);
+    case Format::gif:
+        return TGZDecodeGIF(bytes, maxPixels);
+    case Format::tiff:
+        return TGZDecodeTIFF(bytes, maxPixels);
+    case Format::webp:
+        return TGZDecodeWebP(bytes, maxPixels);
+    case Format::unknown:
+        break;
+    }
+    return foundation::Error { "TGZImageErrorDomain", 1, "not a picture we read" };
+}
+
 }
 
 Format formatOf(std::span<std::uint8_t const> bytes)
@@ -36,28 +63,10 @@ Format formatOf(std::span<std::uint8_t const> bytes)
 
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
 {
-    switch (formatOf(bytes)) {
-    case Format::jpeg: {
-        auto header = TGZReadJPEGHeader(bytes);
-        if (!header)
-            break;
-        auto decoded = TGZDecodeJPEG(bytes, header->width, header->height, maxPixels);
-        if (!decoded || header->orientation == TGZTransform::identity)
-            return decoded;
-        return TGZTransformed(std::move(*decoded), header->orientation);
-    }
-    case Format::png:
-        return TGZDecodePNG(bytes, maxPixels);
-    case Format::gif:
-        return TGZDecodeGIF(bytes, maxPixels);
-    case Format::tiff:
-        return TGZDecodeTIFF(bytes, maxPixels);
-    case Format::webp:
-        return TGZDecodeWebP(bytes, maxPixels);
-    case Format::unknown:
-        break;
-    }
-    return foundation::Error { "TGZImageErrorDomain", 1, "not a picture we read" };
+    auto decoded = decodeAsStored(bytes, maxPixels);
+    if (!decoded)
+        return decoded;
+    return TGZWithAlpha(std::move(*decoded));
 }
 
 }

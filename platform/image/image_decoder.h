@@ -2,8 +2,9 @@
 
 // The one way pictures are read: the format is told from the first bytes (JPEG, PNG, GIF,
 // TIFF, WebP) and the bytes are decoded upright (a JPEG's EXIF orientation applied) at their
-// full size, 3 or 4 channels. A picture of more than maxPixels pixels is refused before its
-// pixels are allocated. Pure functions, safe from any thread.
+// full size, as images in memory hold them: four channels (RGBA), a JPEG decoded straight into
+// them. A picture of more than maxPixels pixels is refused before its pixels are allocated.
+// Pure functions, safe from any thread.
 
 #include "platform/foundation/error.h"
 #include "platform/image/tgz_bitmap.h"

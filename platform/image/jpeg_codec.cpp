@@ -1,14 +1,20 @@
 #include "platform/image/jpeg_codec.h"
 
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
 #include <libexif/exif-data.h>
 #include <turbojpeg.h>
 
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
 
 constexpr char kJPEGErrorDomain[] = "TGZJPEGErrorDomain";
+constexpr std::size_t kFirstOutputBytes = 64 * 1024;
 
 struct TurboCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -38,6 +44,119 @@ foundation::Error jpegDecodeError(std::string message)
     return { kJPEGErrorDomain, 1, std::move(message) };
 }
 
+struct JpegErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+};
+
+// libjpeg reports fatal errors by calling this; it must not return.
+[[noreturn]] void leaveJpeg(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
+
+void ignoreJpegMessage(j_common_ptr) { }
+
+// The encoder's output, straight into a vector that doubles as it fills.
+struct VectorDestination {
+    jpeg_destination_mgr base;
+    std::vector<std::uint8_t>* bytes;
+};
+
+VectorDestination& destinationOf(j_compress_ptr info) { return *reinterpret_cast<VectorDestination*>(info->dest); }
+
+void startBytes(j_compress_ptr info)
+{
+    auto& destination = destinationOf(info);
+    destination.base.next_output_byte = destination.bytes->data();
+    destination.base.free_in_buffer = destination.bytes->size();
+}
+
+// Called with the whole buffer full.
+boolean moreBytes(j_compress_ptr info)
+{
+    auto& destination = destinationOf(info);
+    std::size_t const used = destination.bytes->size();
+    bool grown = true;
+    try {
+        destination.bytes->resize(used * 2);
+    } catch (std::bad_alloc const&) {
+        grown = false;
+    }
+    if (!grown) {
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination.base.next_output_byte = destination.bytes->data() + used;
+    destination.base.free_in_buffer = destination.bytes->size() - used;
+    return TRUE;
+}
+
+void endBytes(j_compress_ptr info)
+{
+    auto& destination = destinationOf(info);
+    destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
+}
+
+bool isOpaque(std::uint8_t const* row, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        if (row[x * 4 + 3] != 255)
+            return false;
+    }
+    return true;
+}
+
+// The settings TurboJPEG gives the same quality and subsampling, so files stay as they were.
+// libjpeg's colour conversion skips the fourth byte of RGBA; a row with transparency is laid
+// on black into `laidOnBlack` first. Only plain C values live in this frame, which libjpeg's
+// errors leave by longjmp.
+bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, VectorDestination& destination, TGZBitmap const& bitmap,
+    int quality, std::uint8_t* laidOnBlack)
+{
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = leaveJpeg;
+    errors.base.output_message = ignoreJpegMessage;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    info.dest = &destination.base;
+    info.image_width = static_cast<JDIMENSION>(bitmap.width);
+    info.image_height = static_cast<JDIMENSION>(bitmap.height);
+    info.input_components = bitmap.channels;
+    info.in_color_space = bitmap.hasAlpha() ? JCS_EXT_RGBX : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
+    jpeg_set_colorspace(&info, JCS_YCbCr);
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 2;
+    for (int c = 1; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::size_t const stride = bitmap.stride();
+    while (info.next_scanline < info.image_height) {
+        auto const* row = &bitmap.pixels[info.next_scanline * stride];
+        JSAMPROW line = const_cast<JSAMPROW>(row);
+        if (bitmap.hasAlpha() && !isOpaque(row, bitmap.width)) {
+            for (std::size_t i = 0; i < stride; i += 4) {
+                unsigned const alpha = row[i + 3];
+                for (int c = 0; c < 3; ++c)
+                    laidOnBlack[i + c] = static_cast<std::uint8_t>((row[i + c] * alpha + 127) / 255);
+            }
+            line = laidOnBlack;
+        }
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
 }
 
 std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> bytes)
@@ -52,7 +171,7 @@ std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> byt
 }
 
 foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
-    std::uint64_t maxPixels)
+    std::uint64_t maxPixels, int channels)
 {
     Turbo turbo(tjInitDecompress());
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -70,13 +189,13 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
     TGZBitmap bitmap;
     bitmap.width = TJSCALED(width, chosen);
     bitmap.height = TJSCALED(height, chosen);
-    bitmap.channels = 3;
+    bitmap.channels = channels == 4 ? 4 : 3;
     if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
         return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
-    bitmap.pixels.resize(bitmap.stride() * bitmap.height);
+    TGZAllocatePixels(bitmap);
     // A damaged tail only warns: what was decoded is kept, as image viewers do.
     if (tjDecompress2(turbo.get(), bytes.data(), bytes.size(), bitmap.pixels.data(), bitmap.width,
-            static_cast<int>(bitmap.stride()), bitmap.height, TJPF_RGB, TJFLAG_LIMITSCANS) != 0
+            static_cast<int>(bitmap.stride()), bitmap.height, bitmap.hasAlpha() ? TJPF_RGBA : TJPF_RGB, TJFLAG_LIMITSCANS) != 0
         && tjGetErrorCode(turbo.get()) != TJERR_WARNING)
         return jpegDecodeError(tjGetErrorStr2(turbo.get()));
     return bitmap;
@@ -84,29 +203,14 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
 
 std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
 {
-    TGZBitmap const* source = &bitmap;
-    TGZBitmap flattened;
-    if (bitmap.hasAlpha()) {
-        flattened.width = bitmap.width;
-        flattened.height = bitmap.height;
-        flattened.channels = 3;
-        flattened.pixels.resize(flattened.stride() * flattened.height);
-        for (std::size_t i = 0, o = 0; i < bitmap.pixels.size(); i += 4, o += 3) {
-            unsigned const alpha = bitmap.pixels[i + 3];
-            for (int c = 0; c < 3; ++c)
-                flattened.pixels[o + c] = static_cast<std::uint8_t>((bitmap.pixels[i + c] * alpha + 127) / 255);
-        }
-        source = &flattened;
-    }
-    Turbo turbo(tjInitCompress());
-    if (!turbo)
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != bitmap.stride() * bitmap.height)
         return std::nullopt;
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    int const failed = tjCompress2(turbo.get(), source->pixels.data(), source->width, static_cast<int>(source->stride()),
-        source->height, TJPF_RGB, &jpeg, &size, TJSAMP_420, quality, 0);
-    std::unique_ptr<unsigned char, decltype(&tjFree)> owned(jpeg, &tjFree);
-    if (failed != 0 || !jpeg)
+    std::vector<std::uint8_t> laidOnBlack(bitmap.hasAlpha() ? bitmap.stride() : 0);
+    std::vector<std::uint8_t> bytes(kFirstOutputBytes);
+    VectorDestination destination { { nullptr, 0, startBytes, moreBytes, endBytes }, &bytes };
+    jpeg_compress_struct info {};
+    JpegErrors errors {};
+    if (!compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data()))
         return std::nullopt;
-    return std::vector<std::uint8_t>(jpeg, jpeg + size);
+    return bytes;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// JPEG through libjpeg-turbo's TurboJPEG interface, and the EXIF orientation through libexif.
-// Pure functions, safe from any thread.
+// JPEG through libjpeg-turbo (decoding by its TurboJPEG interface, encoding row by row by its
+// libjpeg interface), and the EXIF orientation through libexif. Pure functions, safe from any
+// thread.
 
 #include "platform/image/tgz_bitmap.h"
 #include "platform/foundation/error.h"
@@ -20,12 +21,13 @@ struct TGZJPEGHeader {
 
 std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> bytes);
 
-// Decodes to RGB at the smallest of the decoder's own scales (1/8 to 1) that still covers
-// minWidth x minHeight of the stored picture. Fails, before allocating, when that scale gives
-// more than maxPixels pixels.
+// Decodes to RGB, or with channels 4 straight to opaque RGBA, at the smallest of the decoder's
+// own scales (1/8 to 1) that still covers minWidth x minHeight of the stored picture. Fails,
+// before allocating, when that scale gives more than maxPixels pixels.
 foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
-    std::uint64_t maxPixels);
+    std::uint64_t maxPixels, int channels = 3);
 
 // Quality 1 to 100, chroma halved both ways. RGBA is laid on black, as dropping the alpha of
-// premultiplied colours does.
+// premultiplied colours does. The rows are read from the bitmap itself: only a row with
+// transparency is copied, to be laid on black.
 std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality);

@@ -19,6 +19,10 @@ struct TGZBitmap {
     bool hasAlpha() const { return channels == 4; }
 };
 
+// Sizes the pixels for width x height x channels, all zero. A large picture asks for the
+// system's huge pages: fresh memory costs most at its first touch, a fault for each page.
+void TGZAllocatePixels(TGZBitmap&);
+
 // The eight ways a stored picture can lie, numbered as EXIF orientations: the value is the
 // orientation of a stored picture that the transform makes upright.
 enum class TGZTransform : int {
@@ -40,6 +44,9 @@ TGZBitmap TGZTransformed(TGZBitmap, TGZTransform);
 // so every source pixel counts; colours are weighted by alpha so transparent pixels do not
 // bleed into their neighbours. Works row by row: besides the result it holds a few rows.
 TGZBitmap TGZResized(TGZBitmap, int width, int height);
+
+// Four channels: RGB gains an opaque alpha (a new buffer), RGBA is moved through.
+TGZBitmap TGZWithAlpha(TGZBitmap);
 
 // The part of the bitmap inside the rectangle, which must lie within it.
 TGZBitmap TGZCropped(TGZBitmap const&, int x, int y, int width, int height);

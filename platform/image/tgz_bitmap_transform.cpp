@@ -16,7 +16,7 @@ TGZBitmap TGZTransformed(TGZBitmap source, TGZTransform transform)
     result.width = swaps ? source.height : source.width;
     result.height = swaps ? source.width : source.height;
     result.channels = source.channels;
-    result.pixels.resize(source.pixels.size());
+    TGZAllocatePixels(result);
     int const w = source.width;
     int const h = source.height;
     std::size_t const pixel = static_cast<std::size_t>(source.channels);
@@ -37,6 +37,22 @@ TGZBitmap TGZTransformed(TGZBitmap source, TGZTransform transform)
             std::memcpy(&result.pixels[(static_cast<std::size_t>(ty) * result.width + tx) * pixel],
                 &source.pixels[(static_cast<std::size_t>(y) * w + x) * pixel], pixel);
         }
+    }
+    return result;
+}
+
+TGZBitmap TGZWithAlpha(TGZBitmap source)
+{
+    if (source.hasAlpha())
+        return source;
+    TGZBitmap result;
+    result.width = source.width;
+    result.height = source.height;
+    result.channels = 4;
+    TGZAllocatePixels(result);
+    for (std::size_t i = 0, o = 0; o < result.pixels.size(); i += 3, o += 4) {
+        std::memcpy(&result.pixels[o], &source.pixels[i], 3);
+        result.pixels[o + 3] = 255;
     }
     return result;
 }

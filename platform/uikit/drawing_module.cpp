@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/named_call.h"
+#include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
@@ -18,6 +19,7 @@ constexpr objc::NamedClassCall<Ref<UIImage>(Ref<UIView>, CGFloat)> kImageOfView 
 constexpr objc::NamedClassCall<CGSize(Ref<UILabel>, CGSize)> kSizeOfLabel { kUIKitDrawing, "sizeOfLabel:fitting:" };
 constexpr objc::NamedClassCall<void(Ref<UILabel>)> kDrawLabel { kUIKitDrawing, "drawLabel:" };
 constexpr objc::NamedClassCall<void(Ref<UIImageView>)> kDrawImageView { kUIKitDrawing, "drawImageView:" };
+constexpr objc::NamedClassCall<void(Ref<UIActivityIndicatorView>)> kDrawActivityIndicator { kUIKitDrawing, "drawActivityIndicator:" };
 constexpr objc::NamedClassCall<void(CGRect, CGFloat, Ref<UIColor>)> kDrawRing { kProgressRingDrawing,
     "drawRingInRect:thickness:color:" };
 constexpr objc::NamedClassCall<void(Ref<UIView>)> kDrawNativeView { kRuntimeDrawing, "drawNativeView:" };
@@ -37,6 +39,8 @@ void drawLabel(UILabel& label) { kDrawLabel(Ref<UILabel>(&label)); }
 
 void drawImageView(UIImageView& view) { kDrawImageView(Ref<UIImageView>(&view)); }
 
+void drawActivityIndicator(UIActivityIndicatorView& view) { kDrawActivityIndicator(Ref<UIActivityIndicatorView>(&view)); }
+
 void drawRingInRect(CGRect area, CGFloat thickness, UIColor& color) { kDrawRing(area, thickness, Ref<UIColor>(&color)); }
 
 void drawNativeView(UIView& view) { kDrawNativeView(Ref<UIView>(&view)); }
@@ -47,7 +51,7 @@ std::string familyOfFontFile(std::string const& path) { return kFamilyOfFontFile
 
 std::vector<objc::NamedCall> calls()
 {
-    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawRing.call(),
+    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawActivityIndicator.call(), kDrawRing.call(),
         kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
 }
 

@@ -21,6 +21,7 @@ struct NamedCall;
 
 namespace uikit {
 
+class UIActivityIndicatorView;
 class UIColor;
 class UIImageView;
 class UILabel;
@@ -29,11 +30,12 @@ class UIView;
 namespace drawing_module {
 
 // UIKitDrawing (platform/uikit/drawing/uikit_drawing.h): renderViewToImage's image (render.h);
-// UILabel's sizeThatFits; UILabel's and UIImageView's drawRect:.
+// UILabel's sizeThatFits; UILabel's, UIImageView's and UIActivityIndicatorView's drawRect:.
 Ref<UIImage> imageOfView(UIView& view, CGFloat scale);
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
 void drawLabel(UILabel& label);
 void drawImageView(UIImageView& view);
+void drawActivityIndicator(UIActivityIndicatorView& view);
 
 // ProgressRingDrawing (platform/progressview/progress_ring_drawing.h): the progress indicator's
 // ring, three quarters of the circle inscribed in the rect.

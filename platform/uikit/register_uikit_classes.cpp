@@ -5,8 +5,10 @@
 #include "platform/objc/registry.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_action_sheet.h"
+#include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_alert_action.h"
 #include "platform/uikit/ui_alert_controller.h"
+#include "platform/uikit/ui_alert_controller_view.h"
 #include "platform/uikit/ui_alert_view.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
@@ -69,6 +71,7 @@ void registerUIKitClasses()
     objc::registerClass<UILongPressGestureRecognizer>();
     objc::registerClass<UITextField>();
     objc::registerClass<UIPickerView>();
+    objc::registerClass<UIActivityIndicatorView>();
     objc::registerClass<UIBarButtonItem>();
     objc::registerClass<UILegacyModalView>();
     objc::registerClass<UIAlertView>();
@@ -79,6 +82,7 @@ void registerUIKitClasses()
     objc::registerClass<UIPopoverPresentationController>();
     objc::registerClass<UIAlertAction>();
     objc::registerClass<UIAlertController>();
+    objc::registerClass<UIAlertControllerView>();
     registerPasteboardClasses();
     foundation::addStandInReset(&resetUIKitSharedState);
 }

@@ -9,6 +9,7 @@ Ref<UIImage> renderViewToImage(UIView* view, CGFloat scale)
 {
     if (!view)
         return nullptr;
+    view->layoutIfNeeded();
     return drawing_module::imageOfView(*view, scale);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Draws a view tree into an image, as the screen would show it: the view at the origin in its
+// Draws a view tree into an image, as the screen would show it: pending layout first (the screen
+// is drawn after a turn's layout pass), then the view at the origin in its
 // own bounds coordinates, subviews back to front with their transforms, each with its
 // background, "drawRect:" content, and border and rounded corners on top; hidden and fully
 // transparent views are skipped, alpha applies to a view with its subviews, and

@@ -5,7 +5,9 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 #include "platform/uikit/object_arrays.h"
+#include "platform/uikit/ui_alert_controller_view.h"
 #include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_screen.h"
 
 #include <algorithm>
 
@@ -56,6 +58,13 @@ void UIAlertController::addTextFieldWithConfigurationHandler(TextFieldConfigurat
     m_textFields.push_back(field);
     if (configure)
         configure(field);
+}
+
+void UIAlertController::loadView()
+{
+    auto view = objc::make<UIAlertControllerView>(Ref<UIAlertController>(this));
+    view->setFrame(UIScreen::mainScreen()->bounds());
+    setView(view);
 }
 
 bool UIAlertController::tapAction(std::size_t index)

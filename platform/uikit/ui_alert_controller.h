@@ -8,6 +8,9 @@
 // The platform's rules: only one action may have the cancel style, and only alerts take text
 // fields; breaking either raises NSInternalInconsistencyException.
 //
+// Its view draws it as the phone does (ui_alert_controller_view.h): an alert's card in the
+// middle of the dimmed screen, an action sheet from the bottom, a popover by its source.
+//
 // Test face: tapAction() stands for the person tapping a button of the presented controller:
 // the controller is dismissed with animation and the action's handler runs once it has gone.
 // tapOutside() stands for a tap beside it: for action sheets it counts as the cancel action
@@ -53,6 +56,8 @@ public:
     bool tapAction(std::size_t index);
     bool tapActionTitled(std::string const& title);
     bool tapOutside();
+
+    void loadView() override;
 
 private:
     std::string m_message;

@@ -2,7 +2,7 @@
 
 // A button of a toolbar or navigation bar: a title and a target-action pair, or one of the
 // system's items. The flexible and fixed spaces only take room (a fixed space is `width`
-// wide); the stand-in does not draw items.
+// wide); a toolbar shows the others (ui_toolbar.h), with the title they had when they were set.
 //
 // Test face: tap() stands for a finger on the item.
 // Threading: main thread only. Lifetime: the target is held weakly.

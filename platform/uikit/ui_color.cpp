@@ -41,6 +41,12 @@ void UIColor::defineMethods(objc::ClassBuilder<UIColor>& b)
     b.classMethod("labelColor", &UIColor::labelColor);
     b.classMethod("darkTextColor", &UIColor::darkTextColor);
     b.classMethod("systemBackgroundColor", &UIColor::systemBackgroundColor);
+    b.classMethod("secondaryLabelColor", &UIColor::secondaryLabelColor);
+    b.classMethod("placeholderTextColor", &UIColor::placeholderTextColor);
+    b.classMethod("separatorColor", &UIColor::separatorColor);
+    b.classMethod("systemFillColor", &UIColor::systemFillColor);
+    b.classMethod("systemBlueColor", &UIColor::systemBlueColor);
+    b.classMethod("systemRedColor", &UIColor::systemRedColor);
     b.classMethod("colorWithDynamicProvider:", &UIColor::colorWithDynamicProvider);
     b.method("resolvedColorWithUserInterfaceStyle:", &UIColor::resolvedColorWithUserInterfaceStyle);
     b.method("colorWithAlphaComponent:", &UIColor::colorWithAlphaComponent);
@@ -81,6 +87,27 @@ Ref<UIColor> UIColor::systemBackgroundColor()
 {
     return colorWithDynamicProvider([](NSInteger style) { return style == UIUserInterfaceStyleDark ? blackColor() : whiteColor(); });
 }
+
+namespace {
+
+// A semantic colour from its light and dark components, in bytes as the platform lists them.
+Ref<UIColor> lightAndDark(std::uint8_t const (&light)[3], CGFloat lightAlpha, std::uint8_t const (&dark)[3], CGFloat darkAlpha)
+{
+    return UIColor::colorWithDynamicProvider([&](NSInteger style) {
+        bool const isDark = style == UIUserInterfaceStyleDark;
+        auto const& c = isDark ? dark : light;
+        return UIColor::colorWithRed(c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, isDark ? darkAlpha : lightAlpha);
+    });
+}
+
+}
+
+Ref<UIColor> UIColor::secondaryLabelColor() { return lightAndDark({ 60, 60, 67 }, 0.6, { 235, 235, 245 }, 0.6); }
+Ref<UIColor> UIColor::placeholderTextColor() { return lightAndDark({ 60, 60, 67 }, 0.3, { 235, 235, 245 }, 0.3); }
+Ref<UIColor> UIColor::separatorColor() { return lightAndDark({ 60, 60, 67 }, 0.29, { 84, 84, 88 }, 0.6); }
+Ref<UIColor> UIColor::systemFillColor() { return lightAndDark({ 120, 120, 128 }, 0.2, { 120, 120, 128 }, 0.36); }
+Ref<UIColor> UIColor::systemBlueColor() { return lightAndDark({ 0, 122, 255 }, 1, { 10, 132, 255 }, 1); }
+Ref<UIColor> UIColor::systemRedColor() { return lightAndDark({ 255, 59, 48 }, 1, { 255, 69, 58 }, 1); }
 
 Ref<UIColor> UIColor::colorWithDynamicProvider(std::function<Ref<UIColor>(NSInteger style)> const& provider)
 {

@@ -5,7 +5,7 @@
 //
 // A dynamic colour has a second set of components for the dark interface style; its plain
 // components are the light ones. Drawing resolves it by the style of the view's window. The
-// semantic colours (labelColor, systemBackgroundColor) are dynamic as the platform's are.
+// semantic colours (labelColor, systemBackgroundColor, ...) are dynamic as the platform's are.
 
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
@@ -36,6 +36,13 @@ public:
     static Ref<UIColor> labelColor();
     static Ref<UIColor> darkTextColor();
     static Ref<UIColor> systemBackgroundColor();
+    static Ref<UIColor> secondaryLabelColor();
+    static Ref<UIColor> placeholderTextColor();
+    static Ref<UIColor> separatorColor();
+    // The fill of thin and small shapes (a wheel's selection band).
+    static Ref<UIColor> systemFillColor();
+    static Ref<UIColor> systemBlueColor();
+    static Ref<UIColor> systemRedColor();
     // The provider is asked once for each style (UIUserInterfaceStyleLight and ...Dark).
     static Ref<UIColor> colorWithDynamicProvider(std::function<Ref<UIColor>(NSInteger style)> const& provider);
 

@@ -63,18 +63,16 @@ Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint
     if (width < 0 || height < 0 || !(scale > 0) || pixels.size() != static_cast<std::size_t>(width) * height * 4)
         return nullptr;
     auto image = objc::make<UIImage>();
-    image->m_width = width;
-    image->m_height = height;
+    image->m_bitmap = TGZBitmap { width, height, 4, std::move(pixels) };
     image->m_scale = scale;
-    image->m_pixels = std::move(pixels);
     return image;
 }
 
 std::uint32_t UIImage::pixelAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+    if (x < 0 || y < 0 || x >= m_bitmap.width || y >= m_bitmap.height)
         return 0;
-    std::uint8_t const* p = &m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4];
+    std::uint8_t const* p = &m_bitmap.pixels[(static_cast<std::size_t>(y) * m_bitmap.width + x) * 4];
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
@@ -82,46 +80,32 @@ Ref<UIImage> UIImage::imageWithBitmap(TGZBitmap bitmap, CGFloat scale)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0)
         return nullptr;
-    if (bitmap.channels == 4)
-        return imageWithRGBA(bitmap.width, bitmap.height, std::move(bitmap.pixels), scale);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
-    for (std::size_t i = 0, o = 0; o < rgba.size(); i += 3, o += 4) {
-        rgba[o] = bitmap.pixels[i];
-        rgba[o + 1] = bitmap.pixels[i + 1];
-        rgba[o + 2] = bitmap.pixels[i + 2];
-        rgba[o + 3] = 255;
-    }
-    return imageWithRGBA(bitmap.width, bitmap.height, std::move(rgba), scale);
+    auto rgba = TGZWithAlpha(std::move(bitmap));
+    return imageWithRGBA(rgba.width, rgba.height, std::move(rgba.pixels), scale);
 }
-
-TGZBitmap UIImage::bitmap() const { return TGZBitmap { m_width, m_height, 4, m_pixels }; }
 
 Ref<foundation::NSData> UIImage::pngData() const
 {
-    if (m_width <= 0 || m_height <= 0)
+    if (m_bitmap.width <= 0 || m_bitmap.height <= 0)
         return nullptr;
-    auto bytes = TGZEncodePNG(bitmap());
+    auto bytes = TGZEncodePNG(m_bitmap);
     return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
 }
 
 Ref<foundation::NSData> UIImage::jpegData(CGFloat quality) const
 {
-    if (m_width <= 0 || m_height <= 0)
+    if (m_bitmap.width <= 0 || m_bitmap.height <= 0)
         return nullptr;
     int const level = static_cast<int>(std::lround(std::clamp<CGFloat>(quality, 0, 1) * 100));
-    auto bytes = TGZEncodeJPEG(bitmap(), std::clamp(level, 1, 100));
+    auto bytes = TGZEncodeJPEG(m_bitmap, std::clamp(level, 1, 100));
     return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
 }
 
 Ref<UIImage> UIImage::croppedToPixels(int x, int y, int width, int height) const
 {
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > m_width - width || y > m_height - height)
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > m_bitmap.width - width || y > m_bitmap.height - height)
         return nullptr;
-    std::size_t const rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * height);
-    for (int row = 0; row < height; ++row)
-        std::copy_n(&m_pixels[((static_cast<std::size_t>(y) + row) * m_width + x) * 4], rowBytes, &pixels[row * rowBytes]);
-    return imageWithRGBA(width, height, std::move(pixels), 1);
+    return imageWithRGBA(width, height, TGZCropped(m_bitmap, x, y, width, height).pixels, 1);
 }
 
 Ref<foundation::NSData> UIImagePNGRepresentation(UIImage* image)

@@ -34,11 +34,11 @@ public:
     UIImage() = default;
 
     // In points.
-    CGSize size() const { return { m_width / m_scale, m_height / m_scale }; }
+    CGSize size() const { return { m_bitmap.width / m_scale, m_bitmap.height / m_scale }; }
     CGFloat scale() const { return m_scale; }
-    int pixelWidth() const { return m_width; }
-    int pixelHeight() const { return m_height; }
-    std::vector<std::uint8_t> const& pixels() const { return m_pixels; }
+    int pixelWidth() const { return m_bitmap.width; }
+    int pixelHeight() const { return m_bitmap.height; }
+    std::vector<std::uint8_t> const& pixels() const { return m_bitmap.pixels; }
     // 0xRRGGBBAA; 0 outside the image.
     std::uint32_t pixelAt(int x, int y) const;
 
@@ -49,14 +49,12 @@ public:
     // The pixels inside the rectangle (in pixels, within the image) as an image of scale 1;
     // null for an empty rectangle or one that leaves the image.
     Ref<UIImage> croppedToPixels(int x, int y, int width, int height) const;
-    // The pixels as a 4-channel bitmap.
-    TGZBitmap bitmap() const;
+    // The pixels, a 4-channel bitmap, as the image holds them.
+    TGZBitmap const& bitmap() const { return m_bitmap; }
 
 private:
-    int m_width { 0 };
-    int m_height { 0 };
+    TGZBitmap m_bitmap { 0, 0, 4, {} };
     CGFloat m_scale { 1 };
-    std::vector<std::uint8_t> m_pixels;
 };
 
 // The platform's free functions for pngData() and jpegData().

@@ -14,6 +14,8 @@ namespace {
 constexpr CGFloat kDefaultRowHeight = 32;
 // Rows in sight either side of the selected one.
 constexpr NSInteger kRowsBeside = 2;
+constexpr CGFloat kBandInset = 8;
+constexpr CGFloat kBandCornerRadius = 8;
 
 bool answers(Ref<NSObject> const& object, objc::Sel selector) { return object && object->respondsToSelector(selector); }
 
@@ -33,6 +35,23 @@ void UIPickerView::defineMethods(objc::ClassBuilder<UIPickerView>& b)
     b.method("selectRow:inComponent:animated:", &UIPickerView::selectRow);
     b.method("selectedRowInComponent:", &UIPickerView::selectedRowInComponent);
     b.method("viewForRow:forComponent:", &UIPickerView::viewForRow);
+}
+
+UIPickerView::UIPickerView()
+    : m_selectionBand(objc::make<UIView>())
+{
+    m_selectionBand->setBackgroundColor(UIColor::systemFillColor());
+    m_selectionBand->setCornerRadius(kBandCornerRadius);
+    m_selectionBand->setUserInteractionEnabled(false);
+    addSubview(m_selectionBand);
+    // Rows past the edges turn out of sight on the phone's wheel.
+    setClipsToBounds(true);
+}
+
+UIPickerView::UIPickerView(CGRect frame)
+    : UIPickerView()
+{
+    setFrame(frame);
 }
 
 NSInteger UIPickerView::numberOfComponents()
@@ -192,7 +211,12 @@ CGFloat UIPickerView::rowHeight(NSInteger component)
 
 void UIPickerView::layoutSubviews()
 {
+    loadIfNeeded();
     CGFloat const middle = bounds().size.height / 2;
+    CGFloat const band = m_columns.empty() ? 0 : rowHeight(0);
+    m_selectionBand->setHidden(m_columns.empty());
+    m_selectionBand->setFrame({ { kBandInset, middle - band / 2 }, { std::max<CGFloat>(0, bounds().size.width - 2 * kBandInset), band } });
+    sendSubviewToBack(m_selectionBand);
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         CGSize const size = rowSizeForComponent(static_cast<NSInteger>(i));
         for (auto const& [row, view] : m_columns[i].shown) {

@@ -8,7 +8,9 @@
 // "pickerView:didSelectRow:inComponent:" when the person turns the wheel (never for rows
 // selected from code). Both are held weakly.
 //
-// The wheel shows the selected row of each column and two rows either side. Row views are
+// The wheel loads its columns when first asked about them or laid out. It shows the selected
+// row of each column and two rows either side, the selected rows
+// across a rounded band of the system fill colour as high as the first column's rows. Row views are
 // asked for when rows come into sight and whenever the columns are reloaded; a view that went
 // out of sight, or was shown before a reload, is offered back for reuse.
 //
@@ -27,8 +29,8 @@ class UIPickerView : public UIView {
     OBJC_CLASS(UIPickerView, UIView)
 public:
     static void defineMethods(objc::ClassBuilder<UIPickerView>&);
-    UIPickerView() = default;
-    explicit UIPickerView(CGRect frame) : UIView(frame) { }
+    UIPickerView();
+    explicit UIPickerView(CGRect frame);
 
     Ref<NSObject> dataSource() const { return m_dataSource.lock(); }
     void setDataSource(Ref<NSObject> source) { m_dataSource = source; }
@@ -72,6 +74,7 @@ private:
     Weak<NSObject> m_delegate;
     std::vector<Column> m_columns;
     std::vector<Ref<UIView>> m_reusable;
+    Ref<UIView> m_selectionBand;
     bool m_loaded { false };
 };
 

@@ -1,7 +1,12 @@
 #pragma once
 
 // The runtime's date and time picker: a bottom sheet with a title and a wheel of dates, times
-// or a count-down duration, between a minimum and a maximum date. showFormRect:inView: presents
+// or a count-down duration, between a minimum and a maximum date. The sheet, 260 points high on
+// the dimmed screen, has a toolbar (Cancel, the title, OK) over the wheel, whose columns are the
+// month, day and year (date mode; and the hour and minute with the time too), the hour and minute
+// (time mode) or the hours and minutes of the duration (count-down mode); it shows the date, or the
+// duration, and a turn of a column changes it (kept within the minimum and the maximum). The
+// year column runs from the minimum's year to the maximum's. showFormRect:inView: presents
 // it over the topmost controller of the view's window (the rectangle in that view is where a
 // popover would point), which holds it while it is shown. It answers its pick delegate
 // (held weakly) once: "didSelectDate:picker:" with the date chosen (in count-down mode, today's
@@ -12,9 +17,12 @@
 // Threading: main thread only.
 
 #include "platform/foundation/ns_date.h"
+#include "platform/uikit/ui_picker_view.h"
 #include "platform/uikit/ui_view_controller.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum UIDatePickerMode : uikit::NSInteger {
     UIDatePickerModeTime = 0,
@@ -59,8 +67,26 @@ public:
     bool choose(Date date);
     bool confirm();
     bool cancel();
+    // Made with the view.
+    Ref<uikit::UIPickerView> wheel() const { return m_wheel; }
+
+    // The wheel's data source and delegate.
+    uikit::NSInteger numberOfComponentsInPickerView(Ref<NSObject> wheel);
+    uikit::NSInteger numberOfRowsInComponent(Ref<NSObject> wheel, uikit::NSInteger component);
+    std::string titleForRow(Ref<NSObject> wheel, uikit::NSInteger row, uikit::NSInteger component);
+    void didSelectRow(Ref<NSObject> wheel, uikit::NSInteger row, uikit::NSInteger component);
 
 private:
+    enum class Column { month, day, year, hour, minute, hours, minutes };
+    std::vector<Column> columns() const;
+    std::int64_t firstYear() const;
+    // The row each column shows for the date or the duration.
+    std::int64_t rowOf(Column column) const;
+    void showOnWheel();
+    Date withinRange(Date const& date) const;
+    // The toolbar's Cancel and OK.
+    void cancelTapped();
+    void doneTapped();
     // Takes the sheet away; false when it was not shown.
     bool close();
 
@@ -73,4 +99,5 @@ private:
     bool m_shown { false };
     CGRect m_rect {};
     Weak<uikit::UIView> m_inView;
+    Ref<uikit::UIPickerView> m_wheel;
 };

@@ -43,6 +43,7 @@ objc::Protocol* TMBUIWaitingView::delegateProtocol()
 TMBUIWaitingView::TMBUIWaitingView()
     : m_box(objc::make<uikit::UIView>())
     , m_details(objc::make<uikit::UILabel>())
+    , m_indicator(objc::make<uikit::UIActivityIndicatorView>(uikit::UIActivityIndicatorViewStyleLarge))
     , m_tap(objc::make<uikit::UITapGestureRecognizer>())
 {
     m_box->setBackgroundColor(uikit::UIColor::colorWithWhite(0, 0.8));
@@ -50,6 +51,7 @@ TMBUIWaitingView::TMBUIWaitingView()
     m_details->setTextColor(uikit::UIColor::whiteColor());
     m_details->setTextAlignment(uikit::NSTextAlignmentCenter);
     m_details->setNumberOfLines(0);
+    m_box->addSubview(m_indicator);
     m_box->addSubview(m_details);
     addSubview(m_box);
     setHidden(true);
@@ -72,8 +74,10 @@ void TMBUIWaitingView::setWaitingOptions(foundation::Value options)
     setBackgroundColor(modal ? uikit::UIColor::colorWithWhite(0, 0.2) : uikit::UIColor::clearColor());
     if (auto box = runtime::colorWithCSS(m_options["background"].asString()))
         m_box->setBackgroundColor(box);
-    if (auto text = runtime::colorWithCSS(m_options["color"].asString()))
+    if (auto text = runtime::colorWithCSS(m_options["color"].asString())) {
         m_details->setTextColor(text);
+        m_indicator->setColor(text);
+    }
     setNeedsLayout();
 }
 
@@ -87,6 +91,7 @@ void TMBUIWaitingView::show(bool)
 {
     m_showing = true;
     m_hiding = false;
+    m_indicator->startAnimating();
     setAlpha(1);
     setHidden(false);
     layoutSubviews();
@@ -111,6 +116,7 @@ void TMBUIWaitingView::wasHidden()
         return;
     m_hiding = false;
     m_showing = false;
+    m_indicator->stopAnimating();
     setHidden(true);
     objc::sendIfResponds(m_delegate.lock().get(), "hudWasHidden:", Ref<NSObject>(this));
 }
@@ -128,7 +134,12 @@ void TMBUIWaitingView::layoutSubviews()
     CGSize const text = m_details->sizeThatFits({ textWidth, 0 });
     CGFloat const side = std::max(kBoxSide, text.height + 2 * kWaitingPadding + kBoxSide / 2);
     m_box->setFrame({ { (area.size.width - kBoxSide) / 2, (area.size.height - side) / 2 }, { kBoxSide, side } });
-    m_details->setFrame({ { kWaitingPadding, side - kWaitingPadding - text.height }, { textWidth, text.height } });
+    CGFloat const textTop = side - kWaitingPadding - text.height;
+    m_details->setFrame({ { kWaitingPadding, textTop }, { textWidth, text.height } });
+    // The indicator in the middle of the room above the text (of the whole box without text).
+    CGFloat const room = text.height > 0 ? textTop : side;
+    CGSize const wheel = m_indicator->bounds().size;
+    m_indicator->setFrame({ { (kBoxSide - wheel.width) / 2, (room - wheel.height) / 2 }, wheel });
 }
 
 void TMBUIWaitingView::tapped()

@@ -1,9 +1,10 @@
 #pragma once
 
-// The runtime's waiting view: a box with a details text in the middle of the view it covers.
-// Options it reads: "modal" (boolean, default true: the host is dimmed around the box; false:
-// the cover is clear), "background" (the box's CSS colour),
-// "color" (the text's), "padlock" (boolean, default false: a tap on the view hides it).
+// The runtime's waiting view: a box in the middle of the view it covers, an activity indicator
+// turning above the details text. Options it reads: "modal" (boolean, default true: the host is
+// dimmed around the box; false: the cover is clear), "background" (the box's CSS colour),
+// "color" (the text's and the indicator's), "padlock" (boolean, default false: a tap on the view
+// hides it).
 //
 // show: shows it. hide: takes it off screen (fading when animated) and then tells its delegate
 // (held weakly) "hudWasHidden:" with itself; hiding twice tells once. autoLayout: lays the box out
@@ -13,6 +14,7 @@
 // Threading: main thread only.
 
 #include "platform/foundation/value.h"
+#include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_view.h"
@@ -68,6 +70,7 @@ private:
     std::string m_callBackID;
     Ref<uikit::UIView> m_box;
     Ref<uikit::UILabel> m_details;
+    Ref<uikit::UIActivityIndicatorView> m_indicator;
     Ref<uikit::UITapGestureRecognizer> m_tap;
     bool m_showing { false };
     bool m_hiding { false };

@@ -299,6 +299,8 @@ void TMBCoreAppFrame::setDocTitle(std::string title)
     if (title == m_docTitle)
         return;
     m_docTitle = std::move(title);
+    if (m_titleNView)
+        m_titleNView->setPageTitle(m_docTitle);
     foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameTitleUpdaedNotificationKey, Ref<NSObject>(this));
 }
 

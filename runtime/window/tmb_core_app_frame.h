@@ -29,6 +29,7 @@
 #include "platform/uikit/ui_view.h"
 #include "runtime/web/resource_rule.h"
 #include "runtime/window/tmb_key_event_relay.h"
+#include "runtime/window/tmb_title_n_view.h"
 
 #include <cstdint>
 #include <deque>
@@ -96,7 +97,12 @@ public:
     foundation::Value const& userData() const { return m_userData; }
     void setUserData(foundation::Value data) { m_userData = std::move(data); }
     foundation::Value::Dictionary const& options() const { return m_options; }
-    void setOptions(foundation::Value::Dictionary options) { m_options = std::move(options); }
+    // Styles with a "titleNView" dictionary give the frame a native title bar of those styles
+    // (tmb_title_n_view.h) over its top, the page below it; "titleNView" false or null takes the
+    // bar away; styles without the key leave it as it is, as pages set one option at a time.
+    void setOptions(foundation::Value::Dictionary options);
+    // Null while the frame has no title bar.
+    Ref<TMBTitleNView> titleNView() const { return m_titleNView; }
     // Frame (or group) id of a listening page to the callback id it receives frame events with.
     foundation::Value::Dictionary& callBackHash() { return m_callBackHash; }
     // The frame's own default animation duration in seconds.
@@ -231,7 +237,8 @@ public:
     void test(foundation::Value value);
     // A direct page stops intercepting URLs ("brennixCancelInterceptUrl"); recorded.
     void brennixCancelInterceptUrl();
-    // Title bar: each receives the window action's whole P.
+    // Title bar: each receives the window action's whole P, and changes the bar by P[1][0] (the
+    // button's options, the focus, the text).
     void setTitleNViewButtonBadge(foundation::Value P);
     void removeTitleNViewButtonBadge(foundation::Value P);
     void showTitleNViewButtonRedDot(foundation::Value P);
@@ -263,6 +270,8 @@ public:
     // page again.
     void recoverPage();
 
+    void layoutSubviews() override;
+
     // True from the start of its closing; it then only waits to leave the window stack.
     bool isClosing() const { return m_closing; }
 
@@ -282,6 +291,12 @@ private:
     void failLoad(std::string const& reason);
     void applyUserContent();
     void postSearchInput(char const* notification, foundation::Value::Dictionary entries);
+    // A button operation of the title bar with P[1][0], recorded under its name.
+    void changeTitleNViewButton(void (TMBTitleNView::*change)(foundation::Value const&), char const* name, foundation::Value P);
+    void showTitleNView(foundation::Value::Dictionary const& styles);
+    void removeTitleNView();
+    // Puts the title bar over the top and the page below it.
+    void layoutTitleNView();
     void dropPageInstance();
 
     std::string m_frameID;
@@ -324,6 +339,7 @@ private:
     foundation::Value m_urlOverride;
     std::vector<runtime::ResourceRule> m_resourceRules;
     std::string m_searchText;
+    Ref<TMBTitleNView> m_titleNView;
     bool m_pullToRefresh { false };
     bool m_refreshing { false };
 };

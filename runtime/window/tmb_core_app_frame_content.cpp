@@ -1,10 +1,9 @@
 // A frame's content: style sheets and preload scripts, loading and history, interception, pull
-// to refresh, the title bar's buttons and search input, and child layout.
+// to refresh and child layout.
 
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include "platform/dispatch/main_thread_check.h"
-#include "platform/foundation/boxing.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "runtime/paths/url_pattern.h"
@@ -12,8 +11,6 @@
 #include "runtime/window/tmb_frame_notifications.h"
 
 namespace {
-
-constexpr char kSearchInputWindowKey[] = "NwindowId";
 
 std::string fileText(std::filesystem::path const& path)
 {
@@ -144,47 +141,6 @@ void TMBCoreAppFrame::setResourceRules(std::vector<runtime::ResourceRule> rules)
 void TMBCoreAppFrame::test(foundation::Value value) { record("test", std::move(value)); }
 
 void TMBCoreAppFrame::brennixCancelInterceptUrl() { record("brennixCancelInterceptUrl"); }
-
-void TMBCoreAppFrame::setTitleNViewButtonBadge(foundation::Value P) { record("setTitleNViewButtonBadge", std::move(P)); }
-void TMBCoreAppFrame::removeTitleNViewButtonBadge(foundation::Value P) { record("removeTitleNViewButtonBadge", std::move(P)); }
-void TMBCoreAppFrame::showTitleNViewButtonRedDot(foundation::Value P) { record("showTitleNViewButtonRedDot", std::move(P)); }
-void TMBCoreAppFrame::hideTitleNViewButtonRedDot(foundation::Value P) { record("hideTitleNViewButtonRedDot", std::move(P)); }
-void TMBCoreAppFrame::setTitleNViewButtonStyle(foundation::Value P) { record("setTitleNViewButtonStyle", std::move(P)); }
-void TMBCoreAppFrame::setTitleNViewSearchInputFocus(foundation::Value P) { record("setTitleNViewSearchInputFocus", std::move(P)); }
-
-void TMBCoreAppFrame::setTitleNViewSearchInputText(foundation::Value P)
-{
-    if (P[1][0].isString())
-        m_searchText = P[1][0].asString();
-    record("setTitleNViewSearchInputText", std::move(P));
-}
-
-void TMBCoreAppFrame::postSearchInput(char const* notification, foundation::Value::Dictionary entries)
-{
-    entries.set(kSearchInputWindowKey, m_frameID);
-    foundation::NSNotificationCenter::defaultCenter().post(notification, foundation::box(foundation::Value(std::move(entries))));
-}
-
-void TMBCoreAppFrame::searchInputChanged(std::string text)
-{
-    m_searchText = std::move(text);
-    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputChangedNotificationKey, { { "text", m_searchText } });
-}
-
-void TMBCoreAppFrame::searchInputConfirmed()
-{
-    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputConfirmedNotificationKey, { { "text", m_searchText } });
-}
-
-void TMBCoreAppFrame::searchInputClicked()
-{
-    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputClickedNotificationKey, { { "text", m_searchText } });
-}
-
-void TMBCoreAppFrame::searchInputFocusChanged(bool focused)
-{
-    postSearchInput(TMBCoreAppFrameTitleNViewSearchInputFocusChangedNotificationKey, { { "focus", focused ? "true" : "false" } });
-}
 
 void TMBCoreAppFrame::setPullToRefresh(foundation::Value options)
 {

@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostRunRefuses,
         BadCommandCase { "TimeoutNotANumber", { "APP", "--timeout", "soon" }, "positive number of seconds" },
         BadCommandCase { "TimeoutNotPositive", { "APP", "--timeout", "0" }, "positive number of seconds" },
         BadCommandCase { "TwoAppFolders", { "APP", "APP" }, "more than one APP_DIR" },
+        BadCommandCase { "UnknownDevice", { "APP", "--device", "watch" }, "--device is phone or pad, not watch" },
         BadCommandCase { "FolderWithoutManifest", { "/nonexistent/app" }, "cannot run /nonexistent/app" }),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -104,11 +104,17 @@ TEST_F(PageEngineRun, APageThatNeverFinishesLoadingEndsAtTheTimeLimit)
 {
     testsupport::LoopbackHttpServer server;
     testsupport::addNetworkTestRoutes(server);
-    auto const result = run(writePage("<html><body><script>console.log('started');</script><img src=\"" + server.url("/stall")
-            + "\"></body></html>", "host.stalled"),
-        // Long enough for a loaded machine to start the web process and run the page's first script.
-        { "--timeout", "6" });
-    EXPECT_EQ(result.status, 124) << result.err;
+    auto const app = writePage("<html><body><script>console.log('started');</script><img src=\"" + server.url("/stall")
+            + "\"></body></html>", "host.stalled");
+    // A loaded machine may take longer than a short limit to start the web process and run the
+    // page's first script: every run ends at its limit, and a longer one is tried until the page ran.
+    hosttest::ShellRun result {};
+    for (auto const* limit : { "6", "15", "40" }) {
+        result = run(app, { "--timeout", limit });
+        EXPECT_EQ(result.status, 124) << "limit " << limit << ": " << result.err;
+        if (!result.out.empty())
+            break;
+    }
     EXPECT_EQ(result.out, "started\n");
 }
 

@@ -1,7 +1,9 @@
 // A page opens a second window, hears it load, asks about it, runs script in it, and hears it
-// close when that window's own page closes it.
+// close when that window's own page closes it; a page gives its window a title bar.
 
+#include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/pixel_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,34 @@ TEST_F(HostRun, AWindowPageOutsideTheAppFailsToLoad)
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "event failed\n");
+}
+
+constexpr char kTitleBarPage[] = R"(
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+var self = 'host.windows.bar';
+ui('setOption', [self, [{ titleNView: { titleText: 'Notes', backgroundColor: '#FFCC00',
+    buttons: [{ text: 'Back', float: 'left' }, { text: 'Cart' }] } }]]);
+ui('setTitleNViewButtonStyle', [self, [{ index: 1, color: '#007AFF' }]]);
+ui('setTitleNViewButtonBadge', [self, [{ index: 1, text: '3' }]]);
+ui('showTitleNViewButtonRedDot', [self, [{ index: 0 }]]);
+setTimeout(function () { vexa.host.exit(0); }, 0);
+)";
+
+TEST_F(HostRun, APageGivesItsWindowATitleBarWithABadgeARedDotAndAButtonStyle)
+{
+    auto const file = scratch / "bar.png";
+    auto const result = run(writeApp(kTitleBarPage, "host.windows.bar", kWindowsPlugins), { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    auto shot = uikit::UIImage::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(shot);
+    // In pixels, at the screen's scale of 3: the bar is 132 high.
+    EXPECT_TRUE(testsupport::isColour(shot->pixelAt(600, 10), 0xFFCC00FFu)) << std::hex << shot->pixelAt(600, 10);
+    EXPECT_FALSE(testsupport::isColour(shot->pixelAt(600, 140), 0xFFCC00FFu)) << "the page below it";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 420, 0, 750, 132 }, testsupport::isDarkInk), 300) << "Notes";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 0, 0, 300, 132 }, testsupport::isDarkInk), 300) << "Back";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 0, 0, 300, 132 }, testsupport::isRedInk), 150) << "its red dot";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isBlueInk), 300) << "Cart in the colour its style action gave";
+    EXPECT_GT(testsupport::pixelsIn(*shot, { 900, 0, 1170, 132 }, testsupport::isRedInk), 400) << "its badge";
 }
 
 // Two ids with lone surrogates would reach the plugin as one text: neither names a window. An id

@@ -11,15 +11,13 @@
 #include "platform/uikit/ui_window.h"
 #include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/device/jt_device_os_info.h"
-#include "runtime/localization/qn_localizable.h"
+#include "runtime/ui/cancel_ok_toolbar.h"
 
 #include <algorithm>
 
 using foundation::Value;
 
 namespace {
-
-constexpr CGFloat kToolbarSpace = 20;
 
 bool fromSystem(int major) { return JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(major); }
 
@@ -31,13 +29,6 @@ std::string rowText(Value const& value)
     if (value.isArray() || value.isDictionary())
         return foundation::writeJson(value);
     return TGPluginParamHelper::getStringValue(value).value_or("");
-}
-
-Ref<uikit::UIBarButtonItem> space(uikit::NSInteger kind, CGFloat width = 0)
-{
-    auto item = objc::make<uikit::UIBarButtonItem>()->initWithBarButtonSystemItem(kind, nullptr, {});
-    item->setWidth(width);
-    return item;
 }
 
 Ref<uikit::UIWindow> keyWindow() { return uikit::UIApplication::sharedApplication()->keyWindow(); }
@@ -124,14 +115,8 @@ void QNTGPickerView::configPickerView()
     m_pickerView = objc::make<uikit::UIView>(sheetFrame(false));
     m_pickerView->setBackgroundColor(uikit::UIColor::clearColor());
 
-    m_toolbar = objc::make<uikit::UIToolbar>(CGRect { { 0, 0 }, { screen.size.width, kToolbarHeight } });
+    m_toolbar = runtime::makeCancelOkToolbar(screen.size.width, Ref<NSObject>(this), "_cancel", "_done", uikit::UIBarButtonItemStylePlain);
     m_toolbar->setBarStyle(uikit::UIBarStyleDefault);
-    auto cancel = objc::make<uikit::UIBarButtonItem>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("Cancel"),
-        uikit::UIBarButtonItemStylePlain, Ref<NSObject>(this), "_cancel");
-    auto done = objc::make<uikit::UIBarButtonItem>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("OK"),
-        uikit::UIBarButtonItemStylePlain, Ref<NSObject>(this), "_done");
-    m_toolbar->setItems({ space(uikit::UIBarButtonSystemItemFixedSpace, kToolbarSpace), cancel,
-        space(uikit::UIBarButtonSystemItemFlexibleSpace), done, space(uikit::UIBarButtonSystemItemFixedSpace, kToolbarSpace) });
 
     CGFloat const height = m_pickerView->bounds().size.height;
     m_picker = objc::make<uikit::UIPickerView>(CGRect { { 0, kToolbarHeight }, { screen.size.width, height - kToolbarHeight } });

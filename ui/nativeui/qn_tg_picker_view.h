@@ -17,6 +17,7 @@
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/ui/cancel_ok_toolbar.h"
 
 #include <functional>
 
@@ -29,7 +30,7 @@ public:
 
     static constexpr uikit::NSTimeInterval kAnimationSeconds = 0.35;
     static constexpr CGFloat kSheetHeight = 260;
-    static constexpr CGFloat kToolbarHeight = 44;
+    static constexpr CGFloat kToolbarHeight = runtime::kCancelOkToolbarHeight;
     static constexpr CGFloat kRowHeight = 44;
 
     static void defineMethods(objc::ClassBuilder<QNTGPickerView>&);

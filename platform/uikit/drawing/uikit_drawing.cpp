@@ -1,6 +1,7 @@
 #include "platform/uikit/drawing/uikit_drawing.h"
 
 #include "platform/objc/class_builder.h"
+#include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 
@@ -14,6 +15,7 @@ void UIKitDrawing::defineMethods(objc::ClassBuilder<UIKitDrawing>& b)
     b.classMethod("sizeOfLabel:fitting:", &UIKitDrawing::sizeOfLabel);
     b.classMethod("drawLabel:", &UIKitDrawing::drawLabel);
     b.classMethod("drawImageView:", &UIKitDrawing::drawImageView);
+    b.classMethod("drawActivityIndicator:", &UIKitDrawing::drawActivityIndicator);
 }
 
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What UIKit draws with cairo and pango, as the class methods UIKit reaches by class name
-// (platform/uikit/drawing_module.h). Labels and image views draw into the current graphics
-// context (ui_graphics.h).
+// (platform/uikit/drawing_module.h). Labels, image views and activity indicators draw into the
+// current graphics context (ui_graphics.h).
 //
 // Threading: main thread only.
 
@@ -11,6 +11,7 @@
 
 namespace uikit {
 
+class UIActivityIndicatorView;
 class UIImageView;
 class UILabel;
 class UIView;
@@ -24,9 +25,10 @@ public:
     static Ref<UIImage> imageOfView(Ref<UIView> view, CGFloat scale);
     // "sizeOfLabel:fitting:": UILabel's sizeThatFits.
     static CGSize sizeOfLabel(Ref<UILabel> label, CGSize size);
-    // "drawLabel:" and "drawImageView:": their drawRect:.
+    // "drawLabel:", "drawImageView:" and "drawActivityIndicator:": their drawRect:.
     static void drawLabel(Ref<UILabel> label);
     static void drawImageView(Ref<UIImageView> view);
+    static void drawActivityIndicator(Ref<UIActivityIndicatorView> view);
 };
 
 }

@@ -1,3 +1,4 @@
+#include "platform/uikit/render.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_slider.h"
@@ -5,6 +6,7 @@
 #include "platform/uikit/ui_toolbar.h"
 #include "tests/platform/uikit/action_recorder.h"
 #include "tests/platform/uikit/uikit_fixture.h"
+#include "tests/support/pixel_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,59 @@ TEST_F(ControlTest, BarButtonItemsSendTheirActionAndSpacesDoNot)
     EXPECT_EQ(target->senders[0].get(), done.get());
     target = nullptr;
     done->tap();
+}
+
+TEST_F(ControlTest, AToolbarLaysItsItemsOutAcrossItsWidthOnTheBarsMaterial)
+{
+    auto item = [](std::string title, NSInteger style) {
+        return objc::make<UIBarButtonItem>()->initWithTitle(std::move(title), style, nullptr, {});
+    };
+    auto space = [](NSInteger kind, CGFloat width) {
+        auto made = objc::make<UIBarButtonItem>()->initWithBarButtonSystemItem(kind, nullptr, {});
+        made->setWidth(width);
+        return made;
+    };
+    auto toolbar = objc::make<UIToolbar>(CGRect { { 0, 0 }, { 390, 44 } });
+    toolbar->setItems({ space(UIBarButtonSystemItemFixedSpace, 20), item("Cancel", UIBarButtonItemStylePlain),
+        space(UIBarButtonSystemItemFlexibleSpace, 0), item("OK", UIBarButtonItemStyleDone), space(UIBarButtonSystemItemFixedSpace, 20) });
+    auto image = renderViewToImage(toolbar.get(), 1);
+    ASSERT_TRUE(image);
+
+    auto cancel = toolbar->viewForItem(1);
+    auto ok = toolbar->viewForItem(3);
+    ASSERT_TRUE(cancel && ok);
+    EXPECT_EQ(toolbar->viewForItem(2), nullptr) << "spaces show nothing";
+    EXPECT_EQ(cancel->frame().origin.x, 20);
+    EXPECT_EQ(CGRectGetMaxX(ok->frame()), 370);
+    EXPECT_EQ(cancel->frame().size.height, 44);
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(195, 22), 0xF7F7F7FF)) << std::hex << image->pixelAt(195, 22);
+    EXPECT_GT(testsupport::pixelsIn(*image, { 20, 0, 120, 44 }, testsupport::isBlueInk), 20) << "Cancel";
+    EXPECT_GT(testsupport::pixelsIn(*image, { 300, 0, 370, 44 }, testsupport::isBlueInk), 20) << "OK";
+    EXPECT_EQ(testsupport::pixelsIn(*image, { 150, 0, 250, 44 }, testsupport::isBlueInk), 0);
+
+    toolbar->setBarStyle(UIBarStyleBlack);
+    image = renderViewToImage(toolbar.get(), 1);
+    EXPECT_LT(testsupport::greenOf(image->pixelAt(195, 22)), 0x30) << "a black bar";
+}
+
+TEST_F(ControlTest, ATextFieldShowsItsTextItsPlaceholderOrDotsForSecureEntry)
+{
+    auto field = objc::make<UITextField>();
+    field->setFrame({ { 0, 0 }, { 200, 30 } });
+    field->setBackgroundColor(UIColor::whiteColor());
+    field->setPlaceholder("Name");
+    auto inkOf = [&](auto kind) { return testsupport::pixelsIn(*renderViewToImage(field.get(), 1), { 0, 0, 200, 30 }, kind); };
+    auto const grey = [](std::uint32_t p) { return testsupport::greenOf(p) < 0xE0 && !testsupport::isDarkInk(p); };
+    EXPECT_EQ(inkOf(testsupport::isDarkInk), 0) << "the placeholder is light";
+    EXPECT_GT(inkOf(grey), 20);
+
+    field->type("Ada");
+    EXPECT_GT(inkOf(testsupport::isDarkInk), 20) << "the text in the label colour";
+    int const letters = inkOf(testsupport::isDarkInk);
+    field->setSecureTextEntry(true);
+    int const dots = inkOf(testsupport::isDarkInk);
+    EXPECT_GT(dots, 10);
+    EXPECT_NE(dots, letters) << "dots, not the letters";
 }
 
 TEST_F(ControlTest, EndingEditingMakesAFieldInsideResign)

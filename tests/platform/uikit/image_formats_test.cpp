@@ -129,6 +129,32 @@ TEST(ImageFormats, JPEGKeepsItsColoursRoughlyAndItsSize)
     EXPECT_NEAR(int(back->pixelAt(8, 8) >> 24), 0x80, 3);
 }
 
+TEST(ImageFormats, JPEGLaysEachTransparentRowOnBlackAndReadsBackOpaque)
+{
+    // White bands of 16 rows (a whole block of luma and chroma each): opaque, half and wholly
+    // transparent, the opaque rows encoded from the image itself, the others laid on black.
+    struct Band {
+        std::uint8_t alpha;
+        int grey;
+    };
+    Band const bands[] = { { 255, 255 }, { 128, 128 }, { 0, 0 }, { 255, 255 } };
+    int const width = 16, bandRows = 16;
+    std::vector<std::uint8_t> pixels;
+    for (auto const& band : bands) {
+        for (int i = 0; i < width * bandRows; ++i)
+            pixels.insert(pixels.end(), { 255, 255, 255, band.alpha });
+    }
+    auto source = uikit::UIImage::imageWithRGBA(width, bandRows * 4, pixels);
+    auto back = uikit::UIImage::imageWithData(source->jpegData(0.9));
+    ASSERT_TRUE(back);
+    for (int b = 0; b < 4; ++b) {
+        std::uint32_t const pixel = back->pixelAt(width / 2, b * bandRows + bandRows / 2);
+        EXPECT_NEAR(int(pixel >> 24), bands[b].grey, 3) << "band " << b;
+        EXPECT_NEAR(int(pixel >> 8 & 0xFF), bands[b].grey, 3) << "band " << b;
+        EXPECT_EQ(pixel & 0xFF, 0xFFu) << "band " << b << " read back opaque";
+    }
+}
+
 TEST(ImageFormats, CroppingTakesPixelsWithinTheImageOnly)
 {
     std::vector<std::uint8_t> pixels;

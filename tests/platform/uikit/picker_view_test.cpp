@@ -1,7 +1,9 @@
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_label.h"
+#include "platform/uikit/render.h"
 #include "platform/uikit/ui_picker_view.h"
 #include "tests/platform/uikit/uikit_fixture.h"
+#include "tests/support/pixel_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,26 @@ TEST_F(PickerViewTest, AReloadOffersTheShownViewsForReuse)
     picker->reloadAllComponents();
     EXPECT_EQ(picker->selectedRowInComponent(0), -1);
     EXPECT_EQ(picker->viewForRow(0, 0), nullptr);
+}
+
+TEST_F(PickerViewTest, TheSelectedRowsLieOnABandAcrossTheWheel)
+{
+    picker->setBackgroundColor(UIColor::whiteColor());
+    // White under the light style's system fill.
+    constexpr std::uint32_t band = 0xE4E4E6FF;
+    auto image = renderViewToImage(picker.get(), 1);
+    ASSERT_TRUE(image);
+    // The band spans 86 to 130 around the middle (108); the rows' texts start at the left.
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(12, 127), band)) << std::hex << image->pixelAt(12, 127);
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(280, 127), band));
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(12, 84), 0xFFFFFFFF)) << "above the band";
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(4, 127), 0xFFFFFFFF)) << "inset from the sides";
+    EXPECT_GT(testsupport::pixelsIn(*image, { 0, 86, 150, 130 }, testsupport::isDarkInk), 10) << "the selected row's text on it";
+
+    data->columns = {};
+    picker->reloadAllComponents();
+    image = renderViewToImage(picker.get(), 1);
+    EXPECT_TRUE(testsupport::isColour(image->pixelAt(12, 127), 0xFFFFFFFF)) << "no band without columns";
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/render.h"
+#include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_font.h"
@@ -231,6 +232,27 @@ TEST_F(RenderTest, TextSizedToFitDrawsOnOneLineAtTheScreensScale)
         return renderViewToImage(label.get(), 3)->pixels();
     };
     EXPECT_TRUE(drawn(0) == drawn(1)) << "neither wrapped nor cut";
+}
+
+TEST_F(RenderTest, AnActivityIndicatorDrawsFadingSpokesOnlyWhileItAnimates)
+{
+    auto root = box(CGRectMake(0, 0, 37, 37), UIColor::blackColor());
+    auto indicator = objc::make<UIActivityIndicatorView>(UIActivityIndicatorViewStyleLarge);
+    EXPECT_EQ(indicator->bounds().size, (CGSize { 37, 37 }));
+    root->addSubview(indicator);
+    EXPECT_EQ(at(renderViewToImage(root.get(), 1), 18, 5), black) << "hidden while stopped";
+
+    indicator->startAnimating();
+    auto image = renderViewToImage(root.get(), 1);
+    std::uint32_t const leading = at(image, 18, 5);
+    std::uint32_t const trailing = at(image, 25, 11);
+    EXPECT_GT(leading >> 24, 0xE0u) << "the leading spoke, straight up, is white: " << hex(leading);
+    EXPECT_LT(trailing >> 24, leading >> 24) << "the last spoke fades: " << hex(trailing);
+    EXPECT_GT(trailing >> 24, 0x20u);
+    EXPECT_EQ(at(image, 18, 18), black) << "the middle stays clear";
+
+    indicator->stopAnimating();
+    EXPECT_EQ(at(renderViewToImage(root.get(), 1), 18, 5), black);
 }
 
 // Views placed far past what cairo holds: each draws its visible part, nothing more, and the

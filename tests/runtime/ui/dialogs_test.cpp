@@ -93,5 +93,51 @@ TEST_F(RuntimeDialogs, ACountDownAnswersTodayPlusItsDurationAndCancelAnswersCanc
     EXPECT_EQ(QNJTDate::dateWithHour(8, 30, 0)->localComponents(), (foundation::NSDateComponents { 2024, 3, 5, 8, 30, 0 }));
 }
 
+TEST_F(RuntimeDialogs, ItsWheelShowsTheDateInColumnsAndATurnChangesTheAnswerWithinTheRange)
+{
+    auto picker = objc::make<TMBUIDateTimePickerViewController>();
+    picker->setPickDelegate(delegate);
+    picker->setTitle("Due date");
+    picker->setDatePickerMode(UIDatePickerModeDate);
+    picker->setMinimumDate(QNJTDate::dateWithYear(2020, 1, 1));
+    picker->setMaximumDate(QNJTDate::dateWithYear(2024, 3, 20));
+    picker->setDate(QNJTDate::dateWithYear(2024, 1, 31));
+    picker->showFormRect({}, root->view());
+    loop.runUntilIdle();
+    auto wheel = picker->wheel();
+    ASSERT_TRUE(wheel);
+    auto shown = [&] {
+        std::string text;
+        for (uikit::NSInteger c = 0; c < wheel->numberOfComponents(); ++c)
+            text += (c ? " " : "") + picker->titleForRow(wheel, wheel->selectedRowInComponent(c), c);
+        return text;
+    };
+    EXPECT_EQ(shown(), "January 31 2024");
+    EXPECT_EQ(wheel->numberOfRowsInComponent(2), 5) << "2020 to 2024";
+
+    EXPECT_TRUE(wheel->spin(1, 0)) << "to February";
+    EXPECT_EQ(shown(), "March 2 2024") << "the 31st carried past February's end";
+    EXPECT_TRUE(wheel->spin(0, 2)) << "to 2020";
+    EXPECT_TRUE(wheel->spin(5, 0)) << "to June";
+    EXPECT_TRUE(wheel->spin(4, 2)) << "to 2024, past the maximum";
+    EXPECT_EQ(shown(), "March 20 2024");
+    EXPECT_TRUE(picker->confirm());
+    EXPECT_EQ(delegate->calls, (Calls { "date 2024/03/20 00:00:00" }));
+}
+
+TEST_F(RuntimeDialogs, ACountDownsWheelTurnsItsDuration)
+{
+    auto countDown = objc::make<TMBUIDateTimePickerViewController>();
+    countDown->setDatePickerMode(UIDatePickerModeCountDownTimer);
+    countDown->setCountDownDuration(30600);
+    countDown->showFormRect({}, root->view());
+    auto wheel = countDown->wheel();
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(countDown->titleForRow(wheel, wheel->selectedRowInComponent(0), 0), "8 hours");
+    EXPECT_EQ(countDown->titleForRow(wheel, wheel->selectedRowInComponent(1), 1), "30 min");
+    EXPECT_TRUE(wheel->spin(45, 1));
+    EXPECT_EQ(countDown->countDownDuration(), 8 * 3600 + 45 * 60);
+}
+
 }
 }

@@ -3,7 +3,9 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/ui/tmb_ui_waiting_view.h"
+#include "platform/uikit/render.h"
 #include "tests/runtime/ui/ui_fixture.h"
+#include "tests/support/pixel_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,26 @@ TEST_F(RuntimeWaitingView, ItLaysItsBoxOutInANewFrame)
     CGRect const box = view->subviews()[0]->frame();
     EXPECT_EQ(uikit::CGRectGetMidX(box), 422);
     EXPECT_EQ(view->detailsLabelText(), "Loading");
+}
+
+TEST_F(RuntimeWaitingView, ItsIndicatorTurnsAboveItsTextInTheirColour)
+{
+    auto const green = [](std::uint32_t p) { return testsupport::greenOf(p) > 0x80 && testsupport::redOf(p) < 0x60; };
+    auto view = shown(Value::dictionary({ { "color", "#00FF00" } }));
+    view->setDetailsLabelText("Loading");
+    auto image = uikit::renderViewToImage(root->view().get(), 1);
+    ASSERT_TRUE(image);
+    CGRect const box = view->subviews()[0]->frame();
+    auto band = [&](CGFloat top, CGFloat bottom) {
+        return testsupport::PixelRegion { static_cast<int>(box.origin.x), static_cast<int>(box.origin.y + top),
+            static_cast<int>(uikit::CGRectGetMaxX(box)), static_cast<int>(box.origin.y + bottom) };
+    };
+    EXPECT_EQ(testsupport::pixelsIn(*image, band(0, 20), green), 0) << "room above the wheel";
+    EXPECT_GT(testsupport::pixelsIn(*image, band(20, 70), green), 100) << "the wheel's spokes";
+    EXPECT_GT(testsupport::pixelsIn(*image, band(80, box.size.height), green), 30) << "the text below it";
+
+    view->hide(false);
+    EXPECT_EQ(testsupport::pixelsIn(*uikit::renderViewToImage(root->view().get(), 1), band(20, 70), green), 0);
 }
 
 class RuntimeSlider : public RuntimeUIFixture {
