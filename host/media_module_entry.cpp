@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kMicrophoneTone = 440;
+constexpr int kMicrophoneTone = 440;
 
 // The phone's audio as the host has it: the microphone hears a 440 Hz tone, and the user grants
 // recording when a page first asks.

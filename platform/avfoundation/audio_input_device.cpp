@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 namespace avfoundation {
@@ -14,27 +15,34 @@ namespace {
 
 constexpr double kToneAmplitude = 12000;
 
+// One period of the tone, made when the stream opens and read round and round: a whole number of
+// hertz repeats after rate / gcd(hertz, rate) frames (2205 at 44.1 kHz for 440 Hz), so the
+// samples stay exact however long the recording.
 class ToneStream final : public AudioInputStream {
 public:
-    ToneStream(double frequency, int sampleRate, int channels)
-        : m_step(2 * std::numbers::pi * frequency / sampleRate)
-        , m_channels(static_cast<std::size_t>(channels))
+    ToneStream(int frequency, int sampleRate, int channels)
     {
+        auto const frames = sampleRate / std::gcd(frequency, sampleRate);
+        double const step = 2 * std::numbers::pi * frequency / sampleRate;
+        m_period.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+        for (int frame = 0; frame < frames; ++frame) {
+            auto const value = static_cast<std::int16_t>(std::lround(kToneAmplitude * std::sin(step * frame)));
+            m_period.insert(m_period.end(), static_cast<std::size_t>(channels), value);
+        }
     }
 
     void read(std::span<std::int16_t> frames) override
     {
-        for (std::size_t at = 0; at + m_channels <= frames.size(); at += m_channels) {
-            // From the frame count, so that long recordings do not drift.
-            auto const value = static_cast<std::int16_t>(std::lround(kToneAmplitude * std::sin(m_step * static_cast<double>(m_frame++))));
-            std::fill_n(frames.begin() + static_cast<std::ptrdiff_t>(at), m_channels, value);
+        for (auto out = frames.begin(); out != frames.end();) {
+            auto const count = std::min(static_cast<std::size_t>(frames.end() - out), m_period.size() - m_at);
+            out = std::copy_n(m_period.begin() + static_cast<std::ptrdiff_t>(m_at), count, out);
+            m_at = (m_at + count) % m_period.size();
         }
     }
 
 private:
-    double m_step;
-    std::size_t m_channels;
-    std::uint64_t m_frame { 0 };
+    std::vector<std::int16_t> m_period;
+    std::size_t m_at { 0 };
 };
 
 class SamplesStream final : public AudioInputStream {
@@ -56,14 +64,14 @@ private:
 
 class ToneSource final : public AudioInputSource {
 public:
-    explicit ToneSource(double frequency) : m_frequency(frequency) { }
+    explicit ToneSource(int frequency) : m_frequency(frequency) { }
     std::unique_ptr<AudioInputStream> open(int sampleRate, int channels) const override
     {
         return std::make_unique<ToneStream>(m_frequency, sampleRate, channels);
     }
 
 private:
-    double m_frequency;
+    int m_frequency;
 };
 
 class SilentSource final : public AudioInputSource {
@@ -147,7 +155,7 @@ private:
 
 }
 
-std::shared_ptr<AudioInputSource> toneInput(double frequency) { return std::make_shared<ToneSource>(frequency); }
+std::shared_ptr<AudioInputSource> toneInput(int frequency) { return std::make_shared<ToneSource>(frequency); }
 
 std::shared_ptr<AudioInputSource> silentInput() { return std::make_shared<SilentSource>(); }
 

@@ -29,8 +29,8 @@ public:
     virtual std::unique_ptr<AudioInputStream> open(int sampleRate, int channels) const = 0;
 };
 
-// A sine of that frequency at about -8.7 dBFS on every channel.
-std::shared_ptr<AudioInputSource> toneInput(double frequency);
+// A sine of that many hertz at about -8.7 dBFS on every channel.
+std::shared_ptr<AudioInputSource> toneInput(int frequency);
 std::shared_ptr<AudioInputSource> silentInput();
 // The file's first audio track, decoded and resampled once per stream; silence after its end.
 foundation::ErrorOr<std::shared_ptr<AudioInputSource>> fileInput(std::filesystem::path const& path);

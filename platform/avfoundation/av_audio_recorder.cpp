@@ -165,14 +165,16 @@ void AVAudioRecorder::capture()
     auto const due = m_framesBefore + static_cast<std::uint64_t>(elapsed.count()) * static_cast<std::uint64_t>(m_format.sampleRate) / 1'000'000'000ULL;
     if (due <= m_frames)
         return;
-    std::vector<std::int16_t> frames((due - m_frames) * static_cast<std::uint64_t>(m_format.channels));
-    m_input->read(frames);
-    if (auto appended = m_file->append(frames); !appended) {
+    m_captured.resize((due - m_frames) * static_cast<std::uint64_t>(m_format.channels));
+    m_input->read(m_captured);
+    if (auto appended = m_file->append(m_captured); !appended) {
         foundation::SystemLog::write(foundation::SystemLog::Level::error, "AVAudioRecorder", appended.error().description());
         stop();
         return;
     }
     m_frames = due;
+    if (m_captureHook)
+        m_captureHook();
 }
 
 void AVAudioRecorder::pause()

@@ -10,7 +10,8 @@
 //
 // Sound is captured as the main loop's clock moves, in steps of kCaptureInterval and at
 // pause and stop, so a file holds exactly the frames of the time recorded and grows while it
-// records. `record` needs the shared session active, in a recording category, with the record
+// records; the capture hook, when set, is called after each capture that wrote frames.
+// `record` needs the shared session active, in a recording category, with the record
 // permission granted; it answers NO otherwise and writes nothing.
 //
 // Threading: main thread only. Lifetime: a recorder that goes stops first, so its file is whole.
@@ -23,7 +24,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace avfoundation {
 
@@ -32,7 +35,9 @@ class AudioInputStream;
 class AVAudioRecorder : public NSObject {
     OBJC_CLASS(AVAudioRecorder, NSObject)
 public:
-    static constexpr double kCaptureInterval = 0.02;
+    // Each capture wakes the main loop, and a live MP3's loop after it: fewer and longer ones
+    // cost less than many short.
+    static constexpr double kCaptureInterval = 0.5;
 
     static void defineMethods(objc::ClassBuilder<AVAudioRecorder>&);
     // "initWithURL:settings:error:": null with `error` filled when the settings cannot be recorded.
@@ -56,6 +61,7 @@ public:
     foundation::Value const& settings() const { return m_settings; }
     RecordingFormat const& format() const { return m_format; }
     std::uint64_t framesRecorded() const { return m_frames; }
+    void setCaptureHook(std::function<void()> hook) { m_captureHook = std::move(hook); }
 
 private:
     void capture();
@@ -65,6 +71,9 @@ private:
     RecordingFormat m_format;
     std::unique_ptr<RecordingFile> m_file;
     std::unique_ptr<AudioInputStream> m_input;
+    // The latest capture's frames; its memory serves the next.
+    std::vector<std::int16_t> m_captured;
+    std::function<void()> m_captureHook;
     dispatch::Timer m_timer;
     bool m_recording { false };
     bool m_stopped { false };

@@ -44,13 +44,11 @@ public:
     {
         if (!m_file)
             return fileError("the recording is closed");
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(frames.size() * 2);
-        for (auto sample : frames)
-            putLittle(bytes, static_cast<std::uint16_t>(sample), 2);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size())
+        // The samples go as they are: the files' little-endian order is the machine's.
+        static_assert(std::endian::native == std::endian::little);
+        if (std::fwrite(frames.data(), sizeof(std::int16_t), frames.size(), m_file.get()) != frames.size())
             return fileError("cannot write the recording");
-        m_payload += bytes.size();
+        m_payload += frames.size_bytes();
         if (auto sized = afterAppend(); !sized)
             return sized;
         if (std::fflush(m_file.get()) != 0)

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -56,6 +57,12 @@ void LiveMp3Conversion::recordingEnded()
 {
     if (!m_ended.exchange(true))
         m_wake.signal();
+}
+
+void LiveMp3Conversion::soundCaptured()
+{
+    m_toldOfCaptures = true;
+    m_wake.signal();
 }
 
 LiveMp3Conversion::Outcome LiveMp3Conversion::run()
@@ -126,7 +133,7 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
         }
         if (ended)
             break;
-        m_wake.wait(kPollSeconds);
+        m_wake.wait(m_toldOfCaptures.load() ? std::numeric_limits<double>::infinity() : kPollSeconds);
     }
     if (auto failed = write(lame_encode_flush(lame.get(), mp3.data(), static_cast<int>(mp3.size()))))
         return { failed };

@@ -10,10 +10,11 @@
 // sound. A negative count from LAME is such a failure, never bytes in the file. A conversion
 // whose loop never ran (its work was dropped) deletes the CAF when it goes.
 //
-// Threading: run() on a background thread, once; recordingEnded() and the readers from any
-// thread. While nothing is ready the loop waits up to kPollSeconds on the main loop's clock;
-// recordingEnded() wakes it at once. Lifetime: shared by the recording and the loop; it holds
-// nothing of the plugin.
+// Threading: run() on a background thread, once; soundCaptured(), recordingEnded() and the
+// readers from any thread. While nothing is ready the loop waits up to kPollSeconds on the main
+// loop's clock; once a recorder tells it of its captures (soundCaptured), it waits for the next
+// word instead and wakes only when there is sound to read. recordingEnded() wakes it at once.
+// Lifetime: shared by the recording and the loop; it holds nothing of the plugin.
 
 #include "platform/dispatch/semaphore.h"
 
@@ -26,7 +27,8 @@
 class LiveMp3Conversion {
 public:
     static constexpr std::size_t kChunkFrames = 8192;
-    static constexpr double kPollSeconds = 0.05;
+    // Each poll finds a chunk or more at 44.1 kHz: waking costs more than the encoding waits.
+    static constexpr double kPollSeconds = 0.5;
 
     struct Job {
         std::filesystem::path recording;
@@ -45,6 +47,8 @@ public:
     LiveMp3Conversion& operator=(LiveMp3Conversion const&) = delete;
 
     Outcome run();
+    // The recording's file grew.
+    void soundCaptured();
     // No more sound will come: the loop drains what the file holds and finishes.
     void recordingEnded();
 
@@ -61,6 +65,7 @@ private:
     Job const m_job;
     std::atomic<bool> m_started { false };
     std::atomic<bool> m_ended { false };
+    std::atomic<bool> m_toldOfCaptures { false };
     std::atomic<bool> m_finished { false };
     std::atomic<std::uint64_t> m_framesEncoded { 0 };
     dispatch::Semaphore m_wake;

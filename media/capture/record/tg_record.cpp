@@ -24,6 +24,7 @@ void TGRecord::defineMethods(objc::ClassBuilder<TGRecord>& b)
     b.method("pause", &TGRecord::pause);
     b.method("stop", &TGRecord::stop);
     b.method("isRecording", &TGRecord::isRecording);
+    b.method("setCaptureHook:", &TGRecord::setCaptureHook);
     b.classMethod("authorizationStatusForRecord", &TGRecord::authorizationStatusForRecord);
     b.classMethod("getAudioSessionCategory:", &TGRecord::getAudioSessionCategory);
     b.classMethod("setCategory:withError:", &TGRecord::setCategory);
@@ -46,6 +47,7 @@ bool TGRecord::createWithUrl(Ref<foundation::NSURL> url, Ref<NSObject> settings,
     m_pAURecorder = url && url->isFileURL() ? avfoundation::AVAudioRecorder::initWithURL(url->path(), foundation::unbox(settings), &failure) : nullptr;
     if (!m_pAURecorder && error)
         error->fill(failure.domain.empty() ? foundation::Error { avfoundation::NSOSStatusErrorDomain, avfoundation::kAudioFileUnspecifiedError, "not a file URL" } : failure);
+    passCaptureHook();
     return static_cast<bool>(m_pAURecorder);
 }
 
@@ -66,6 +68,22 @@ void TGRecord::stop()
 }
 
 bool TGRecord::isRecording() { return m_pAURecorder && m_pAURecorder->isRecording(); }
+
+void TGRecord::setCaptureHook(Ref<objc::Block> hook)
+{
+    m_captureHook = std::move(hook);
+    passCaptureHook();
+}
+
+void TGRecord::passCaptureHook()
+{
+    if (!m_pAURecorder)
+        return;
+    std::function<void()> call;
+    if (m_captureHook)
+        call = [hook = m_captureHook] { hook->call<void>(); };
+    m_pAURecorder->setCaptureHook(std::move(call));
+}
 
 std::string TGRecord::authorizationStatusForRecord()
 {

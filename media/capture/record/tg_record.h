@@ -3,7 +3,9 @@
 // The recorder class the audio plugin finds by name ("TGRecord"): a thin wrapper of one
 // AVAudioRecorder and the shared audio session, conforming to QNKavoRecordProtocol. Its class
 // methods also serve the audio player (the play-and-record category) and the navigator's
-// permission probe (authorizationStatusForRecord).
+// permission probe (authorizationStatusForRecord). Beyond the protocol it answers
+// setCaptureHook:, a block () called on the main thread after each capture that wrote sound,
+// for the recorders it makes from then on and the one it has.
 //
 // Threading: main thread only. Lifetime: owns its recorder, which stops when it goes.
 
@@ -33,6 +35,7 @@ public:
     void pause();
     void stop();
     bool isRecording();
+    void setCaptureHook(Ref<objc::Block> hook);
 
     // Class methods.
     // g_tmb_string_authorized, g_tmb_string_denied or g_tmb_string_notDetermined.
@@ -45,5 +48,8 @@ public:
     Ref<avfoundation::AVAudioRecorder> const& pAURecorder() const { return m_pAURecorder; }
 
 private:
+    void passCaptureHook();
+
     Ref<avfoundation::AVAudioRecorder> m_pAURecorder;
+    Ref<objc::Block> m_captureHook;
 };

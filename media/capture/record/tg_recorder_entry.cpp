@@ -1,6 +1,8 @@
 #include "media/capture/record/tg_recorder_entry.h"
 
+#include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/optional_send.h"
 #include "platform/objc/send.h"
 
 #include <system_error>
@@ -18,6 +20,14 @@ TGRecorderEntry::TGRecorderEntry(RecorderOptions::Format format, Ref<NSObject> r
     , channels(channels)
     , mp3(std::move(mp3))
 {
+    if (!this->mp3)
+        return;
+    // The loop then reads right after each capture, not on a timer of its own.
+    objc::sendIfResponds(this->recorder.get(), "setCaptureHook:",
+        objc::Block::create(std::function<void()>([weakMp3 = std::weak_ptr<LiveMp3Conversion>(this->mp3)] {
+            if (auto conversion = weakMp3.lock())
+                conversion->soundCaptured();
+        })));
 }
 
 void TGRecorderEntry::stop()

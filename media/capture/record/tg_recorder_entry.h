@@ -9,6 +9,9 @@
 // running recording stops and an AMR's WAV goes (an MP3's loop deletes its own CAF); a stopped
 // one is left to the work making its answer, which tidies its own files.
 //
+// An MP3's recorder, when it answers setCaptureHook:, tells the loop of each capture; the hook
+// holds the conversion weakly.
+//
 // Main thread only; the live MP3 conversion it shares with its loop is thread-safe.
 
 #include "media/capture/record/live_mp3_conversion.h"

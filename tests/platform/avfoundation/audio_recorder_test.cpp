@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -203,6 +206,34 @@ TEST_F(AudioRecorder, PausedTimeIsNotRecordedAndAStoppedRecorderStaysStopped)
     auto sound = testsupport::decodeSound(made->url());
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->samples.size(), 6000u);
+}
+
+// The tone is one period read round and round: reads of any size, across its ends, stay on the sine.
+TEST(ToneInput, ReadsOfAnySizeStayOnTheSineAcrossItsPeriods)
+{
+    struct Row {
+        int frequency;
+        int rate;
+        int channels;
+    };
+    for (auto const& row : { Row { 440, 44100, 2 }, Row { 441, 8000, 1 }, Row { 440, 48000, 1 } }) {
+        SCOPED_TRACE(std::to_string(row.frequency) + " Hz at " + std::to_string(row.rate));
+        auto stream = toneInput(row.frequency)->open(row.rate, row.channels);
+        std::vector<std::int16_t> heard;
+        std::size_t const pieces[] = { 1, 441, 2204, 2205, 2206, 7999, 8001, 30000 };
+        for (int round = 0; round < 4; ++round) {
+            for (auto frames : pieces) {
+                std::vector<std::int16_t> piece(frames * static_cast<std::size_t>(row.channels));
+                stream->read(piece);
+                heard.insert(heard.end(), piece.begin(), piece.end());
+            }
+        }
+        for (std::size_t frame = 0; frame < heard.size() / static_cast<std::size_t>(row.channels); ++frame) {
+            double const phase = 2 * std::numbers::pi * static_cast<double>((frame * static_cast<std::size_t>(row.frequency)) % static_cast<std::size_t>(row.rate)) / row.rate;
+            for (int channel = 0; channel < row.channels; ++channel)
+                ASSERT_NEAR(heard[frame * static_cast<std::size_t>(row.channels) + static_cast<std::size_t>(channel)], 12000 * std::sin(phase), 0.5 + 1e-6) << frame;
+        }
+    }
 }
 
 TEST_F(AudioRecorder, AFileSourceIsHeardInTheRecordingsFormatThenSilence)

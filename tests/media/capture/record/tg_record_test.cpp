@@ -4,6 +4,7 @@
 #include "platform/avfoundation/av_audio_settings.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/objc/block.h"
 #include "platform/objc/send.h"
 #include "runtime/plugin/qn_kavo_record_protocol.h"
 
@@ -60,6 +61,34 @@ TEST_F(RecordClass, AnInstanceWithoutARecorderDoesNothingAndBadSettingsFillTheEr
     ASSERT_TRUE(error->error());
     EXPECT_EQ(error->error()->code(), avfoundation::kAudioFormatUnsupportedDataFormatError);
     EXPECT_FALSE(objc::send<bool>(record, "start"));
+}
+
+TEST_F(RecordClass, ACaptureHookHearsEachCaptureThatWroteSound)
+{
+    session()->setCategory(avfoundation::AVAudioSessionCategoryRecord);
+    session()->setActive(true);
+    auto record = objc::make<TGRecord>();
+    std::vector<std::uint64_t> heard;
+    // Set before the recorder is made: it reaches the recorders made after it.
+    objc::send(record, "setCaptureHook:", objc::Block::create(std::function<void()>([&] {
+        heard.push_back(record->pAURecorder()->framesRecorded());
+    })));
+    ASSERT_TRUE(objc::send<bool>(record, "createWithUrl:settings:error:", foundation::NSURL::fileURLWithPath((www() / "hooked.wav").string()),
+        foundation::box(Value::dictionary({ { "AVSampleRateKey", 8000 }, { "AVNumberOfChannelsKey", 1 } })), static_cast<NSObject*>(nullptr)));
+    ASSERT_TRUE(objc::send<bool>(record, "start"));
+    auto const interval = avfoundation::AVAudioRecorder::kCaptureInterval;
+    auto const frames = static_cast<std::uint64_t>(8000 * interval);
+    loop.advance(interval);
+    EXPECT_EQ(heard, (std::vector<std::uint64_t> { frames }));
+    loop.advance(interval / 2);
+    objc::send(record, "pause");
+    // A pause with nothing new to capture is not heard.
+    objc::send(record, "pause");
+    EXPECT_EQ(heard, (std::vector<std::uint64_t> { frames, frames + frames / 2 }));
+    ASSERT_TRUE(objc::send<bool>(record, "start"));
+    loop.advance(interval);
+    objc::send(record, "stop");
+    EXPECT_EQ(heard, (std::vector<std::uint64_t> { frames, frames + frames / 2, 2 * frames + frames / 2 }));
 }
 
 }
