@@ -8,7 +8,7 @@ namespace avfoundation {
 
 namespace {
 
-constexpr std::size_t kFrameSamples = AudioOutputDevice::kChannels;
+constexpr std::size_t kSamplesPerFrame = AudioOutputDevice::kChannels;
 
 }
 
@@ -49,7 +49,7 @@ std::vector<std::span<std::int16_t const>> HeldSound::pieces(std::size_t first, 
         if (end > first) {
             std::size_t const from = std::max(first, start) - start;
             std::size_t const to = std::min(last, end) - start;
-            found.emplace_back(piece.chunk->data() + (piece.first + from) * kFrameSamples, (to - from) * kFrameSamples);
+            found.emplace_back(piece.chunk->data() + (piece.first + from) * kSamplesPerFrame, (to - from) * kSamplesPerFrame);
         }
         start = end;
     }
