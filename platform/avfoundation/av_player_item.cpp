@@ -90,7 +90,7 @@ void AVPlayerItem::launchLoader()
     MediaLoaderEvents events {
         .opened = [post](double declared) { post([declared](AVPlayerItem& item) { item.loaderOpened(declared); }); },
         .audio =
-            [post](std::vector<std::int16_t> frames) {
+            [post](SoundFrames frames) {
                 post([frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
             },
         .finished = [post] { post([](AVPlayerItem& item) { item.loaderFinished(); }); },
@@ -133,14 +133,14 @@ void AVPlayerItem::loaderOpened(double declaredDuration)
     didChangeValueForKey("status");
 }
 
-void AVPlayerItem::loaderLoaded(std::vector<std::int16_t> frames)
+void AVPlayerItem::loaderLoaded(SoundFrames frames)
 {
     if (m_status == AVPlayerItemStatusFailed)
         return;
     reanchor();
     m_sourceStarved = false;
     std::size_t const start = std::exchange(m_received, m_received + frames.size() / kFrameSamples);
-    auto const chunk = std::make_shared<std::vector<std::int16_t> const>(std::move(frames));
+    auto const chunk = std::make_shared<SoundFrames const>(std::move(frames));
     if (auto const headEnd = frameAt(kKeptBehind); start < headEnd && start == m_head.end())
         m_head.append(chunk, 0, std::min(m_received, headEnd) - start);
     // After a restart, what comes before the seek's target is dropped.

@@ -117,7 +117,7 @@ private:
     // Lets the loader read on to MediaLoader::kReadAhead past the position.
     void tellLoader() const;
     void loaderOpened(double declaredDuration);
-    void loaderLoaded(std::vector<std::int16_t> frames);
+    void loaderLoaded(SoundFrames frames);
     void loaderFinished();
     void loaderFailed(foundation::Error error);
 

@@ -7,6 +7,8 @@
 //
 // Threading: one thread at a time.
 
+#include "platform/avfoundation/sound_frames.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,7 +19,7 @@ namespace avfoundation {
 
 class HeldSound {
 public:
-    using Chunk = std::shared_ptr<std::vector<std::int16_t> const>;
+    using Chunk = std::shared_ptr<SoundFrames const>;
 
     // Holds nothing, from `frame` on.
     explicit HeldSound(std::size_t frame = 0) : m_from(frame) { }

@@ -136,7 +136,7 @@ bool MediaLoader::hasRoom() const
     return m_cancelled || m_delivered < m_played + ahead;
 }
 
-void MediaLoader::deliver(std::vector<std::int16_t> frames)
+void MediaLoader::deliver(SoundFrames frames)
 {
     {
         std::lock_guard lock(m_mutex);

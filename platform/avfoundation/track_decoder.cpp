@@ -104,10 +104,10 @@ foundation::ErrorOr<void> AudioTrackDecoder::convert(AVFrame const* frame)
     return {};
 }
 
-std::vector<std::int16_t> AudioTrackDecoder::take()
+SoundFrames AudioTrackDecoder::take()
 {
     // The next chunk grows into room of the same size.
-    std::vector<std::int16_t> taken;
+    SoundFrames taken;
     taken.reserve(m_pending.capacity());
     taken.swap(m_pending);
     return taken;

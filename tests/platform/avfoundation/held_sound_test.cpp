@@ -11,12 +11,12 @@ using avfoundation::HeldSound;
 // Frames whose two samples are their source frame number and its negative.
 HeldSound::Chunk framesFrom(std::size_t firstFrame, std::size_t frames)
 {
-    std::vector<std::int16_t> samples;
+    avfoundation::SoundFrames samples;
     for (std::size_t frame = firstFrame; frame < firstFrame + frames; ++frame) {
         samples.push_back(static_cast<std::int16_t>(frame));
         samples.push_back(static_cast<std::int16_t>(-static_cast<int>(frame)));
     }
-    return std::make_shared<std::vector<std::int16_t> const>(std::move(samples));
+    return std::make_shared<avfoundation::SoundFrames const>(std::move(samples));
 }
 
 // The source frame numbers the pieces hold, checking that each frame's two samples belong together.
