@@ -165,8 +165,7 @@ void TGNativeObj::Navigationbar(Method m)
     auto bar = stack->createNavigationbarById(*viewId, copy, *frameId, Ref<NSObject>(this));
     bar->setContext(Ref<NSObject>(this));
     auto frame = stack->getFrameByID(*frameId);
-    if (copy["tags"].isArray())
-        runtime::window::drawList(copy["tags"], *bar, drawingPage(*frameId, m->htmlID()), *this);
+    runtime::window::drawList(copy["tags"], *bar, drawingPage(*frameId, m->htmlID()), *this);
     if (frame) {
         frame->appendNView(bar, *viewId);
         stack->layoutNView(bar);

@@ -5,8 +5,9 @@
 // bitmaps (made, loaded from files or Base64, captured from a frame, saved, read back,
 // recycled). Views live in the app's window stack (runtime/window/tg_native_view.h); the
 // plugin decodes the scripts' arguments, finds views by id and has draw lists turned into
-// drawing calls (runtime/window/native_view_draw_list.h), answering what they name. It answers the windows plugin's view lookups (__getNativeViewById:,
-// __getNativeViewByJSId:) and is the context every view it makes answers scripts through.
+// drawing calls (runtime/window/native_view_draw_list.h), answering what they name. It answers
+// the windows plugin's view lookups (__getNativeViewById:, __getNativeViewByJSId:) and is the
+// context every view it makes answers scripts through.
 //
 // Arguments are read by position; an element the script left out reads as null, so an action
 // given too few arguments does what it does for a missing view or a value of the wrong kind:
