@@ -14,11 +14,11 @@ AudioOutputDevice& AudioOutputDevice::shared()
     return device;
 }
 
-void AudioOutputDevice::mix(double seconds, std::span<std::int16_t const> frames, float volume)
+void AudioOutputDevice::mix(double seconds, std::span<std::int16_t const> frames, float volume, std::size_t framesLater)
 {
     if (!m_recording || frames.empty() || volume <= 0)
         return;
-    auto const start = static_cast<std::size_t>(std::max<long long>(0, std::llround((seconds - m_origin) * kSampleRate))) * kChannels;
+    auto const start = (static_cast<std::size_t>(std::max<long long>(0, std::llround((seconds - m_origin) * kSampleRate))) + framesLater) * kChannels;
     if (m_samples.size() < start + frames.size())
         m_samples.resize(start + frames.size(), 0);
     for (std::size_t i = 0; i < frames.size(); ++i) {

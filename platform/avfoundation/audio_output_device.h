@@ -29,9 +29,10 @@ public:
 
     static AudioOutputDevice& shared();
 
-    // Adds interleaved frames to what sounds from `seconds` on the clock, scaled by `volume`;
+    // Adds interleaved frames to what sounds from `seconds` on the clock (`framesLater` frames
+    // after it: the pieces of one stretch of sound line up exactly), scaled by `volume`;
     // overlapping sources add up, clipped to the sample range.
-    void mix(double seconds, std::span<std::int16_t const> frames, float volume);
+    void mix(double seconds, std::span<std::int16_t const> frames, float volume, std::size_t framesLater = 0);
 
     // A source that renders itself when flushed; `owner` identifies it for removal.
     void addSource(void const* owner, Renderer renderer);

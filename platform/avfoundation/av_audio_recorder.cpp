@@ -5,6 +5,7 @@
 #include "platform/avfoundation/av_audio_settings.h"
 #include "platform/avfoundation/av_error.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
@@ -15,9 +16,6 @@
 #include <cmath>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace avfoundation {
 
@@ -44,7 +42,7 @@ std::optional<Container> containerOf(std::filesystem::path const& path)
 
 bool aacRateSupported(int rate)
 {
-    AVCodec const* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    AVCodec const* codec = ffmpeg::avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec)
         return false;
     // FFmpeg's encoder takes the MPEG-4 rates.

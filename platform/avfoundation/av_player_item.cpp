@@ -90,7 +90,7 @@ void AVPlayerItem::launchLoader()
     MediaLoaderEvents events {
         .opened = [post](double declared) { post([declared](AVPlayerItem& item) { item.loaderOpened(declared); }); },
         .audio =
-            [post](std::vector<std::int16_t> frames) {
+            [post](SoundFrames frames) {
                 post([frames = std::move(frames)](AVPlayerItem& item) mutable { item.loaderLoaded(std::move(frames)); });
             },
         .finished = [post] { post([](AVPlayerItem& item) { item.loaderFinished(); }); },
@@ -110,13 +110,7 @@ void AVPlayerItem::restartLoading(std::size_t frame)
 {
     m_loader.reset();
     // From the start, what the head holds plays while the loader reads past it.
-    if (frame < m_head.size() / kFrameSamples) {
-        m_frames = m_head;
-        m_heldFrom = 0;
-    } else {
-        m_frames.clear();
-        m_heldFrom = frame;
-    }
+    m_held = frame < m_head.end() ? m_head : HeldSound(frame);
     m_finished = false;
     m_sourceStarved = false;
     launchLoader();
@@ -139,22 +133,21 @@ void AVPlayerItem::loaderOpened(double declaredDuration)
     didChangeValueForKey("status");
 }
 
-void AVPlayerItem::loaderLoaded(std::vector<std::int16_t> frames)
+void AVPlayerItem::loaderLoaded(SoundFrames frames)
 {
     if (m_status == AVPlayerItemStatusFailed)
         return;
     reanchor();
     m_sourceStarved = false;
     std::size_t const start = std::exchange(m_received, m_received + frames.size() / kFrameSamples);
-    if (auto const headEnd = frameAt(kKeptBehind); start < headEnd && start == m_head.size() / kFrameSamples) {
-        auto const kept = std::min(m_received, headEnd) - start;
-        m_head.insert(m_head.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(kept * kFrameSamples));
-    }
+    auto const chunk = std::make_shared<SoundFrames const>(std::move(frames));
+    if (auto const headEnd = frameAt(kKeptBehind); start < headEnd && start == m_head.end())
+        m_head.append(chunk, 0, std::min(m_received, headEnd) - start);
     // After a restart, what comes before the seek's target is dropped.
-    std::size_t const end = heldEnd();
+    std::size_t const end = m_held.end();
     if (m_received <= end)
         return;
-    m_frames.insert(m_frames.end(), frames.begin() + static_cast<std::ptrdiff_t>((end - start) * kFrameSamples), frames.end());
+    m_held.append(chunk, end - start, m_received - end);
     auto changed = judgeBuffer();
     changed.insert(changed.begin(), "loadedTimeRanges");
     schedule();
@@ -195,19 +188,17 @@ bool AVPlayerItem::isLoading() const { return m_loader && m_loader->isRunning();
 
 bool AVPlayerItem::isWaitingForPlayer() const { return m_loader && m_loader->isWaitingForPlayer(); }
 
-std::size_t AVPlayerItem::heldEnd() const { return m_heldFrom + m_frames.size() / kFrameSamples; }
+double AVPlayerItem::loadedSeconds() const { return secondsAt(m_held.end()); }
 
-double AVPlayerItem::loadedSeconds() const { return secondsAt(heldEnd()); }
-
-double AVPlayerItem::heldFromSeconds() const { return secondsAt(m_heldFrom); }
+double AVPlayerItem::heldFromSeconds() const { return secondsAt(m_held.from()); }
 
 std::vector<CMTimeRange> AVPlayerItem::loadedTimeRanges() const
 {
-    if (m_frames.empty())
+    if (m_held.empty())
         return {};
     auto const rate = AudioOutputDevice::kSampleRate;
-    return { CMTimeRange { m_heldFrom ? CMTimeMake(static_cast<std::int64_t>(m_heldFrom), rate) : kCMTimeZero,
-        CMTimeMake(static_cast<std::int64_t>(heldEnd() - m_heldFrom), rate) } };
+    return { CMTimeRange { m_held.from() ? CMTimeMake(static_cast<std::int64_t>(m_held.from()), rate) : kCMTimeZero,
+        CMTimeMake(static_cast<std::int64_t>(m_held.frames()), rate) } };
 }
 
 double AVPlayerItem::durationSeconds() const { return m_length ? secondsAt(*m_length) : m_declaredDuration; }
@@ -215,12 +206,10 @@ double AVPlayerItem::durationSeconds() const { return m_length ? secondsAt(*m_le
 void AVPlayerItem::dropPlayed()
 {
     auto const kept = frameAt(kKeptBehind);
-    auto const at = std::min(frameAt(m_anchorPosition), heldEnd());
-    if (at < m_heldFrom + 2 * kept)
+    auto const at = std::min(frameAt(m_anchorPosition), m_held.end());
+    if (at < m_held.from() + 2 * kept)
         return;
-    auto const dropped = at - kept - m_heldFrom;
-    m_frames.erase(m_frames.begin(), m_frames.begin() + static_cast<std::ptrdiff_t>(dropped * kFrameSamples));
-    m_heldFrom += dropped;
+    m_held.dropBefore(at - kept);
 }
 
 CMTime AVPlayerItem::duration() const
@@ -265,26 +254,38 @@ void AVPlayerItem::render(double from, double to, double clockStart) const
     auto player = m_player.lock();
     if (!player || to <= from)
         return;
-    auto const held = [&](double seconds) { return std::clamp(frameAt(seconds), m_heldFrom, heldEnd()) - m_heldFrom; };
+    auto const held = [&](double seconds) { return std::clamp(frameAt(seconds), m_held.from(), m_held.end()); };
     auto const first = held(from);
     auto const last = held(to);
     if (last <= first)
         return;
-    std::span<std::int16_t const> played(m_frames.data() + first * kFrameSamples, (last - first) * kFrameSamples);
+    auto const played = m_held.pieces(first, last);
+    auto& output = AudioOutputDevice::shared();
     if (m_rate == 1) {
-        AudioOutputDevice::shared().mix(clockStart, played, player->volume());
+        std::size_t later = 0;
+        for (auto const piece : played) {
+            output.mix(clockStart, piece, player->volume(), later);
+            later += piece.size() / kFrameSamples;
+        }
         return;
     }
-    // Another rate: the frames that fall on each output frame's time.
+    // Another rate: the frames that fall on each output frame's time, found piece by piece as
+    // the time moves on.
     auto const count = static_cast<std::size_t>(std::llround((last - first) / static_cast<double>(m_rate)));
     std::vector<std::int16_t> stretched;
     stretched.reserve(count * kFrameSamples);
+    auto piece = played.begin();
+    std::size_t pieceStart = 0;
     for (std::size_t i = 0; i < count; ++i) {
         auto const source = std::min<std::size_t>(static_cast<std::size_t>(i * static_cast<double>(m_rate)), last - first - 1);
-        for (std::size_t c = 0; c < kFrameSamples; ++c)
-            stretched.push_back(played[source * kFrameSamples + c]);
+        while (source >= pieceStart + piece->size() / kFrameSamples) {
+            pieceStart += piece->size() / kFrameSamples;
+            ++piece;
+        }
+        auto const at = piece->begin() + static_cast<std::ptrdiff_t>((source - pieceStart) * kFrameSamples);
+        stretched.insert(stretched.end(), at, at + kFrameSamples);
     }
-    AudioOutputDevice::shared().mix(clockStart, stretched, player->volume());
+    output.mix(clockStart, stretched, player->volume());
 }
 
 std::vector<char const*> AVPlayerItem::judgeBuffer()
@@ -360,7 +361,7 @@ void AVPlayerItem::seekToTime(CMTime time, SeekCompletion completion)
     if (double const duration = durationSeconds(); duration >= 0)
         target = std::min(target, duration);
     m_anchorPosition = target;
-    if (m_status != AVPlayerItemStatusFailed && frameAt(target) < m_heldFrom)
+    if (m_status != AVPlayerItemStatusFailed && frameAt(target) < m_held.from())
         restartLoading(frameAt(target));
     tellLoader();
     // A position outside what is loaded waits for it again.

@@ -29,6 +29,7 @@
 // weakly; an item that goes stops its loader first.
 
 #include "platform/avfoundation/cm_time.h"
+#include "platform/avfoundation/held_sound.h"
 #include "platform/dispatch/task.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/key_value_observing.h"
@@ -116,7 +117,7 @@ private:
     // Lets the loader read on to MediaLoader::kReadAhead past the position.
     void tellLoader() const;
     void loaderOpened(double declaredDuration);
-    void loaderLoaded(std::vector<std::int16_t> frames);
+    void loaderLoaded(SoundFrames frames);
     void loaderFinished();
     void loaderFailed(foundation::Error error);
 
@@ -124,7 +125,6 @@ private:
     bool running() const;
     double position() const;
     double durationSeconds() const;
-    std::size_t heldEnd() const;
     // Drops what lies more than twice kKeptBehind before the position, down to kKeptBehind.
     void dropPlayed();
     // Renders what played since the anchor and moves the anchor to now.
@@ -147,12 +147,10 @@ private:
     std::size_t m_received { 0 };
     AVPlayerItemStatus m_status { AVPlayerItemStatusUnknown };
     Ref<foundation::NSError> m_error;
-    // Interleaved frames in the output device's format, from frame m_heldFrom of the source.
-    std::vector<std::int16_t> m_frames;
-    std::size_t m_heldFrom { 0 };
+    HeldSound m_held;
     // The source's first kKeptBehind seconds, where players go back to at the end, on a loop
-    // and on a stop.
-    std::vector<std::int16_t> m_head;
+    // and on a stop; it shares its chunks with m_held.
+    HeldSound m_head;
     double m_declaredDuration { -1 };
     // The source's length in frames, once loaded to its end.
     std::optional<std::size_t> m_length;

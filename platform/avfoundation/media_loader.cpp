@@ -136,7 +136,7 @@ bool MediaLoader::hasRoom() const
     return m_cancelled || m_delivered < m_played + ahead;
 }
 
-void MediaLoader::deliver(std::vector<std::int16_t> frames)
+void MediaLoader::deliver(SoundFrames frames)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -175,7 +175,7 @@ void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
     if (!input.file)
         return fail(sourceError(input.error, m_kind, "opening the source"));
     AVFormatContext* format = input.file.get();
-    int const audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    int const audioIndex = ffmpeg::av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audioIndex < 0)
         return fail({ AVFoundationErrorDomain, AVErrorFileFormatNotRecognized, "the source has no sound" });
     auto audio = AudioTrackDecoder::open(*format->streams[audioIndex]);
@@ -193,11 +193,11 @@ void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
         if (announced && (all ? (*audio)->pendingFrames() > 0 : (*audio)->pendingFrames() >= kChunkFrames))
             deliver((*audio)->take());
     };
-    ffmpeg::Packet packet(av_packet_alloc());
+    ffmpeg::Packet packet(ffmpeg::av_packet_alloc());
     if (!packet)
         return fail({ NSOSStatusErrorDomain, AVERROR(ENOMEM), "no memory for a packet" });
     while (waitForRoom(working)) {
-        int const read = av_read_frame(format, packet.get());
+        int const read = ffmpeg::av_read_frame(format, packet.get());
         reading.waitingSince.reset();
         reading.starved = false;
         if (read == AVERROR_EOF)
@@ -206,11 +206,11 @@ void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
             return fail(sourceError(read, m_kind, "reading the source"));
         if (packet->stream_index == audioIndex) {
             if (auto decoded = (*audio)->decode(packet.get()); !decoded) {
-                av_packet_unref(packet.get());
+                ffmpeg::av_packet_unref(packet.get());
                 return fail(decoded.error());
             }
         }
-        av_packet_unref(packet.get());
+        ffmpeg::av_packet_unref(packet.get());
         handOn(false);
     }
     if (m_cancelled)

@@ -20,6 +20,7 @@
 // after it. The loader counts as background work while it reads (dispatch/background_work.h),
 // not while it sleeps ahead of the player or after the end.
 
+#include "platform/avfoundation/sound_frames.h"
 #include "platform/dispatch/background_work.h"
 #include "platform/foundation/error.h"
 
@@ -38,7 +39,7 @@ namespace avfoundation {
 struct MediaLoaderEvents {
     std::function<void(double declaredDuration)> opened;
     // Interleaved frames in the output device's format.
-    std::function<void(std::vector<std::int16_t> frames)> audio;
+    std::function<void(SoundFrames frames)> audio;
     std::function<void()> finished;
     std::function<void(foundation::Error)> failed;
     // The source stopped delivering for a while; what was decoded before reached audio first.
@@ -73,7 +74,7 @@ private:
     struct Reading;
     void run(std::optional<dispatch::BackgroundWork>& working);
     static int interrupted(void* reading);
-    void deliver(std::vector<std::int16_t> frames);
+    void deliver(SoundFrames frames);
     // Needs m_mutex held.
     bool hasRoom() const;
     // Sleeps while far enough ahead of the player; false once cancelled.

@@ -173,40 +173,40 @@ public:
     foundation::ErrorOr<void> open(std::filesystem::path const& path, RecordingFormat const& format)
     {
         m_channels = format.channels;
-        AVCodec const* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        AVCodec const* codec = ffmpeg::avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec)
             return fileError("no AAC encoder");
         AVFormatContext* made = nullptr;
         char const* muxer = format.container == RecordingFormat::Container::Adts ? "adts" : "ipod";
-        if (int const result = avformat_alloc_output_context2(&made, nullptr, muxer, path.c_str()); result < 0)
+        if (int const result = ffmpeg::avformat_alloc_output_context2(&made, nullptr, muxer, path.c_str()); result < 0)
             return fileError("output", result);
         m_output.reset(made);
-        m_encoder.reset(avcodec_alloc_context3(codec));
+        m_encoder.reset(ffmpeg::avcodec_alloc_context3(codec));
         m_encoder->sample_rate = format.sampleRate;
-        av_channel_layout_default(&m_encoder->ch_layout, format.channels);
+        ffmpeg::av_channel_layout_default(&m_encoder->ch_layout, format.channels);
         m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
         // From 32 kbit/s per channel at the lowest quality to 96 at the highest.
         m_encoder->bit_rate = format.channels * (32000 + 64000L * format.quality / AVAudioQualityMax);
         m_encoder->time_base = { 1, format.sampleRate };
         if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
             m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (int const result = avcodec_open2(m_encoder.get(), codec, nullptr); result < 0)
+        if (int const result = ffmpeg::avcodec_open2(m_encoder.get(), codec, nullptr); result < 0)
             return fileError("opening the encoder", result);
-        m_stream = avformat_new_stream(m_output.get(), nullptr);
-        avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get());
+        m_stream = ffmpeg::avformat_new_stream(m_output.get(), nullptr);
+        ffmpeg::avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get());
         m_stream->time_base = m_encoder->time_base;
-        if (int const result = avio_open(&m_output->pb, path.c_str(), AVIO_FLAG_WRITE); result < 0)
+        if (int const result = ffmpeg::avio_open(&m_output->pb, path.c_str(), AVIO_FLAG_WRITE); result < 0)
             return fileError("cannot create " + path.string(), result);
-        if (int const result = avformat_write_header(m_output.get(), nullptr); result < 0)
+        if (int const result = ffmpeg::avformat_write_header(m_output.get(), nullptr); result < 0)
             return fileError("header", result);
         SwrContext* resampler = nullptr;
-        swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, format.sampleRate, &m_encoder->ch_layout,
+        ffmpeg::swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, format.sampleRate, &m_encoder->ch_layout,
             AV_SAMPLE_FMT_S16, format.sampleRate, 0, nullptr);
         m_converter.reset(resampler);
-        if (int const result = swr_init(m_converter.get()); result < 0)
+        if (int const result = ffmpeg::swr_init(m_converter.get()); result < 0)
             return fileError("sample conversion", result);
-        m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, format.channels, m_encoder->frame_size));
-        avio_flush(m_output->pb);
+        m_fifo.reset(ffmpeg::av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, format.channels, m_encoder->frame_size));
+        ffmpeg::avio_flush(m_output->pb);
         return {};
     }
 
@@ -217,20 +217,20 @@ public:
         int const count = static_cast<int>(frames.size() / static_cast<std::size_t>(m_channels));
         if (count == 0)
             return {};
-        ffmpeg::Frame planar(av_frame_alloc());
+        ffmpeg::Frame planar(ffmpeg::av_frame_alloc());
         planar->nb_samples = count;
         planar->format = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_copy(&planar->ch_layout, &m_encoder->ch_layout);
-        if (int const result = av_frame_get_buffer(planar.get(), 0); result < 0)
+        ffmpeg::av_channel_layout_copy(&planar->ch_layout, &m_encoder->ch_layout);
+        if (int const result = ffmpeg::av_frame_get_buffer(planar.get(), 0); result < 0)
             return fileError("frame", result);
         auto const* in = reinterpret_cast<std::uint8_t const*>(frames.data());
-        swr_convert(m_converter.get(), planar->extended_data, count, &in, count);
-        av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(planar->extended_data), count);
-        while (av_audio_fifo_size(m_fifo.get()) >= m_encoder->frame_size) {
+        ffmpeg::swr_convert(m_converter.get(), planar->extended_data, count, &in, count);
+        ffmpeg::av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(planar->extended_data), count);
+        while (ffmpeg::av_audio_fifo_size(m_fifo.get()) >= m_encoder->frame_size) {
             if (auto encoded = encodeFromFifo(m_encoder->frame_size); !encoded)
                 return encoded;
         }
-        avio_flush(m_output->pb);
+        ffmpeg::avio_flush(m_output->pb);
         return {};
     }
 
@@ -239,13 +239,13 @@ public:
         if (m_finished)
             return {};
         m_finished = true;
-        if (int const rest = av_audio_fifo_size(m_fifo.get()); rest > 0) {
+        if (int const rest = ffmpeg::av_audio_fifo_size(m_fifo.get()); rest > 0) {
             if (auto encoded = encodeFromFifo(rest); !encoded)
                 return encoded;
         }
         if (auto drained = send(nullptr); !drained)
             return drained;
-        if (int const result = av_write_trailer(m_output.get()); result < 0)
+        if (int const result = ffmpeg::av_write_trailer(m_output.get()); result < 0)
             return fileError("trailer", result);
         m_output.reset();
         return {};
@@ -254,14 +254,14 @@ public:
 private:
     foundation::ErrorOr<void> encodeFromFifo(int count)
     {
-        ffmpeg::Frame frame(av_frame_alloc());
+        ffmpeg::Frame frame(ffmpeg::av_frame_alloc());
         frame->nb_samples = count;
         frame->format = AV_SAMPLE_FMT_FLTP;
         frame->sample_rate = m_encoder->sample_rate;
-        av_channel_layout_copy(&frame->ch_layout, &m_encoder->ch_layout);
-        if (int const result = av_frame_get_buffer(frame.get(), 0); result < 0)
+        ffmpeg::av_channel_layout_copy(&frame->ch_layout, &m_encoder->ch_layout);
+        if (int const result = ffmpeg::av_frame_get_buffer(frame.get(), 0); result < 0)
             return fileError("frame", result);
-        av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->extended_data), count);
+        ffmpeg::av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->extended_data), count);
         frame->pts = m_pts;
         m_pts += count;
         return send(frame.get());
@@ -269,18 +269,18 @@ private:
 
     foundation::ErrorOr<void> send(AVFrame const* frame)
     {
-        if (int const sent = avcodec_send_frame(m_encoder.get(), frame); sent < 0)
+        if (int const sent = ffmpeg::avcodec_send_frame(m_encoder.get(), frame); sent < 0)
             return fileError("encoding", sent);
-        ffmpeg::Packet packet(av_packet_alloc());
+        ffmpeg::Packet packet(ffmpeg::av_packet_alloc());
         while (true) {
-            int const received = avcodec_receive_packet(m_encoder.get(), packet.get());
+            int const received = ffmpeg::avcodec_receive_packet(m_encoder.get(), packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return {};
             if (received < 0)
                 return fileError("encoding", received);
-            av_packet_rescale_ts(packet.get(), m_encoder->time_base, m_stream->time_base);
+            ffmpeg::av_packet_rescale_ts(packet.get(), m_encoder->time_base, m_stream->time_base);
             packet->stream_index = m_stream->index;
-            if (int const written = av_interleaved_write_frame(m_output.get(), packet.get()); written < 0)
+            if (int const written = ffmpeg::av_interleaved_write_frame(m_output.get(), packet.get()); written < 0)
                 return fileError("writing", written);
         }
     }

@@ -3,6 +3,7 @@
 // The decoders of a media source's tracks, one per track the player uses. Internal to the
 // player stand-in's loader; include after the FFmpeg headers (platform/ffmpeg).
 
+#include "platform/avfoundation/sound_frames.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
 #include "platform/foundation/error.h"
 
@@ -29,7 +30,7 @@ public:
     foundation::ErrorOr<void> decode(AVPacket const* packet) override;
 
     // What was decoded since the last take.
-    std::vector<std::int16_t> take();
+    SoundFrames take();
     std::size_t pendingFrames() const;
     bool hasDecoded() const { return m_decodedAny; }
 
@@ -40,7 +41,7 @@ private:
     ffmpeg::Codec m_codec;
     ffmpeg::Resampler m_resampler;
     ffmpeg::Frame m_frame;
-    std::vector<std::int16_t> m_pending;
+    SoundFrames m_pending;
     bool m_decodedAny { false };
 };
 

@@ -2,15 +2,9 @@
 
 // Owning handles for FFmpeg's objects, so that every way out of a function frees them, and the
 // one way media inputs are opened. For the libraries over FFmpeg (the runtime's media services,
-// the AVFoundation stand-in); include after the FFmpeg headers it names.
+// the AVFoundation stand-in); it brings FFmpeg's headers and its calls (ffmpeg_library.h).
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 #include <memory>
 #include <string>
@@ -18,33 +12,33 @@ extern "C" {
 namespace ffmpeg {
 
 struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { ffmpeg::avformat_close_input(&context); }
 };
 struct OutputCloser {
     void operator()(AVFormatContext* context) const
     {
         if (context->pb && !(context->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&context->pb);
-        avformat_free_context(context);
+            ffmpeg::avio_closep(&context->pb);
+        ffmpeg::avformat_free_context(context);
     }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { ffmpeg::avcodec_free_context(&context); }
 };
 struct FrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ffmpeg::av_frame_free(&frame); }
 };
 struct PacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ffmpeg::av_packet_free(&packet); }
 };
 struct ScalerCloser {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { ffmpeg::sws_freeContext(context); }
 };
 struct ResamplerCloser {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { ffmpeg::swr_free(&context); }
 };
 struct FifoCloser {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
+    void operator()(AVAudioFifo* fifo) const { ffmpeg::av_audio_fifo_free(fifo); }
 };
 
 using InputFile = std::unique_ptr<AVFormatContext, InputCloser>;

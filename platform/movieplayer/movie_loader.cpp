@@ -3,10 +3,6 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -23,9 +19,9 @@ AVDictionary* dictionaryOf(Options const& options)
     AVDictionary* dictionary = nullptr;
     for (auto const& [key, value] : options) {
         if (auto const* text = std::get_if<std::string>(&value))
-            av_dict_set(&dictionary, key.c_str(), text->c_str(), 0);
+            ffmpeg::av_dict_set(&dictionary, key.c_str(), text->c_str(), 0);
         else
-            av_dict_set_int(&dictionary, key.c_str(), std::get<std::int64_t>(value), 0);
+            ffmpeg::av_dict_set_int(&dictionary, key.c_str(), std::get<std::int64_t>(value), 0);
     }
     return dictionary;
 }
@@ -50,8 +46,8 @@ struct MovieLoader::Run {
     ffmpeg::InputFile input;
     ffmpeg::Codec decoder;
     ffmpeg::Scaler scaler;
-    ffmpeg::Frame frame { av_frame_alloc() };
-    ffmpeg::Packet packet { av_packet_alloc() };
+    ffmpeg::Frame frame { ffmpeg::av_frame_alloc() };
+    ffmpeg::Packet packet { ffmpeg::av_packet_alloc() };
     AVStream* stream { nullptr };
     double startTime { 0 };
     double frameDuration { 0 };
@@ -131,32 +127,32 @@ void MovieLoader::run()
             m_events.failed(std::move(error));
     };
 
-    AVFormatContext* context = avformat_alloc_context();
+    AVFormatContext* context = ffmpeg::avformat_alloc_context();
     if (!context || !r.frame || !r.packet)
         return fail({ "MoviePlayerErrorDomain", AVERROR(ENOMEM), "no memory" });
     context->interrupt_callback = { &MovieLoader::interrupted, this };
     AVDictionary* format = dictionaryOf(m_settings.format);
-    av_dict_set(&format, "protocol_whitelist", m_settings.protocols.c_str(), 0);
+    ffmpeg::av_dict_set(&format, "protocol_whitelist", m_settings.protocols.c_str(), 0);
     // avformat_open_input frees the context when it fails.
-    int const opened = avformat_open_input(&context, m_settings.url.c_str(), nullptr, &format);
-    av_dict_free(&format);
+    int const opened = ffmpeg::avformat_open_input(&context, m_settings.url.c_str(), nullptr, &format);
+    ffmpeg::av_dict_free(&format);
     if (opened < 0)
         return fail(ffmpegFailure("opening the source", opened));
     r.input.reset(context);
-    if (int const found = avformat_find_stream_info(context, nullptr); found < 0)
+    if (int const found = ffmpeg::avformat_find_stream_info(context, nullptr); found < 0)
         return fail(ffmpegFailure("reading the source's streams", found));
-    int const index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int const index = ffmpeg::av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return fail(ffmpegFailure("finding a picture", index));
     r.stream = context->streams[index];
-    AVCodec const* codec = avcodec_find_decoder(r.stream->codecpar->codec_id);
+    AVCodec const* codec = ffmpeg::avcodec_find_decoder(r.stream->codecpar->codec_id);
     if (!codec)
         return fail(ffmpegFailure("finding a decoder", AVERROR_DECODER_NOT_FOUND));
-    r.decoder.reset(avcodec_alloc_context3(codec));
-    avcodec_parameters_to_context(r.decoder.get(), r.stream->codecpar);
+    r.decoder.reset(ffmpeg::avcodec_alloc_context3(codec));
+    ffmpeg::avcodec_parameters_to_context(r.decoder.get(), r.stream->codecpar);
     AVDictionary* codecOptions = dictionaryOf(m_settings.codec);
-    int const decoderOpened = avcodec_open2(r.decoder.get(), codec, &codecOptions);
-    av_dict_free(&codecOptions);
+    int const decoderOpened = ffmpeg::avcodec_open2(r.decoder.get(), codec, &codecOptions);
+    ffmpeg::av_dict_free(&codecOptions);
     if (decoderOpened < 0)
         return fail(ffmpegFailure("opening the decoder", decoderOpened));
 
@@ -178,20 +174,20 @@ void MovieLoader::run()
             return true;
         int const outWidth = static_cast<int>(r.size.width);
         int const outHeight = static_cast<int>(r.size.height);
-        r.scaler.reset(sws_getCachedContext(r.scaler.release(), picture->width, picture->height,
+        r.scaler.reset(ffmpeg::sws_getCachedContext(r.scaler.release(), picture->width, picture->height,
             static_cast<AVPixelFormat>(picture->format), outWidth, outHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!r.scaler)
             return false;
         for (auto const& [key, value] : m_settings.sws) {
             if (auto const* text = std::get_if<std::string>(&value))
-                av_opt_set(r.scaler.get(), key.c_str(), text->c_str(), 0);
+                ffmpeg::av_opt_set(r.scaler.get(), key.c_str(), text->c_str(), 0);
             else
-                av_opt_set_int(r.scaler.get(), key.c_str(), std::get<std::int64_t>(value), 0);
+                ffmpeg::av_opt_set_int(r.scaler.get(), key.c_str(), std::get<std::int64_t>(value), 0);
         }
         MovieFrame made { time, r.frameDuration, outWidth, outHeight, std::vector<std::uint8_t>(std::size_t(outWidth) * outHeight * 4) };
         std::uint8_t* planes[] = { made.rgba.data() };
         int const strides[] = { outWidth * 4 };
-        sws_scale(r.scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides);
+        ffmpeg::sws_scale(r.scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides);
         {
             std::lock_guard lock(m_mutex);
             if (m_seek)
@@ -208,9 +204,9 @@ void MovieLoader::run()
         return true;
     };
     auto receive = [&]() -> bool {
-        while (avcodec_receive_frame(r.decoder.get(), r.frame.get()) == 0) {
+        while (ffmpeg::avcodec_receive_frame(r.decoder.get(), r.frame.get()) == 0) {
             bool const kept = queue(r.frame.get());
-            av_frame_unref(r.frame.get());
+            ffmpeg::av_frame_unref(r.frame.get());
             if (!kept)
                 return false;
         }
@@ -236,19 +232,19 @@ void MovieLoader::run()
                 m_seek.reset();
                 lock.unlock();
                 auto const stamp = static_cast<std::int64_t>((target + r.startTime) / av_q2d(r.stream->time_base));
-                av_seek_frame(context, r.stream->index, stamp, AVSEEK_FLAG_BACKWARD);
-                avcodec_flush_buffers(r.decoder.get());
+                ffmpeg::av_seek_frame(context, r.stream->index, stamp, AVSEEK_FLAG_BACKWARD);
+                ffmpeg::avcodec_flush_buffers(r.decoder.get());
                 r.dropBefore = target;
                 atEnd = false;
                 continue;
             }
         }
-        int const read = av_read_frame(context, r.packet.get());
-        if (read == AVERROR_EOF || (read < 0 && context->pb && avio_feof(context->pb))) {
-            avcodec_send_packet(r.decoder.get(), nullptr);
+        int const read = ffmpeg::av_read_frame(context, r.packet.get());
+        if (read == AVERROR_EOF || (read < 0 && context->pb && ffmpeg::avio_feof(context->pb))) {
+            ffmpeg::avcodec_send_packet(r.decoder.get(), nullptr);
             if (!receive())
                 return fail(ffmpegFailure("scaling a picture", AVERROR(ENOMEM)));
-            avcodec_flush_buffers(r.decoder.get());
+            ffmpeg::avcodec_flush_buffers(r.decoder.get());
             double end = 0;
             {
                 std::lock_guard lock(m_mutex);
@@ -273,13 +269,13 @@ void MovieLoader::run()
         }
         if (r.packet->stream_index == r.stream->index) {
             // Packets the decoder cannot read are passed over, as players do.
-            avcodec_send_packet(r.decoder.get(), r.packet.get());
+            ffmpeg::avcodec_send_packet(r.decoder.get(), r.packet.get());
             if (!receive()) {
-                av_packet_unref(r.packet.get());
+                ffmpeg::av_packet_unref(r.packet.get());
                 return fail(ffmpegFailure("scaling a picture", AVERROR(ENOMEM)));
             }
         }
-        av_packet_unref(r.packet.get());
+        ffmpeg::av_packet_unref(r.packet.get());
     }
 }
 

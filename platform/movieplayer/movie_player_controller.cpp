@@ -1,14 +1,11 @@
 #include "platform/movieplayer/movie_player_controller.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/movieplayer/movie_loader.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_screen.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <algorithm>
 #include <atomic>
@@ -67,7 +64,7 @@ void MoviePlayerController::defineMethods(objc::ClassBuilder<MoviePlayerControll
 
 void MoviePlayerController::setLogReport(bool report) { g_logReport = report; }
 bool MoviePlayerController::logReport() { return g_logReport; }
-void MoviePlayerController::setLogLevel(int level) { av_log_set_level(level <= 0 ? AV_LOG_QUIET : level); }
+void MoviePlayerController::setLogLevel(int level) { ffmpeg::av_log_set_level(level <= 0 ? AV_LOG_QUIET : level); }
 
 MoviePlayerController::MoviePlayerController() = default;
 

@@ -26,7 +26,7 @@ foundation::ErrorOr<void> EncodingThread::failure() const
 
 foundation::ErrorOr<void> EncodingThread::push(AVFrame const* frame)
 {
-    Frame reference(av_frame_clone(frame));
+    Frame reference(ffmpeg::av_frame_clone(frame));
     if (!reference)
         return ffmpegError("no memory for a frame");
     std::unique_lock lock(m_mutex);

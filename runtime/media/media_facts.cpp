@@ -1,14 +1,10 @@
 #include "runtime/media/media_facts.h"
 
+#include "platform/ffmpeg/ffmpeg_library.h"
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/jt_path_util.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-}
 
 #include <cmath>
 #include <string_view>
@@ -77,7 +73,7 @@ struct Transform {
 // The display matrix in 16.16 fixed point, read as the platform's preferred transform.
 Transform transformOf(AVStream const* stream)
 {
-    auto const* matrix = reinterpret_cast<std::int32_t const*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    auto const* matrix = reinterpret_cast<std::int32_t const*>(ffmpeg::av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return { 1, 0, 0, 1 };
     auto fixed = [](std::int32_t value) { return std::round(double(value) / 65536.0); };
@@ -122,19 +118,19 @@ void addVideoFacts(Value::Dictionary& facts, AVStream const* stream, std::string
 foundation::ErrorOr<Value::Dictionary> TGMediaFacts(std::string const& path)
 {
     AVFormatContext* opened = nullptr;
-    if (int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); result < 0)
+    if (int result = ffmpeg::avformat_open_input(&opened, path.c_str(), nullptr, nullptr); result < 0)
         return openError(result, path);
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(opened, [](AVFormatContext* context) {
-        avformat_close_input(&context);
+        ffmpeg::avformat_close_input(&context);
     });
-    if (avformat_find_stream_info(format.get(), nullptr) < 0 || format->duration == AV_NOPTS_VALUE || format->duration < 0)
+    if (ffmpeg::avformat_find_stream_info(format.get(), nullptr) < 0 || format->duration == AV_NOPTS_VALUE || format->duration < 0)
         return openError(AVERROR_INVALIDDATA, path);
 
     Value::Dictionary facts;
     facts.set("duration", std::ceil(double(format->duration) / AV_TIME_BASE));
     Value::Dictionary items;
     AVDictionaryEntry const* tag = nullptr;
-    while ((tag = av_dict_get(format->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
+    while ((tag = ffmpeg::av_dict_get(format->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
         auto key = commonKey(tag->key);
         if (!key.empty() && !items.contains(key))
             items.set(std::string(key), tag->value);

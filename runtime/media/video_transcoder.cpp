@@ -3,12 +3,6 @@
 #include "runtime/media/encoding_thread.h"
 #include "runtime/media/ffmpeg_handles.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/display.h>
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -52,7 +46,7 @@ public:
             [this](AVFrame const* frame) { return encode(m_video, frame); }, kEncodingDepth);
         if (auto pumped = pump(); !pumped)
             return pumped;
-        if (int const result = av_write_trailer(m_output.get()); result < 0)
+        if (int const result = ffmpeg::av_write_trailer(m_output.get()); result < 0)
             return ffmpegError("finishing the file", result);
         return {};
     }
@@ -68,20 +62,20 @@ private:
     ErrorOr<void> openDecoder(Track& track, AVMediaType type)
     {
         AVCodec const* decoder = nullptr;
-        track.inputIndex = av_find_best_stream(m_input.get(), type, -1, -1, &decoder, 0);
+        track.inputIndex = ffmpeg::av_find_best_stream(m_input.get(), type, -1, -1, &decoder, 0);
         if (track.inputIndex < 0 || !decoder)
             return ffmpegError("no stream to decode", track.inputIndex);
-        track.decoder.reset(avcodec_alloc_context3(decoder));
+        track.decoder.reset(ffmpeg::avcodec_alloc_context3(decoder));
         if (!track.decoder)
             return ffmpegError("no memory for a decoder");
         AVStream const* stream = m_input->streams[track.inputIndex];
-        if (int const result = avcodec_parameters_to_context(track.decoder.get(), stream->codecpar); result < 0)
+        if (int const result = ffmpeg::avcodec_parameters_to_context(track.decoder.get(), stream->codecpar); result < 0)
             return ffmpegError("decoder parameters", result);
         track.decoder->pkt_timebase = stream->time_base;
         // As many threads as the machine has cores (FFmpeg's own choice), frames and slices.
         track.decoder->thread_count = 0;
         track.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        if (int const result = avcodec_open2(track.decoder.get(), decoder, nullptr); result < 0)
+        if (int const result = ffmpeg::avcodec_open2(track.decoder.get(), decoder, nullptr); result < 0)
             return ffmpegError("opening the decoder", result);
         return {};
     }
@@ -98,10 +92,10 @@ private:
 
     ErrorOr<void> openVideoEncoder()
     {
-        AVCodec const* encoder = avcodec_find_encoder_by_name("libx264");
+        AVCodec const* encoder = ffmpeg::avcodec_find_encoder_by_name("libx264");
         if (!encoder)
             return ffmpegError("no H.264 encoder");
-        Codec context(avcodec_alloc_context3(encoder));
+        Codec context(ffmpeg::avcodec_alloc_context3(encoder));
         if (!context)
             return ffmpegError("no memory for an encoder");
         context->width = m_settings.width;
@@ -114,8 +108,8 @@ private:
         context->sample_aspect_ratio = m_video.decoder->sample_aspect_ratio;
         if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(context->priv_data, "preset", "veryfast", 0);
-        if (int const result = avcodec_open2(context.get(), encoder, nullptr); result < 0)
+        ffmpeg::av_opt_set(context->priv_data, "preset", "veryfast", 0);
+        if (int const result = ffmpeg::avcodec_open2(context.get(), encoder, nullptr); result < 0)
             return ffmpegError("opening the H.264 encoder", result);
         m_video.encoder = std::move(context);
         return {};
@@ -123,30 +117,30 @@ private:
 
     ErrorOr<void> openAudioEncoder()
     {
-        AVCodec const* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        AVCodec const* encoder = ffmpeg::avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!encoder)
             return ffmpegError("no AAC encoder");
-        Codec context(avcodec_alloc_context3(encoder));
+        Codec context(ffmpeg::avcodec_alloc_context3(encoder));
         if (!context)
             return ffmpegError("no memory for an encoder");
         int const channels = std::min(2, std::max(1, m_audio.decoder->ch_layout.nb_channels));
-        av_channel_layout_default(&context->ch_layout, channels);
+        ffmpeg::av_channel_layout_default(&context->ch_layout, channels);
         context->sample_rate = aacSampleRate(encoder, m_audio.decoder->sample_rate);
         context->sample_fmt = AV_SAMPLE_FMT_FLTP;
         context->bit_rate = kAudioBitRatePerChannel * channels;
         context->time_base = { 1, context->sample_rate };
         if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (int const result = avcodec_open2(context.get(), encoder, nullptr); result < 0)
+        if (int const result = ffmpeg::avcodec_open2(context.get(), encoder, nullptr); result < 0)
             return ffmpegError("opening the AAC encoder", result);
         SwrContext* resampler = nullptr;
-        if (swr_alloc_set_opts2(&resampler, &context->ch_layout, context->sample_fmt, context->sample_rate,
+        if (ffmpeg::swr_alloc_set_opts2(&resampler, &context->ch_layout, context->sample_fmt, context->sample_rate,
                 &m_audio.decoder->ch_layout, m_audio.decoder->sample_fmt, m_audio.decoder->sample_rate, 0, nullptr) < 0)
             return ffmpegError("no resampler");
         m_resampler.reset(resampler);
-        if (int const result = swr_init(resampler); result < 0)
+        if (int const result = ffmpeg::swr_init(resampler); result < 0)
             return ffmpegError("resampler", result);
-        m_fifo.reset(av_audio_fifo_alloc(context->sample_fmt, channels, context->frame_size > 0 ? context->frame_size : 1024));
+        m_fifo.reset(ffmpeg::av_audio_fifo_alloc(context->sample_fmt, channels, context->frame_size > 0 ? context->frame_size : 1024));
         if (!m_fifo)
             return ffmpegError("no memory for sound");
         m_audio.encoder = std::move(context);
@@ -155,11 +149,11 @@ private:
 
     ErrorOr<void> addStream(Track& track)
     {
-        track.output = avformat_new_stream(m_output.get(), nullptr);
+        track.output = ffmpeg::avformat_new_stream(m_output.get(), nullptr);
         if (!track.output)
             return ffmpegError("no memory for a stream");
         track.output->time_base = track.encoder->time_base;
-        if (int const result = avcodec_parameters_from_context(track.output->codecpar, track.encoder.get()); result < 0)
+        if (int const result = ffmpeg::avcodec_parameters_from_context(track.output->codecpar, track.encoder.get()); result < 0)
             return ffmpegError("stream parameters", result);
         return {};
     }
@@ -167,7 +161,7 @@ private:
     ErrorOr<void> openOutput(std::string const& path)
     {
         AVFormatContext* context = nullptr;
-        if (int const result = avformat_alloc_output_context2(&context, nullptr, "mp4", path.c_str()); result < 0)
+        if (int const result = ffmpeg::avformat_alloc_output_context2(&context, nullptr, "mp4", path.c_str()); result < 0)
             return ffmpegError("no MP4 writer", result);
         m_output.reset(context);
         if (auto opened = openVideoEncoder(); !opened)
@@ -182,12 +176,12 @@ private:
             if (auto added = addStream(m_audio); !added)
                 return added;
         }
-        if (int const result = avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE); result < 0)
+        if (int const result = ffmpeg::avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE); result < 0)
             return ffmpegError("cannot write " + path, result);
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "movflags", "+faststart", 0);
-        int const result = avformat_write_header(context, &options);
-        av_dict_free(&options);
+        ffmpeg::av_dict_set(&options, "movflags", "+faststart", 0);
+        int const result = ffmpeg::avformat_write_header(context, &options);
+        ffmpeg::av_dict_free(&options);
         if (result < 0)
             return ffmpegError("writing the header", result);
         return {};
@@ -196,21 +190,21 @@ private:
     void copyDisplayMatrix()
     {
         std::size_t size = 0;
-        std::uint8_t const* matrix = av_stream_get_side_data(m_input->streams[m_video.inputIndex], AV_PKT_DATA_DISPLAYMATRIX, &size);
+        std::uint8_t const* matrix = ffmpeg::av_stream_get_side_data(m_input->streams[m_video.inputIndex], AV_PKT_DATA_DISPLAYMATRIX, &size);
         if (!matrix || size < 9 * sizeof(std::int32_t))
             return;
-        if (std::uint8_t* copy = av_stream_new_side_data(m_video.output, AV_PKT_DATA_DISPLAYMATRIX, size))
+        if (std::uint8_t* copy = ffmpeg::av_stream_new_side_data(m_video.output, AV_PKT_DATA_DISPLAYMATRIX, size))
             std::copy(matrix, matrix + size, copy);
     }
 
     ErrorOr<void> pump()
     {
-        Packet packet(av_packet_alloc());
-        Frame frame(av_frame_alloc());
+        Packet packet(ffmpeg::av_packet_alloc());
+        Frame frame(ffmpeg::av_frame_alloc());
         if (!packet || !frame)
             return ffmpegError("no memory");
         while (true) {
-            int const read = av_read_frame(m_input.get(), packet.get());
+            int const read = ffmpeg::av_read_frame(m_input.get(), packet.get());
             if (read == AVERROR_EOF)
                 break;
             if (read < 0)
@@ -219,7 +213,7 @@ private:
                 : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
                                                                                  : nullptr;
             auto decoded = track ? decode(*track, packet.get(), frame.get()) : ErrorOr<void> {};
-            av_packet_unref(packet.get());
+            ffmpeg::av_packet_unref(packet.get());
             if (!decoded)
                 return decoded;
         }
@@ -239,12 +233,12 @@ private:
     // A null packet drains the decoder.
     ErrorOr<void> decode(Track& track, AVPacket const* packet, AVFrame* frame)
     {
-        int sent = avcodec_send_packet(track.decoder.get(), packet);
+        int sent = ffmpeg::avcodec_send_packet(track.decoder.get(), packet);
         // A damaged packet is skipped, as players do.
         if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR_EOF)
             return ffmpegError("decoding", sent);
         while (true) {
-            int const received = avcodec_receive_frame(track.decoder.get(), frame);
+            int const received = ffmpeg::avcodec_receive_frame(track.decoder.get(), frame);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return {};
             if (received == AVERROR_INVALIDDATA)
@@ -252,7 +246,7 @@ private:
             if (received < 0)
                 return ffmpegError("decoding", received);
             auto used = &track == &m_video ? takeVideoFrame(frame) : takeAudioFrame(frame);
-            av_frame_unref(frame);
+            ffmpeg::av_frame_unref(frame);
             if (!used)
                 return used;
         }
@@ -261,7 +255,7 @@ private:
     // The output frame nearest to a time of the source stream (from its first frame).
     std::int64_t outputFrameAt(std::int64_t time) const
     {
-        return av_rescale_q_rnd(time, m_input->streams[m_video.inputIndex]->time_base, { 1, m_settings.frameRate },
+        return ffmpeg::av_rescale_q_rnd(time, m_input->streams[m_video.inputIndex]->time_base, AVRational { 1, m_settings.frameRate },
             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
 
@@ -270,8 +264,8 @@ private:
     ErrorOr<void> takeVideoFrame(AVFrame* frame)
     {
         AVStream* stream = m_input->streams[m_video.inputIndex];
-        AVRational const sourceRate = av_guess_frame_rate(m_input.get(), stream, nullptr);
-        std::int64_t const step = av_rescale_q(1, sourceRate.num > 0 ? av_inv_q(sourceRate) : AVRational { 1, m_settings.frameRate },
+        AVRational const sourceRate = ffmpeg::av_guess_frame_rate(m_input.get(), stream, nullptr);
+        std::int64_t const step = ffmpeg::av_rescale_q(1, sourceRate.num > 0 ? av_inv_q(sourceRate) : AVRational { 1, m_settings.frameRate },
             stream->time_base);
         std::int64_t time = 0;
         if (frame->best_effort_timestamp == AV_NOPTS_VALUE) {
@@ -287,9 +281,9 @@ private:
                 return filled;
         }
         if (!m_last)
-            m_last.reset(av_frame_alloc());
-        av_frame_unref(m_last.get());
-        if (int const result = av_frame_ref(m_last.get(), frame); result < 0)
+            m_last.reset(ffmpeg::av_frame_alloc());
+        ffmpeg::av_frame_unref(m_last.get());
+        if (int const result = ffmpeg::av_frame_ref(m_last.get(), frame); result < 0)
             return ffmpegError("keeping a frame", result);
         m_lastScaled = false;
         m_lastTime = time;
@@ -324,22 +318,22 @@ private:
     ErrorOr<void> scaleLast()
     {
         if (!m_scaled) {
-            m_scaled.reset(av_frame_alloc());
+            m_scaled.reset(ffmpeg::av_frame_alloc());
             if (!m_scaled)
                 return ffmpegError("no memory for a frame");
         }
         // The encoder may still hold the previous picture: the next one goes into a buffer of its own.
-        if (!m_scaled->buf[0] || !av_frame_is_writable(m_scaled.get())) {
-            av_frame_unref(m_scaled.get());
+        if (!m_scaled->buf[0] || !ffmpeg::av_frame_is_writable(m_scaled.get())) {
+            ffmpeg::av_frame_unref(m_scaled.get());
             m_scaled->format = AV_PIX_FMT_YUV420P;
             m_scaled->width = m_settings.width;
             m_scaled->height = m_settings.height;
-            if (int const result = av_frame_get_buffer(m_scaled.get(), 0); result < 0)
+            if (int const result = ffmpeg::av_frame_get_buffer(m_scaled.get(), 0); result < 0)
                 return ffmpegError("frame buffer", result);
         }
         if (auto made = scalerFor(*m_last); !made)
             return made;
-        if (int const result = sws_scale_frame(m_scaler.get(), m_scaled.get(), m_last.get()); result < 0)
+        if (int const result = ffmpeg::sws_scale_frame(m_scaler.get(), m_scaled.get(), m_last.get()); result < 0)
             return ffmpegError("scaling", result);
         m_lastScaled = true;
         return {};
@@ -351,19 +345,19 @@ private:
         if (m_scaler && source.width == m_scalerSource.width && source.height == m_scalerSource.height
             && source.format == m_scalerSource.format)
             return {};
-        m_scaler.reset(sws_alloc_context());
+        m_scaler.reset(ffmpeg::sws_alloc_context());
         if (!m_scaler)
             return ffmpegError("no scaler for the picture");
         SwsContext* scaler = m_scaler.get();
-        av_opt_set_int(scaler, "srcw", source.width, 0);
-        av_opt_set_int(scaler, "srch", source.height, 0);
-        av_opt_set_int(scaler, "src_format", source.format, 0);
-        av_opt_set_int(scaler, "dstw", m_settings.width, 0);
-        av_opt_set_int(scaler, "dsth", m_settings.height, 0);
-        av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
-        av_opt_set_int(scaler, "threads", 0, 0);
-        if (int const result = sws_init_context(scaler, nullptr, nullptr); result < 0) {
+        ffmpeg::av_opt_set_int(scaler, "srcw", source.width, 0);
+        ffmpeg::av_opt_set_int(scaler, "srch", source.height, 0);
+        ffmpeg::av_opt_set_int(scaler, "src_format", source.format, 0);
+        ffmpeg::av_opt_set_int(scaler, "dstw", m_settings.width, 0);
+        ffmpeg::av_opt_set_int(scaler, "dsth", m_settings.height, 0);
+        ffmpeg::av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        ffmpeg::av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
+        ffmpeg::av_opt_set_int(scaler, "threads", 0, 0);
+        if (int const result = ffmpeg::sws_init_context(scaler, nullptr, nullptr); result < 0) {
             m_scaler.reset();
             return ffmpegError("no scaler for the picture", result);
         }
@@ -373,7 +367,7 @@ private:
 
     ErrorOr<void> takeAudioFrame(AVFrame* frame)
     {
-        int const room = swr_get_out_samples(m_resampler.get(), frame->nb_samples);
+        int const room = ffmpeg::swr_get_out_samples(m_resampler.get(), frame->nb_samples);
         if (room < 0)
             return ffmpegError("resampling", room);
         return resample(const_cast<std::uint8_t const**>(frame->extended_data), frame->nb_samples, room);
@@ -382,21 +376,21 @@ private:
     ErrorOr<void> resample(std::uint8_t const** input, int inputSamples, int room)
     {
         if (room > 0) {
-            if (int const result = av_audio_fifo_realloc(m_fifo.get(), av_audio_fifo_size(m_fifo.get()) + room); result < 0)
+            if (int const result = ffmpeg::av_audio_fifo_realloc(m_fifo.get(), ffmpeg::av_audio_fifo_size(m_fifo.get()) + room); result < 0)
                 return ffmpegError("sound buffer", result);
-            Frame converted(av_frame_alloc());
+            Frame converted(ffmpeg::av_frame_alloc());
             if (!converted)
                 return ffmpegError("no memory for sound");
             converted->format = m_audio.encoder->sample_fmt;
             converted->nb_samples = room;
-            if (int const result = av_channel_layout_copy(&converted->ch_layout, &m_audio.encoder->ch_layout); result < 0)
+            if (int const result = ffmpeg::av_channel_layout_copy(&converted->ch_layout, &m_audio.encoder->ch_layout); result < 0)
                 return ffmpegError("sound layout", result);
-            if (int const result = av_frame_get_buffer(converted.get(), 0); result < 0)
+            if (int const result = ffmpeg::av_frame_get_buffer(converted.get(), 0); result < 0)
                 return ffmpegError("sound buffer", result);
-            int const samples = swr_convert(m_resampler.get(), converted->data, room, input, inputSamples);
+            int const samples = ffmpeg::swr_convert(m_resampler.get(), converted->data, room, input, inputSamples);
             if (samples < 0)
                 return ffmpegError("resampling", samples);
-            if (av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(converted->data), samples) < samples)
+            if (ffmpeg::av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(converted->data), samples) < samples)
                 return ffmpegError("sound buffer");
         }
         return sendAudio(false);
@@ -406,19 +400,19 @@ private:
     ErrorOr<void> sendAudio(bool ending)
     {
         int const frameSize = m_audio.encoder->frame_size > 0 ? m_audio.encoder->frame_size : 1024;
-        while (av_audio_fifo_size(m_fifo.get()) >= frameSize || (ending && av_audio_fifo_size(m_fifo.get()) > 0)) {
-            int const samples = std::min(frameSize, av_audio_fifo_size(m_fifo.get()));
-            Frame frame(av_frame_alloc());
+        while (ffmpeg::av_audio_fifo_size(m_fifo.get()) >= frameSize || (ending && ffmpeg::av_audio_fifo_size(m_fifo.get()) > 0)) {
+            int const samples = std::min(frameSize, ffmpeg::av_audio_fifo_size(m_fifo.get()));
+            Frame frame(ffmpeg::av_frame_alloc());
             if (!frame)
                 return ffmpegError("no memory for sound");
             frame->format = m_audio.encoder->sample_fmt;
             frame->nb_samples = samples;
             frame->sample_rate = m_audio.encoder->sample_rate;
-            if (int const result = av_channel_layout_copy(&frame->ch_layout, &m_audio.encoder->ch_layout); result < 0)
+            if (int const result = ffmpeg::av_channel_layout_copy(&frame->ch_layout, &m_audio.encoder->ch_layout); result < 0)
                 return ffmpegError("sound layout", result);
-            if (int const result = av_frame_get_buffer(frame.get(), 0); result < 0)
+            if (int const result = ffmpeg::av_frame_get_buffer(frame.get(), 0); result < 0)
                 return ffmpegError("sound buffer", result);
-            if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
+            if (ffmpeg::av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->data), samples) < samples)
                 return ffmpegError("sound buffer");
             frame->pts = m_audioSamples;
             m_audioSamples += samples;
@@ -430,7 +424,7 @@ private:
 
     ErrorOr<void> endAudio()
     {
-        if (auto drained = resample(nullptr, 0, swr_get_out_samples(m_resampler.get(), 0)); !drained)
+        if (auto drained = resample(nullptr, 0, ffmpeg::swr_get_out_samples(m_resampler.get(), 0)); !drained)
             return drained;
         if (auto sent = sendAudio(true); !sent)
             return sent;
@@ -440,21 +434,21 @@ private:
     // A null frame drains the encoder.
     ErrorOr<void> encode(Track& track, AVFrame const* frame)
     {
-        if (int const sent = avcodec_send_frame(track.encoder.get(), frame); sent < 0)
+        if (int const sent = ffmpeg::avcodec_send_frame(track.encoder.get(), frame); sent < 0)
             return ffmpegError("encoding", sent);
-        Packet packet(av_packet_alloc());
+        Packet packet(ffmpeg::av_packet_alloc());
         if (!packet)
             return ffmpegError("no memory");
         while (true) {
-            int const received = avcodec_receive_packet(track.encoder.get(), packet.get());
+            int const received = ffmpeg::avcodec_receive_packet(track.encoder.get(), packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return {};
             if (received < 0)
                 return ffmpegError("encoding", received);
-            av_packet_rescale_ts(packet.get(), track.encoder->time_base, track.output->time_base);
+            ffmpeg::av_packet_rescale_ts(packet.get(), track.encoder->time_base, track.output->time_base);
             packet->stream_index = track.output->index;
             std::lock_guard writing(m_writing);
-            if (int const written = av_interleaved_write_frame(m_output.get(), packet.get()); written < 0)
+            if (int const written = ffmpeg::av_interleaved_write_frame(m_output.get(), packet.get()); written < 0)
                 return ffmpegError("writing", written);
         }
     }
@@ -495,21 +489,21 @@ std::optional<VideoTrackFacts> videoTrackFacts(std::string const& path)
     auto input = openMediaFile(path);
     if (!input)
         return std::nullopt;
-    int const index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int const index = ffmpeg::av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::nullopt;
     AVStream* stream = input->streams[index];
     if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0)
         return std::nullopt;
     double rotation = 0;
-    if (auto const* matrix = reinterpret_cast<std::int32_t const*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
+    if (auto const* matrix = reinterpret_cast<std::int32_t const*>(ffmpeg::av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
         // FFmpeg counts counter-clockwise.
-        double const counterClockwise = av_display_rotation_get(matrix);
+        double const counterClockwise = ffmpeg::av_display_rotation_get(matrix);
         if (std::isfinite(counterClockwise))
             rotation = std::fmod(std::fmod(-counterClockwise, 360) + 360, 360);
     }
     return VideoTrackFacts { { static_cast<double>(stream->codecpar->width), static_cast<double>(stream->codecpar->height) },
-        av_q2d(av_guess_frame_rate(input.get(), stream, nullptr)), rotation };
+        av_q2d(ffmpeg::av_guess_frame_rate(input.get(), stream, nullptr)), rotation };
 }
 
 foundation::ErrorOr<void> transcodeVideo(std::string const& inputPath, std::string const& outputPath,

@@ -1,7 +1,8 @@
 // What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango,
 // the zip libraries nor the browser engine; a page's first media call finds its classes in the
 // media module, its first XHR or web image the network module's, the first drawing the drawing
-// module's, and a page that needs none of them loads none.
+// module's, and a page that needs none of them loads none. FFmpeg comes only with the first
+// decoding, not with the media module.
 
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
@@ -108,9 +109,32 @@ TEST_F(HostRun, AMediaCallLoadsTheMediaModuleOnItsFirstLookup)
     )JS", "host.media", R"({"file": "TGFile"})");
     std::filesystem::copy_file(std::filesystem::path(VEXA_EXAMPLES_DIR) / "media" / "www" / "tone.mp3", app / "www" / "tone.mp3");
 
+    LoaderReport report;
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "_www/tone.mp3 read true true\n_www/missing.mp3 failed number\n");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libavformat"));
+}
+
+TEST_F(HostRun, AnMp3RecordingLoadsTheMediaModuleButNoFfmpeg)
+{
+    auto const app = writeApp(R"JS(
+        vexa.bridge.exec('audio', 'RecorderExecMethod', ['record', ['take', vexa.bridge.callbackId(function (path) {
+            console.log('recorded ' + path.slice(-4));
+            vexa.host.exit(0);
+        }, function (e) { console.log(e.code + ' ' + e.message); vexa.host.exit(1); }), { format: 'mp3', samplerate: 44100 }]]);
+        setTimeout(function () { vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop', ['take']]); }, 200);
+    )JS", "host.record", R"({"audio": "TGAudio"})");
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "recorded .mp3\n");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libmp3lame"));
+    for (auto const* ffmpeg : { "libavcodec", "libavformat", "libavutil", "libswresample" })
+        EXPECT_FALSE(LoaderReport::opened(result, ffmpeg)) << ffmpeg;
 }
 
 TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)

@@ -1,6 +1,7 @@
 #include "platform/avfoundation/audio_output_device.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
+#include "platform/audiofile/wav_file.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/loopback_http_server.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -79,6 +83,73 @@ TEST_F(PlayerItem, ANewerSeekEndsTheOlderWithNoAndTheEndPausesAndNotifies)
     // Three quarters of a second of the tone reached the output.
     AudioOutputDevice::shared().flush();
     EXPECT_NEAR(static_cast<double>(AudioOutputDevice::shared().samples().size()), 0.75 * 44100 * 2, 4);
+}
+
+TEST_F(PlayerItem, EveryFrameOfALongSourcePlaysInItsPlaceThroughDropsAndARewind)
+{
+    // Frames numbered by their place (left n mod 30000, right its negative), so that a frame
+    // missing, doubled or misplaced where the loader's chunks meet shows.
+    constexpr int kRate = AudioOutputDevice::kSampleRate;
+    constexpr std::size_t kFrames = 30 * kRate;
+    auto frameValue = [](std::size_t frame) { return static_cast<std::int16_t>(frame % 30000); };
+    std::vector<std::int16_t> samples;
+    for (std::size_t frame = 0; frame < kFrames; ++frame)
+        samples.insert(samples.end(), { frameValue(frame), static_cast<std::int16_t>(-frameValue(frame)) });
+    auto const path = folder.path() / "numbered.wav";
+    ASSERT_TRUE(audiofile::writeWavFile(path, samples, kRate, 2));
+    auto item = AVPlayerItem::playerItemWithURL(foundation::NSURL::fileURLWithPath(path.string()));
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    auto settle = [&] {
+        bool const done = runUntil([&] { return item->isWaitingForPlayer() || item->isFullyLoaded(); });
+        loop.runUntilIdle();
+        return done;
+    };
+    // Where the output's record differs from the source's frames from `firstFrame` on.
+    auto firstDifference = [&](std::size_t firstFrame, std::size_t frames) -> std::optional<std::size_t> {
+        auto& output = AudioOutputDevice::shared();
+        output.flush();
+        if (output.samples().size() < frames * 2)
+            return output.samples().size() / 2;
+        for (std::size_t i = 0; i < frames * 2; ++i) {
+            if (output.samples()[i] != samples[firstFrame * 2 + i])
+                return i / 2;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(settle());
+
+    player->play();
+    for (int step = 0; step < 13; ++step) {
+        loop.advance(2);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GT(item->heldFromSeconds(), 0);
+    EXPECT_EQ(firstDifference(0, 26 * kRate), std::nullopt);
+
+    // Back into the source's first seconds, which the item kept.
+    std::optional<bool> sought;
+    player->seekToTime(CMTimeMake(1, 1), [&](bool finished) { sought = finished; });
+    ASSERT_TRUE(runUntil([&] { return sought.has_value(); }));
+    AudioOutputDevice::shared().reset();
+    for (int step = 0; step < 6; ++step) {
+        loop.advance(2);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(firstDifference(kRate, 12 * kRate), std::nullopt);
+
+    // Twice as fast: every other frame, give or take one where a rendering starts.
+    AudioOutputDevice::shared().reset();
+    double const at = CMTimeGetSeconds(player->currentTime());
+    player->setRate(2);
+    loop.advance(1);
+    auto& output = AudioOutputDevice::shared();
+    output.flush();
+    ASSERT_GE(output.samples().size(), static_cast<std::size_t>(kRate) * 2);
+    auto const start = static_cast<std::size_t>(at * kRate);
+    for (std::size_t frame = 0; frame < static_cast<std::size_t>(kRate); ++frame) {
+        int const apart = std::abs(output.samples()[frame * 2] - frameValue(start + 2 * frame));
+        ASSERT_LE(std::min(apart, 30000 - apart), 4) << "frame " << frame;
+    }
 }
 
 TEST_F(PlayerItem, TheOutputRecordsFromItsResetAndKeepsNothingBeforeOne)
