@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
+#include "host/device_setup.h"
 #include "host/idle_clock.h"
 #include "host/launch_page_watch.h"
 #include "host/loadable_module.h"
@@ -14,8 +15,6 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
-#include "platform/uikit/ui_device.h"
-#include "platform/uikit/ui_screen.h"
 #include "runtime/app/app_manifest.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/web/tmb_web_engine.h"
@@ -49,18 +48,6 @@ foundation::ErrorOr<PageEngineStart> startPageEngine()
     if (!start(&started, &failure))
         return foundation::Error { "VexaShell", 1, failure };
     return started;
-}
-
-// The device's idiom and screen, before anything is laid out or drawn; the phone is the default.
-void setUpDevice(HostOptions::Device device)
-{
-    if (device != HostOptions::Device::pad)
-        return;
-    uikit::UIDevice::setUserInterfaceIdiom(uikit::UIUserInterfaceIdiomPad);
-    uikit::UIDevice::setModel("iPad");
-    auto screen = uikit::UIScreen::mainScreen();
-    screen->setBounds({ { 0, 0 }, { 820, 1180 } });
-    screen->setScale(2);
 }
 
 // The application's end as on a phone, then whatever that left queued.
@@ -127,7 +114,11 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
     registerAllClasses();
-    setUpDevice(options.device);
+    auto steps = setUpDevice(options, *manifest);
+    if (!steps) {
+        report(steps.error().message);
+        return kSetUpFailedStatus;
+    }
     auto sandbox = installAppSandbox(options.sandboxRoot.value_or(defaultSandboxRoot()), manifest->id);
     if (!sandbox) {
         report(sandbox.error().message);
