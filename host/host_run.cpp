@@ -11,6 +11,7 @@
 #include "host/register_all_classes.h"
 #include "host/run_bundle.h"
 #include "host/run_watchdog.h"
+#include "host/scripted_user.h"
 #include "host/window_screenshot.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kSetUpFailedStatus = 2;
 constexpr int kFailedStatus = 1;
+constexpr int kUserFailedStatus = 3;
 
 void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n", message.c_str()); }
 
@@ -59,7 +61,38 @@ void endApplication(dispatch::MainLoop& loop)
     loop.runUntilIdle();
 }
 
-int runLoop(HostOptions const& options, std::string const& launch, int argc, char** argv, dispatch::MainLoop& loop)
+foundation::ErrorOr<void> saveScreenshot(std::filesystem::path const& file)
+{
+    TMBWebEngine::refreshSnapshots();
+    return saveWindowScreenshot(file);
+}
+
+// The device's user, started with the application; null without steps.
+std::shared_ptr<ScriptedUser> startUser(std::vector<UserStep> steps, dispatch::MainLoop& loop)
+{
+    if (steps.empty())
+        return nullptr;
+    auto user = ScriptedUser::create(std::move(steps),
+        {
+            .say =
+                [](std::string const& line) {
+                    std::fprintf(stdout, "%s\n", line.c_str());
+                    std::fflush(stdout);
+                },
+            .screenshot = &saveScreenshot,
+            .onFailed =
+                [&loop](std::string const& why) {
+                    report(why);
+                    loop.quit(kUserFailedStatus);
+                },
+            .onDone = nullptr,
+        });
+    user->start();
+    return user;
+}
+
+int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string const& launch, int argc, char** argv,
+    dispatch::MainLoop& loop)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
@@ -68,6 +101,7 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
     std::optional<RunWatchdog> watchdog;
     if (options.timeoutSeconds)
         watchdog.emplace(*options.timeoutSeconds, loop);
+    auto user = startUser(std::move(steps), loop);
     int status;
     {
         LaunchPageWatch launchPage([&](std::string const& why) {
@@ -82,9 +116,9 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
         }
     }
     TMBWebEngine::setExitHandler(nullptr);
+    user = nullptr;
     if (options.screenshotFile) {
-        TMBWebEngine::refreshSnapshots();
-        if (auto saved = saveWindowScreenshot(*options.screenshotFile); !saved) {
+        if (auto saved = saveScreenshot(*options.screenshotFile); !saved) {
             report("cannot save the screenshot " + options.screenshotFile->string() + ": " + saved.error().message);
             if (status == 0)
                 status = kFailedStatus;
@@ -150,7 +184,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         dispatch::MainLoop loop(clock);
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
-        status = runLoop(options, manifest->launch, argc, argv, loop);
+        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }
