@@ -1,6 +1,7 @@
 #include "platform/uikit/ui_view.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"

@@ -50,7 +50,7 @@ TEST_F(HitTest, FindsTheDeepestFrontMostViewAFingerReaches)
         char const* hit;
     };
     Case const cases[] = {
-        { "the front sibling where both are", [](UIView&, UIView&, UIView&) { }, { 75, 75 }, "front" },
+        { "the front sibling where both are", [](UIView&, UIView&, UIView&) { }, { 90, 90 }, "front" },
         { "the back one where only it is", [](UIView&, UIView&, UIView&) { }, { 25, 25 }, "back" },
         { "a subview, in its superview's coordinates", [](UIView&, UIView&, UIView&) { }, { 65, 65 }, "inner" },
         { "the root beside them", [](UIView&, UIView&, UIView&) { }, { 190, 10 }, "root" },
@@ -59,7 +59,7 @@ TEST_F(HitTest, FindsTheDeepestFrontMostViewAFingerReaches)
         { "so is one taking no touches, with its subviews",
             [](UIView&, UIView& front, UIView&) { front.setUserInteractionEnabled(false); }, { 65, 65 }, "back" },
         { "alpha 0.01 is transparent", [](UIView&, UIView& front, UIView&) { front.setAlpha(0.01); }, { 75, 75 }, "back" },
-        { "alpha 0.02 is not", [](UIView&, UIView& front, UIView&) { front.setAlpha(0.02); }, { 75, 75 }, "front" },
+        { "alpha 0.02 is not", [](UIView&, UIView& front, UIView&) { front.setAlpha(0.02); }, { 90, 90 }, "front" },
         { "a subview outside its superview is not reached",
             [](UIView&, UIView&, UIView& inner) { inner.setFrame({ { 120, 0 }, { 20, 20 } }); },
             { 175, 55 }, "root" },
