@@ -197,7 +197,7 @@ foundation::ErrorOr<void> StepReader::readAction(std::string const& key, Value c
         return {};
     }
     if (key == "rotate") {
-        static std::map<std::string, NSInteger, std::less<>> const orientations {
+        static std::map<std::string, uikit::NSInteger, std::less<>> const orientations {
             { "portrait", uikit::UIDeviceOrientationPortrait },
             { "portraitUpsideDown", uikit::UIDeviceOrientationPortraitUpsideDown },
             { "landscapeLeft", uikit::UIDeviceOrientationLandscapeLeft },

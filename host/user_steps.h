@@ -67,7 +67,7 @@ struct UserStep {
     // The prompt answered, the screenshot's file or the line said.
     std::string text;
     foundation::PermissionStatus answer { foundation::PermissionStatus::denied };
-    NSInteger orientation { 0 };
+    uikit::NSInteger orientation { 0 };
 };
 
 // Fails naming the step ("user step N: ...") for a step it cannot read.

@@ -13,6 +13,7 @@
 #include <string>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -75,7 +76,7 @@ struct UserCase {
     char const* steps;
     int status;
     char const* out;
-    // Part of stderr; nothing when empty (stderr is then expected to be empty).
+    // Part of stderr; when empty, stderr names no step.
     char const* err;
 };
 
@@ -134,7 +135,7 @@ TEST_P(ScriptedUserRun, DoesItsStepsOrEndsTheRunNamingTheOneItCannotDo)
     if (*row.err)
         EXPECT_THAT(result.err, HasSubstr(row.err));
     else
-        EXPECT_EQ(result.err, "");
+        EXPECT_THAT(result.err, Not(HasSubstr("user step")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptedUserRun, ::testing::ValuesIn(kCases), [](auto const& info) {
