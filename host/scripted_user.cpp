@@ -221,7 +221,7 @@ void ScriptedUser::touch()
         fail("the tap at " + pointText(point) + " is on a web view; taps reach native views only");
         return;
     }
-    bool const took = step().action == UserStep::Action::tap ? uikit::tapWithFinger(*hit, static_cast<NSUInteger>(step().taps))
+    bool const took = step().action == UserStep::Action::tap ? uikit::tapWithFinger(*hit, static_cast<uikit::NSUInteger>(step().taps))
                                                              : uikit::pressWithFinger(*hit, step().seconds);
     if (!took) {
         fail("nothing at " + pointText(point) + " takes a " + (step().action == UserStep::Action::tap ? "tap" : "long press"));

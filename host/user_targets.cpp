@@ -51,7 +51,7 @@ std::vector<ShownText> alertButtons(std::string const& pattern)
         }
     }
     for (auto const& view : uikit::UILegacyModalView::visibleViews()) {
-        for (NSInteger i = 0; i < view->numberOfButtons(); ++i) {
+        for (uikit::NSInteger i = 0; i < view->numberOfButtons(); ++i) {
             if (textMatches(pattern, view->buttonTitleAtIndex(i)))
                 matches.push_back({ [view, i] { return view->tapButtonAtIndex(i); }, nullptr, {} });
         }

@@ -18,14 +18,12 @@
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_types.h"
+#include "platform/uikit/ui_window.h"
 
 #include <functional>
 #include <optional>
 
 namespace uikit {
-
-class UIView;
-class UIWindow;
 
 struct FingerHit {
     Ref<UIWindow> window;
