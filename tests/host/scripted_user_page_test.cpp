@@ -47,8 +47,11 @@ probe('pad', { left: 0, top: 200, width: 390, height: 400 }, 'Pad');
 console.log('ready');
 )JS";
 
+// Pages waiting for an answer give up after a while.
 constexpr char kAlert[] = R"JS(
+var unanswered = setTimeout(function () { console.log('no answer'); }, 30000);
 vexa.bridge.exec('nativeUI', 'alert', [null, ['The note was saved.', vexa.bridge.callbackId(function () {
+    clearTimeout(unanswered);
     console.log('closed');
 }), 'Saved', 'Fine']]);
 console.log('ready');
@@ -59,9 +62,12 @@ console.log('ready');
 )JS";
 
 constexpr char kRecording[] = R"JS(
+var unanswered = setTimeout(function () { console.log('no answer'); }, 30000);
 vexa.bridge.exec('audio', 'RecorderExecMethod', ['record', ['take', vexa.bridge.callbackId(function (path) {
+    clearTimeout(unanswered);
     console.log('recorded');
 }, function (error) {
+    clearTimeout(unanswered);
     console.log('refused: ' + error.message);
 }), { format: 'wav' }]]);
 setTimeout(function () { vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop', ['take']]); }, 300);

@@ -4,7 +4,10 @@
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
 
+// The page gives up on the question after half a minute.
+var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
 console.log('Asking: Take a photo of the sunset?');
 vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
+    clearTimeout(unanswered);
     console.log('Answer: ' + buttons[index]);
 }), 'Take a photo of the sunset?', buttons]]);
