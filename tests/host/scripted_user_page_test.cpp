@@ -87,31 +87,32 @@ struct UserCase {
 };
 
 // A page's console lines reach the host as messages, so what the user says next waits for them.
+// The first wait is long: a loaded machine may take many seconds to start the page engine.
 UserCase const kCases[] = {
-    { "a text, tapped at its middle twice", kPlayButton, "{}", R"([{"until": {"printed": "ready"}, "tap": "Play", "taps": 2}])", 0,
+    { "a text, tapped at its middle twice", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": "Play", "taps": 2}])", 0,
         "ready\nplay tap 100,60\nplay tap 100,60\n", "" },
     { "a trailing star and an index, top to bottom then left to right", kThreeItems, "{}",
-        R"([{"until": {"printed": "ready"}, "tap": "Item*", "index": 2}, {"tap": "Item*", "index": 3}, {"tap": "Item*"}])", 0,
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": "Item*", "index": 2}, {"tap": "Item*", "index": 3}, {"tap": "Item*"}])", 0,
         "ready\nsecond tap\nthird tap\nsecond tap\n", "" },
     { "a window point, a long press and a swipe", kBigProbe, "{}",
-        R"([{"until": "Pad", "tap": [195, 400]}, {"longPress": "Pad", "seconds": 1},
+        R"([{"timeout": 60, "until": "Pad", "tap": [195, 400]}, {"longPress": "Pad", "seconds": 1},
             {"swipe": [300, 400, 100, 450], "seconds": 0.3}, {"until": {"printed": "pad swipe -200,50"}, "say": "done"}])",
         0, "ready\npad tap\npad press\npad swipe -200,50\ndone\n", "" },
     { "an alert's button, waited for by its controller, then gone", kAlert, "{}",
-        R"([{"until": {"screen": "UIAlertController"}, "tap": "Fine"}, {"until": {"printed": "closed"}, "say": "heard"},
+        R"([{"timeout": 60, "until": {"screen": "UIAlertController"}, "tap": "Fine"}, {"until": {"printed": "closed"}, "say": "heard"},
             {"until": {"gone": "Fine"}, "say": "no alert"}])",
         0, "ready\nclosed\nheard\nno alert\n", "" },
     { "a prompt the user answers", kRecording, R"({"permissions": {"microphone": {"ask": "user"}}})",
-        R"([{"until": {"prompt": "microphone"}, "answer": "microphone", "with": "denied"}])", 0, "ready\nrefused: unauthorized\n", "" },
+        R"([{"timeout": 60, "until": {"prompt": "microphone"}, "answer": "microphone", "with": "denied"}])", 0, "ready\nrefused: unauthorized\n", "" },
     { "a permission decided already shows no prompt", kRecording, R"({"permissions": {"microphone": "denied"}})",
-        R"([{"until": {"printed": "refused: unauthorized"}, "say": "seen"}, {"answer": "microphone", "with": "authorized"}])", 3,
+        R"([{"timeout": 60, "until": {"printed": "refused: unauthorized"}, "say": "seen"}, {"answer": "microphone", "with": "authorized"}])", 3,
         "ready\nrefused: unauthorized\nseen\n", "vexa-shell: user step 2: no \"microphone\" prompt is shown" },
-    { "a tap on a web view", kPlainPage, "{}", R"([{"until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
+    { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
-    { "a text nothing shows", kPlayButton, "{}", R"([{"until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
+    { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
         "vexa-shell: user step 2: no shown view has the text \"Stop\"" },
     { "a wait that times out", kPlayButton, "{}",
-        R"([{"until": {"printed": "ready"}, "say": "loaded"}, {"after": 0.1, "until": "Pause", "timeout": 0.5, "say": "never"}])", 3,
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "loaded"}, {"after": 0.1, "until": "Pause", "timeout": 0.5, "say": "never"}])", 3,
         "ready\nloaded\n", "vexa-shell: user step 2: timed out after 0.5 s waiting for the text \"Pause\"" },
 };
 
