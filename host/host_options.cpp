@@ -1,5 +1,6 @@
 #include "host/host_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -39,8 +40,9 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             haveAppFolder = true;
             continue;
         }
-        if (argument != "--timeout" && argument != "--screenshot" && argument != "--sandbox" && argument != "--engine"
-            && argument != "--device")
+        constexpr std::string_view kOptions[] = { "--timeout", "--screenshot", "--sandbox", "--engine", "--device", "--photos",
+            "--camera", "--user" };
+        if (std::find(std::begin(kOptions), std::end(kOptions), argument) == std::end(kOptions))
             return usageError("unknown option " + std::string(argument));
         if (i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
@@ -60,6 +62,12 @@ foundation::ErrorOr<HostOptions> parseHostOptions(std::span<char* const> argumen
             if (value != "phone" && value != "pad")
                 return usageError("--device is phone or pad, not " + std::string(value));
             options.device = value == "phone" ? HostOptions::Device::phone : HostOptions::Device::pad;
+        } else if (argument == "--photos") {
+            options.photosFolder = value;
+        } else if (argument == "--camera") {
+            options.cameraFolder = value;
+        } else if (argument == "--user") {
+            options.userFile = value;
         } else {
             options.sandboxRoot = value;
         }

@@ -2,7 +2,7 @@
 
 // The host's command line:
 //   vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]
-//              [--device phone|pad]
+//              [--device phone|pad] [--photos DIR] [--camera DIR] [--user FILE]
 // Plain values, parsed once at start.
 
 #include "platform/foundation/error.h"
@@ -15,7 +15,8 @@
 namespace host {
 
 inline constexpr char kUsage[]
-    = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script] [--device phone|pad]";
+    = "usage: vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script] [--device phone|pad]"
+      " [--photos DIR] [--camera DIR] [--user FILE]";
 
 struct HostOptions {
     std::filesystem::path appFolder;
@@ -30,6 +31,11 @@ struct HostOptions {
     // What the app runs on: a phone (390 x 844 points at scale 3) or a pad (820 x 1180 at 2).
     enum class Device { phone, pad };
     Device device { Device::phone };
+    // In place of the manifest's device "photos", "camera" and "user" (paths from the working
+    // directory, not the app folder).
+    std::optional<std::filesystem::path> photosFolder;
+    std::optional<std::filesystem::path> cameraFolder;
+    std::optional<std::filesystem::path> userFile;
 };
 
 // The arguments after the program name. An unknown option, a missing value, a timeout that is

@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
+#include "host/device_setup.h"
 #include "host/idle_clock.h"
 #include "host/launch_page_watch.h"
 #include "host/loadable_module.h"
@@ -10,12 +11,11 @@
 #include "host/register_all_classes.h"
 #include "host/run_bundle.h"
 #include "host/run_watchdog.h"
+#include "host/scripted_user.h"
 #include "host/window_screenshot.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
-#include "platform/uikit/ui_device.h"
-#include "platform/uikit/ui_screen.h"
 #include "runtime/app/app_manifest.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/web/tmb_web_engine.h"
@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kSetUpFailedStatus = 2;
 constexpr int kFailedStatus = 1;
+constexpr int kUserFailedStatus = 3;
 
 void report(std::string const& message) { std::fprintf(stderr, "vexa-shell: %s\n", message.c_str()); }
 
@@ -51,18 +52,6 @@ foundation::ErrorOr<PageEngineStart> startPageEngine()
     return started;
 }
 
-// The device's idiom and screen, before anything is laid out or drawn; the phone is the default.
-void setUpDevice(HostOptions::Device device)
-{
-    if (device != HostOptions::Device::pad)
-        return;
-    uikit::UIDevice::setUserInterfaceIdiom(uikit::UIUserInterfaceIdiomPad);
-    uikit::UIDevice::setModel("iPad");
-    auto screen = uikit::UIScreen::mainScreen();
-    screen->setBounds({ { 0, 0 }, { 820, 1180 } });
-    screen->setScale(2);
-}
-
 // The application's end as on a phone, then whatever that left queued.
 void endApplication(dispatch::MainLoop& loop)
 {
@@ -72,7 +61,38 @@ void endApplication(dispatch::MainLoop& loop)
     loop.runUntilIdle();
 }
 
-int runLoop(HostOptions const& options, std::string const& launch, int argc, char** argv, dispatch::MainLoop& loop)
+foundation::ErrorOr<void> saveScreenshot(std::filesystem::path const& file)
+{
+    TMBWebEngine::refreshSnapshots();
+    return saveWindowScreenshot(file);
+}
+
+// The device's user, started with the application; null without steps.
+std::shared_ptr<ScriptedUser> startUser(std::vector<UserStep> steps, dispatch::MainLoop& loop)
+{
+    if (steps.empty())
+        return nullptr;
+    auto user = ScriptedUser::create(std::move(steps),
+        {
+            .say =
+                [](std::string const& line) {
+                    std::fprintf(stdout, "%s\n", line.c_str());
+                    std::fflush(stdout);
+                },
+            .screenshot = &saveScreenshot,
+            .onFailed =
+                [&loop](std::string const& why) {
+                    report(why);
+                    loop.quit(kUserFailedStatus);
+                },
+            .onDone = nullptr,
+        });
+    user->start();
+    return user;
+}
+
+int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string const& launch, int argc, char** argv,
+    dispatch::MainLoop& loop)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
@@ -81,6 +101,7 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
     std::optional<RunWatchdog> watchdog;
     if (options.timeoutSeconds)
         watchdog.emplace(*options.timeoutSeconds, loop);
+    auto user = startUser(std::move(steps), loop);
     int status;
     {
         LaunchPageWatch launchPage([&](std::string const& why) {
@@ -95,9 +116,9 @@ int runLoop(HostOptions const& options, std::string const& launch, int argc, cha
         }
     }
     TMBWebEngine::setExitHandler(nullptr);
+    user = nullptr;
     if (options.screenshotFile) {
-        TMBWebEngine::refreshSnapshots();
-        if (auto saved = saveWindowScreenshot(*options.screenshotFile); !saved) {
+        if (auto saved = saveScreenshot(*options.screenshotFile); !saved) {
             report("cannot save the screenshot " + options.screenshotFile->string() + ": " + saved.error().message);
             if (status == 0)
                 status = kFailedStatus;
@@ -127,7 +148,11 @@ int runHost(HostOptions const& options, int argc, char** argv)
         return kSetUpFailedStatus;
     }
     registerAllClasses();
-    setUpDevice(options.device);
+    auto steps = setUpDevice(options, *manifest);
+    if (!steps) {
+        report(steps.error().message);
+        return kSetUpFailedStatus;
+    }
     auto sandbox = installAppSandbox(options.sandboxRoot.value_or(defaultSandboxRoot()), manifest->id);
     if (!sandbox) {
         report(sandbox.error().message);
@@ -159,7 +184,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         dispatch::MainLoop loop(clock);
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
-        status = runLoop(options, manifest->launch, argc, argv, loop);
+        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }

@@ -1,6 +1,7 @@
 #include "host/launch_page_watch.h"
 
 #include "platform/foundation/notification_center.h"
+#include "runtime/web/tmb_page_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_notifications.h"
 

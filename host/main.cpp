@@ -1,5 +1,6 @@
 // vexa-shell APP_DIR [--timeout SECONDS] [--screenshot FILE] [--sandbox DIR] [--engine page|script]
-// [--device phone|pad]: runs an app's pages through the application shell.
+// [--device phone|pad] [--photos DIR] [--camera DIR] [--user FILE]: runs an app's pages through
+// the application shell.
 
 #include "host/host_run.h"
 

@@ -3,19 +3,29 @@
 #include "host/class_modules.h"
 #include "media/register_media_classes.h"
 #include "platform/avfoundation/audio_input_device.h"
-#include "platform/avfoundation/av_audio_session.h"
+#include "platform/foundation/device_media.h"
+#include "platform/foundation/system_log.h"
 #include "runtime/media/register_media_service_classes.h"
 
 namespace {
 
-constexpr int kMicrophoneTone = 440;
-
-// The phone's audio as the host has it: the microphone hears a 440 Hz tone, and the user grants
-// recording when a page first asks.
+// The microphone hears what the device was set up with (host/device_setup.h); its permission
+// is the device's.
 void setUpDeviceAudio()
 {
-    avfoundation::AudioInputDevice::shared().setSource(avfoundation::toneInput(kMicrophoneTone));
-    avfoundation::AVAudioSession::sharedInstance()->setPermissionAnswer(true);
+    auto const media = foundation::DeviceMedia::current();
+    auto& microphone = avfoundation::AudioInputDevice::shared();
+    if (media.microphoneFile.empty()) {
+        microphone.setSource(avfoundation::toneInput(media.microphoneTone));
+        return;
+    }
+    auto source = avfoundation::fileInput(media.microphoneFile);
+    if (source) {
+        microphone.setSource(*source);
+        return;
+    }
+    foundation::SystemLog::write("the microphone cannot play " + media.microphoneFile.string() + ": " + source.error().message);
+    microphone.setSource(avfoundation::silentInput());
 }
 
 }

@@ -53,6 +53,9 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     std::filesystem::create_directories(bundle / "apps", error);
     if (!error)
         std::filesystem::create_directory_symlink(target, bundle / "apps" / manifest.id, error);
+    // The runtime's resource bundle: there, and empty until resources need it.
+    if (!error)
+        std::filesystem::create_directory(bundle / "TamberloApi.bundle", error);
     if (error)
         return bundleError("cannot link the app into its bundle: " + error.message());
     if (auto written = writeInfoPlist(bundle, manifest); !written)

@@ -1,6 +1,7 @@
 #include "platform/avfoundation/av_audio_session.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
 
@@ -73,15 +74,41 @@ bool AVAudioSession::setActive(bool active, foundation::Error* error)
     return true;
 }
 
+AVAudioSessionRecordPermission AVAudioSession::recordPermission() const
+{
+    switch (foundation::DevicePermissions::shared().status(foundation::kMicrophonePermission)) {
+    case foundation::PermissionStatus::notDetermined:
+        return AVAudioSessionRecordPermissionUndetermined;
+    case foundation::PermissionStatus::authorized:
+        return AVAudioSessionRecordPermissionGranted;
+    default:
+        return AVAudioSessionRecordPermissionDenied;
+    }
+}
+
 void AVAudioSession::requestRecordPermission(std::function<void(bool)> completion)
 {
-    if (m_recordPermission == AVAudioSessionRecordPermissionUndetermined)
-        m_recordPermission = m_permissionAnswer ? AVAudioSessionRecordPermissionGranted : AVAudioSessionRecordPermissionDenied;
-    bool const granted = m_recordPermission == AVAudioSessionRecordPermissionGranted;
-    dispatch::MainLoop::main().post([completion = std::move(completion), granted] {
-        if (completion)
-            completion(granted);
-    });
+    foundation::DevicePermissions::shared().request(foundation::kMicrophonePermission,
+        [completion = std::move(completion)](foundation::PermissionStatus status) {
+            if (completion)
+                completion(status == foundation::PermissionStatus::authorized);
+        });
+}
+
+void AVAudioSession::setRecordPermission(AVAudioSessionRecordPermission permission)
+{
+    using foundation::PermissionStatus;
+    auto const status = permission == AVAudioSessionRecordPermissionGranted ? PermissionStatus::authorized
+        : permission == AVAudioSessionRecordPermissionDenied                 ? PermissionStatus::denied
+                                                                             : PermissionStatus::notDetermined;
+    foundation::DevicePermissions::shared().set(foundation::kMicrophonePermission, status);
+}
+
+void AVAudioSession::setPermissionAnswer(bool grants)
+{
+    using foundation::PermissionStatus;
+    foundation::DevicePermissions::shared().setAsk(foundation::kMicrophonePermission,
+        { .answer = grants ? PermissionStatus::authorized : PermissionStatus::denied });
 }
 
 void AVAudioSession::simulateVolumeChange(float volume)

@@ -78,9 +78,10 @@ public:
     std::uint64_t categoryOptions() const { return m_options; }
     bool isActive() const { return m_active; }
 
-    AVAudioSessionRecordPermission recordPermission() const { return m_recordPermission; }
-    // Asks the user once: an undetermined permission takes the answer the test face set; the
-    // completion runs on a later turn of the main loop with whether recording is granted.
+    // The device's "microphone" permission (platform/foundation/device_permissions.h).
+    AVAudioSessionRecordPermission recordPermission() const;
+    // An undetermined permission raises the device's prompt; the completion runs on a later
+    // turn of the main loop with whether recording is granted.
     void requestRecordPermission(std::function<void(bool granted)> completion);
 
     // 0 to 1; observable as "outputVolume".
@@ -96,8 +97,9 @@ public:
         std::string value;
     };
     std::vector<Call> const& calls() const { return m_calls; }
-    void setRecordPermission(AVAudioSessionRecordPermission permission) { m_recordPermission = permission; }
-    void setPermissionAnswer(bool grants) { m_permissionAnswer = grants; }
+    // The device's microphone permission, and how its prompt is answered (at once).
+    static void setRecordPermission(AVAudioSessionRecordPermission permission);
+    static void setPermissionAnswer(bool grants);
     void setFailsCalls(bool fails) { m_failsCalls = fails; }
     // The hardware buttons: clamped to 0..1, observers told.
     void simulateVolumeChange(float volume);
@@ -111,8 +113,6 @@ private:
     std::string m_category { AVAudioSessionCategorySoloAmbient };
     std::uint64_t m_options { 0 };
     bool m_active { false };
-    AVAudioSessionRecordPermission m_recordPermission { AVAudioSessionRecordPermissionUndetermined };
-    bool m_permissionAnswer { false };
     float m_outputVolume { 0.5f };
     std::uint32_t m_routeOverride { 0 };
     bool m_failsCalls { false };

@@ -3,8 +3,10 @@
 #include "platform/avfoundation/audio_input_device.h"
 #include "platform/avfoundation/av_audio_recorder.h"
 #include "platform/avfoundation/av_audio_session.h"
+#include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
+#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
@@ -14,9 +16,13 @@ void registerAVFoundationClasses()
 {
     objc::registerClass<AVAudioSession>();
     objc::registerClass<AVAudioRecorder>();
+    objc::registerClass<AVCaptureDevice>();
     objc::registerClass<AVPlayer>();
     objc::registerClass<AVPlayerItem>();
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
+    foundation::addStandInReset(&AVCaptureDevice::resetDevices);
+    // The session's and the capture devices' authorization.
+    foundation::addStandInReset(&foundation::DevicePermissions::reset);
     foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });
 }
 

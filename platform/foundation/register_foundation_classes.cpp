@@ -1,5 +1,7 @@
 #include "platform/foundation/register_foundation_classes.h"
 
+#include "platform/foundation/device_media.h"
+#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_date.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_user_activity.h"
 #include "platform/foundation/ns_uuid.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace foundation {
@@ -29,6 +32,8 @@ void registerFoundationClasses()
     objc::registerClass<NSURL>();
     objc::registerClass<NSUserActivity>();
     objc::registerClass<NSDate>();
+    addStandInReset(&DevicePermissions::reset);
+    addStandInReset(&DeviceMedia::reset);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/uikit/ui_view.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
@@ -97,6 +98,10 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.method("convertPoint:fromView:", &UIView::convertPointFromView);
     b.method("convertRect:toView:", &UIView::convertRectToView);
     b.method("convertRect:fromView:", &UIView::convertRectFromView);
+    b.method("pointInside:withEvent:", &UIView::pointInside);
+    b.method("accessibilityLabel", &UIView::accessibilityLabel);
+    b.method("setAccessibilityLabel:", &UIView::setAccessibilityLabel);
+    b.method("hitTest:withEvent:", &UIView::hitTest);
     b.method("safeAreaInsets", &UIView::safeAreaInsets);
     b.method("endEditing:", &UIView::endEditing);
 
@@ -384,6 +389,23 @@ CGAffineTransform UIView::toAncestor(UIView const* ancestor) const
         v = parent;
     }
     return t;
+}
+
+bool UIView::pointInside(CGPoint point, Ref<NSObject>) const { return CGRectContainsPoint(m_bounds, point); }
+
+Ref<UIView> UIView::hitTest(CGPoint point, Ref<NSObject> event)
+{
+    constexpr CGFloat kTransparent = 0.01;
+    if (m_hidden || !m_userInteractionEnabled || m_alpha <= kTransparent || !pointInside(point, event))
+        return nullptr;
+    Ref<UIView> const self(this);
+    for (auto subview = m_subviews.rbegin(); subview != m_subviews.rend(); ++subview) {
+        // A copy: a view may move while it is asked.
+        Ref<UIView> const candidate = *subview;
+        if (auto hit = candidate->hitTest(candidate->convertPointFromView(point, self), event))
+            return hit;
+    }
+    return self;
 }
 
 CGPoint UIView::convertPointToView(CGPoint point, Ref<UIView> view) const

@@ -22,6 +22,7 @@
 #include "platform/uikit/ui_types.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace uikit {
@@ -73,6 +74,10 @@ public:
     CGFloat cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(CGFloat radius);
 
+    // What assistive technologies, and the host's scripted user, call a view that shows no text.
+    std::string const& accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+
     NSInteger tag() const { return m_tag; }
     void setTag(NSInteger tag) { m_tag = tag; }
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
@@ -115,6 +120,14 @@ public:
     CGPoint convertPointFromView(CGPoint point, Ref<UIView> view) const;
     CGRect convertRectToView(CGRect rect, Ref<UIView> view) const;
     CGRect convertRectFromView(CGRect rect, Ref<UIView> view) const;
+
+    // Touches. "pointInside:withEvent:": the point (own coordinates) is inside the bounds.
+    // "hitTest:withEvent:": the deepest view under the point that a finger reaches, front-most
+    // subviews first: null when this view is hidden, takes no touches, is nearly transparent
+    // (alpha 0.01 or less) or the point is not inside it, so subviews outside their
+    // superview's bounds are not reached. The event may be null.
+    virtual bool pointInside(CGPoint point, Ref<NSObject> event) const;
+    virtual Ref<UIView> hitTest(CGPoint point, Ref<NSObject> event);
 
     // The part of the window's safe-area insets that this view overlaps.
     virtual UIEdgeInsets safeAreaInsets() const;
@@ -183,6 +196,7 @@ private:
     Ref<UIColor> m_borderColor;
     CGFloat m_cornerRadius { 0 };
     NSInteger m_tag { 0 };
+    std::string m_accessibilityLabel;
     bool m_userInteractionEnabled { true };
     bool m_needsLayout { false };
     bool m_layoutQueued { false };

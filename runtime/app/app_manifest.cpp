@@ -41,7 +41,12 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
     if (!launch)
         return invalid("manifest.json has no launch script inside www/");
 
+    auto device = AppDeviceEntry::parse(root["device"]);
+    if (!device)
+        return device.error();
+
     AppManifest manifest;
+    manifest.device = std::move(*device);
     manifest.id = root["id"].asString();
     manifest.name = root["name"].isString() ? root["name"].asString() : manifest.id;
     manifest.launch = *launch;

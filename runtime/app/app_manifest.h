@@ -7,12 +7,14 @@
 //    "modules": {"<page module name>": "<module class name>", ...},
 //    "features": {"<feature>": {"extends": {"<key>": "<class name>"}, "argument": ...}, ...},
 //    "settings": {"statusBarStyle": 0, "fullScreen": false, "orientations": 2, "syncDebug": false,
-//                 "delayRegisterPush": false}}
+//                 "delayRegisterPush": false},
+//    "device": {...}}  (app_device_entry.h)
 // `id` and `launch` are required; `launch` is a path inside www/ that may not leave it. Plain
 // values; safe to share across threads.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "runtime/app/app_device_entry.h"
 #include "runtime/page/page_framework_registry.h"
 
 #include <filesystem>
@@ -41,6 +43,7 @@ struct AppManifest {
     PageFrameworkRegistry pageFramework;
     foundation::Value features;
     foundation::Value settings;
+    AppDeviceEntry device;
 
     static foundation::ErrorOr<AppManifest> parse(std::string_view json);
     // Reads <appFolder>/manifest.json.

@@ -90,6 +90,14 @@ Ref<NSObject> TMBPluginHost::existingPlugin(std::string_view scriptName) const
     return nullptr;
 }
 
+foundation::ErrorOr<std::int64_t> TMBPluginHost::authorizeStatus(std::string_view scriptName)
+{
+    auto plugin = pluginNamed(scriptName);
+    if (!plugin)
+        return plugin.error();
+    return static_cast<std::int64_t>(objc::send<int>(*plugin, "authorizeStatus"));
+}
+
 std::vector<Ref<NSObject>> TMBPluginHost::plugins() const
 {
     std::vector<Ref<NSObject>> plugins;

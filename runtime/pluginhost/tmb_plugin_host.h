@@ -69,6 +69,10 @@ public:
     Ref<NSObject> existingPlugin(std::string_view scriptName) const;
     // In the order they were made.
     std::vector<Ref<NSObject>> plugins() const;
+    // The engine's `authorizeStatus` of the plugin under a script-side name, made on first use:
+    // a TGAuthorizeStatus from 0 to 3, where 3 is also "not applicable", the answer of a plugin
+    // that does not override the hook. Fails as pluginNamed does.
+    foundation::ErrorOr<std::int64_t> authorizeStatus(std::string_view scriptName);
 
     // `arguments` null means the script passed no array. Checks plugin and action now.
     foundation::ErrorOr<void> exec(std::string_view plugin, std::string_view action, foundation::Value arguments);

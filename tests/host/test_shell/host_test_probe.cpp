@@ -3,9 +3,13 @@
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
+#include "platform/uikit/ui_long_press_gesture_recognizer.h"
+#include "platform/uikit/ui_pan_gesture_recognizer.h"
+#include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/page/export_method.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 
@@ -18,6 +22,14 @@ namespace {
     std::promise<void> never;
     never.get_future().wait();
     std::abort();
+}
+
+// "x,y".
+std::string pointText(CGPoint point)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", point.x, point.y);
+    return text;
 }
 
 class ProbeView : public uikit::UIView {
@@ -51,6 +63,9 @@ void HostTestProbe::defineMethods(objc::ClassBuilder<HostTestProbe>& b)
     runtime::exportSyncMethod(b.cls(), 0, "color");
     runtime::exportMethod(b.cls(), 1, "freeze");
     runtime::exportMethod(b.cls(), 2, "freezeWhenDrawn");
+    b.method("tapped:", &HostTestProbe::tapped);
+    b.method("pressed:", &HostTestProbe::pressed);
+    b.method("panned:", &HostTestProbe::panned);
 }
 
 Ref<uikit::UIView> HostTestProbe::loadView()
@@ -63,6 +78,10 @@ void HostTestProbe::viewDidLoad()
     WXComponent::viewDidLoad();
     paint();
     objc::send(this, "qn_setDefaultWidthPixel:defaultHeightPixel:", 120.0, 80.0);
+    Ref<NSObject> const self(this);
+    view()->addGestureRecognizer(objc::make<uikit::UITapGestureRecognizer>()->initWithTarget(self, "tapped:"));
+    view()->addGestureRecognizer(objc::make<uikit::UILongPressGestureRecognizer>()->initWithTarget(self, "pressed:"));
+    view()->addGestureRecognizer(objc::make<uikit::UIPanGestureRecognizer>()->initWithTarget(self, "panned:"));
 }
 
 void HostTestProbe::updateAttributes(Ref<foundation::NSDictionary> changes)
@@ -73,14 +92,38 @@ void HostTestProbe::updateAttributes(Ref<foundation::NSDictionary> changes)
 
 void HostTestProbe::paint()
 {
-    if (auto shown = isViewLoaded() ? view() : nullptr)
-        shown->setBackgroundColor(runtime::colorWithCSS(color()));
+    auto shown = isViewLoaded() ? view() : nullptr;
+    if (!shown)
+        return;
+    shown->setBackgroundColor(runtime::colorWithCSS(color()));
+    auto label = foundation::unbox(attributes())["label"];
+    shown->setAccessibilityLabel(label.isString() ? label.asString() : std::string());
 }
 
-void HostTestProbe::ring(std::string const& text)
+void HostTestProbe::fire(std::string const& type, std::string const& detail)
 {
-    fireEvent("ring", ref_cast<foundation::NSDictionary>(foundation::box(foundation::Value::dictionary({ { "detail", text } }))));
+    fireEvent(type, ref_cast<foundation::NSDictionary>(foundation::box(foundation::Value::dictionary({ { "detail", detail } }))));
 }
+
+void HostTestProbe::tapped(Ref<NSObject> recognizer)
+{
+    fire("tap", pointText(objc::ref_cast<uikit::UIGestureRecognizer>(recognizer)->locationInView(view())));
+}
+
+void HostTestProbe::pressed(Ref<NSObject> recognizer)
+{
+    if (objc::ref_cast<uikit::UIGestureRecognizer>(recognizer)->state() == uikit::UIGestureRecognizerStateBegan)
+        fire("press", "");
+}
+
+void HostTestProbe::panned(Ref<NSObject> recognizer)
+{
+    auto pan = objc::ref_cast<uikit::UIPanGestureRecognizer>(recognizer);
+    if (pan->state() == uikit::UIGestureRecognizerStateEnded)
+        fire("swipe", pointText(pan->translationInView(view())));
+}
+
+void HostTestProbe::ring(std::string const& text) { fire("ring", text); }
 
 std::string HostTestProbe::color()
 {

@@ -5,6 +5,9 @@
 // otherwise. Exports "ring:" (fires "ring" with {"detail": text}), the synchronous "color"
 // (its "color" attribute now), and two ways of getting the main thread stuck for good:
 // "freeze" at once, "freezeWhenDrawn" the next time its view is drawn (in a screenshot).
+// Its view is named by its "label" attribute (the accessibility label) and hears a finger:
+// each tap fires "tap" ({"detail": "x,y"}, the point in the view), a long press "press", and
+// the end of a pan "swipe" ({"detail": "dx,dy"}, the finger's way).
 
 #include "runtime/page/wx_component.h"
 
@@ -23,9 +26,13 @@ public:
     std::string color();
     [[noreturn]] void freeze();
     void freezeWhenDrawn();
+    void tapped(Ref<NSObject> recognizer);
+    void pressed(Ref<NSObject> recognizer);
+    void panned(Ref<NSObject> recognizer);
 
 private:
     void paint();
+    void fire(std::string const& type, std::string const& detail);
 };
 
 }

@@ -1,3 +1,4 @@
+#include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_button.h"

@@ -1,0 +1,201 @@
+// The device's scripted user through the host, in both engines: each kind of target and wait,
+// alerts' buttons, swipes, the permission prompts it answers, and the steps it cannot do, which
+// end the run with status 3 naming the step.
+
+#include "platform/foundation/file_manager.h"
+#include "tests/host/host_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// Probes named by their label: each logs what a finger did to it, and the page says when it is
+// ready for the user.
+constexpr char kProbes[] = R"JS(
+function probe(ref, styles, label, showPoint) {
+    return vexa.page.createElement({ type: 'probe', ref: ref, styles: styles, attributes: { color: '#3366ff', label: label },
+        events: {
+            tap: function (event) { console.log(ref + ' tap' + (showPoint ? ' ' + event.detail : '')); },
+            press: function () { console.log(ref + ' press'); },
+            swipe: function (event) { console.log(ref + ' swipe ' + event.detail); }
+        } });
+}
+)JS";
+
+constexpr char kThreeItems[] = R"JS(
+probe('third', { left: 20, top: 400, width: 100, height: 50 }, 'Item 3');
+probe('first', { left: 20, top: 100, width: 100, height: 50 }, 'Item 1');
+probe('second', { left: 200, top: 100, width: 100, height: 50 }, 'Item 2');
+console.log('ready');
+)JS";
+
+constexpr char kPlayButton[] = R"JS(
+probe('play', { left: 40, top: 100, width: 200, height: 120 }, 'Play', true);
+console.log('ready');
+)JS";
+
+constexpr char kBigProbe[] = R"JS(
+probe('pad', { left: 0, top: 200, width: 390, height: 400 }, 'Pad');
+console.log('ready');
+)JS";
+
+// Pages waiting for an answer give up after a while.
+constexpr char kAlert[] = R"JS(
+var unanswered = setTimeout(function () { console.log('no answer'); }, 30000);
+vexa.bridge.exec('nativeUI', 'alert', [null, ['The note was saved.', vexa.bridge.callbackId(function () {
+    clearTimeout(unanswered);
+    console.log('closed');
+}), 'Saved', 'Fine']]);
+console.log('ready');
+)JS";
+
+constexpr char kPlainPage[] = R"JS(
+console.log('ready');
+)JS";
+
+constexpr char kRecording[] = R"JS(
+var unanswered = setTimeout(function () { console.log('no answer'); }, 30000);
+vexa.bridge.exec('audio', 'RecorderExecMethod', ['record', ['take', vexa.bridge.callbackId(function (path) {
+    clearTimeout(unanswered);
+    console.log('recorded');
+}, function (error) {
+    clearTimeout(unanswered);
+    console.log('refused: ' + error.message);
+}), { format: 'wav' }]]);
+setTimeout(function () { vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop', ['take']]); }, 300);
+console.log('ready');
+)JS";
+
+struct UserCase {
+    char const* label;
+    char const* page;
+    // The manifest's device entry without "user".
+    char const* device;
+    char const* steps;
+    int status;
+    char const* out;
+    // Part of stderr; when empty, stderr names no step.
+    char const* err;
+};
+
+// A page's console lines reach the host as messages, so what the user says next waits for them.
+// The first wait is long: a loaded machine may take many seconds to start the page engine.
+UserCase const kCases[] = {
+    { "a text, tapped at its middle twice", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": "Play", "taps": 2}])", 0,
+        "ready\nplay tap 100,60\nplay tap 100,60\n", "" },
+    { "a trailing star and an index, top to bottom then left to right", kThreeItems, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": "Item*", "index": 2}, {"tap": "Item*", "index": 3}, {"tap": "Item*"}])", 0,
+        "ready\nsecond tap\nthird tap\nsecond tap\n", "" },
+    { "a window point, a long press and a swipe", kBigProbe, "{}",
+        R"([{"timeout": 60, "until": "Pad", "tap": [195, 400]}, {"longPress": "Pad", "seconds": 1},
+            {"swipe": [300, 400, 100, 450], "seconds": 0.3}, {"until": {"printed": "pad swipe -200,50"}, "say": "done"}])",
+        0, "ready\npad tap\npad press\npad swipe -200,50\ndone\n", "" },
+    { "an alert's button, waited for by its controller, then gone", kAlert, "{}",
+        R"([{"timeout": 60, "until": {"screen": "UIAlertController"}, "tap": "Fine"}, {"until": {"printed": "closed"}, "say": "heard"},
+            {"until": {"gone": "Fine"}, "say": "no alert"}])",
+        0, "ready\nclosed\nheard\nno alert\n", "" },
+    { "a prompt the user answers", kRecording, R"({"permissions": {"microphone": {"ask": "user"}}})",
+        R"([{"timeout": 60, "until": {"prompt": "microphone"}, "answer": "microphone", "with": "denied"}])", 0, "ready\nrefused: unauthorized\n", "" },
+    { "a permission decided already shows no prompt", kRecording, R"({"permissions": {"microphone": "denied"}})",
+        R"([{"timeout": 60, "until": {"printed": "refused: unauthorized"}, "say": "seen"}, {"answer": "microphone", "with": "authorized"}])", 3,
+        "ready\nrefused: unauthorized\nseen\n", "vexa-shell: user step 2: no \"microphone\" prompt is shown" },
+    { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
+        "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
+    { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
+        "vexa-shell: user step 2: no shown view has the text \"Stop\"" },
+    { "a wait that times out", kPlayButton, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "loaded"}, {"after": 0.1, "until": "Pause", "timeout": 0.5, "say": "never"}])", 3,
+        "ready\nloaded\n", "vexa-shell: user step 2: timed out after 0.5 s waiting for the text \"Pause\"" },
+};
+
+class ScriptedUserRun : public hosttest::HostRun, public ::testing::WithParamInterface<UserCase> {
+protected:
+    ScriptedUserRun() { shell = hosttest::kTestShellPath; }
+
+    std::filesystem::path writeUserApp(UserCase const& row)
+    {
+        auto folder = writeApp(std::string(kProbes) + row.page, "host.user", "{}");
+        auto& files = foundation::NSFileManager::defaultManager();
+        std::string device = row.device;
+        device.insert(device.size() - 1, std::string(device.size() > 2 ? ", " : "") + "\"user\": \"user.json\"");
+        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+            R"({"id": "host.user", "launch": "index.js", "components": {"probe": "HostTestProbe"},)"
+            R"( "plugins": {"nativeUI": "TGNativeUI", "audio": "TGAudio"}, "device": )"
+                + device + "}"));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", row.steps));
+        return folder;
+    }
+};
+
+TEST_P(ScriptedUserRun, DoesItsStepsOrEndsTheRunNamingTheOneItCannotDo)
+{
+    auto const& row = GetParam();
+    auto const result = run(writeUserApp(row), { "--timeout", "60" });
+    EXPECT_EQ(result.status, row.status) << result.out << result.err;
+    EXPECT_EQ(result.out, row.out) << result.err;
+    if (*row.err)
+        EXPECT_THAT(result.err, HasSubstr(row.err));
+    else
+        EXPECT_THAT(result.err, Not(HasSubstr("user step")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScriptedUserRun, ::testing::ValuesIn(kCases), [](auto const& info) {
+    std::string name = info.param.label;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+});
+
+class UserSetUp : public hosttest::HostRun { };
+
+// The user's file and folders are checked before anything runs; the options replace the
+// manifest's, from the working directory.
+TEST_F(UserSetUp, ABadStepOrAMissingFolderFailsTheSetUpNamingIt)
+{
+    auto app = writeApp("console.log('ran');", "host.setup", "{}");
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeFileAtomically(scratch / "bad.json", R"([{"say": "a"}, {"tap": "A", "swipe": [0, 0, 1, 1]}])"));
+    auto const badStep = run(app, { "--user", (scratch / "bad.json").string() });
+    EXPECT_EQ(badStep.status, 2);
+    EXPECT_THAT(badStep.err, HasSubstr("user step 2: one action a step"));
+    EXPECT_EQ(badStep.out, "");
+
+    auto const noFolder = run(app, { "--photos", (scratch / "nowhere").string() });
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_THAT(noFolder.err, HasSubstr("photos"));
+    EXPECT_THAT(noFolder.err, HasSubstr("nowhere"));
+
+    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json", R"({"id": "host.setup", "launch": "index.js", "device": {"os": 30}})"));
+    auto const badEntry = run(app);
+    EXPECT_EQ(badEntry.status, 2);
+    EXPECT_THAT(badEntry.err, HasSubstr("\"os\""));
+}
+
+}
+
+namespace {
+
+class CaptureExample : public hosttest::HostRun { };
+
+// The example replays alone: its device's user answers the page's question.
+TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
+{
+    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "Asking: Take a photo of the sunset?\n"
+                          "The user reads the question.\n"
+                          "Answer: Take a photo\n"
+                          "The user puts the phone away.\n");
+}
+
+}

@@ -1,0 +1,145 @@
+#include "runtime/app/app_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using foundation::PermissionStatus;
+using runtime::AppDeviceEntry;
+
+foundation::ErrorOr<runtime::AppManifest> withDevice(std::string const& device)
+{
+    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": )" + device + "}");
+}
+
+TEST(DeviceEntry, AbsentGivesTodaysPhoneAskingForEveryPermission)
+{
+    auto manifest = runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js"})");
+    ASSERT_TRUE(manifest);
+    auto const& device = manifest->device;
+    EXPECT_FALSE(device.screen);
+    EXPECT_EQ(device.idiom, AppDeviceEntry::Idiom::phone);
+    EXPECT_EQ(device.os, 17);
+    EXPECT_TRUE(device.notch);
+    EXPECT_EQ(device.microphoneTone, 440);
+    EXPECT_TRUE(device.photos.empty() && device.camera.empty() && device.user.empty() && device.microphoneFile.empty());
+    ASSERT_EQ(device.permissions.size(), 3u);
+    for (auto const& [name, permission] : device.permissions) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(permission.status, PermissionStatus::notDetermined);
+        EXPECT_EQ(permission.ask.answer, PermissionStatus::authorized);
+        EXPECT_EQ(permission.ask.afterSeconds, 0.5);
+        EXPECT_FALSE(permission.ask.byUser);
+    }
+}
+
+struct Accepted {
+    char const* label;
+    char const* device;
+    std::function<void(AppDeviceEntry const&)> check;
+};
+
+TEST(DeviceEntry, ReadsEachKey)
+{
+    Accepted const cases[] = {
+        { "screen", R"({"screen": [820, 1180.5, 2]})",
+            [](AppDeviceEntry const& d) {
+                ASSERT_TRUE(d.screen);
+                EXPECT_EQ(d.screen->width, 820);
+                EXPECT_EQ(d.screen->height, 1180.5);
+                EXPECT_EQ(d.screen->scale, 2);
+            } },
+        { "pad, an old system without a notch", R"({"idiom": "pad", "os": 6, "notch": false})",
+            [](AppDeviceEntry const& d) {
+                EXPECT_EQ(d.idiom, AppDeviceEntry::Idiom::pad);
+                EXPECT_EQ(d.os, 6);
+                EXPECT_FALSE(d.notch);
+            } },
+        { "newest system", R"({"os": 18})", [](AppDeviceEntry const& d) { EXPECT_EQ(d.os, 18); } },
+        { "decided permissions", R"({"permissions": {"photos": "limited", "camera": "denied", "microphone": "restricted"}})",
+            [](AppDeviceEntry const& d) {
+                EXPECT_EQ(d.permissions.at("photos").status, PermissionStatus::limited);
+                EXPECT_EQ(d.permissions.at("camera").status, PermissionStatus::denied);
+                EXPECT_EQ(d.permissions.at("microphone").status, PermissionStatus::restricted);
+            } },
+        { "asked permissions", R"({"permissions": {"photos": {"ask": "limited", "after": 0}, "camera": {"ask": "user"}}})",
+            [](AppDeviceEntry const& d) {
+                auto const& photos = d.permissions.at("photos");
+                EXPECT_EQ(photos.status, PermissionStatus::notDetermined);
+                EXPECT_EQ(photos.ask.answer, PermissionStatus::limited);
+                EXPECT_EQ(photos.ask.afterSeconds, 0);
+                EXPECT_TRUE(d.permissions.at("camera").ask.byUser);
+                EXPECT_EQ(d.permissions.at("camera").ask.afterSeconds, 0.5) << "the default delay kept";
+                EXPECT_EQ(d.permissions.at("microphone").ask.answer, PermissionStatus::authorized) << "the default kept";
+            } },
+        { "folders normalised inside the app", R"({"photos": "./device/photos/", "camera": "device/x/../camera", "user": "u.json"})",
+            [](AppDeviceEntry const& d) {
+                EXPECT_EQ(d.photos, "device/photos/");
+                EXPECT_EQ(d.camera, "device/camera");
+                EXPECT_EQ(d.user, "u.json");
+            } },
+        { "microphone tone", R"({"microphone": {"tone": 1000}})", [](AppDeviceEntry const& d) { EXPECT_EQ(d.microphoneTone, 1000); } },
+        { "microphone file", R"({"microphone": {"file": "device/voice.wav"}})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.microphoneFile, "device/voice.wav"); } },
+        { "null", "null", [](AppDeviceEntry const& d) { EXPECT_EQ(d.os, 17); } },
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.label);
+        auto manifest = withDevice(row.device);
+        ASSERT_TRUE(manifest) << manifest.error().message;
+        row.check(manifest->device);
+    }
+}
+
+struct Refused {
+    char const* device;
+    // What the message names.
+    char const* names;
+};
+
+TEST(DeviceEntry, RefusesUnknownKeysAndBadValuesNamingThem)
+{
+    Refused const cases[] = {
+        { "[]", "not an object" },
+        { R"({"screens": [1, 2, 3]})", "\"screens\"" },
+        { R"({"screen": [390, 844]})", "\"screen\"" },
+        { R"({"screen": [390, 0, 3]})", "\"screen\"" },
+        { R"({"screen": [390, "844", 3]})", "\"screen\"" },
+        { R"({"idiom": "watch"})", "\"idiom\"" },
+        { R"({"os": 5})", "\"os\"" },
+        { R"({"os": 19})", "\"os\"" },
+        { R"({"os": 17.5})", "\"os\"" },
+        { R"({"notch": 1})", "\"notch\"" },
+        { R"({"permissions": []})", "\"permissions\"" },
+        { R"({"permissions": {"contacts": "denied"}})", "\"contacts\"" },
+        { R"({"permissions": {"camera": "limited"}})", "\"camera\"" },
+        { R"({"permissions": {"camera": "maybe"}})", "\"maybe\"" },
+        { R"({"permissions": {"photos": {"ask": "restricted"}}})", "\"ask\"" },
+        { R"({"permissions": {"microphone": {"ask": "limited"}}})", "\"ask\"" },
+        { R"({"permissions": {"photos": {"ask": "denied", "after": -1}}})", "\"after\"" },
+        { R"({"permissions": {"photos": {"ask": "denied", "when": 1}}})", "\"when\"" },
+        { R"({"permissions": {"photos": 3}})", "\"photos\"" },
+        { R"({"microphone": {"tone": 0}})", "\"tone\"" },
+        { R"({"microphone": {"tone": 440, "file": "a.wav"}})", "\"microphone\"" },
+        { R"({"microphone": {"voice": 1}})", "\"voice\"" },
+        { R"({"microphone": {"file": "../a.wav"}})", "\"file\"" },
+        { R"({"photos": "../elsewhere"})", "\"photos\"" },
+        { R"({"camera": "/tmp/camera"})", "\"camera\"" },
+        { R"({"user": ""})", "\"user\"" },
+        { R"({"user": 3})", "\"user\"" },
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.device);
+        auto manifest = withDevice(row.device);
+        ASSERT_FALSE(manifest);
+        EXPECT_EQ(manifest.error().domain, runtime::kManifestErrorDomain);
+        EXPECT_EQ(manifest.error().code, runtime::kManifestInvalid);
+        EXPECT_NE(manifest.error().message.find("device"), std::string::npos) << manifest.error().message;
+        EXPECT_NE(manifest.error().message.find(row.names), std::string::npos) << manifest.error().message;
+    }
+}
+
+}
