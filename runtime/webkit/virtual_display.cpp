@@ -18,6 +18,9 @@ namespace runtime::webkit {
 
 namespace {
 
+// What tells the browser engine's page processes to paint on the CPU.
+constexpr char kCpuPainting[] = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+
 foundation::Error displayError(std::string message) { return foundation::Error { "VirtualDisplayErrorDomain", 1, std::move(message) }; }
 
 }
@@ -63,12 +66,19 @@ foundation::ErrorOr<std::unique_ptr<VirtualDisplay>> VirtualDisplay::startIfNeed
         return displayError("Xvfb did not start");
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
-    return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(server));
+    // The server has no GPU: its GL is a software rasterizer, through which the engine's GPU
+    // painting costs several times the CPU's, and pages opened together wait on each other's.
+    bool const cpuPainting = !std::getenv(kCpuPainting);
+    if (cpuPainting)
+        setenv(kCpuPainting, "1", 1);
+    return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(server, cpuPainting));
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
     unsetenv("DISPLAY");
+    if (m_cpuPainting)
+        unsetenv(kCpuPainting);
     kill(m_server, SIGTERM);
     while (waitpid(m_server, nullptr, 0) < 0 && errno == EINTR) { }
 }

@@ -2,7 +2,8 @@
 
 // A display for offscreen web views in a process that has none: an X server of its own (Xvfb),
 // started on a free display number and stopped with this object. While it runs, DISPLAY names
-// it for the whole process (and for the browser engine's own processes).
+// it for the whole process (and for the browser engine's own processes), and those processes
+// paint on the CPU, as the server has no GPU (unless the environment chose otherwise).
 
 #include "platform/foundation/error.h"
 
@@ -20,9 +21,11 @@ public:
     VirtualDisplay& operator=(VirtualDisplay const&) = delete;
 
 private:
-    explicit VirtualDisplay(pid_t server) : m_server(server) { }
+    VirtualDisplay(pid_t server, bool cpuPainting) : m_server(server), m_cpuPainting(cpuPainting) { }
 
     pid_t m_server;
+    // The CPU painting is ours to take back.
+    bool m_cpuPainting;
 };
 
 }
