@@ -7,6 +7,8 @@
 #include <libexif/exif-data.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,6 +17,11 @@ namespace {
 
 constexpr char kJPEGErrorDomain[] = "TGZJPEGErrorDomain";
 constexpr std::size_t kFirstOutputBytes = 64 * 1024;
+// The file is read in pieces of this size: a few reads for a photo, and little memory.
+constexpr std::size_t kFileBufferBytes = 64 * 1024;
+// As TurboJPEG limits them, so that a crafted progressive file cannot take minutes.
+constexpr int kMaxScans = 500;
+constexpr std::uint8_t kExifHeader[] = { 'E', 'x', 'i', 'f', 0, 0 };
 
 struct TurboCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -157,6 +164,62 @@ bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, VectorDestinat
     return true;
 }
 
+void limitScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
+
+// As compressRows, plain C values only in these frames. The header with the EXIF segment kept.
+bool readHeader(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_mgr& progress, std::FILE* file)
+{
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = leaveJpeg;
+    errors.base.output_message = ignoreJpegMessage;
+    if (setjmp(errors.escape))
+        return false;
+    jpeg_create_decompress(&info);
+    progress.progress_monitor = limitScans;
+    info.progress = &progress;
+    jpeg_stdio_src(&info, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    return true;
+}
+
+// A damaged tail only warns, as it does from the bytes.
+bool readRows(jpeg_decompress_struct& info, JpegErrors& errors, std::uint8_t* pixels, std::size_t stride)
+{
+    if (setjmp(errors.escape))
+        return false;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + info.output_scanline * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+TGZTransform orientationOf(jpeg_decompress_struct const& info)
+{
+    for (auto* marker = info.marker_list; marker; marker = marker->next) {
+        std::span<std::uint8_t const> const data(marker->data, marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && data.size() >= sizeof kExifHeader
+            && std::equal(std::begin(kExifHeader), std::end(kExifHeader), data.begin()))
+            return orientationOf(data);
+    }
+    return TGZTransform::identity;
+}
+
+struct Decompressor {
+    jpeg_decompress_struct info {};
+    JpegErrors errors {};
+    jpeg_progress_mgr progress {};
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+};
+
 }
 
 std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> bytes)
@@ -199,6 +262,32 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
         && tjGetErrorCode(turbo.get()) != TJERR_WARNING)
         return jpegDecodeError(tjGetErrorStr2(turbo.get()));
     return bitmap;
+}
+
+foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uint64_t maxPixels)
+{
+    std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
+    Decompressor decompressor;
+    auto& info = decompressor.info;
+    if (!readHeader(info, decompressor.errors, decompressor.progress, file))
+        return jpegDecodeError("not a JPEG");
+    TGZJPEGFromFile decoded;
+    auto& bitmap = decoded.bitmap;
+    bitmap.width = static_cast<int>(info.image_width);
+    bitmap.height = static_cast<int>(info.image_height);
+    bitmap.channels = 4;
+    if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
+        return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
+    decoded.orientation = orientationOf(info);
+    TGZAllocatePixels(bitmap);
+    if (!readRows(info, decompressor.errors, bitmap.pixels.data(), bitmap.stride())) {
+        if (info.input_scan_number > kMaxScans)
+            return jpegDecodeError("more than " + std::to_string(kMaxScans) + " scans");
+        char message[JMSG_LENGTH_MAX] {};
+        decompressor.errors.base.format_message(reinterpret_cast<j_common_ptr>(&info), message);
+        return jpegDecodeError(message);
+    }
+    return decoded;
 }
 
 std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)

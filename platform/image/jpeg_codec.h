@@ -8,6 +8,7 @@
 #include "platform/foundation/error.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,6 +27,17 @@ std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> byt
 // before allocating, when that scale gives more than maxPixels pixels.
 foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
     std::uint64_t maxPixels, int channels = 3);
+
+struct TGZJPEGFromFile {
+    TGZBitmap bitmap;
+    TGZTransform orientation { TGZTransform::identity };
+};
+
+// The whole picture of a file open at its start, straight to opaque RGBA, as TGZDecodeJPEG
+// gives it from the file's bytes. The file is decoded as it is read, through a small buffer,
+// and never held whole; the EXIF orientation is read from its segment on the way. A failed
+// read ends the file there, as a damaged tail does: the caller asks the file for its error.
+foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE*, std::uint64_t maxPixels);
 
 // Quality 1 to 100, chroma halved both ways. RGBA is laid on black, as dropping the alpha of
 // premultiplied colours does. The rows are read from the bitmap itself: only a row with

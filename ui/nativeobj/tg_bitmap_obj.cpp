@@ -127,12 +127,12 @@ TGBitmapObj::Loaded TGBitmapObj::readFile(Path const& path, int scale)
     auto file = existingVariant(path, scale);
     if (!file)
         return loaded;
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(*file);
-    if (!bytes)
+    auto read = image::decodeFile(*file);
+    if (!read)
         return loaded;
     loaded.path = *file;
-    loaded.type = contentTypeForImageData(*bytes);
-    auto decoded = image::decode(*bytes);
+    loaded.type = contentTypeForImageData(read->head);
+    auto& decoded = read->bitmap;
     // A name's "@2x" gives the image its scale, as the platform reads files.
     auto const stem = file->stem().string();
     CGFloat const imageScale = stem.ends_with("@3x") ? 3 : stem.ends_with("@2x") ? 2 : 1;
