@@ -16,6 +16,8 @@ namespace image {
 namespace {
 
 constexpr std::size_t kHeadBytes = 16;
+// A file is read in pieces of this size: a few reads for a photo, and little memory.
+constexpr std::size_t kFileBufferBytes = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -85,8 +87,10 @@ foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::
 
 std::optional<DecodedFile> decodeFile(std::filesystem::path const& path, std::uint64_t maxPixels)
 {
+    // Before the file, which uses it until it is closed.
+    std::vector<char> buffer(kFileBufferBytes);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
-    if (!file)
+    if (!file || std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size()) != 0)
         return std::nullopt;
     std::vector<std::uint8_t> head(kHeadBytes);
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));

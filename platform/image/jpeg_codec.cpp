@@ -16,9 +16,7 @@
 namespace {
 
 constexpr char kJPEGErrorDomain[] = "TGZJPEGErrorDomain";
-constexpr std::size_t kFirstOutputBytes = 64 * 1024;
-// The file is read in pieces of this size: a few reads for a photo, and little memory.
-constexpr std::size_t kFileBufferBytes = 64 * 1024;
+constexpr std::size_t kOutputPieceBytes = 64 * 1024;
 // As TurboJPEG limits them, so that a crafted progressive file cannot take minutes.
 constexpr int kMaxScans = 500;
 constexpr std::uint8_t kExifHeader[] = { 'E', 'x', 'i', 'f', 0, 0 };
@@ -64,45 +62,51 @@ struct JpegErrors {
 
 void ignoreJpegMessage(j_common_ptr) { }
 
-// The encoder's output, straight into a vector that doubles as it fills.
-struct VectorDestination {
+// The encoder's output in pieces of one buffer, each handed to the sink as it fills.
+struct SinkDestination {
     jpeg_destination_mgr base;
-    std::vector<std::uint8_t>* bytes;
+    TGZByteSink const* sink;
+    std::uint8_t* piece;
 };
 
-VectorDestination& destinationOf(j_compress_ptr info) { return *reinterpret_cast<VectorDestination*>(info->dest); }
+SinkDestination& destinationOf(j_compress_ptr info) { return *reinterpret_cast<SinkDestination*>(info->dest); }
 
-void startBytes(j_compress_ptr info)
+void startPiece(j_compress_ptr info)
 {
     auto& destination = destinationOf(info);
-    destination.base.next_output_byte = destination.bytes->data();
-    destination.base.free_in_buffer = destination.bytes->size();
+    destination.base.next_output_byte = destination.piece;
+    destination.base.free_in_buffer = kOutputPieceBytes;
 }
 
-// Called with the whole buffer full.
-boolean moreBytes(j_compress_ptr info)
+// Nothing the sink throws may cross libjpeg's frames; a sink that fails ends the encoding.
+void handOn(j_compress_ptr info, std::size_t size)
 {
     auto& destination = destinationOf(info);
-    std::size_t const used = destination.bytes->size();
-    bool grown = true;
+    bool written = false;
     try {
-        destination.bytes->resize(used * 2);
+        written = (*destination.sink)(std::span<std::uint8_t const>(destination.piece, size));
     } catch (std::bad_alloc const&) {
-        grown = false;
+        written = false;
     }
-    if (!grown) {
-        info->err->msg_code = JERR_OUT_OF_MEMORY;
+    if (!written) {
+        info->err->msg_code = JERR_FILE_WRITE;
         info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
     }
-    destination.base.next_output_byte = destination.bytes->data() + used;
-    destination.base.free_in_buffer = destination.bytes->size() - used;
+}
+
+// Called with the whole piece full.
+boolean nextPiece(j_compress_ptr info)
+{
+    handOn(info, kOutputPieceBytes);
+    startPiece(info);
     return TRUE;
 }
 
-void endBytes(j_compress_ptr info)
+void lastPiece(j_compress_ptr info)
 {
-    auto& destination = destinationOf(info);
-    destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
+    std::size_t const used = kOutputPieceBytes - destinationOf(info).base.free_in_buffer;
+    if (used > 0)
+        handOn(info, used);
 }
 
 bool isOpaque(std::uint8_t const* row, int width)
@@ -118,7 +122,7 @@ bool isOpaque(std::uint8_t const* row, int width)
 // libjpeg's colour conversion skips the fourth byte of RGBA; a row with transparency is laid
 // on black into `laidOnBlack` first. Only plain C values live in this frame, which libjpeg's
 // errors leave by longjmp.
-bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, VectorDestination& destination, TGZBitmap const& bitmap,
+bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, SinkDestination& destination, TGZBitmap const& bitmap,
     int quality, std::uint8_t* laidOnBlack)
 {
     info.err = jpeg_std_error(&errors.base);
@@ -266,7 +270,6 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
 
 foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uint64_t maxPixels)
 {
-    std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
     Decompressor decompressor;
     auto& info = decompressor.info;
     if (!readHeader(info, decompressor.errors, decompressor.progress, file))
@@ -290,16 +293,26 @@ foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uin
     return decoded;
 }
 
-std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
+bool TGZWriteJPEG(TGZBitmap const& bitmap, int quality, TGZByteSink const& sink)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != bitmap.stride() * bitmap.height)
-        return std::nullopt;
+        return false;
     std::vector<std::uint8_t> laidOnBlack(bitmap.hasAlpha() ? bitmap.stride() : 0);
-    std::vector<std::uint8_t> bytes(kFirstOutputBytes);
-    VectorDestination destination { { nullptr, 0, startBytes, moreBytes, endBytes }, &bytes };
+    std::vector<std::uint8_t> piece(kOutputPieceBytes);
+    SinkDestination destination { { nullptr, 0, startPiece, nextPiece, lastPiece }, &sink, piece.data() };
     jpeg_compress_struct info {};
     JpegErrors errors {};
-    if (!compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data()))
+    return compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data());
+}
+
+std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
+{
+    std::vector<std::uint8_t> bytes;
+    bool const written = TGZWriteJPEG(bitmap, quality, [&bytes](std::span<std::uint8_t const> piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!written)
         return std::nullopt;
     return bytes;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,3 +44,10 @@ foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE*, std::uint64_t
 // premultiplied colours does. The rows are read from the bitmap itself: only a row with
 // transparency is copied, to be laid on black.
 std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality);
+
+// Where an encoding goes as it is made; false stops it, and the encoding fails.
+using TGZByteSink = std::function<bool(std::span<std::uint8_t const>)>;
+
+// The same file handed to the sink piece by piece (up to 64 KiB each) as it is made, so that
+// it need not be held whole.
+bool TGZWriteJPEG(TGZBitmap const&, int quality, TGZByteSink const&);
