@@ -205,7 +205,12 @@ public:
     static constexpr std::size_t kRecordedContentOperations = 64;
     std::deque<ContentOperation> const& contentOperations() const { return m_contentOperations; }
     void setSoftinputTemporary(foundation::Value options);
-    void updateSubNViews(foundation::Value views);
+    // "updateSubNViews:": each description {"id": script id, "styles", "tags"} whose drawn view
+    // the frame keeps (allSubNViews, found by that id) restyles the view (setOptions:, then laid
+    // out again) and draws its items (native_view_draw_list.h) with what the view's context
+    // names, inputs answering the frame's opener or else the frame. Other entries, and ids of
+    // views the frame does not keep, change nothing.
+    void updateSubNViews(foundation::Value const& views);
     // Style sheets and preload scripts reach the page at each load, before its own scripts.
     void setCssText(std::string css);
     // A script path of the app; a file that cannot be read adds nothing.

@@ -1,13 +1,16 @@
-// A frame's content: style sheets and preload scripts, loading and history, interception, pull
-// to refresh and child layout.
+// A frame's content: its drawn sub-views, style sheets and preload scripts, loading and history,
+// interception, pull to refresh and child layout.
 
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/url_pattern.h"
 #include "runtime/web/tmb_web_engine.h"
+#include "runtime/window/native_view_draw_list.h"
+#include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_frame_notifications.h"
 
 namespace {
@@ -16,6 +19,23 @@ std::string fileText(std::filesystem::path const& path)
 {
     auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// For a view whose context is gone or names nothing: rectangles and plain text still draw.
+class NoDrawListSources final : public runtime::window::DrawListSources {
+public:
+    std::optional<std::string> filePath(std::string const&) const override { return std::nullopt; }
+    Ref<uikit::UIImage> bitmapImage(std::string const&) const override { return nullptr; }
+    std::optional<std::string> fontFamily(std::string const&) const override { return std::nullopt; }
+};
+
+Ref<TGNativeView> drawnSubNViewNamed(std::vector<Ref<uikit::UIView>> const& views, std::string const& jsId)
+{
+    for (auto const& kept : views) {
+        if (auto view = objc::ref_cast<TGNativeView>(kept); view && view->viewName() == jsId)
+            return view;
+    }
+    return nullptr;
 }
 
 }
@@ -29,7 +49,30 @@ void TMBCoreAppFrame::record(std::string name, foundation::Value argument)
 
 void TMBCoreAppFrame::setSoftinputTemporary(foundation::Value options) { record("setSoftinputTemporary", std::move(options)); }
 
-void TMBCoreAppFrame::updateSubNViews(foundation::Value views) { record("updateSubNViews", std::move(views)); }
+void TMBCoreAppFrame::updateSubNViews(foundation::Value const& views)
+{
+    if (!views.isArray())
+        return;
+    auto const opener = this->opener();
+    std::string const drawingPage = opener ? opener->frameID() : frameID();
+    NoDrawListSources const unnamed;
+    for (auto const& description : views.asArray()) {
+        auto const& jsId = description[g_tmb_string_id];
+        if (!jsId.isString() || jsId.asString().empty())
+            continue;
+        auto view = drawnSubNViewNamed(allSubNViews(), jsId.asString());
+        if (!view)
+            continue;
+        if (auto const& styles = description[g_tmb_string_styles]; styles.isDictionary()) {
+            view->setOptions(styles.asDictionary());
+            layoutNView(view);
+        }
+        // The plugin that made the view answers what its items name, as when it draws them.
+        auto const context = view->context();
+        auto const* sources = dynamic_cast<runtime::window::DrawListSources const*>(context.get());
+        runtime::window::drawList(description["tags"], *view, drawingPage, sources ? *sources : unnamed);
+    }
+}
 
 void TMBCoreAppFrame::applyUserContent() { m_webEngine->setUserContent(m_styleSheets, m_preloadScripts); }
 

@@ -99,6 +99,14 @@ Screen const kScreens[] = {
             EXPECT_LT(testsupport::greenOf(shot.at(12, 748)), 0xF0) << "the band from 720 to 752";
             EXPECT_GT(shot.count(0, 720, 390, 752, isDarkInk), 300) << "March 5 2024 on it";
         } },
+    { "Run 8: a card drawn into a sub-view of the window. Run again for the next screen.\n",
+        [](Shot const& shot) {
+            EXPECT_TRUE(isColour(shot.at(10, 200), 0xFFFFFFFF)) << "the page beside the card";
+            EXPECT_TRUE(isColour(shot.at(30, 200), 0x2E7D32FF)) << std::hex << shot.at(30, 200);
+            EXPECT_GT(shot.count(20, 144, 370, 184, isWhiteInk), 300) << "its title";
+            EXPECT_TRUE(isColour(shot.at(195, 251), 0xFFFFFFFF)) << "the light band, below its text";
+            EXPECT_GT(shot.count(44, 208, 346, 256, isDarkInk), 300) << "its text";
+        } },
 };
 
 TEST_F(HostRun, EachRunOfTheScreensExampleShowsTheNextScreenUnderTheTitleBar)

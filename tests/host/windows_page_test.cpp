@@ -1,5 +1,6 @@
 // A page opens a second window, hears it load, asks about it, runs script in it, and hears it
-// close when that window's own page closes it; a page gives its window a title bar.
+// close when that window's own page closes it; a page gives its window a title bar, and draws
+// into a sub-view of its window through the window.
 
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
@@ -129,6 +130,43 @@ TEST_F(HostRun, WindowIdsWithLoneSurrogatesNameNoWindow)
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "windows 2 true\n");
+}
+
+constexpr char kSubViewPage[] = R"(
+function obj(action, args) { vexa.bridge.exec('NativeObj', action, args); }
+function ui(action, P) { vexa.bridge.exec('UI', 'execMethod', ['UI', action, P]); }
+var self = 'host.windows.sub';
+// A 2 x 2 PNG, all red.
+var red = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR42mP4z8DwH4QZYAwAR8oH+Rq28akAAAAASUVORK5CYII=';
+obj('crateSubNViews', [{ id: 'card', styles: { left: 20, top: 100, width: 200, height: 120 } }]);
+obj('Bitmap', ['pic', 'picture']);
+obj('loadBase64Data', ['pic', red, vexa.bridge.callbackId(function () {
+    ui('updateSubNViews', [self, [[{ id: 'nobody', tags: [{ tag: 'rect', color: '#0000FF' }] }, { id: 'card', styles: { left: 20, top: 150, width: 200, height: 120 }, tags: [
+        { tag: 'rect', position: { left: 0, top: 0, width: 200, height: 120 }, color: '#00FF00' },
+        { tag: 'font', text: 'Drawn', position: { left: 0, top: 0, width: 120, height: 60 }, textStyles: { size: 32, weight: 'bold' } },
+        { tag: 'img', src: { __id__: 'pic' }, position: { left: 150, top: 70, width: 40, height: 40 } }
+    ] }]]]);
+    setTimeout(function () { vexa.host.exit(0); }, 0);
+})]);
+)";
+
+TEST_F(HostRun, APageDrawsIntoASubViewOfItsWindowThroughTheWindow)
+{
+    auto const file = scratch / "sub.png";
+    auto const result = run(writeApp(kSubViewPage, "host.windows.sub", R"({"NativeObj": "TGNativeObj", "UI": "TGUI"})"),
+        { "--screenshot", file.string() });
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    auto shot = uikit::UIImage::imageWithContentsOfFile(file.string());
+    ASSERT_TRUE(shot);
+    // In points, at the screen's scale of 3: the view moved down to 150 and holds its items.
+    testsupport::PointPicture const sub(*shot, 3);
+    EXPECT_TRUE(testsupport::isColour(sub.at(100, 120), 0xFFFFFFFFu)) << "the page where the view was: " << std::hex << sub.at(100, 120);
+    EXPECT_TRUE(testsupport::isColour(sub.at(212, 265), 0x00FF00FFu)) << std::hex << sub.at(212, 265);
+    EXPECT_TRUE(testsupport::isColour(sub.at(25, 265), 0x00FF00FFu)) << "the view's own left edge";
+    EXPECT_GT(sub.count(20, 150, 140, 210, testsupport::isDarkInk), 300) << "Drawn";
+    EXPECT_TRUE(testsupport::isColour(sub.at(190, 240), 0xFF0000FFu)) << "the bitmap: " << std::hex << sub.at(190, 240);
+    EXPECT_EQ(sub.count(0, 0, 390, 844, [](std::uint32_t p) { return testsupport::isColour(p, 0x0000FFFFu); }), 0)
+        << "nothing for an id the window does not keep";
 }
 
 }

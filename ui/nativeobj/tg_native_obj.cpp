@@ -8,7 +8,6 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/ids/tg_object.h"
-#include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
@@ -111,8 +110,6 @@ Ref<TGNativeView> TGNativeObj::drawnView(std::optional<std::string> const& viewI
     return objc::ref_cast<TGNativeView>(nativeView(viewId));
 }
 
-Value::Dictionary TGNativeObj::optionsWithJSexecWebviewId(std::string const& webviewId) const { return { { "_A", webviewId } }; }
-
 std::string TGNativeObj::drawingPage(std::string const& frameId, std::string const& caller) const
 {
     auto stack = appWindow();
@@ -127,12 +124,6 @@ std::string TGNativeObj::baseURL() const
     return frame ? frame->baseURL() : std::string();
 }
 
-std::optional<std::string> TGNativeObj::mappedPath(std::string const& scriptPath) const
-{
-    auto path = JTPathUtil::h5Path2SysPath(scriptPath, baseURL(), pathContext());
-    return path ? std::optional(path->string()) : std::nullopt;
-}
-
 Ref<TGNativeView> TGNativeObj::makeView(std::optional<std::string> const& jsId, std::string const& viewId, Value const& styles,
     Value const& items, std::optional<std::string> const& type, std::string const& webviewId)
 {
@@ -144,8 +135,7 @@ Ref<TGNativeView> TGNativeObj::makeView(std::optional<std::string> const& jsId, 
         copy.set(std::string(g_tmb_string_baseURL), baseURL());
     auto view = stack->createNativeViewById(viewId, jsId, std::move(copy), type);
     view->setContext(Ref<NSObject>(this));
-    if (items.isArray())
-        draw(items, *view, optionsWithJSexecWebviewId(webviewId));
+    runtime::window::drawList(items, *view, webviewId, *this);
     return view;
 }
 
@@ -175,8 +165,7 @@ void TGNativeObj::Navigationbar(Method m)
     auto bar = stack->createNavigationbarById(*viewId, copy, *frameId, Ref<NSObject>(this));
     bar->setContext(Ref<NSObject>(this));
     auto frame = stack->getFrameByID(*frameId);
-    if (copy["tags"].isArray())
-        draw(copy["tags"], *bar, optionsWithJSexecWebviewId(drawingPage(*frameId, m->htmlID())));
+    runtime::window::drawList(copy["tags"], *bar, drawingPage(*frameId, m->htmlID()), *this);
     if (frame) {
         frame->appendNView(bar, *viewId);
         stack->layoutNView(bar);
@@ -236,7 +225,7 @@ void TGNativeObj::updateSubNViews(Method m)
         if (!view)
             continue;
         setNativeView(*view, description[g_tmb_string_styles]);
-        draw(description["tags"], *view, optionsWithJSexecWebviewId(m->htmlID()));
+        runtime::window::drawList(description["tags"], *view, m->htmlID(), *this);
     }
 }
 
@@ -281,7 +270,7 @@ void TGNativeObj::view_draw(Method m)
 {
     runtime::CallArguments const args(*m);
     if (auto view = drawnView(args.string(1)))
-        draw(args[2], *view, optionsWithJSexecWebviewId(m->htmlID()));
+        runtime::window::drawList(args[2], *view, m->htmlID(), *this);
 }
 
 void TGNativeObj::drawText(Method m)
@@ -303,7 +292,7 @@ void TGNativeObj::drawTextCall(Method const& m, bool rich)
     Value styles = args[4];
     if (styles.isDictionary())
         styles.set(kWebviewKey, m->htmlID());
-    drawTextIn(*view, args.text(2).value_or(""), rich, args[3], styles, args.identifier(5));
+    runtime::window::drawTextItem(*view, args.text(2).value_or(""), rich, args[3], styles, args.identifier(5), *this);
 }
 
 void TGNativeObj::view_drawRect(Method m)
@@ -317,7 +306,7 @@ void TGNativeObj::drawBitmap(Method m)
 {
     runtime::CallArguments const args(*m);
     if (auto view = drawnView(args.string(1)))
-        drawBitmapIn(*view, args[2], args[3], args[4], args.identifier(5));
+        runtime::window::drawImageItem(*view, args[2], args[3], args[4], args.identifier(5), *this);
 }
 
 void TGNativeObj::drawInput(Method m)

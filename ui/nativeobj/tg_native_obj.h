@@ -4,9 +4,10 @@
 // listened to, animated, closed) and page transitions between two of them, and the page's
 // bitmaps (made, loaded from files or Base64, captured from a frame, saved, read back,
 // recycled). Views live in the app's window stack (runtime/window/tg_native_view.h); the
-// plugin decodes the scripts' arguments, finds views by id and turns draw lists into drawing
-// calls. It answers the windows plugin's view lookups (__getNativeViewById:,
-// __getNativeViewByJSId:) and is the context every view it makes answers scripts through.
+// plugin decodes the scripts' arguments, finds views by id and has draw lists turned into
+// drawing calls (runtime/window/native_view_draw_list.h), answering what they name. It answers
+// the windows plugin's view lookups (__getNativeViewById:, __getNativeViewByJSId:) and is the
+// context every view it makes answers scripts through.
 //
 // Arguments are read by position; an element the script left out reads as null, so an action
 // given too few arguments does what it does for a missing view or a value of the wrong kind:
@@ -29,6 +30,7 @@
 #include "platform/foundation/value.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
+#include "runtime/window/native_view_draw_list.h"
 
 #include <optional>
 #include <string>
@@ -44,7 +46,7 @@ class UIImage;
 class UIView;
 }
 
-class TGNativeObj : public TGPlugin {
+class TGNativeObj : public TGPlugin, public runtime::window::DrawListSources {
     OBJC_CLASS(TGNativeObj, TGPlugin)
 public:
     using Data = Ref<foundation::NSData>;
@@ -115,6 +117,12 @@ public:
     // "genViewWithJSON:".
     Ref<TGNativeView> genViewWithJSON(Value const& json);
 
+    // What its draw lists name, also when a frame draws the views it made: script paths against
+    // the calling frame's base URL, the plugin's bitmaps, and fonts loaded once per file.
+    std::optional<std::string> filePath(std::string const& scriptPath) const override;
+    Ref<uikit::UIImage> bitmapImage(std::string const& bitmapId) const override;
+    std::optional<std::string> fontFamily(std::string const& file) const override;
+
     // Test face.
     std::vector<Ref<TGBitmapObj>> const& bitmapObjs() const { return m_bitmapObjs; }
     std::vector<Ref<TGNVAnimation>> const& NVAnimations() const { return m_NVAnimations; }
@@ -124,22 +132,16 @@ private:
     // Null without an id.
     Ref<TGNativeView> drawnView(std::optional<std::string> const& viewId) const;
     Ref<TMBNView> nativeView(std::optional<std::string> const& viewId) const;
-    // {"_A": the page that draws}: the caller, or for another frame that frame's opener.
-    Value::Dictionary optionsWithJSexecWebviewId(std::string const& webviewId) const;
+    // The page that draws into another frame's views: that frame's opener, else the caller.
     std::string drawingPage(std::string const& frameId, std::string const& caller) const;
     std::string baseURL() const;
-    std::optional<std::string> mappedPath(std::string const& scriptPath) const;
     Ref<TGNativeView> makeView(std::optional<std::string> const& jsId, std::string const& viewId, Value const& styles,
         Value const& items, std::optional<std::string> const& type, std::string const& webviewId);
     void setNativeView(TMBNView& view, Value const& styles);
-    void draw(Value const& items, TGNativeView& view, Value::Dictionary const& options);
     // drawText: and drawRichText:.
     void drawTextCall(Method const& method, bool rich);
     // setImages: and addImages:.
     void setSliderImages(Method const& method, bool append);
-    void drawTextIn(TGNativeView& view, std::string const& text, bool rich, Value const& rect, Value const& styles,
-        std::optional<std::string> drawID);
-    void drawBitmapIn(TGNativeView& view, Value const& source, Value const& sprite, Value const& rect, std::optional<std::string> drawID);
     // Null without an id.
     Ref<TGBitmapObj> bitmapWithId(std::optional<std::string> const& id) const;
 

@@ -40,7 +40,7 @@ Ref<TGNativeView> TGNativeObj::genViewWithJSON(Value const& json)
     if (bitmap)
         view->drawImage(std::nullopt, bitmap->imgObj(), nullptr, nullptr, std::nullopt);
     if (hasText)
-        drawTextIn(*view, *text, false, texts["textRect"], texts["textStyles"], std::nullopt);
+        runtime::window::drawTextItem(*view, *text, false, texts["textRect"], texts["textStyles"], std::nullopt, *this);
     return view;
 }
 

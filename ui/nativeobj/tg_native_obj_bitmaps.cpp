@@ -74,7 +74,7 @@ void TGNativeObj::Bitmap(Method m)
     auto const file = args.string(2);
     std::optional<std::filesystem::path> path;
     if (file) {
-        if (auto mapped = mappedPath(*file))
+        if (auto mapped = filePath(*file))
             path = *mapped;
     }
     auto bitmap = objc::make<TGBitmapObj>()->initWithPath(path);
@@ -94,7 +94,7 @@ void TGNativeObj::load(Method m)
     auto bitmap = bitmapWithId(id);
     if (!bitmap)
         return;
-    auto path = mappedPath(*file);
+    auto path = filePath(*file);
     if (!path)
         return toErrorCallback(callbackId, TGBitmapBadParameters);
     runtime::runInBackground(this, runtime::BackgroundRunner::Serial,
@@ -157,7 +157,7 @@ void TGNativeObj::save(Method m)
     } else {
         format = TGBitmapFormatJPEG;
     }
-    auto path = mappedPath(*file);
+    auto path = filePath(*file);
     if (!path || !JTPathUtil::allowsWritePath(*path, pathContext()))
         return toErrorCallback(callbackId, TGBitmapBadParameters);
 

@@ -1,7 +1,8 @@
 // The native screens a page opens, one a run (the run count is kept in storage): an alert, a
-// confirmation, a prompt, an action sheet, the value picker, the waiting view and the date
-// picker, each under the window's own title bar with a badge and a red dot on its buttons. The
-// page leaves the screen open and ends, so `--screenshot` shows it; run again for the next one.
+// confirmation, a prompt, an action sheet, the value picker, the waiting view, the date picker
+// and a card drawn into a sub-view of the window, each under the window's own title bar with a
+// badge and a red dot on its buttons. The page leaves the screen open and ends, so
+// `--screenshot` shows it; run again for the next one.
 var self = 'com.vexa.screens';
 
 function ui(action, args) { vexa.bridge.exec('nativeUI', action, args); }
@@ -52,6 +53,19 @@ var screens = [
         titleBar({ titleText: 'Notes', buttons: buttons });
         // Months count from 0: March the 5th, 2024.
         ui('pickDate', ['screens-due', [answer, { title: 'Due date', setYear: 2024, setMonth: 2, setDay: 5 }]]);
+    }],
+    ['a card drawn into a sub-view of the window', function () {
+        titleBar({ titleText: 'Notes', buttons: buttons });
+        // The drawn-view plugin makes the window's sub-view; the window draws its items.
+        vexa.bridge.exec('NativeObj', 'crateSubNViews', [{ id: 'screens-card', styles: { left: 20, top: 120, width: 350, height: 160 } }]);
+        windowAction('updateSubNViews', [self, [[{ id: 'screens-card', tags: [
+            { tag: 'rect', position: { left: 0, top: 0, width: 350, height: 160 }, rectStyles: { color: '#2E7D32', radius: 16 } },
+            { tag: 'font', text: 'Drawn by the window', position: { left: 0, top: 24, width: 350, height: 40 },
+              textStyles: { color: '#FFFFFF', size: 26, align: 'center', weight: 'bold' } },
+            { tag: 'rect', position: { left: 24, top: 88, width: 302, height: 48 }, rectStyles: { color: '#FFFFFF', radius: 8 } },
+            { tag: 'font', text: 'A rectangle and text, in its sub-view', position: { left: 24, top: 88, width: 302, height: 48 },
+              textStyles: { color: '#000000', size: 16, align: 'center' } }
+        ] }]]]);
     }]
 ];
 
