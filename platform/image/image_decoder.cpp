@@ -1,16 +1,32 @@
 #include "platform/image/image_decoder.h"
 
+#include "platform/foundation/file_manager.h"
 #include "platform/image/gif_codec.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/png_codec.h"
 #include "platform/image/tiff_codec.h"
 #include "platform/image/webp_codec.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace image {
 
 namespace {
+
+constexpr std::size_t kHeadBytes = 16;
+// A file is read in pieces of this size: a few reads for a photo, and little memory.
+constexpr std::size_t kFileBufferBytes = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+TGZBitmap upright(TGZBitmap bitmap, TGZTransform orientation)
+{
+    return orientation == TGZTransform::identity ? std::move(bitmap) : TGZTransformed(std::move(bitmap), orientation);
+}
 
 bool startsWith(std::span<std::uint8_t const> bytes, std::initializer_list<std::uint8_t> magic, std::size_t at = 0)
 {
@@ -26,9 +42,9 @@ foundation::ErrorOr<TGZBitmap> decodeAsStored(std::span<std::uint8_t const> byte
         if (!header)
             break;
         auto decoded = TGZDecodeJPEG(bytes, header->width, header->height, maxPixels, 4);
-        if (!decoded || header->orientation == TGZTransform::identity)
+        if (!decoded)
             return decoded;
-        return TGZTransformed(std::move(*decoded), header->orientation);
+        return upright(std::move(*decoded), header->orientation);
     }
     case Format::png:
         return TGZDecodePNG(bytes, maxPixels);
@@ -67,6 +83,33 @@ foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::
     if (!decoded)
         return decoded;
     return TGZWithAlpha(std::move(*decoded));
+}
+
+std::optional<DecodedFile> decodeFile(std::filesystem::path const& path, std::uint64_t maxPixels)
+{
+    // Before the file, which uses it until it is closed.
+    std::vector<char> buffer(kFileBufferBytes);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
+    if (!file || std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size()) != 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> head(kHeadBytes);
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    if (formatOf(head) != Format::jpeg) {
+        file.reset();
+        auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
+        if (!bytes)
+            return std::nullopt;
+        return DecodedFile { std::move(head), decode(*bytes, maxPixels) };
+    }
+    std::rewind(file.get());
+    auto jpeg = TGZDecodeJPEGFile(file.get(), maxPixels);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    if (!jpeg)
+        return DecodedFile { std::move(head), jpeg.error() };
+    return DecodedFile { std::move(head), upright(std::move(jpeg->bitmap), jpeg->orientation) };
 }
 
 }

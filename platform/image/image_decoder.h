@@ -10,7 +10,10 @@
 #include "platform/image/tgz_bitmap.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace image {
 
@@ -23,5 +26,15 @@ inline constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
 Format formatOf(std::span<std::uint8_t const> bytes);
 
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels = kMaxPixels);
+
+struct DecodedFile {
+    // The file's first bytes (up to 16), which tell its format.
+    std::vector<std::uint8_t> head;
+    foundation::ErrorOr<TGZBitmap> bitmap;
+};
+
+// The same from a file, read once: a JPEG is decoded as it is read and never held whole, other
+// formats are read whole first. Nothing when the file cannot be opened or read.
+std::optional<DecodedFile> decodeFile(std::filesystem::path const&, std::uint64_t maxPixels = kMaxPixels);
 
 }

@@ -7,6 +7,8 @@
 #include <libexif/exif-data.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,7 +16,10 @@
 namespace {
 
 constexpr char kJPEGErrorDomain[] = "TGZJPEGErrorDomain";
-constexpr std::size_t kFirstOutputBytes = 64 * 1024;
+constexpr std::size_t kOutputPieceBytes = 64 * 1024;
+// As TurboJPEG limits them, so that a crafted progressive file cannot take minutes.
+constexpr int kMaxScans = 500;
+constexpr std::uint8_t kExifHeader[] = { 'E', 'x', 'i', 'f', 0, 0 };
 
 struct TurboCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
@@ -57,45 +62,51 @@ struct JpegErrors {
 
 void ignoreJpegMessage(j_common_ptr) { }
 
-// The encoder's output, straight into a vector that doubles as it fills.
-struct VectorDestination {
+// The encoder's output in pieces of one buffer, each handed to the sink as it fills.
+struct SinkDestination {
     jpeg_destination_mgr base;
-    std::vector<std::uint8_t>* bytes;
+    TGZByteSink const* sink;
+    std::uint8_t* piece;
 };
 
-VectorDestination& destinationOf(j_compress_ptr info) { return *reinterpret_cast<VectorDestination*>(info->dest); }
+SinkDestination& destinationOf(j_compress_ptr info) { return *reinterpret_cast<SinkDestination*>(info->dest); }
 
-void startBytes(j_compress_ptr info)
+void startPiece(j_compress_ptr info)
 {
     auto& destination = destinationOf(info);
-    destination.base.next_output_byte = destination.bytes->data();
-    destination.base.free_in_buffer = destination.bytes->size();
+    destination.base.next_output_byte = destination.piece;
+    destination.base.free_in_buffer = kOutputPieceBytes;
 }
 
-// Called with the whole buffer full.
-boolean moreBytes(j_compress_ptr info)
+// Nothing the sink throws may cross libjpeg's frames; a sink that fails ends the encoding.
+void handOn(j_compress_ptr info, std::size_t size)
 {
     auto& destination = destinationOf(info);
-    std::size_t const used = destination.bytes->size();
-    bool grown = true;
+    bool written = false;
     try {
-        destination.bytes->resize(used * 2);
+        written = (*destination.sink)(std::span<std::uint8_t const>(destination.piece, size));
     } catch (std::bad_alloc const&) {
-        grown = false;
+        written = false;
     }
-    if (!grown) {
-        info->err->msg_code = JERR_OUT_OF_MEMORY;
+    if (!written) {
+        info->err->msg_code = JERR_FILE_WRITE;
         info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
     }
-    destination.base.next_output_byte = destination.bytes->data() + used;
-    destination.base.free_in_buffer = destination.bytes->size() - used;
+}
+
+// Called with the whole piece full.
+boolean nextPiece(j_compress_ptr info)
+{
+    handOn(info, kOutputPieceBytes);
+    startPiece(info);
     return TRUE;
 }
 
-void endBytes(j_compress_ptr info)
+void lastPiece(j_compress_ptr info)
 {
-    auto& destination = destinationOf(info);
-    destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
+    std::size_t const used = kOutputPieceBytes - destinationOf(info).base.free_in_buffer;
+    if (used > 0)
+        handOn(info, used);
 }
 
 bool isOpaque(std::uint8_t const* row, int width)
@@ -111,7 +122,7 @@ bool isOpaque(std::uint8_t const* row, int width)
 // libjpeg's colour conversion skips the fourth byte of RGBA; a row with transparency is laid
 // on black into `laidOnBlack` first. Only plain C values live in this frame, which libjpeg's
 // errors leave by longjmp.
-bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, VectorDestination& destination, TGZBitmap const& bitmap,
+bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, SinkDestination& destination, TGZBitmap const& bitmap,
     int quality, std::uint8_t* laidOnBlack)
 {
     info.err = jpeg_std_error(&errors.base);
@@ -157,6 +168,62 @@ bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, VectorDestinat
     return true;
 }
 
+void limitScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
+
+// As compressRows, plain C values only in these frames. The header with the EXIF segment kept.
+bool readHeader(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_mgr& progress, std::FILE* file)
+{
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = leaveJpeg;
+    errors.base.output_message = ignoreJpegMessage;
+    if (setjmp(errors.escape))
+        return false;
+    jpeg_create_decompress(&info);
+    progress.progress_monitor = limitScans;
+    info.progress = &progress;
+    jpeg_stdio_src(&info, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    return true;
+}
+
+// A damaged tail only warns, as it does from the bytes.
+bool readRows(jpeg_decompress_struct& info, JpegErrors& errors, std::uint8_t* pixels, std::size_t stride)
+{
+    if (setjmp(errors.escape))
+        return false;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + info.output_scanline * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+TGZTransform orientationOf(jpeg_decompress_struct const& info)
+{
+    for (auto* marker = info.marker_list; marker; marker = marker->next) {
+        std::span<std::uint8_t const> const data(marker->data, marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && data.size() >= sizeof kExifHeader
+            && std::equal(std::begin(kExifHeader), std::end(kExifHeader), data.begin()))
+            return orientationOf(data);
+    }
+    return TGZTransform::identity;
+}
+
+struct Decompressor {
+    jpeg_decompress_struct info {};
+    JpegErrors errors {};
+    jpeg_progress_mgr progress {};
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+};
+
 }
 
 std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> bytes)
@@ -201,16 +268,51 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
     return bitmap;
 }
 
-std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
+foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uint64_t maxPixels)
+{
+    Decompressor decompressor;
+    auto& info = decompressor.info;
+    if (!readHeader(info, decompressor.errors, decompressor.progress, file))
+        return jpegDecodeError("not a JPEG");
+    TGZJPEGFromFile decoded;
+    auto& bitmap = decoded.bitmap;
+    bitmap.width = static_cast<int>(info.image_width);
+    bitmap.height = static_cast<int>(info.image_height);
+    bitmap.channels = 4;
+    if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
+        return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
+    decoded.orientation = orientationOf(info);
+    TGZAllocatePixels(bitmap);
+    if (!readRows(info, decompressor.errors, bitmap.pixels.data(), bitmap.stride())) {
+        if (info.input_scan_number > kMaxScans)
+            return jpegDecodeError("more than " + std::to_string(kMaxScans) + " scans");
+        char message[JMSG_LENGTH_MAX] {};
+        decompressor.errors.base.format_message(reinterpret_cast<j_common_ptr>(&info), message);
+        return jpegDecodeError(message);
+    }
+    return decoded;
+}
+
+bool TGZWriteJPEG(TGZBitmap const& bitmap, int quality, TGZByteSink const& sink)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != bitmap.stride() * bitmap.height)
-        return std::nullopt;
+        return false;
     std::vector<std::uint8_t> laidOnBlack(bitmap.hasAlpha() ? bitmap.stride() : 0);
-    std::vector<std::uint8_t> bytes(kFirstOutputBytes);
-    VectorDestination destination { { nullptr, 0, startBytes, moreBytes, endBytes }, &bytes };
+    std::vector<std::uint8_t> piece(kOutputPieceBytes);
+    SinkDestination destination { { nullptr, 0, startPiece, nextPiece, lastPiece }, &sink, piece.data() };
     jpeg_compress_struct info {};
     JpegErrors errors {};
-    if (!compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data()))
+    return compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data());
+}
+
+std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
+{
+    std::vector<std::uint8_t> bytes;
+    bool const written = TGZWriteJPEG(bitmap, quality, [&bytes](std::span<std::uint8_t const> piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!written)
         return std::nullopt;
     return bytes;
 }

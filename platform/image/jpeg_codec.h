@@ -8,6 +8,8 @@
 #include "platform/foundation/error.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -27,7 +29,25 @@ std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> byt
 foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
     std::uint64_t maxPixels, int channels = 3);
 
+struct TGZJPEGFromFile {
+    TGZBitmap bitmap;
+    TGZTransform orientation { TGZTransform::identity };
+};
+
+// The whole picture of a file open at its start, straight to opaque RGBA, as TGZDecodeJPEG
+// gives it from the file's bytes. The file is decoded as it is read, through a small buffer,
+// and never held whole; the EXIF orientation is read from its segment on the way. A failed
+// read ends the file there, as a damaged tail does: the caller asks the file for its error.
+foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE*, std::uint64_t maxPixels);
+
 // Quality 1 to 100, chroma halved both ways. RGBA is laid on black, as dropping the alpha of
 // premultiplied colours does. The rows are read from the bitmap itself: only a row with
 // transparency is copied, to be laid on black.
 std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality);
+
+// Where an encoding goes as it is made; false stops it, and the encoding fails.
+using TGZByteSink = std::function<bool(std::span<std::uint8_t const>)>;
+
+// The same file handed to the sink piece by piece (up to 64 KiB each) as it is made, so that
+// it need not be held whole.
+bool TGZWriteJPEG(TGZBitmap const&, int quality, TGZByteSink const&);

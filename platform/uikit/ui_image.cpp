@@ -26,6 +26,13 @@ CGFloat scaleFromName(std::filesystem::path const& path)
     return 1;
 }
 
+// The encoder's 1 to 100 for the platform's 0 to 1.
+int jpegLevel(CGFloat quality)
+{
+    int const level = static_cast<int>(std::lround(std::clamp<CGFloat>(quality, 0, 1) * 100));
+    return std::clamp(level, 1, 100);
+}
+
 }
 
 OBJC_DEFINE_CLASS(UIImage)
@@ -96,9 +103,13 @@ Ref<foundation::NSData> UIImage::jpegData(CGFloat quality) const
 {
     if (m_bitmap.width <= 0 || m_bitmap.height <= 0)
         return nullptr;
-    int const level = static_cast<int>(std::lround(std::clamp<CGFloat>(quality, 0, 1) * 100));
-    auto bytes = TGZEncodeJPEG(m_bitmap, std::clamp(level, 1, 100));
+    auto bytes = TGZEncodeJPEG(m_bitmap, jpegLevel(quality));
     return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
+}
+
+bool UIImage::writeJPEG(CGFloat quality, TGZByteSink const& sink) const
+{
+    return m_bitmap.width > 0 && m_bitmap.height > 0 && TGZWriteJPEG(m_bitmap, jpegLevel(quality), sink);
 }
 
 Ref<UIImage> UIImage::croppedToPixels(int x, int y, int width, int height) const

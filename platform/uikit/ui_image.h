@@ -6,6 +6,7 @@
 // between threads.
 
 #include "platform/foundation/ns_data.h"
+#include "platform/image/jpeg_codec.h"
 #include "platform/image/tgz_bitmap.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
@@ -46,6 +47,9 @@ public:
     Ref<foundation::NSData> pngData() const;
     // Quality 0 to 1, as the platform takes it; transparency is laid on black.
     Ref<foundation::NSData> jpegData(CGFloat quality) const;
+    // The same JPEG handed to the sink piece by piece as it is made; false when encoding or the
+    // sink fails.
+    bool writeJPEG(CGFloat quality, TGZByteSink const& sink) const;
     // The pixels inside the rectangle (in pixels, within the image) as an image of scale 1;
     // null for an empty rectangle or one that leaves the image.
     Ref<UIImage> croppedToPixels(int x, int y, int width, int height) const;

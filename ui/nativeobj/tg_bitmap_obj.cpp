@@ -43,11 +43,6 @@ TGBitmapObj::Saved failure(int code)
     return saved;
 }
 
-Ref<foundation::NSData> encoded(uikit::UIImage const& image, int format, double quality)
-{
-    return format == TGBitmapFormatPNG ? image.pngData() : image.jpegData(quality);
-}
-
 }
 
 OBJC_DEFINE_CLASS(TGBitmapObj)
@@ -127,12 +122,12 @@ TGBitmapObj::Loaded TGBitmapObj::readFile(Path const& path, int scale)
     auto file = existingVariant(path, scale);
     if (!file)
         return loaded;
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(*file);
-    if (!bytes)
+    auto read = image::decodeFile(*file);
+    if (!read)
         return loaded;
     loaded.path = *file;
-    loaded.type = contentTypeForImageData(*bytes);
-    auto decoded = image::decode(*bytes);
+    loaded.type = contentTypeForImageData(read->head);
+    auto& decoded = read->bitmap;
     // A name's "@2x" gives the image its scale, as the platform reads files.
     auto const stem = file->stem().string();
     CGFloat const imageScale = stem.ends_with("@3x") ? 3 : stem.ends_with("@2x") ? 2 : 1;
@@ -214,13 +209,27 @@ TGBitmapObj::Saved TGBitmapObj::saveToFile(SaveRequest const& request)
     }
     if (request.format != TGBitmapFormatPNG && request.format != TGBitmapFormatJPEG)
         return failure(TGBitmapConversionFailed);
-    auto bytes = encoded(*toWrite, request.format, request.quality);
-    if (!bytes || bytes->bytes().empty())
-        return failure(TGBitmapConversionFailed);
-
     auto writer = foundation::AtomicFileWriter::begin(target);
-    if (!writer || !writer->append(bytes->bytes()))
+    if (!writer)
         return failure(TGBitmapWriteFailed);
+    // A JPEG goes to the file as it is encoded, never held whole.
+    std::size_t written = 0;
+    bool appended = true;
+    auto const append = [&](std::span<std::uint8_t const> piece) {
+        appended = bool(writer->append(piece));
+        written += piece.size();
+        return appended;
+    };
+    if (request.format == TGBitmapFormatJPEG) {
+        if (!toWrite->writeJPEG(request.quality, append))
+            return failure(appended ? TGBitmapConversionFailed : TGBitmapWriteFailed);
+    } else {
+        auto png = toWrite->pngData();
+        if (!png || png->bytes().empty())
+            return failure(TGBitmapConversionFailed);
+        if (!append(png->bytes()))
+            return failure(TGBitmapWriteFailed);
+    }
     if (auto committed = request.overwrite ? writer->commit() : writer->commitWithoutReplacing(); !committed)
         return failure(!request.overwrite && std::filesystem::exists(target) ? TGBitmapFileExists : TGBitmapWriteFailed);
     saved.path = target;
@@ -228,7 +237,7 @@ TGBitmapObj::Saved TGBitmapObj::saveToFile(SaveRequest const& request)
         { "path", "file://" + target.string() },
         { "w", size.width },
         { "h", size.height },
-        { "size", static_cast<std::int64_t>(bytes->bytes().size()) },
+        { "size", static_cast<std::int64_t>(written) },
     };
     return saved;
 }

@@ -1,5 +1,7 @@
 #include "tests/bridge/zip/test_pictures.h"
 
+#include "tests/support/exif_segment.h"
+
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -44,19 +46,6 @@ Picture blank(int width, int height)
     Picture picture { width, height, {} };
     picture.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     return picture;
-}
-
-// APP1 with a big-endian TIFF header and one IFD holding the orientation.
-std::string exifSegment(int orientation)
-{
-    std::string tiff = std::string("MM\0\x2a\0\0\0\x08", 8);
-    tiff += std::string("\0\x01", 2);
-    tiff += std::string("\x01\x12\0\x03\0\0\0\x01", 8);
-    tiff += std::string(1, '\0') + std::string(1, static_cast<char>(orientation)) + std::string(2, '\0');
-    tiff += std::string(4, '\0');
-    std::string const payload = std::string("Exif\0\0", 6) + tiff;
-    std::size_t const length = payload.size() + 2;
-    return std::string("\xff\xe1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xff) + payload;
 }
 
 }
@@ -106,7 +95,7 @@ std::string jpegOf(Picture const& picture, int quality, int exifOrientation)
     tjFree(jpeg);
     tjDestroy(handle);
     if (exifOrientation != 0)
-        bytes.insert(2, exifSegment(exifOrientation));
+        bytes.insert(2, testsupport::exifSegment(exifOrientation));
     return bytes;
 }
 

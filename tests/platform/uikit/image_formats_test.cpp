@@ -1,5 +1,6 @@
 #include "platform/image/image_decoder.h"
 #include "platform/uikit/ui_image.h"
+#include "tests/support/exif_segment.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gif_lib.h>
@@ -8,6 +9,8 @@
 #include <webp/encode.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
 #include <iterator>
 
 namespace {
@@ -112,6 +115,59 @@ TEST(ImageFormats, EveryFormatReadsToTheSamePixels)
         std::vector<std::uint8_t> cut(c.bytes.begin(), c.bytes.begin() + std::min<std::size_t>(c.bytes.size(), 12));
         EXPECT_FALSE(uikit::UIImage::imageWithData(foundation::NSData::create(cut)));
     }
+}
+
+// Colours that change from pixel to pixel, so that every block and both chroma halves count.
+std::vector<std::uint8_t> photoLike(int width, int height)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            rgba.insert(rgba.end(), { std::uint8_t(x * 7 + y), std::uint8_t(y * 5 ^ x * 3), std::uint8_t((x * y) % 251), 255 });
+    }
+    return rgba;
+}
+
+TEST(ImageFormats, AFileDecodesToWhatItsBytesDo)
+{
+    testsupport::ScratchFolder scratch;
+    auto const jpeg = uikit::UIImage::imageWithRGBA(37, 23, photoLike(37, 23))->jpegData(0.8)->bytes();
+    auto turned = jpeg;
+    auto const exif = testsupport::exifSegment(6);
+    turned.insert(turned.begin() + 2, exif.begin(), exif.end());
+    struct Case {
+        char const* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t maxPixels;
+        bool decodes;
+    } const cases[] = {
+        { "JPEG", jpeg, image::kMaxPixels, true },
+        { "JPEG lying turned", turned, image::kMaxPixels, true },
+        { "JPEG with a damaged tail", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3), image::kMaxPixels, true },
+        { "JPEG of too many pixels", jpeg, 37 * 23 - 1, false },
+        { "JPEG signature only", { 0xFF, 0xD8, 0xFF, 0xE0, 0, 0 }, image::kMaxPixels, false },
+        { "PNG", pngRow(), image::kMaxPixels, true },
+        { "empty", {}, image::kMaxPixels, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = scratch.path() / "picture";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        auto const fromBytes = image::decode(c.bytes, c.maxPixels);
+        auto const fromFile = image::decodeFile(path, c.maxPixels);
+        ASSERT_TRUE(fromFile);
+        EXPECT_EQ(fromFile->head, std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.begin() + std::min<std::size_t>(c.bytes.size(), 16)));
+        ASSERT_EQ(bool(fromFile->bitmap), c.decodes);
+        ASSERT_EQ(bool(fromBytes), c.decodes);
+        if (!c.decodes)
+            continue;
+        EXPECT_EQ(fromFile->bitmap->width, fromBytes->width);
+        EXPECT_EQ(fromFile->bitmap->height, fromBytes->height);
+        EXPECT_EQ(fromFile->bitmap->channels, 4);
+        EXPECT_TRUE(fromFile->bitmap->pixels == fromBytes->pixels) << "the same pixels";
+    }
+    EXPECT_EQ(image::decode(turned)->width, 23) << "turned upright";
+    EXPECT_FALSE(image::decodeFile(scratch.path() / "missing"));
 }
 
 TEST(ImageFormats, JPEGKeepsItsColoursRoughlyAndItsSize)
