@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,7 +53,7 @@ void resizeRow(TGZBitmap const& source, int y, std::vector<Taps> const& across, 
         float sums[4] = { 0, 0, 0, 0 };
         std::uint8_t const* p = in + static_cast<std::size_t>(taps.first) * channels;
         for (float const weight : taps.weights) {
-            float const cover = alpha ? weight * p[3] / 255.0f : weight;
+            float const cover = alpha ? weight * p[3] * (1.0f / 255.0f) : weight;
             for (int c = 0; c < colourChannels; ++c)
                 sums[c] += cover * p[c];
             if (alpha)
@@ -66,7 +67,14 @@ void resizeRow(TGZBitmap const& source, int y, std::vector<Taps> const& across, 
 
 }
 
-TGZBitmap TGZResized(TGZBitmap source, int width, int height)
+TGZBitmap TGZResized(TGZBitmap&& source, int width, int height)
+{
+    if (std::max(1, width) == source.width && std::max(1, height) == source.height)
+        return std::move(source);
+    return TGZResized(static_cast<TGZBitmap const&>(source), width, height);
+}
+
+TGZBitmap TGZResized(TGZBitmap const& source, int width, int height)
 {
     width = std::max(1, width);
     height = std::max(1, height);
