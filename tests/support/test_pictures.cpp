@@ -1,4 +1,4 @@
-#include "tests/bridge/zip/test_pictures.h"
+#include "tests/support/test_pictures.h"
 
 #include <png.h>
 #include <turbojpeg.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace ziptest {
+namespace testpictures {
 
 namespace {
 
