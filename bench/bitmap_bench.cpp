@@ -3,13 +3,13 @@
 // coreutils' base64; and the white scan of a capture of a 3x full screen against memcmp.
 
 #include "bench/bench_folder.h"
+#include "bench/photo_pixels.h"
 #include "platform/foundation/base64.h"
 #include "runtime/ui/ui_image_capture.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <cstring>
@@ -27,26 +27,10 @@ fs::path const& workFolder()
     return folder.path;
 }
 
-// 4000 x 3000: smooth gradients with grain, as a photo has.
+// 4000 x 3000.
 Ref<uikit::UIImage> const& photo()
 {
-    static Ref<uikit::UIImage> const image = [] {
-        int const width = 4000, height = 3000;
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-        std::uint32_t seed = 3;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                int const grain = static_cast<int>(seed >> 28) - 8;
-                auto* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-                p[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / width + grain, 0, 255));
-                p[1] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + grain, 0, 255));
-                p[2] = static_cast<std::uint8_t>(std::clamp(128 + grain * 4, 0, 255));
-                p[3] = 255;
-            }
-        }
-        return uikit::UIImage::imageWithRGBA(width, height, std::move(pixels));
-    }();
+    static Ref<uikit::UIImage> const image = uikit::UIImage::imageWithRGBA(4000, 3000, photoPixels(4000, 3000));
     return image;
 }
 

@@ -59,7 +59,10 @@ function(vx_test name)
   target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   vx_target_defaults(${name})
 
-  set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1"
+  # The sanitizers' record of dynamic thread-local blocks misreads this glibc's layout: a module's
+  # first std::call_once can leave a bogus block that the exit's leak scan then faults on.
+  # Nothing of ours keeps heap pointers in a module's thread-locals, so the blocks go unrecorded.
+  set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0" "UBSAN_OPTIONS=print_stacktrace=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt")
   if(NOT ARG_VARIANTS)
     set(ARG_VARIANTS "")

@@ -1,5 +1,6 @@
 #include "media/register_media_classes.h"
 
+#include "media/capture/gallery/register_gallery_classes.h"
 #include "media/capture/record/register_record_classes.h"
 #include "media/playback/audio/register_audio_classes.h"
 #include "media/playback/danmaku/register_danmaku_classes.h"
@@ -14,6 +15,7 @@ void registerMediaClasses()
 {
     registerAudioClasses();
     registerRecordClasses();
+    registerGalleryClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();

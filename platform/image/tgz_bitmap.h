@@ -2,7 +2,7 @@
 
 // A decoded picture: 8 bits per channel, rows top to bottom without padding, 3 channels (RGB)
 // or 4 (straight RGBA). The operations take their input by value (move it in when it is not
-// needed again) and change neither the channel count nor the colours beyond what sampling
+// needed again), resizing also by reference, and change neither the channel count nor the colours beyond what sampling
 // needs. Plain values and pure functions, safe from any thread.
 
 #include <cstddef>
@@ -42,8 +42,11 @@ TGZBitmap TGZTransformed(TGZBitmap, TGZTransform);
 
 // Resampled to the size (each at least 1) with a triangle filter that widens when shrinking,
 // so every source pixel counts; colours are weighted by alpha so transparent pixels do not
-// bleed into their neighbours. Works row by row: besides the result it holds a few rows.
-TGZBitmap TGZResized(TGZBitmap, int width, int height);
+// bleed into their neighbours. Works row by row: besides the result it holds a few rows. The
+// source is read where it is (an image's shared pixels are not copied first); one moved in
+// is moved through when the size is its own.
+TGZBitmap TGZResized(TGZBitmap const&, int width, int height);
+TGZBitmap TGZResized(TGZBitmap&&, int width, int height);
 
 // Four channels: RGB gains an opaque alpha (a new buffer), RGBA is moved through.
 TGZBitmap TGZWithAlpha(TGZBitmap);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -40,33 +41,49 @@ std::uint8_t toByte(float value)
     return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
 }
 
-// One source row at the new width, colours weighted by alpha, as floats.
-void resizeRow(TGZBitmap const& source, int y, std::vector<Taps> const& across, float* out)
+// One source row at the new width, colours weighted by alpha, as floats. Made for each channel
+// count, so that the loops over the channels unroll.
+template<int Channels>
+void resizeRowOf(std::uint8_t const* in, std::vector<Taps> const& across, float* out)
 {
-    int const channels = source.channels;
-    bool const alpha = source.hasAlpha();
-    int const colourChannels = alpha ? 3 : channels;
-    std::uint8_t const* in = &source.pixels[static_cast<std::size_t>(y) * source.stride()];
+    constexpr bool alpha = Channels == 4;
+    constexpr int colourChannels = alpha ? 3 : Channels;
     for (std::size_t x = 0; x < across.size(); ++x) {
         Taps const& taps = across[x];
-        float sums[4] = { 0, 0, 0, 0 };
-        std::uint8_t const* p = in + static_cast<std::size_t>(taps.first) * channels;
+        float sums[Channels] = {};
+        std::uint8_t const* p = in + static_cast<std::size_t>(taps.first) * Channels;
         for (float const weight : taps.weights) {
-            float const cover = alpha ? weight * p[3] / 255.0f : weight;
+            float const cover = alpha ? weight * p[Channels - 1] * (1.0f / 255.0f) : weight;
             for (int c = 0; c < colourChannels; ++c)
                 sums[c] += cover * p[c];
-            if (alpha)
+            if constexpr (alpha)
                 sums[3] += weight * p[3];
-            p += channels;
+            p += Channels;
         }
-        for (int c = 0; c < channels; ++c)
-            out[x * channels + c] = sums[c];
+        for (int c = 0; c < Channels; ++c)
+            out[x * Channels + c] = sums[c];
     }
 }
 
+void resizeRow(TGZBitmap const& source, int y, std::vector<Taps> const& across, float* out)
+{
+    std::uint8_t const* in = &source.pixels[static_cast<std::size_t>(y) * source.stride()];
+    if (source.hasAlpha())
+        resizeRowOf<4>(in, across, out);
+    else
+        resizeRowOf<3>(in, across, out);
 }
 
-TGZBitmap TGZResized(TGZBitmap source, int width, int height)
+}
+
+TGZBitmap TGZResized(TGZBitmap&& source, int width, int height)
+{
+    if (std::max(1, width) == source.width && std::max(1, height) == source.height)
+        return std::move(source);
+    return TGZResized(static_cast<TGZBitmap const&>(source), width, height);
+}
+
+TGZBitmap TGZResized(TGZBitmap const& source, int width, int height)
 {
     width = std::max(1, width);
     height = std::max(1, height);

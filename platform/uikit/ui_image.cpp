@@ -1,5 +1,6 @@
 #include "platform/uikit/ui_image.h"
 
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/image/image_decoder.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace uikit {
 
@@ -58,11 +57,11 @@ Ref<UIImage> UIImage::imageWithDataScale(Ref<foundation::NSData> data, CGFloat s
 
 Ref<UIImage> UIImage::imageWithContentsOfFile(std::string const& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read once into a buffer of the file's size: a photo's bytes are not copied as they grow.
+    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
+    if (!bytes)
         return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return imageWithDataScale(foundation::NSData::create(std::move(bytes)), scaleFromName(path));
+    return imageWithDataScale(foundation::NSData::create(std::move(*bytes)), scaleFromName(path));
 }
 
 Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale)

@@ -36,3 +36,12 @@ foundation::ErrorOr<double> JT_Parse_GetMeasurement(foundation::Value const& val
         return measureText(value.asString(), reference);
     return unreadable("a measurement is a number or a text");
 }
+
+std::int64_t getMeasure(std::string_view text, double* measured, double staff)
+{
+    auto read = measureText(text, staff);
+    if (!read)
+        return read.error().code;
+    *measured = *read;
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "platform/foundation/value.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace runtime {
 
@@ -21,3 +22,7 @@ inline constexpr std::int64_t kMeasurementUnreadable = -1;
 // not matter. Anything else ("10pt", "abc", "", true, null) fails with kMeasurementUnreadable.
 // This is also the reader behind the string form (getMeasure:withStaff:).
 foundation::ErrorOr<double> JT_Parse_GetMeasurement(foundation::Value const& value, double reference);
+
+// The string form (getMeasure:withStaff:): 0 when the text is a measurement, its length then in
+// *measured; kMeasurementUnreadable otherwise, *measured left as it was.
+std::int64_t getMeasure(std::string_view text, double* measured, double staff);

@@ -34,6 +34,7 @@ inline constexpr std::string_view g_tmb_string_none = "none";
 inline constexpr std::string_view g_tmb_string_title = "title";
 inline constexpr std::string_view g_tmb_string_message = "message";
 inline constexpr std::string_view g_tmb_string_index = "index";
+inline constexpr std::string_view g_tmb_string_default = "default";
 
 // Dialogs and toasts.
 inline constexpr std::string_view g_tmb_string_cancel = "cancel";
@@ -50,11 +51,15 @@ inline constexpr std::string_view g_tmb_string_pop_out = "pop-out";
 inline constexpr std::string_view g_tmb_string_slide_in_right = "slide-in-right";
 inline constexpr std::string_view g_tmb_string_slide_out_right = "slide-out-right";
 inline constexpr std::string_view g_tmb_string_long = "long";
+inline constexpr std::string_view g_tmb_string_animation = "animation";
 
 // Addresses, files and media.
 inline constexpr std::string_view g_tmb_string_src = "src";
 inline constexpr std::string_view g_tmb_string_baseURL = "baseURL";
 inline constexpr std::string_view g_tmb_string_filename = "filename";
+inline constexpr std::string_view g_tmb_string_file = "file";
+inline constexpr std::string_view g_tmb_string_filter = "filter";
+inline constexpr std::string_view g_tmb_string_video = "video";
 inline constexpr std::string_view g_tmb_string_jpg = "jpg";
 inline constexpr std::string_view g_tmb_string_png = "png";
 inline constexpr std::string_view g_tmb_string_bps = "bps";

@@ -1,7 +1,7 @@
 // compressImage: through the page: the size rule and the clip, quality read back from the
 // JPEG's tables, rotation, EXIF-rotated sources, formats, the pixel limit and the errors.
 
-#include "tests/bridge/zip/test_pictures.h"
+#include "tests/support/test_pictures.h"
 #include "tests/bridge/zip/zip_plugin_fixture.h"
 
 #include "bridge/zip/tg_zip.h"
@@ -13,6 +13,7 @@ namespace ziptest {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testpictures;
 
 class ImageCompressTest : public ZipPluginFixture {
 protected:

@@ -57,4 +57,26 @@ TEST(Measurement, PercentageOfAZeroReferenceIsZero)
     EXPECT_EQ(*measured, 0);
 }
 
+// The string form answers 0 and writes the length, or answers the error code and leaves the
+// caller's value.
+TEST(Measurement, TheStringFormWritesOnlyWhatItMeasured)
+{
+    struct Case {
+        char const* text;
+        std::int64_t answer;
+        double measured;
+    } const cases[] = {
+        { "50%", 0, 100 },
+        { "12px", 0, 12 },
+        { "-3", 0, -3 },
+        { "abc", runtime::kMeasurementUnreadable, 7 },
+        { "", runtime::kMeasurementUnreadable, 7 },
+    };
+    for (auto const& test : cases) {
+        double measured = 7;
+        EXPECT_EQ(getMeasure(test.text, &measured, 200), test.answer) << test.text;
+        EXPECT_EQ(measured, test.measured) << test.text;
+    }
+}
+
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures for the image tests, made and read with libjpeg-turbo and libpng directly (not
-// through the plugin's codecs): a four-colour picture whose quadrants show where its corners
+// through the image layer's codecs): a four-colour picture whose quadrants show where its corners
 // went, JPEG files with an EXIF orientation, and the JPEG's luminance quantisation table.
 
 #include <array>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ziptest {
+namespace testpictures {
 
 struct Colour {
     int r, g, b, a;

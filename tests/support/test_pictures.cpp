@@ -1,4 +1,4 @@
-#include "tests/bridge/zip/test_pictures.h"
+#include "tests/support/test_pictures.h"
 
 #include "tests/support/exif_segment.h"
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace ziptest {
+namespace testpictures {
 
 namespace {
 

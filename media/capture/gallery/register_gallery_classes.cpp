@@ -1,0 +1,17 @@
+#include "media/capture/gallery/register_gallery_classes.h"
+
+#include "media/capture/gallery/qn_luban_compress.h"
+#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/gallery/tg_gallery_option.h"
+#include "platform/objc/registry.h"
+
+namespace media {
+
+void registerGalleryClasses()
+{
+    objc::registerClass<TGBaseOption>();
+    objc::registerClass<TGGalleryOption>();
+    objc::registerClass<QN_LubanCompress>();
+}
+
+}
