@@ -126,6 +126,9 @@ TEST_F(HostRun, AnMp3RecordingLoadsTheMediaModuleButNoFfmpeg)
         }, function (e) { console.log(e.code + ' ' + e.message); vexa.host.exit(1); }), { format: 'mp3', samplerate: 44100 }]]);
         setTimeout(function () { vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop', ['take']]); }, 200);
     )JS", "host.record", R"({"audio": "TGAudio"})");
+    // The microphone is granted already: a prompt would let the stop come before the recording.
+    std::ofstream(app / "manifest.json") << R"({"id": "host.record", "launch": "index.js", "plugins": {"audio": "TGAudio"},
+        "settings": {}, "device": {"permissions": {"microphone": "authorized"}}})";
 
     LoaderReport report;
     auto const result = run(app);

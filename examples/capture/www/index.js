@@ -1,8 +1,19 @@
 // The capture demo on a simulated phone (the manifest's "device"): a native question that the
-// device's user (device/user.json) answers by tapping a button, and the answer the page hears.
+// device's user (device/user.json) answers by tapping a button, and the answer the page hears;
+// before it, the page's own photos compressed for sending.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
+
+// The page's two photos made ready to send: at most 1080 pixels on their short side, quality 0.5.
+function call(action, args) { return vexa.bridge.execSync('invocation', action, args); }
+['landscape.jpg', 'portrait.jpg'].forEach(function (name) {
+    var path = vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_www/photos/' + name]);
+    var image = call('invoke', ['UIImage', 'imageWithContentsOfFile:', [{ type: 'string', value: path }]]);
+    var data = call('invoke', ['QN_LubanCompress', 'dataWithOriginalImage:quality:',
+        [{ type: 'object', value: image.value }, { type: 'number', value: 0.5 }]]);
+    console.log('Compressed ' + name + ' to ' + call('__exec', [data.value, 'length']).value + ' bytes');
+});
 
 // The page gives up on the question after half a minute.
 var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
