@@ -74,6 +74,24 @@ setTimeout(function () { vexa.bridge.exec('audio', 'RecorderExecMethod', ['stop'
 console.log('ready');
 )JS";
 
+// The page watches the app's state while the user sends it to the background for a while.
+constexpr char kWatchesBackground[] = R"JS(
+var first = vexa.bridge.execSync('navigator', 'isBackground', []), away = false;
+function watch() {
+    var now = vexa.bridge.execSync('navigator', 'isBackground', []);
+    if (now !== first && !away) {
+        away = true;
+        console.log('away');
+    } else if (now === first && away) {
+        console.log('back');
+        return;
+    }
+    setTimeout(watch, 20);
+}
+watch();
+console.log('ready');
+)JS";
+
 struct UserCase {
     char const* label;
     char const* page;
@@ -107,6 +125,9 @@ UserCase const kCases[] = {
     { "a permission decided already shows no prompt", kRecording, R"({"permissions": {"microphone": "denied"}})",
         R"([{"timeout": 60, "until": {"printed": "refused: unauthorized"}, "say": "seen"}, {"answer": "microphone", "with": "authorized"}])", 3,
         "ready\nrefused: unauthorized\nseen\n", "vexa-shell: user step 2: no \"microphone\" prompt is shown" },
+    { "the app sent to the background and back", kWatchesBackground, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "background": 0.5}, {"until": {"printed": "back"}, "say": "seen"}])", 0,
+        "ready\naway\nback\nseen\n", "" },
     { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
     { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
@@ -128,7 +149,7 @@ protected:
         device.insert(device.size() - 1, std::string(device.size() > 2 ? ", " : "") + "\"user\": \"user.json\"");
         EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
             R"({"id": "host.user", "launch": "index.js", "components": {"probe": "HostTestProbe"},)"
-            R"( "plugins": {"nativeUI": "TGNativeUI", "audio": "TGAudio"}, "device": )"
+            R"( "plugins": {"nativeUI": "TGNativeUI", "audio": "TGAudio", "navigator": "TGNavigator"}, "device": )"
                 + device + "}"));
         EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", row.steps));
         return folder;
