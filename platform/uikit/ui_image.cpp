@@ -1,6 +1,5 @@
 #include "platform/uikit/ui_image.h"
 
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/image/image_decoder.h"
@@ -57,11 +56,10 @@ Ref<UIImage> UIImage::imageWithDataScale(Ref<foundation::NSData> data, CGFloat s
 
 Ref<UIImage> UIImage::imageWithContentsOfFile(std::string const& path)
 {
-    // Read once into a buffer of the file's size: a photo's bytes are not copied as they grow.
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
-    if (!bytes)
+    auto read = image::decodeFile(path);
+    if (!read || !read->bitmap)
         return nullptr;
-    return imageWithDataScale(foundation::NSData::create(std::move(*bytes)), scaleFromName(path));
+    return imageWithBitmap(std::move(*read->bitmap), scaleFromName(path));
 }
 
 Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale)
