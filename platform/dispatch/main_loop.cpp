@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace dispatch {
 
@@ -116,6 +117,19 @@ bool MainLoop::runOneDueTask()
     return true;
 }
 
+void MainLoop::dropCancelledFront()
+{
+    // Destroyed after the lock is released: a task's captures may post as they go.
+    std::vector<Entry> dropped;
+    std::lock_guard guard(m_point->mutex);
+    while (!m_tasks.empty()) {
+        auto const& state = m_tasks.begin()->second.state;
+        if (!state || state->load() != TaskHandle::Phase::Cancelled)
+            break;
+        dropped.push_back(std::move(m_tasks.extract(m_tasks.begin()).mapped()));
+    }
+}
+
 int MainLoop::run()
 {
     assert(isMainThread());
@@ -125,6 +139,7 @@ int MainLoop::run()
             if (m_quitCode)
                 break;
         }
+        dropCancelledFront();
         std::unique_lock lock(m_point->mutex);
         if (m_quitCode)
             return std::exchange(m_quitCode, std::nullopt).value();

@@ -71,6 +71,9 @@ private:
     std::optional<Ticks> nextDue();
     // Runs the first task due now, if any.
     bool runOneDueTask();
+    // Before a wait: a cancelled task first in line neither sets the deadline nor keeps the queue
+    // from counting as empty.
+    void dropCancelledFront();
     VirtualClock& virtualClock() const;
 
     std::shared_ptr<Clock> m_clock;

@@ -12,7 +12,8 @@ using Task = std::function<void()>;
 
 // Cancels one delayed task. Copies refer to the same task; safe to use from any thread, before
 // or after the task ran, and more than once. It never keeps the loop alive. A cancelled task's
-// captures are released when it would have fallen due, or with the loop.
+// captures are released once it is first in line, at the latest when it would have fallen due,
+// or with the loop.
 class TaskHandle {
 public:
     TaskHandle() = default;

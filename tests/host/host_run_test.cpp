@@ -49,6 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Table, HostRunEnds,
             "plain\n[warn] careful\n[error] broken\n" }),
     [](auto const& info) { return std::string(info.param.name); });
 
+// A timer the page cleared is not left for: the run ends when nothing else is, not at its limit.
+TEST_F(HostRun, ACancelledTimerLeavesNothingToWaitFor)
+{
+    auto const result = run(writeApp("var t = setTimeout(function () { console.log('fired'); }, 3600000);"
+                                     " clearTimeout(t); console.log('cleared');"),
+        { "--timeout", "120" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "cleared\n");
+}
+
 TEST_F(HostRun, APageThatThrowsIsReportedAndTheRunStillEnds)
 {
     auto const result = run(writeApp("throw new Error('boom');"));
