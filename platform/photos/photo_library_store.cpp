@@ -155,6 +155,17 @@ std::filesystem::path PhotoLibraryStore::runFolder() { return foundation::Sandbo
 
 foundation::ErrorOr<Ref<PHAsset>> PhotoLibraryStore::store(NewAsset const& asset, unsigned number)
 {
+    auto const refused = [&] {
+        auto const what = asset.source.empty() ? std::string("the image") : asset.source.string();
+        return Error { kPHPhotosErrorDomain, PHPhotosErrorInvalidResource,
+            what + " is not " + (asset.expected == PHAssetMediaTypeVideo ? "a video" : "a picture") + " the library reads" };
+    };
+    // A file is read before it is copied, so that nothing is copied in vain.
+    if (!asset.source.empty()) {
+        auto const facts = readAssetFileFacts(asset.source);
+        if (!facts || facts->mediaType != asset.expected)
+            return refused();
+    }
     auto const extension = asset.source.empty() ? asset.extension : asset.source.extension().string();
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04u", number);
@@ -170,9 +181,7 @@ foundation::ErrorOr<Ref<PHAsset>> PhotoLibraryStore::store(NewAsset const& asset
     auto facts = readAssetFileFacts(target);
     if (!facts || facts->mediaType != asset.expected) {
         std::filesystem::remove(target, ignored);
-        auto const what = asset.source.empty() ? std::string("the image") : asset.source.string();
-        return Error { kPHPhotosErrorDomain, PHPhotosErrorInvalidResource,
-            what + " is not " + (asset.expected == PHAssetMediaTypeVideo ? "a video" : "a picture") + " the library reads" };
+        return refused();
     }
     auto const filename = asset.source.empty() ? target.filename().string() : asset.source.filename().string();
     // A new asset is taken now, as far as the library knows.
