@@ -1,6 +1,8 @@
 // The capture demo on a simulated phone (the manifest's "device"): a native question that the
 // device's user (device/user.json) answers by tapping a button, and the answer the page hears;
-// before it, the page's own photos compressed for sending.
+// before it, the page's own photos compressed for sending, and a picture and a clip of its own
+// saved into the phone's photo library (the first save asks for access: the device grants
+// limited access).
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -15,10 +17,24 @@ function call(action, args) { return vexa.bridge.execSync('invocation', action, 
     console.log('Compressed ' + name + ' to ' + call('__exec', [data.value, 'length']).value + ' bytes');
 });
 
-// The page gives up on the question after half a minute.
-var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
-console.log('Asking: Take a photo of the sunset?');
-vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
-    clearTimeout(unanswered);
-    console.log('Answer: ' + buttons[index]);
-}), 'Take a photo of the sunset?', buttons]]);
+// One save after the other, then the question.
+function save(path, then) {
+    vexa.bridge.exec('gallery', 'save', [path, vexa.bridge.callbackId(function (answer) {
+        console.log('Saved ' + path + ': ' + answer.path);
+        then();
+    }, function (error) {
+        console.log('Not saved ' + path + ': ' + error.code + ' ' + error.message);
+        then();
+    })]);
+}
+save('photos/badge.png', function () { save('_www/clip.mp4', ask); });
+
+function ask() {
+    // The page gives up on the question after half a minute.
+    var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
+    console.log('Asking: Take a photo of the sunset?');
+    vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
+        clearTimeout(unanswered);
+        console.log('Answer: ' + buttons[index]);
+    }), 'Take a photo of the sunset?', buttons]]);
+}
