@@ -8,6 +8,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/weak.h"
 #include "platform/photos/al_assets_library.h"
 #include "platform/photos/ph_asset_change_request.h"
 #include "platform/photos/ph_photo_library.h"
@@ -19,7 +20,6 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/paths/qn_url_encode.h"
 #include "runtime/plugin/call_arguments.h"
-#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -75,10 +75,12 @@ void TGGallery::saveWithPermission(std::string path, std::string callbackId, lon
 {
     switch (status) {
     case photos::PHAuthorizationStatusNotDetermined: {
-        // The library answers on its own queue; the decision is made again on the main thread.
-        auto answer = [this, path, callbackId](long decided) mutable {
-            runtime::runLater(this, [path = std::move(path), callbackId = std::move(callbackId), decided](TGGallery& self) {
-                self.saveWithPermission(path, callbackId, decided);
+        // The library answers on its own queue; the decision is made again on the main thread,
+        // if the plugin is still there.
+        auto answer = [self = Weak<TGGallery>(this), path, callbackId](long decided) {
+            TMBCore::runInMainThread([self, path, callbackId, decided] {
+                if (auto gallery = self.lock())
+                    gallery->saveWithPermission(path, callbackId, decided);
             });
         };
         if (hasLimitedAccess())
