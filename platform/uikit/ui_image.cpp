@@ -32,10 +32,21 @@ int jpegLevel(CGFloat quality)
     return std::clamp(level, 1, 100);
 }
 
-// By EXIF orientation, 1 to 8.
+// The platform's numbering by EXIF orientation, 1 to 8.
 constexpr UIImageOrientation kOrientationOfExif[] = { UIImageOrientationUp, UIImageOrientationUpMirrored,
     UIImageOrientationDown, UIImageOrientationDownMirrored, UIImageOrientationLeftMirrored, UIImageOrientationRight,
     UIImageOrientationRightMirrored, UIImageOrientationLeft };
+
+UIImageOrientation orientationOf(TGZTransform transform)
+{
+    return kOrientationOfExif[static_cast<int>(transform) - 1];
+}
+
+TGZTransform transformOf(UIImageOrientation orientation)
+{
+    auto const exif = std::find(std::begin(kOrientationOfExif), std::end(kOrientationOfExif), orientation);
+    return static_cast<TGZTransform>(exif - std::begin(kOrientationOfExif) + 1);
+}
 
 TGZBitmap const& emptyBitmap()
 {
@@ -46,20 +57,9 @@ TGZBitmap const& emptyBitmap()
 // Null for a null picture.
 Ref<UIImage> imageOf(Ref<CGImage> picture, CGFloat scale, TGZTransform orientation)
 {
-    return UIImage::imageWithCGImage(std::move(picture), scale, UIImageOrientationFromTransform(orientation));
+    return UIImage::imageWithCGImage(std::move(picture), scale, orientationOf(orientation));
 }
 
-}
-
-UIImageOrientation UIImageOrientationFromTransform(TGZTransform transform)
-{
-    return kOrientationOfExif[static_cast<int>(transform) - 1];
-}
-
-TGZTransform TGZTransformOfOrientation(UIImageOrientation orientation)
-{
-    auto const exif = std::find(std::begin(kOrientationOfExif), std::end(kOrientationOfExif), orientation);
-    return static_cast<TGZTransform>(exif - std::begin(kOrientationOfExif) + 1);
 }
 
 OBJC_DEFINE_CLASS(UIImage)
@@ -136,14 +136,14 @@ int UIImage::pixelWidth() const
 {
     if (!m_picture)
         return 0;
-    return TGZTransformSwapsAxes(TGZTransformOfOrientation(m_orientation)) ? m_picture->height() : m_picture->width();
+    return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->height() : m_picture->width();
 }
 
 int UIImage::pixelHeight() const
 {
     if (!m_picture)
         return 0;
-    return TGZTransformSwapsAxes(TGZTransformOfOrientation(m_orientation)) ? m_picture->width() : m_picture->height();
+    return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->width() : m_picture->height();
 }
 
 TGZBitmap const& UIImage::bitmap() const
@@ -152,7 +152,10 @@ TGZBitmap const& UIImage::bitmap() const
         return emptyBitmap();
     if (m_orientation == UIImageOrientationUp)
         return m_picture->bitmap();
-    std::call_once(m_turned, [this] { m_upright = TGZTransformed(m_picture->bitmap(), TGZTransformOfOrientation(m_orientation)); });
+    std::call_once(m_turned, [this] {
+        m_upright = TGZTransformed(m_picture->bitmap(), transformOf(m_orientation));
+        m_hasUpright = true;
+    });
     return m_upright;
 }
 
@@ -160,13 +163,15 @@ TGZBitmap const& UIImage::bitmapCovering(int width, int height, TGZBitmap& scrat
 {
     if (!m_picture)
         return emptyBitmap();
-    TGZTransform const turn = TGZTransformOfOrientation(m_orientation);
+    if (m_orientation == UIImageOrientationUp)
+        return m_picture->bitmapCovering(width, height, scratch);
+    if (m_hasUpright)
+        return m_upright;
+    TGZTransform const turn = transformOf(m_orientation);
     if (TGZTransformSwapsAxes(turn))
         std::swap(width, height);
-    auto const& stored = m_picture->bitmapCovering(width, height, scratch);
-    if (&stored != &scratch)
-        return bitmap();
-    scratch = TGZTransformed(std::move(scratch), turn);
+    // The turned copy is made before it replaces what it is made from.
+    scratch = TGZTransformed(m_picture->bitmapCovering(width, height, scratch), turn);
     return scratch;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/objc/object.h"
 #include "platform/uikit/cg_image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,7 +28,7 @@ namespace uikit {
 using foundation::NSInteger;
 
 // How the stored picture is turned to be shown: the picture's top lies at the shown side named
-// (up, down, left, right), or in the mirrored forms.
+// (up, down, left, right), or in the mirrored forms. EXIF orientation 6 is right.
 enum UIImageOrientation : NSInteger {
     UIImageOrientationUp = 0,
     UIImageOrientationDown = 1,
@@ -38,10 +39,6 @@ enum UIImageOrientation : NSInteger {
     UIImageOrientationLeftMirrored = 6,
     UIImageOrientationRightMirrored = 7,
 };
-
-// Between the platform's numbering and the image layer's EXIF one: EXIF 6 is right.
-UIImageOrientation UIImageOrientationFromTransform(TGZTransform);
-TGZTransform TGZTransformOfOrientation(UIImageOrientation);
 
 class UIImage : public NSObject {
     OBJC_CLASS(UIImage, NSObject)
@@ -83,8 +80,9 @@ public:
     // outside one. The drawing module draws them (drawing_module.h).
     void drawInRect(CGRect rect) const;
     void drawAtPoint(CGPoint point) const;
-    // The upright pixels, at least width x height of them: a JPEG not decoded yet may be
-    // decoded smaller for this one use (CGImage::bitmapCovering), left in `scratch`.
+    // The upright pixels, at least width x height of them, for one draw: those of bitmap() once
+    // it was asked for, else turned from the picture into `scratch`, not kept (a JPEG not decoded
+    // yet may be decoded smaller for this use: CGImage::bitmapCovering).
     TGZBitmap const& bitmapCovering(int width, int height, TGZBitmap& scratch) const;
 
     // Null when encoding fails.
@@ -104,8 +102,9 @@ private:
     Ref<uikit::CGImage> m_picture;
     UIImageOrientation m_orientation { UIImageOrientationUp };
     CGFloat m_scale { 1 };
-    // Turned from the picture at its first use; only for an orientation other than up.
+    // Turned from the picture at the first call of bitmap(); only for an orientation other than up.
     mutable std::once_flag m_turned;
+    mutable std::atomic<bool> m_hasUpright { false };
     mutable TGZBitmap m_upright { 0, 0, 4, {} };
 };
 
