@@ -55,6 +55,7 @@ void registerUIKitClasses()
     objc::registerClass<UIDocumentPickerViewController>();
     objc::registerClass<UIColor>();
     objc::registerClass<UIFont>();
+    objc::registerClass<CGImage>();
     objc::registerClass<UIImage>();
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();

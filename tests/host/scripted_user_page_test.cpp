@@ -211,7 +211,8 @@ namespace {
 
 class CaptureExample : public hosttest::HostRun { };
 
-// The example replays alone: its photos compressed, its device's user answers the page's question.
+// The example replays alone: its photos compressed, the turned one shown upright, its device's user
+// answers the page's question.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
@@ -220,6 +221,7 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     auto const out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
     EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
                    "Compressed portrait.jpg to 26870 bytes\n"
+                   "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
                    "Saved photos/badge.png: file://.../www/photos/badge.png\n"
                    "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
                    "Asking: Take a photo of the sunset?\n"

@@ -5,19 +5,19 @@
 
 namespace uikit::detail {
 
-Surface surfaceFromImage(UIImage const& image)
+Surface surfaceFromBitmap(TGZBitmap const& bitmap)
 {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight()));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     int const stride = cairo_image_surface_get_stride(surface.get());
-    auto const& pixels = image.pixels();
-    for (int y = 0; y < image.pixelHeight(); ++y) {
+    auto const& pixels = bitmap.pixels;
+    for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < image.pixelWidth(); ++x) {
-            std::uint8_t const* p = &pixels[(static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4];
+        for (int x = 0; x < bitmap.width; ++x) {
+            std::uint8_t const* p = &pixels[(static_cast<std::size_t>(y) * bitmap.width + x) * 4];
             std::uint32_t const a = p[3];
             auto premultiplied = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             row[x] = a << 24 | premultiplied(p[0]) << 16 | premultiplied(p[1]) << 8 | premultiplied(p[2]);

@@ -20,8 +20,8 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-// Null when cairo cannot make the surface.
-Surface surfaceFromImage(UIImage const& image);
+// Null when cairo cannot make the surface. The bitmap has four channels.
+Surface surfaceFromBitmap(TGZBitmap const& bitmap);
 // Null unless the surface is a readable ARGB32 image surface.
 Ref<UIImage> imageFromSurface(cairo_surface_t* surface, CGFloat scale);
 
