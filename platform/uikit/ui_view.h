@@ -158,7 +158,8 @@ public:
     Ref<UIResponder> nextResponder() const override;
 
     // Animations run on the main loop's clock: the animations block sets the final values at
-    // once and the completion gets true after delay + duration (duration 0: on the next turn).
+    // once and the completion gets true after delay + duration (duration 0: on the next turn);
+    // key-path changes of a view's layer inside the block animate (ca_layer.h).
     using Animations = std::function<void()>;
     using Completion = std::function<void(bool)>;
     static void animateWithDuration(NSTimeInterval duration, Animations animations);

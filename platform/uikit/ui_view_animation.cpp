@@ -1,5 +1,6 @@
 // UIView's animation class methods: values change at once, the completion follows the
-// animation's time on the main loop's clock.
+// animation's time on the main loop's clock; a view's layer animates the key-path changes made
+// inside the block (ca_layer.h).
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/uikit/ui_view.h"

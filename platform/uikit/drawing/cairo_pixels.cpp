@@ -57,4 +57,23 @@ Ref<UIImage> imageFromSurface(cairo_surface_t* surface, CGFloat scale)
     return UIImage::imageWithRGBA(width, height, std::move(pixels), scale);
 }
 
+void paintImageInRect(cairo_t* cr, UIImage const& image, CGRect rect)
+{
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || !(rect.size.width > 0 && rect.size.height > 0))
+        return;
+    auto surface = surfaceFromImage(image);
+    if (!surface)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, rect.origin.x, rect.origin.y);
+    cairo_scale(cr, rect.size.width / image.pixelWidth(), rect.size.height / image.pixelHeight());
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 }

@@ -43,21 +43,7 @@ void UIKitDrawing::drawImageView(Ref<UIImageView> view)
     auto const image = view ? view->image() : nullptr;
     if (!cr || !image || image->pixelWidth() == 0 || image->pixelHeight() == 0)
         return;
-    auto surface = detail::surfaceFromImage(*image);
-    if (!surface)
-        return;
-    CGRect const target = placement(image->size(), view->bounds(), view->contentMode());
-    if (target.size.width <= 0 || target.size.height <= 0)
-        return;
-    cairo_save(cr);
-    cairo_rectangle(cr, target.origin.x, target.origin.y, target.size.width, target.size.height);
-    cairo_clip(cr);
-    cairo_translate(cr, target.origin.x, target.origin.y);
-    cairo_scale(cr, target.size.width / image->pixelWidth(), target.size.height / image->pixelHeight());
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    detail::paintImageInRect(cr, *image, placement(image->size(), view->bounds(), view->contentMode()));
 }
 
 }

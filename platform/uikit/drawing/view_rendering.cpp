@@ -84,26 +84,6 @@ void displayIfNeeded(CALayer& layer, LayerState& state)
     state.contents = layer.contents();
 }
 
-void drawContents(cairo_t* cr, UIImage const& image, CGRect bounds)
-{
-    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || !(bounds.size.width > 0 && bounds.size.height > 0))
-        return;
-    auto surface = detail::surfaceFromImage(image);
-    if (!surface)
-        return;
-    cairo_save(cr);
-    cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
-    cairo_clip(cr);
-    cairo_translate(cr, bounds.origin.x, bounds.origin.y);
-    cairo_scale(cr, bounds.size.width / image.pixelWidth(), bounds.size.height / image.pixelHeight());
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    // The edge pixels reach the bounds' edges instead of fading out into nothing.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
 // cr is in the layer's bounds coordinates. With a view, the layer is the view's: its drawRect:
 // content follows the contents, and its subviews the sublayers.
 void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIView const& styleView)
@@ -130,7 +110,7 @@ void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIVi
         cairo_clip(cr);
     }
     if (state.contents)
-        drawContents(cr, *state.contents, bounds);
+        detail::paintImageInRect(cr, *state.contents, bounds);
     if (view) {
         cairo_save(cr);
         detail::addRoundedRect(cr, bounds, 0);
