@@ -12,6 +12,7 @@
 #include "host/run_bundle.h"
 #include "host/run_watchdog.h"
 #include "host/scripted_user.h"
+#include "host/termination_signals.h"
 #include "host/window_screenshot.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
@@ -184,6 +185,7 @@ int runHost(HostOptions const& options, int argc, char** argv)
         dispatch::MainLoop loop(clock);
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
+        TerminationSignals signals(loop);
         status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);

@@ -5,7 +5,8 @@
 // entry point, and ends when the page calls vexa.host.exit(code) (that code, once the loop has run what was queued before the
 // call), when nothing is left to do (0), when a step of the device's user fails (3, with a
 // message), when the launch page cannot be loaded (2, with a message, as for an app it cannot
-// start), or at the time limit (kTimeoutStatus, with a message).
+// start), at SIGINT or SIGTERM (130 or 143, termination_signals.h), or at the time limit
+// (kTimeoutStatus, with a message).
 // Then the screenshot is saved and the application terminates, so the app's storage is written
 // out before the process ends.
 //

@@ -1,18 +1,16 @@
 #include "runtime/webkit/virtual_display.h"
 
+#include "platform/foundation/tied_child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace runtime::webkit {
 
@@ -33,24 +31,15 @@ foundation::ErrorOr<std::unique_ptr<VirtualDisplay>> VirtualDisplay::startIfNeed
     if (pipe2(ready, O_CLOEXEC) != 0)
         return displayError("cannot make a pipe for the display server");
     // The server writes its display number to the descriptor it is given, once it accepts clients.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24" };
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t server = 0;
-    int const spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    auto const spawned = foundation::spawnTiedChild("Xvfb",
+        { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24" },
+        { { 3, ready[1] }, { STDOUT_FILENO, foundation::kNullDevice }, { STDERR_FILENO, foundation::kNullDevice } });
     close(ready[1]);
-    if (spawned != 0) {
+    if (!spawned) {
         close(ready[0]);
         return displayError("cannot start Xvfb (is it installed?)");
     }
+    pid_t const server = *spawned;
     std::string number;
     pollfd wait { ready[0], POLLIN, 0 };
     while (poll(&wait, 1, 10'000) > 0) {

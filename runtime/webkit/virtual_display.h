@@ -1,9 +1,10 @@
 #pragma once
 
 // A display for offscreen web views in a process that has none: an X server of its own (Xvfb),
-// started on a free display number and stopped with this object. While it runs, DISPLAY names
-// it for the whole process (and for the browser engine's own processes), and those processes
-// paint on the CPU, as the server has no GPU (unless the environment chose otherwise).
+// started on a free display number and stopped with this object, or with the process however it
+// ends (platform/foundation/tied_child_process.h: start it on the main thread). While it runs,
+// DISPLAY names it for the whole process (and for the browser engine's own processes), and those
+// processes paint on the CPU, as the server has no GPU (unless the environment chose otherwise).
 
 #include "platform/foundation/error.h"
 

@@ -42,6 +42,16 @@ std::filesystem::path HostRun::writeApp(std::string const& script, std::string c
     return folder;
 }
 
+std::filesystem::path HostRun::writePage(std::string const& html, std::string const& id, std::string const& plugins)
+{
+    auto folder = writeApp("", id, plugins);
+    auto& files = foundation::NSFileManager::defaultManager();
+    EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.html", html));
+    EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+        "{\"id\": \"" + id + "\", \"launch\": \"index.html\", \"plugins\": " + plugins + "}"));
+    return folder;
+}
+
 std::filesystem::path HostRun::documentsOf(std::string const& id, std::string const& sandbox) const
 {
     return scratch / sandbox / id / "Library" / "Runtime" / "apps" / id / "doc";
@@ -60,11 +70,17 @@ std::string HostRun::engine()
 
 bool HostRun::runsPageEngine() { return engine() == "page"; }
 
-ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)
+std::vector<std::string> HostRun::runArguments(std::filesystem::path const& app, std::vector<std::string> const& options,
+    std::string const& sandbox) const
 {
     std::vector<std::string> arguments { app.string(), "--sandbox", (scratch / sandbox).string(), "--engine", engine() };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return runShell(arguments, scratch, shell);
+    return arguments;
+}
+
+ShellRun HostRun::run(std::filesystem::path const& app, std::vector<std::string> options, std::string sandbox)
+{
+    return runShell(runArguments(app, options, sandbox), scratch, shell);
 }
 
 }

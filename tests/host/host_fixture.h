@@ -45,12 +45,17 @@ protected:
     // JSON; by default the storage plugin is there as "storage". `settings`: the manifest's.
     std::filesystem::path writeApp(std::string const& script, std::string const& id = "host.test",
         std::string const& plugins = R"({"storage": "TGNStorage"})", std::string const& settings = "{}");
+    // An app folder whose launch page is the HTML text, for the browser engine.
+    std::filesystem::path writePage(std::string const& html, std::string const& id, std::string const& plugins = "{}");
     // The folder of the app's private documents ("_doc") in the sandbox of run().
     std::filesystem::path documentsOf(std::string const& id, std::string const& sandbox = "sandbox") const;
 
     // Runs the app with its sandbox in the scratch folder, in the engine VEXA_HOST_ENGINE names
     // (the host's default when unset), then the extra options.
     ShellRun run(std::filesystem::path const& app, std::vector<std::string> options = {}, std::string sandbox = "sandbox");
+    // The command line of such a run.
+    std::vector<std::string> runArguments(std::filesystem::path const& app, std::vector<std::string> const& options = {},
+        std::string const& sandbox = "sandbox") const;
     // The same, killed once its output holds the marker (killShellOncePrinted).
     ShellRun runUntilKilled(std::filesystem::path const& app, std::string const& marker, std::string sandbox = "sandbox");
 

@@ -24,17 +24,6 @@ protected:
         if (!runsPageEngine())
             GTEST_SKIP() << "HTML pages need the browser engine";
     }
-
-    // An app whose launch page is the HTML text.
-    std::filesystem::path writePage(std::string const& html, std::string const& id, std::string const& plugins = "{}")
-    {
-        auto folder = writeApp("", id, plugins);
-        auto& files = foundation::NSFileManager::defaultManager();
-        EXPECT_TRUE(files.writeFileAtomically(folder / "www" / "index.html", html));
-        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
-            "{\"id\": \"" + id + "\", \"launch\": \"index.html\", \"plugins\": " + plugins + "}"));
-        return folder;
-    }
 };
 
 TEST_F(PageEngineRun, ABoxDrawnWithCssIsInTheScreenshotAtItsPlaceAndSize)

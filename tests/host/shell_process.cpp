@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -41,8 +42,12 @@ pid_t spawnShell(std::string const& program, std::vector<std::string> const& arg
     posix_spawn_file_actions_init(&actions);
     out(&actions, context);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child = 0;
-    int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int const spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? child : -1;
 }
@@ -69,31 +74,59 @@ ShellRun runShell(std::vector<std::string> const& arguments, std::filesystem::pa
     return { status, fileContents(out), fileContents(scratch / "stderr.txt") };
 }
 
-ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
-    std::string const& marker, std::string const& program)
+RunningShell::RunningShell(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+    std::string const& program)
+    : m_scratch(scratch)
+    , m_program(program)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return { -1, {}, "cannot make a pipe" };
-    pid_t const child = spawnShell(program, arguments, scratch, [](posix_spawn_file_actions_t* actions, void* ends) {
+        return;
+    m_pid = spawnShell(program, arguments, scratch, [](posix_spawn_file_actions_t* actions, void* ends) {
         posix_spawn_file_actions_adddup2(actions, static_cast<int*>(ends)[1], STDOUT_FILENO);
     }, pipeEnds);
     ::close(pipeEnds[1]);
-    std::string out;
-    if (child >= 0) {
-        char buffer[512];
-        ssize_t got;
-        while (out.find(marker) == std::string::npos && ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
-            if (got > 0)
-                out.append(buffer, std::size_t(got));
-        }
-        ::kill(child, SIGKILL);
+    m_out = pipeEnds[0];
+}
+
+RunningShell::~RunningShell()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        waitForExit(m_pid);
     }
-    ::close(pipeEnds[0]);
-    if (child < 0)
-        return { -1, {}, "cannot start " + program };
-    int const status = waitForExit(child);
-    return { status, out, fileContents(scratch / "stderr.txt") };
+    if (m_out >= 0)
+        ::close(m_out);
+}
+
+bool RunningShell::readUntil(std::string const& marker)
+{
+    char buffer[512];
+    ssize_t got;
+    while (m_read.find(marker) == std::string::npos && m_out >= 0
+        && ((got = ::read(m_out, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+        if (got > 0)
+            m_read.append(buffer, std::size_t(got));
+    }
+    return m_read.find(marker) != std::string::npos;
+}
+
+ShellRun RunningShell::wait()
+{
+    if (m_pid < 0)
+        return { -1, {}, "cannot start " + m_program };
+    int const status = waitForExit(std::exchange(m_pid, -1));
+    return { status, m_read, fileContents(m_scratch / "stderr.txt") };
+}
+
+ShellRun killShellOncePrinted(std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
+    std::string const& marker, std::string const& program)
+{
+    RunningShell running(arguments, scratch, program);
+    running.readUntil(marker);
+    if (running.pid() > 0)
+        ::kill(running.pid(), SIGKILL);
+    return running.wait();
 }
 
 }
