@@ -52,8 +52,9 @@ enum class MediaSourceKind { File, Network };
 
 class MediaLoader {
 public:
-    // About a quarter of a second of sound per audio event.
-    static constexpr std::size_t kChunkFrames = 11025;
+    // A second of sound per audio event: each is a hand-over to the main thread, and the wakes
+    // cost more than the decoding of a chunk.
+    static constexpr std::size_t kChunkFrames = 44100;
     static constexpr double kStarvedAfter = 0.05;
     // Enough for the item's buffer to count as full, with a chunk to spare.
     static constexpr double kReadAhead = 6;

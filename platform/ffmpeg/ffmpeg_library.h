@@ -1,10 +1,8 @@
 #pragma once
 
-// FFmpeg's functions as this code calls them: ffmpeg::NAME(...) for FFmpeg's NAME. The libraries
-// are loaded, and the functions bound, when the first is called, so a process that loads the
-// media code but never decodes or encodes (a recording into MP3, say) never maps FFmpeg and the
-// hundred-odd libraries it needs. Loading fails only on a broken installation: the process then
-// ends with a message.
+// FFmpeg's functions as this code calls them: ffmpeg::NAME(...) for FFmpeg's NAME, bound late, so
+// a process that loads the media code but never decodes or encodes (a recording into MP3, say)
+// never maps FFmpeg and the hundred-odd libraries it needs.
 //
 // Threading: any thread; the first call binds them all once.
 
@@ -21,7 +19,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <utility>
+#include "platform/foundation/late_bound_library.h"
 
 #define VX_FFMPEG_FUNCTIONS(X) \
     X(av_audio_fifo_alloc) \
@@ -103,20 +101,11 @@ extern "C" {
 namespace ffmpeg {
 
 struct Functions {
-#define VX_FFMPEG_POINTER(name) decltype(&::name) name;
-    VX_FFMPEG_FUNCTIONS(VX_FFMPEG_POINTER)
-#undef VX_FFMPEG_POINTER
+    VX_FFMPEG_FUNCTIONS(VX_LATE_BOUND_POINTER)
 };
 
 Functions const& functions();
 
-#define VX_FFMPEG_CALL(name) \
-    template<class... Args> \
-    decltype(auto) name(Args&&... args) \
-    { \
-        return functions().name(std::forward<Args>(args)...); \
-    }
-VX_FFMPEG_FUNCTIONS(VX_FFMPEG_CALL)
-#undef VX_FFMPEG_CALL
+VX_FFMPEG_FUNCTIONS(VX_LATE_BOUND_CALL)
 
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_user_activity.h"
 #include "platform/foundation/ns_uuid.h"
+#include "platform/foundation/ns_value.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
@@ -32,6 +33,7 @@ void registerFoundationClasses()
     objc::registerClass<NSURL>();
     objc::registerClass<NSUserActivity>();
     objc::registerClass<NSDate>();
+    objc::registerClass<NSValue>();
     addStandInReset(&DevicePermissions::reset);
     addStandInReset(&DeviceMedia::reset);
 }

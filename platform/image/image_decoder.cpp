@@ -28,13 +28,20 @@ TGZBitmap upright(TGZBitmap bitmap, TGZTransform orientation)
     return orientation == TGZTransform::identity ? std::move(bitmap) : TGZTransformed(std::move(bitmap), orientation);
 }
 
+foundation::ErrorOr<StoredPicture> plain(foundation::ErrorOr<TGZBitmap> decoded)
+{
+    if (!decoded)
+        return decoded.error();
+    return StoredPicture { std::move(*decoded) };
+}
+
 bool startsWith(std::span<std::uint8_t const> bytes, std::initializer_list<std::uint8_t> magic, std::size_t at = 0)
 {
     return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.begin(), magic.size()) == 0;
 }
 
 // With the channels each codec gives; a JPEG already has four.
-foundation::ErrorOr<TGZBitmap> decodeAsStored(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
+foundation::ErrorOr<StoredPicture> decodeWithCodec(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
 {
     switch (formatOf(bytes)) {
     case Format::jpeg: {
@@ -43,17 +50,17 @@ foundation::ErrorOr<TGZBitmap> decodeAsStored(std::span<std::uint8_t const> byte
             break;
         auto decoded = TGZDecodeJPEG(bytes, header->width, header->height, maxPixels, 4);
         if (!decoded)
-            return decoded;
-        return upright(std::move(*decoded), header->orientation);
+            return decoded.error();
+        return StoredPicture { std::move(*decoded), header->orientation };
     }
     case Format::png:
-        return TGZDecodePNG(bytes, maxPixels);
+        return plain(TGZDecodePNG(bytes, maxPixels));
     case Format::gif:
-        return TGZDecodeGIF(bytes, maxPixels);
+        return plain(TGZDecodeGIF(bytes, maxPixels));
     case Format::tiff:
-        return TGZDecodeTIFF(bytes, maxPixels);
+        return plain(TGZDecodeTIFF(bytes, maxPixels));
     case Format::webp:
-        return TGZDecodeWebP(bytes, maxPixels);
+        return plain(TGZDecodeWebP(bytes, maxPixels));
     case Format::unknown:
         break;
     }
@@ -77,15 +84,33 @@ Format formatOf(std::span<std::uint8_t const> bytes)
     return Format::unknown;
 }
 
+foundation::ErrorOr<StoredPicture> decodeAsStored(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
+{
+    auto decoded = decodeWithCodec(bytes, maxPixels);
+    if (decoded)
+        decoded->bitmap = TGZWithAlpha(std::move(decoded->bitmap));
+    return decoded;
+}
+
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
 {
     auto decoded = decodeAsStored(bytes, maxPixels);
     if (!decoded)
-        return decoded;
-    return TGZWithAlpha(std::move(*decoded));
+        return decoded.error();
+    return upright(std::move(decoded->bitmap), decoded->orientation);
 }
 
 std::optional<DecodedFile> decodeFile(std::filesystem::path const& path, std::uint64_t maxPixels)
+{
+    auto read = decodeFileAsStored(path, maxPixels);
+    if (read && read->bitmap) {
+        read->bitmap = upright(std::move(*read->bitmap), read->orientation);
+        read->orientation = TGZTransform::identity;
+    }
+    return read;
+}
+
+std::optional<DecodedFile> decodeFileAsStored(std::filesystem::path const& path, std::uint64_t maxPixels)
 {
     // Before the file, which uses it until it is closed.
     std::vector<char> buffer(kFileBufferBytes);
@@ -101,7 +126,10 @@ std::optional<DecodedFile> decodeFile(std::filesystem::path const& path, std::ui
         auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(path);
         if (!bytes)
             return std::nullopt;
-        return DecodedFile { std::move(head), decode(*bytes, maxPixels) };
+        auto decoded = decodeAsStored(*bytes, maxPixels);
+        if (!decoded)
+            return DecodedFile { std::move(head), decoded.error() };
+        return DecodedFile { std::move(head), std::move(decoded->bitmap), decoded->orientation };
     }
     std::rewind(file.get());
     auto jpeg = TGZDecodeJPEGFile(file.get(), maxPixels);
@@ -109,7 +137,7 @@ std::optional<DecodedFile> decodeFile(std::filesystem::path const& path, std::ui
         return std::nullopt;
     if (!jpeg)
         return DecodedFile { std::move(head), jpeg.error() };
-    return DecodedFile { std::move(head), upright(std::move(jpeg->bitmap), jpeg->orientation) };
+    return DecodedFile { std::move(head), std::move(jpeg->bitmap), jpeg->orientation };
 }
 
 }

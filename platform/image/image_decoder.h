@@ -3,8 +3,9 @@
 // The one way pictures are read: the format is told from the first bytes (JPEG, PNG, GIF,
 // TIFF, WebP) and the bytes are decoded upright (a JPEG's EXIF orientation applied) at their
 // full size, as images in memory hold them: four channels (RGBA), a JPEG decoded straight into
-// them. A picture of more than maxPixels pixels is refused before its pixels are allocated.
-// Pure functions, safe from any thread.
+// them; or as stored, with the orientation that would turn them upright. A picture of more
+// than maxPixels pixels is refused before its pixels are allocated. Pure functions, safe from
+// any thread.
 
 #include "platform/foundation/error.h"
 #include "platform/image/tgz_bitmap.h"
@@ -27,14 +28,27 @@ Format formatOf(std::span<std::uint8_t const> bytes);
 
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels = kMaxPixels);
 
+// A picture as it is stored, and how it lies: the EXIF orientation of a JPEG, identity for the
+// other formats.
+struct StoredPicture {
+    TGZBitmap bitmap;
+    TGZTransform orientation { TGZTransform::identity };
+};
+
+foundation::ErrorOr<StoredPicture> decodeAsStored(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels = kMaxPixels);
+
 struct DecodedFile {
     // The file's first bytes (up to 16), which tell its format.
     std::vector<std::uint8_t> head;
     foundation::ErrorOr<TGZBitmap> bitmap;
+    // What turns the bitmap upright: identity once it is.
+    TGZTransform orientation { TGZTransform::identity };
 };
 
 // The same from a file, read once: a JPEG is decoded as it is read and never held whole, other
 // formats are read whole first. Nothing when the file cannot be opened or read.
 std::optional<DecodedFile> decodeFile(std::filesystem::path const&, std::uint64_t maxPixels = kMaxPixels);
+// The same with the bitmap as stored.
+std::optional<DecodedFile> decodeFileAsStored(std::filesystem::path const&, std::uint64_t maxPixels = kMaxPixels);
 
 }

@@ -38,7 +38,9 @@ enum class TGZTransform : int {
 
 // Whether the transform exchanges width and height.
 bool TGZTransformSwapsAxes(TGZTransform);
-TGZBitmap TGZTransformed(TGZBitmap, TGZTransform);
+// The source is read where it is; one moved in is moved through by the identity.
+TGZBitmap TGZTransformed(TGZBitmap const&, TGZTransform);
+TGZBitmap TGZTransformed(TGZBitmap&&, TGZTransform);
 
 // Resampled to the size (each at least 1) with a triangle filter that widens when shrinking,
 // so every source pixel counts; colours are weighted by alpha so transparent pixels do not

@@ -1,13 +1,72 @@
 #include "platform/image/tgz_bitmap.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 bool TGZTransformSwapsAxes(TGZTransform transform)
 {
     return static_cast<int>(transform) >= static_cast<int>(TGZTransform::transpose);
 }
 
-TGZBitmap TGZTransformed(TGZBitmap source, TGZTransform transform)
+namespace {
+
+// Upright pixels are read from the source in square tiles, so that a quarter turn, which reads
+// the source down its columns, still reads each source row from the cache.
+constexpr int kTile = 32;
+
+// Where upright pixel (0, 0) lies in the source, and how far one step right and one step down in
+// the upright picture moves there, in pixels.
+struct SourceWalk {
+    std::ptrdiff_t origin;
+    std::ptrdiff_t right;
+    std::ptrdiff_t down;
+};
+
+SourceWalk walkOf(TGZTransform transform, std::ptrdiff_t w, std::ptrdiff_t h)
+{
+    switch (transform) {
+    case TGZTransform::identity: break;
+    case TGZTransform::mirror: return { w - 1, -1, w };
+    case TGZTransform::rotate180: return { (h - 1) * w + w - 1, -1, -w };
+    case TGZTransform::flip: return { (h - 1) * w, 1, -w };
+    case TGZTransform::transpose: return { 0, w, 1 };
+    case TGZTransform::rotate90: return { (h - 1) * w, -w, 1 };
+    case TGZTransform::transverse: return { (h - 1) * w + w - 1, -w, -1 };
+    case TGZTransform::rotate270: return { w - 1, w, -1 };
+    }
+    return { 0, 1, w };
+}
+
+// Made for each pixel size, so that a pixel moves as one load and one store.
+template<std::size_t Bytes>
+void walk(std::uint8_t const* source, SourceWalk const& steps, std::uint8_t* result, int width, int height)
+{
+    for (int top = 0; top < height; top += kTile) {
+        int const bottom = std::min(height, top + kTile);
+        for (int left = 0; left < width; left += kTile) {
+            int const right = std::min(width, left + kTile);
+            for (int y = top; y < bottom; ++y) {
+                std::uint8_t* out = result + (static_cast<std::size_t>(y) * width + left) * Bytes;
+                std::ptrdiff_t at = steps.origin + y * steps.down + left * steps.right;
+                for (int x = left; x < right; ++x, at += steps.right, out += Bytes)
+                    std::memcpy(out, source + at * static_cast<std::ptrdiff_t>(Bytes), Bytes);
+            }
+        }
+    }
+}
+
+}
+
+TGZBitmap TGZTransformed(TGZBitmap&& source, TGZTransform transform)
+{
+    if (transform == TGZTransform::identity)
+        return std::move(source);
+    return TGZTransformed(static_cast<TGZBitmap const&>(source), transform);
+}
+
+TGZBitmap TGZTransformed(TGZBitmap const& source, TGZTransform transform)
 {
     if (transform == TGZTransform::identity)
         return source;
@@ -17,27 +76,11 @@ TGZBitmap TGZTransformed(TGZBitmap source, TGZTransform transform)
     result.height = swaps ? source.width : source.height;
     result.channels = source.channels;
     TGZAllocatePixels(result);
-    int const w = source.width;
-    int const h = source.height;
-    std::size_t const pixel = static_cast<std::size_t>(source.channels);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            // Where the stored pixel (x, y) lands in the upright picture.
-            int tx = x, ty = y;
-            switch (transform) {
-            case TGZTransform::identity: break;
-            case TGZTransform::mirror: tx = w - 1 - x; break;
-            case TGZTransform::rotate180: tx = w - 1 - x; ty = h - 1 - y; break;
-            case TGZTransform::flip: ty = h - 1 - y; break;
-            case TGZTransform::transpose: tx = y; ty = x; break;
-            case TGZTransform::rotate90: tx = h - 1 - y; ty = x; break;
-            case TGZTransform::transverse: tx = h - 1 - y; ty = w - 1 - x; break;
-            case TGZTransform::rotate270: tx = y; ty = w - 1 - x; break;
-            }
-            std::memcpy(&result.pixels[(static_cast<std::size_t>(ty) * result.width + tx) * pixel],
-                &source.pixels[(static_cast<std::size_t>(y) * w + x) * pixel], pixel);
-        }
-    }
+    SourceWalk const steps = walkOf(transform, source.width, source.height);
+    if (source.hasAlpha())
+        walk<4>(source.pixels.data(), steps, result.pixels.data(), result.width, result.height);
+    else
+        walk<3>(source.pixels.data(), steps, result.pixels.data(), result.width, result.height);
     return result;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/foundation/ns_string.h"
 
-#include <libsoup/soup.h>
+#include "platform/network/soup_library.h"
 
 #include <string>
 
@@ -44,7 +44,7 @@ Ref<NSHTTPCookie> fromSoupCookie(SoupCookie* cookie, CookiePair pair)
 
 bool coversPublicSuffixOnly(std::string const& domain)
 {
-    return !domain.empty() && domain.front() == '.' && soup_tld_domain_is_public_suffix(domain.c_str());
+    return !domain.empty() && domain.front() == '.' && soup::soup_tld_domain_is_public_suffix(domain.c_str());
 }
 
 }
@@ -73,7 +73,7 @@ std::vector<Ref<NSHTTPCookie>> NSHTTPCookie::cookiesWithResponseHeader(std::stri
 {
     std::vector<Ref<NSHTTPCookie>> cookies;
     auto origin = detail::parseCookieURL(url);
-    if (!origin || !g_uri_get_host(origin.get()) || !*g_uri_get_host(origin.get()))
+    if (!origin || !soup::g_uri_get_host(origin.get()) || !*soup::g_uri_get_host(origin.get()))
         return cookies;
     for (std::string_view const text : splitSetCookieHeader(setCookie)) {
         auto pair = cookiePairOf(text);
@@ -81,21 +81,21 @@ std::vector<Ref<NSHTTPCookie>> NSHTTPCookie::cookiesWithResponseHeader(std::stri
             continue;
         std::string const owned(text);
         // libsoup refuses a Domain that does not cover the origin's host.
-        SoupCookie* parsed = soup_cookie_parse(owned.c_str(), origin.get());
+        SoupCookie* parsed = soup::soup_cookie_parse(owned.c_str(), origin.get());
         if (!parsed)
             continue;
-        if (!coversPublicSuffixOnly(soup_cookie_get_domain(parsed))) {
+        if (!coversPublicSuffixOnly(soup::soup_cookie_get_domain(parsed))) {
             if (auto cookie = fromSoupCookie(parsed, std::move(*pair)))
                 cookies.push_back(std::move(cookie));
         }
-        soup_cookie_free(parsed);
+        soup::soup_cookie_free(parsed);
     }
     return cookies;
 }
 
 bool NSHTTPCookie::isSameCookie(NSHTTPCookie const& other) const
 {
-    return name() == other.name() && path() == other.path() && g_ascii_strcasecmp(domain().c_str(), other.domain().c_str()) == 0;
+    return name() == other.name() && path() == other.path() && soup::g_ascii_strcasecmp(domain().c_str(), other.domain().c_str()) == 0;
 }
 
 bool NSHTTPCookie::isExpiredAt(double secondsSince1970) const

@@ -2,7 +2,7 @@
 
 // Private to this library: what the cookie classes ask of libsoup.
 
-#include <glib.h>
+#include "platform/network/soup_library.h"
 
 #include <memory>
 #include <string_view>
@@ -14,7 +14,7 @@ class NSHTTPCookie;
 namespace network::detail {
 
 struct GUriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
+    void operator()(GUri* uri) const { soup::g_uri_unref(uri); }
 };
 using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/ascii_text.h"
 #include "platform/network/soup_bridge.h"
 
-#include <libsoup/soup.h>
+#include "platform/network/soup_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,9 +25,9 @@ std::optional<WebURL> WebURL::parse(std::string_view text)
     if (!uri)
         return std::nullopt;
     WebURL url;
-    url.scheme = foundation::asciiLowercased(orEmpty(g_uri_get_scheme(uri.get())));
-    url.host = foundation::asciiLowercased(orEmpty(g_uri_get_host(uri.get())));
-    url.path = orEmpty(g_uri_get_path(uri.get()));
+    url.scheme = foundation::asciiLowercased(orEmpty(soup::g_uri_get_scheme(uri.get())));
+    url.host = foundation::asciiLowercased(orEmpty(soup::g_uri_get_host(uri.get())));
+    url.path = orEmpty(soup::g_uri_get_path(uri.get()));
     if (url.path.empty())
         url.path = "/";
     return url;
@@ -44,7 +44,7 @@ std::string siteOfHost(std::string_view host)
         host.remove_prefix(1);
     std::string const owned = foundation::asciiLowercased(host);
     // An IP address or a suffix has no registrable domain; it is its own site.
-    char const* base = soup_tld_get_base_domain(owned.c_str(), nullptr);
+    char const* base = soup::soup_tld_get_base_domain(owned.c_str(), nullptr);
     return base ? base : owned;
 }
 

@@ -20,6 +20,11 @@ constexpr objc::NamedClassCall<CGSize(Ref<UILabel>, CGSize)> kSizeOfLabel { kUIK
 constexpr objc::NamedClassCall<void(Ref<UILabel>)> kDrawLabel { kUIKitDrawing, "drawLabel:" };
 constexpr objc::NamedClassCall<void(Ref<UIImageView>)> kDrawImageView { kUIKitDrawing, "drawImageView:" };
 constexpr objc::NamedClassCall<void(Ref<UIActivityIndicatorView>)> kDrawActivityIndicator { kUIKitDrawing, "drawActivityIndicator:" };
+constexpr objc::NamedClassCall<void(CGSize, bool, CGFloat)> kBeginImageContext { kUIKitDrawing,
+    "beginImageContextWithSize:opaque:scale:" };
+constexpr objc::NamedClassCall<Ref<UIImage>()> kImageOfCurrentImageContext { kUIKitDrawing, "imageOfCurrentImageContext" };
+constexpr objc::NamedClassCall<void()> kEndImageContext { kUIKitDrawing, "endImageContext" };
+constexpr objc::NamedClassCall<void(Ref<UIImage>, CGRect)> kDrawImageInRect { kUIKitDrawing, "drawImage:inRect:" };
 constexpr objc::NamedClassCall<void(CGRect, CGFloat, Ref<UIColor>)> kDrawRing { kProgressRingDrawing,
     "drawRingInRect:thickness:color:" };
 constexpr objc::NamedClassCall<void(Ref<UIView>)> kDrawNativeView { kRuntimeDrawing, "drawNativeView:" };
@@ -41,6 +46,17 @@ void drawImageView(UIImageView& view) { kDrawImageView(Ref<UIImageView>(&view));
 
 void drawActivityIndicator(UIActivityIndicatorView& view) { kDrawActivityIndicator(Ref<UIActivityIndicatorView>(&view)); }
 
+void beginImageContext(CGSize size, bool opaque, CGFloat scale) { kBeginImageContext(size, opaque, scale); }
+
+Ref<UIImage> imageOfCurrentImageContext() { return kImageOfCurrentImageContext(); }
+
+void endImageContext() { kEndImageContext(); }
+
+void drawImageInRect(UIImage const& image, CGRect rect)
+{
+    kDrawImageInRect(Ref<UIImage>(const_cast<UIImage*>(&image)), rect);
+}
+
 void drawRingInRect(CGRect area, CGFloat thickness, UIColor& color) { kDrawRing(area, thickness, Ref<UIColor>(&color)); }
 
 void drawNativeView(UIView& view) { kDrawNativeView(Ref<UIView>(&view)); }
@@ -51,7 +67,8 @@ std::string familyOfFontFile(std::string const& path) { return kFamilyOfFontFile
 
 std::vector<objc::NamedCall> calls()
 {
-    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawActivityIndicator.call(), kDrawRing.call(),
+    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawActivityIndicator.call(),
+        kBeginImageContext.call(), kImageOfCurrentImageContext.call(), kEndImageContext.call(), kDrawImageInRect.call(), kDrawRing.call(),
         kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
 }
 

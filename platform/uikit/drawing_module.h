@@ -7,7 +7,8 @@
 // a font is loaded. Where its class is missing a call answers as a failure: nothing drawn, no
 // image, text of no size, no font.
 //
-// Threading: main thread only.
+// Threading: main thread only, but for the bitmap contexts and the image drawing, which any
+// thread may call: each thread has its own contexts.
 
 #include "platform/objc/geometry.h"
 #include "platform/uikit/ui_image.h"
@@ -36,6 +37,12 @@ CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
 void drawLabel(UILabel& label);
 void drawImageView(UIImageView& view);
 void drawActivityIndicator(UIActivityIndicatorView& view);
+// The calling thread's bitmap contexts (ui_graphics_image_context.h; the scale is positive) and
+// UIImage's drawInRect: into its current context.
+void beginImageContext(CGSize size, bool opaque, CGFloat scale);
+Ref<UIImage> imageOfCurrentImageContext();
+void endImageContext();
+void drawImageInRect(UIImage const& image, CGRect rect);
 
 // ProgressRingDrawing (platform/progressview/progress_ring_drawing.h): the progress indicator's
 // ring, three quarters of the circle inscribed in the rect.

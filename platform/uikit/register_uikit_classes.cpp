@@ -58,6 +58,7 @@ void registerUIKitClasses()
     objc::registerClass<UIDocumentPickerViewController>();
     objc::registerClass<UIColor>();
     objc::registerClass<UIFont>();
+    objc::registerClass<CGImage>();
     objc::registerClass<UIImage>();
     objc::registerClass<CALayer>();
     objc::registerClass<CAAnimation>();

@@ -5,6 +5,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/png_codec.h"
+#include "platform/uikit/drawing_module.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,34 @@ int jpegLevel(CGFloat quality)
     return std::clamp(level, 1, 100);
 }
 
+// The platform's numbering by EXIF orientation, 1 to 8.
+constexpr UIImageOrientation kOrientationOfExif[] = { UIImageOrientationUp, UIImageOrientationUpMirrored,
+    UIImageOrientationDown, UIImageOrientationDownMirrored, UIImageOrientationLeftMirrored, UIImageOrientationRight,
+    UIImageOrientationRightMirrored, UIImageOrientationLeft };
+
+UIImageOrientation orientationOf(TGZTransform transform)
+{
+    return kOrientationOfExif[static_cast<int>(transform) - 1];
+}
+
+TGZTransform transformOf(UIImageOrientation orientation)
+{
+    auto const exif = std::find(std::begin(kOrientationOfExif), std::end(kOrientationOfExif), orientation);
+    return static_cast<TGZTransform>(exif - std::begin(kOrientationOfExif) + 1);
+}
+
+TGZBitmap const& emptyBitmap()
+{
+    static TGZBitmap const empty { 0, 0, 4, {} };
+    return empty;
+}
+
+// Null for a null picture.
+Ref<UIImage> imageOf(Ref<CGImage> picture, CGFloat scale, TGZTransform orientation)
+{
+    return UIImage::imageWithCGImage(std::move(picture), scale, orientationOf(orientation));
+}
+
 }
 
 OBJC_DEFINE_CLASS(UIImage)
@@ -40,8 +69,13 @@ void UIImage::defineMethods(objc::ClassBuilder<UIImage>& b)
     b.classMethod("imageWithData:", &UIImage::imageWithData);
     b.classMethod("imageWithData:scale:", &UIImage::imageWithDataScale);
     b.classMethod("imageWithContentsOfFile:", &UIImage::imageWithContentsOfFile);
+    b.classMethod("imageWithCGImage:scale:orientation:", &UIImage::imageWithCGImage);
     b.method("size", &UIImage::size);
     b.method("scale", &UIImage::scale);
+    b.method("imageOrientation", &UIImage::imageOrientation);
+    b.method("CGImage", &UIImage::CGImage);
+    b.method("drawInRect:", &UIImage::drawInRect);
+    b.method("drawAtPoint:", &UIImage::drawAtPoint);
 }
 
 Ref<UIImage> UIImage::imageWithData(Ref<foundation::NSData> data) { return imageWithDataScale(std::move(data), 1); }
@@ -50,16 +84,35 @@ Ref<UIImage> UIImage::imageWithDataScale(Ref<foundation::NSData> data, CGFloat s
 {
     if (!data || !(scale > 0))
         return nullptr;
-    auto decoded = image::decode(data->bytes());
-    return decoded ? imageWithBitmap(std::move(*decoded), scale) : nullptr;
+    if (image::formatOf(data->bytes()) == image::Format::jpeg) {
+        auto const header = TGZReadJPEGHeader(data->bytes());
+        if (!header)
+            return nullptr;
+        return imageOf(CGImage::imageWithJPEG(std::move(data), *header, image::kMaxPixels), scale, header->orientation);
+    }
+    auto decoded = image::decodeAsStored(data->bytes());
+    if (!decoded)
+        return nullptr;
+    return imageOf(CGImage::imageWithBitmap(std::move(decoded->bitmap)), scale, decoded->orientation);
 }
 
 Ref<UIImage> UIImage::imageWithContentsOfFile(std::string const& path)
 {
-    auto read = image::decodeFile(path);
+    auto read = image::decodeFileAsStored(path);
     if (!read || !read->bitmap)
         return nullptr;
-    return imageWithBitmap(std::move(*read->bitmap), scaleFromName(path));
+    return imageOf(CGImage::imageWithBitmap(std::move(*read->bitmap)), scaleFromName(path), read->orientation);
+}
+
+Ref<UIImage> UIImage::imageWithCGImage(Ref<uikit::CGImage> picture, CGFloat scale, NSInteger orientation)
+{
+    if (!picture || !(scale > 0) || orientation < UIImageOrientationUp || orientation > UIImageOrientationRightMirrored)
+        return nullptr;
+    auto image = objc::make<UIImage>();
+    image->m_picture = std::move(picture);
+    image->m_scale = scale;
+    image->m_orientation = static_cast<UIImageOrientation>(orientation);
+    return image;
 }
 
 Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale)
@@ -67,53 +120,100 @@ Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint
     if (width < 0 || height < 0 || !(scale > 0) || pixels.size() != static_cast<std::size_t>(width) * height * 4)
         return nullptr;
     auto image = objc::make<UIImage>();
-    image->m_bitmap = TGZBitmap { width, height, 4, std::move(pixels) };
+    image->m_picture = CGImage::imageWithBitmap(TGZBitmap { width, height, 4, std::move(pixels) });
     image->m_scale = scale;
     return image;
-}
-
-std::uint32_t UIImage::pixelAt(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= m_bitmap.width || y >= m_bitmap.height)
-        return 0;
-    std::uint8_t const* p = &m_bitmap.pixels[(static_cast<std::size_t>(y) * m_bitmap.width + x) * 4];
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 Ref<UIImage> UIImage::imageWithBitmap(TGZBitmap bitmap, CGFloat scale)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0)
         return nullptr;
-    auto rgba = TGZWithAlpha(std::move(bitmap));
-    return imageWithRGBA(rgba.width, rgba.height, std::move(rgba.pixels), scale);
+    return imageWithCGImage(CGImage::imageWithBitmap(std::move(bitmap)), scale, UIImageOrientationUp);
 }
+
+int UIImage::pixelWidth() const
+{
+    if (!m_picture)
+        return 0;
+    return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->height() : m_picture->width();
+}
+
+int UIImage::pixelHeight() const
+{
+    if (!m_picture)
+        return 0;
+    return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->width() : m_picture->height();
+}
+
+TGZBitmap const& UIImage::bitmap() const
+{
+    if (!m_picture)
+        return emptyBitmap();
+    if (m_orientation == UIImageOrientationUp)
+        return m_picture->bitmap();
+    std::call_once(m_turned, [this] {
+        m_upright = TGZTransformed(m_picture->bitmap(), transformOf(m_orientation));
+        m_hasUpright = true;
+    });
+    return m_upright;
+}
+
+TGZBitmap const& UIImage::bitmapCovering(int width, int height, TGZBitmap& scratch) const
+{
+    if (!m_picture)
+        return emptyBitmap();
+    if (m_orientation == UIImageOrientationUp)
+        return m_picture->bitmapCovering(width, height, scratch);
+    if (m_hasUpright)
+        return m_upright;
+    TGZTransform const turn = transformOf(m_orientation);
+    if (TGZTransformSwapsAxes(turn))
+        std::swap(width, height);
+    // The turned copy is made before it replaces what it is made from.
+    scratch = TGZTransformed(m_picture->bitmapCovering(width, height, scratch), turn);
+    return scratch;
+}
+
+std::uint32_t UIImage::pixelAt(int x, int y) const
+{
+    auto const& upright = bitmap();
+    if (x < 0 || y < 0 || x >= upright.width || y >= upright.height)
+        return 0;
+    std::uint8_t const* p = &upright.pixels[(static_cast<std::size_t>(y) * upright.width + x) * 4];
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+void UIImage::drawInRect(CGRect rect) const { drawing_module::drawImageInRect(*this, rect); }
+
+void UIImage::drawAtPoint(CGPoint point) const { drawInRect({ point, size() }); }
 
 Ref<foundation::NSData> UIImage::pngData() const
 {
-    if (m_bitmap.width <= 0 || m_bitmap.height <= 0)
+    if (pixelWidth() <= 0 || pixelHeight() <= 0)
         return nullptr;
-    auto bytes = TGZEncodePNG(m_bitmap);
+    auto bytes = TGZEncodePNG(bitmap());
     return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
 }
 
 Ref<foundation::NSData> UIImage::jpegData(CGFloat quality) const
 {
-    if (m_bitmap.width <= 0 || m_bitmap.height <= 0)
+    if (pixelWidth() <= 0 || pixelHeight() <= 0)
         return nullptr;
-    auto bytes = TGZEncodeJPEG(m_bitmap, jpegLevel(quality));
+    auto bytes = TGZEncodeJPEG(bitmap(), jpegLevel(quality));
     return bytes ? foundation::NSData::create(std::move(*bytes)) : nullptr;
 }
 
 bool UIImage::writeJPEG(CGFloat quality, TGZByteSink const& sink) const
 {
-    return m_bitmap.width > 0 && m_bitmap.height > 0 && TGZWriteJPEG(m_bitmap, jpegLevel(quality), sink);
+    return pixelWidth() > 0 && pixelHeight() > 0 && TGZWriteJPEG(bitmap(), jpegLevel(quality), sink);
 }
 
 Ref<UIImage> UIImage::croppedToPixels(int x, int y, int width, int height) const
 {
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > m_bitmap.width - width || y > m_bitmap.height - height)
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > pixelWidth() - width || y > pixelHeight() - height)
         return nullptr;
-    return imageWithRGBA(width, height, TGZCropped(m_bitmap, x, y, width, height).pixels, 1);
+    return imageWithRGBA(width, height, TGZCropped(bitmap(), x, y, width, height).pixels, 1);
 }
 
 Ref<foundation::NSData> UIImagePNGRepresentation(UIImage* image)

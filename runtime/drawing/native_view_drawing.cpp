@@ -68,7 +68,7 @@ void fillRect(cairo_t* cr, CGRect r, Value const& fill)
 
 void paintImage(cairo_t* cr, CGRect target, uikit::UIImage const& image, Value const& sprite)
 {
-    auto surface = uikit::detail::surfaceFromImage(image);
+    auto surface = uikit::detail::surfaceFromBitmap(image.bitmap());
     if (!surface || target.size.width <= 0 || target.size.height <= 0)
         return;
     CGRect const part = itemRect(sprite, image.size());

@@ -208,13 +208,15 @@ namespace {
 
 class CaptureExample : public hosttest::HostRun { };
 
-// The example replays alone: its photos compressed, its device's user answers the page's question.
+// The example replays alone: its photos compressed, the turned one shown upright, its device's user
+// answers the page's question.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "Compressed landscape.jpg to 27336 bytes\n"
                           "Compressed portrait.jpg to 26870 bytes\n"
+                          "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
                           "Asking: Take a photo of the sunset?\n"
                           "The user reads the question.\n"
                           "Answer: Take a photo\n"

@@ -1,7 +1,8 @@
 // The capture demo on a simulated phone (the manifest's "device"): a native question that the
 // device's user (device/user.json) answers by tapping a button, and the answer the page hears,
 // marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
-// the page's own photos compressed for sending.
+// the page's own photos compressed for sending and the size and orientation of one taken with
+// the phone on its side.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -15,6 +16,14 @@ function call(action, args) { return vexa.bridge.execSync('invocation', action, 
         [{ type: 'object', value: image.value }, { type: 'number', value: 0.5 }]]);
     console.log('Compressed ' + name + ' to ' + call('__exec', [data.value, 'length']).value + ' bytes');
 });
+
+// The photo taken with the phone on its side: stored 320 x 240, shown upright by its EXIF
+// orientation (3, right).
+var turnedPath = vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_www/photos/turned.jpg']);
+var turned = call('invoke', ['UIImage', 'imageWithContentsOfFile:', [{ type: 'string', value: turnedPath }]]);
+var shown = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', value: call('__exec', [turned.value, 'size']).value }]]);
+console.log('turned.jpg shows ' + call('__exec', [shown.value, 'description']).value
+    + ', orientation ' + call('__exec', [turned.value, 'imageOrientation']).value);
 
 // The page gives up on the question after half a minute.
 var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);

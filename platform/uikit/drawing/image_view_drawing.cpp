@@ -1,4 +1,4 @@
-// Drawing an image view's image with cairo.
+// Drawing images with cairo: an image view's, and UIImage's drawInRect:.
 
 #include "platform/uikit/drawing/uikit_drawing.h"
 
@@ -44,6 +44,12 @@ void UIKitDrawing::drawImageView(Ref<UIImageView> view)
     if (!cr || !image || image->pixelWidth() == 0 || image->pixelHeight() == 0)
         return;
     detail::paintImageInRect(cr, *image, placement(image->size(), view->bounds(), view->contentMode()));
+}
+
+void UIKitDrawing::drawImage(Ref<UIImage> image, CGRect rect)
+{
+    if (cairo_t* cr = UIGraphicsGetCurrentContext(); cr && image)
+        detail::paintImageInRect(cr, *image, rect);
 }
 
 }

@@ -1,7 +1,7 @@
 #include "platform/uikit/drawing/ui_graphics.h"
 
 #include "platform/uikit/drawing/cairo_pixels.h"
-#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/drawing/uikit_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +18,10 @@ struct ContextEntry {
     CGFloat scale { 1 };
 };
 
+// The calling thread's.
 std::vector<ContextEntry>& contexts()
 {
-    static std::vector<ContextEntry> stack;
+    static thread_local std::vector<ContextEntry> stack;
     return stack;
 }
 
@@ -42,10 +43,10 @@ void UIGraphicsPopContext()
         contexts().pop_back();
 }
 
-void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale)
+void UIKitDrawing::beginImageContext(CGSize size, bool opaque, CGFloat scale)
 {
     if (!(scale > 0))
-        scale = UIScreen::mainScreen()->scale();
+        return;
     int const width = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.width) * scale));
     int const height = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.height) * scale));
     detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -58,7 +59,7 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat sc
     contexts().push_back({ cr, std::move(surface), scale });
 }
 
-Ref<UIImage> UIGraphicsGetImageFromCurrentImageContext()
+Ref<UIImage> UIKitDrawing::imageOfCurrentImageContext()
 {
     if (contexts().empty() || !contexts().back().surface)
         return nullptr;
@@ -66,7 +67,7 @@ Ref<UIImage> UIGraphicsGetImageFromCurrentImageContext()
     return detail::imageFromSurface(entry.surface.get(), entry.scale);
 }
 
-void UIGraphicsEndImageContext()
+void UIKitDrawing::endImageContext()
 {
     if (contexts().empty() || !contexts().back().surface)
         return;

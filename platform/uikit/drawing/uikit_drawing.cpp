@@ -16,6 +16,10 @@ void UIKitDrawing::defineMethods(objc::ClassBuilder<UIKitDrawing>& b)
     b.classMethod("drawLabel:", &UIKitDrawing::drawLabel);
     b.classMethod("drawImageView:", &UIKitDrawing::drawImageView);
     b.classMethod("drawActivityIndicator:", &UIKitDrawing::drawActivityIndicator);
+    b.classMethod("beginImageContextWithSize:opaque:scale:", &UIKitDrawing::beginImageContext);
+    b.classMethod("imageOfCurrentImageContext", &UIKitDrawing::imageOfCurrentImageContext);
+    b.classMethod("endImageContext", &UIKitDrawing::endImageContext);
+    b.classMethod("drawImage:inRect:", &UIKitDrawing::drawImage);
 }
 
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // What UIKit draws with cairo and pango, as the class methods UIKit reaches by class name
-// (platform/uikit/drawing_module.h). Labels, image views and activity indicators draw into the
-// current graphics context (ui_graphics.h).
+// (platform/uikit/drawing_module.h). Labels, image views, activity indicators and images draw
+// into the current graphics context (ui_graphics.h).
 //
-// Threading: main thread only.
+// Threading: main thread only, but for the bitmap contexts and drawImage:inRect:, which act on
+// the calling thread's contexts.
 
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_image.h"
@@ -29,6 +30,13 @@ public:
     static void drawLabel(Ref<UILabel> label);
     static void drawImageView(Ref<UIImageView> view);
     static void drawActivityIndicator(Ref<UIActivityIndicatorView> view);
+    // "beginImageContextWithSize:opaque:scale:", "imageOfCurrentImageContext" and
+    // "endImageContext": the bitmap contexts (platform/uikit/ui_graphics_image_context.h).
+    static void beginImageContext(CGSize size, bool opaque, CGFloat scale);
+    static Ref<UIImage> imageOfCurrentImageContext();
+    static void endImageContext();
+    // "drawImage:inRect:": UIImage's drawInRect:.
+    static void drawImage(Ref<UIImage> image, CGRect rect);
 };
 
 }

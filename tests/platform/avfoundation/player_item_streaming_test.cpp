@@ -25,8 +25,8 @@ using namespace avfoundation;
 constexpr int kSeconds = 40;
 constexpr int kRate = AudioOutputDevice::kSampleRate;
 constexpr int kChannels = AudioOutputDevice::kChannels;
-// A chunk of the loader, and the clock's rounding.
-constexpr double kSlack = 0.3;
+// A chunk of the loader (its last one may run past the read-ahead), and the clock's rounding.
+constexpr double kSlack = static_cast<double>(MediaLoader::kChunkFrames) / kRate + 0.05;
 
 struct Source {
     char const* name;

@@ -1,0 +1,33 @@
+#include "platform/foundation/ns_value.h"
+
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/class_builder.h"
+
+#include <cstdio>
+
+namespace foundation {
+
+OBJC_DEFINE_CLASS(NSValue)
+
+void NSValue::defineMethods(objc::ClassBuilder<NSValue>& b)
+{
+    b.classMethod("valueWithCGSize:", &NSValue::valueWithCGSize);
+    b.method("CGSizeValue", &NSValue::CGSizeValue);
+    b.method("description", &NSValue::description);
+}
+
+Ref<NSValue> NSValue::valueWithCGSize(CGSize size)
+{
+    auto value = objc::make<NSValue>();
+    value->m_size = size;
+    return value;
+}
+
+std::string NSValue::description() const
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "NSSize: {%.17g, %.17g}", m_size.width, m_size.height);
+    return text;
+}
+
+}
