@@ -1,10 +1,15 @@
 // The entry of the media module (host/class_modules.h): compiled into the module only.
 
 #include "host/class_modules.h"
+
+#include <cstdio>
 #include "media/register_media_classes.h"
 #include "platform/avfoundation/audio_input_device.h"
 #include "platform/foundation/device_media.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
+#include "platform/photos/photo_library_store.h"
+#include "platform/uikit/ui_application.h"
 #include "runtime/media/register_media_service_classes.h"
 
 namespace {
@@ -28,6 +33,20 @@ void setUpDeviceAudio()
     microphone.setSource(avfoundation::silentInput());
 }
 
+// The library starts from the device's photos and lists what it holds when the app ends
+// (photo_library_store.h); files it does not take are said on stderr.
+void setUpDevicePhotos()
+{
+    auto& store = photos::PhotoLibraryStore::shared();
+    for (auto const& line : store.seed(foundation::DeviceMedia::current().photosFolder))
+        std::fprintf(stderr, "vexa-shell: %s\n", line.c_str());
+    foundation::NSNotificationCenter::defaultCenter().addObserver(&store, uikit::UIApplicationWillTerminateNotification, nullptr,
+        [](foundation::NSNotification const&) {
+            if (auto written = photos::PhotoLibraryStore::shared().writeAssetList(); !written)
+                std::fprintf(stderr, "vexa-shell: cannot write the photo library's list: %s\n", written.error().message.c_str());
+        });
+}
+
 }
 
 extern "C" __attribute__((visibility("default"))) void vexaRegisterMediaModuleClasses()
@@ -35,4 +54,5 @@ extern "C" __attribute__((visibility("default"))) void vexaRegisterMediaModuleCl
     media::registerMediaClasses();
     runtime::media::registerMediaServiceClasses();
     setUpDeviceAudio();
+    setUpDevicePhotos();
 }

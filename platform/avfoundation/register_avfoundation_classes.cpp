@@ -6,6 +6,7 @@
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
+#include "platform/avfoundation/av_url_asset.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -19,6 +20,8 @@ void registerAVFoundationClasses()
     objc::registerClass<AVCaptureDevice>();
     objc::registerClass<AVPlayer>();
     objc::registerClass<AVPlayerItem>();
+    objc::registerClass<AVAssetTrack>();
+    objc::registerClass<AVURLAsset>();
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
     foundation::addStandInReset(&AVCaptureDevice::resetDevices);
     // The session's and the capture devices' authorization.

@@ -138,6 +138,7 @@ void TMBCore::defineMethods(objc::ClassBuilder<TMBCore>& b)
     b.method("start", &TMBCore::start);
     b.method("handleSysEvent:withObject:", &TMBCore::handleSysEventOnInstance);
     b.property("settings", &TMBCore::settings);
+    b.method("imageLoader", &TMBCore::imageLoader);
     b.property("appManager", &TMBCore::appManager);
     b.property("launchOptions", &TMBCore::launchOptions);
     b.property("runMode", &TMBCore::runMode);
@@ -152,6 +153,16 @@ void TMBCore::defineMethods(objc::ClassBuilder<TMBCore>& b)
     b.method("getItemForKey:", &TMBCore::getItemForKey);
     b.method("setItem:forKey:", &TMBCore::setItem);
 }
+
+namespace {
+
+constexpr objc::NamedClassCall<Ref<NSObject>()> kSharedImageLoader { "TMBCoreImageFetcher", "shared" };
+
+}
+
+Ref<NSObject> TMBCore::sharedImageLoader() { return kSharedImageLoader(); }
+
+objc::NamedCall TMBCore::imageLoaderCall() { return kSharedImageLoader.call(); }
 
 TMBCore::TMBCore() = default;
 TMBCore::~TMBCore() = default;

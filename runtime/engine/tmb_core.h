@@ -34,6 +34,7 @@
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
+#include "platform/objc/named_call.h"
 #include "platform/objc/object.h"
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/engine/tmb_core_settings.h"
@@ -72,6 +73,13 @@ public:
     bool start();
 
     Ref<TMBCoreSettings> settings() const { return m_settings; }
+    // The network module's shared loader (TMBCoreImageFetcher, runtime/net/web_image_load.h
+    // loads through it); null when that module cannot be found. Also without an engine, in
+    // the class form.
+    Ref<NSObject> imageLoader() const { return sharedImageLoader(); }
+    static Ref<NSObject> sharedImageLoader();
+    // The call imageLoader makes, for the test that checks it against the module's classes.
+    static objc::NamedCall imageLoaderCall();
     Ref<TMBAppManager> appManager() const { return m_appManager; }
     Ref<foundation::NSDictionary> launchOptions() const { return m_launchOptions; }
     int runMode() const { return m_runMode; }

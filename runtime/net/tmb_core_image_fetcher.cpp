@@ -157,6 +157,7 @@ void TMBCoreImageFetcher::defineMethods(objc::ClassBuilder<TMBCoreImageFetcher>&
 {
     b.classMethod("shared", &TMBCoreImageFetcher::shared);
     b.method("loadImage:savePath:delegate:withUserInfo:maxBodyLength:", &TMBCoreImageFetcher::loadImageByName);
+    b.method("loadImage:withDelegate:withContext:", &TMBCoreImageFetcher::loadImageWithDelegate);
 }
 
 Ref<TMBCoreImageFetcher> TMBCoreImageFetcher::shared()
@@ -175,8 +176,20 @@ void TMBCoreImageFetcher::loadImageByName(std::string url, std::string savePath,
 void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
     Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength)
 {
+    load(std::move(url), std::move(savePath), std::move(delegate), std::move(userInfo), maxBodyLength, Answer::withPath);
+}
+
+void TMBCoreImageFetcher::loadImageWithDelegate(std::string url, Ref<NSObject> delegate, Ref<foundation::NSDictionary> context)
+{
+    load(std::move(url), std::nullopt, std::move(delegate), std::move(context), kDefaultMaxBodyLength, Answer::dataOnly);
+}
+
+void TMBCoreImageFetcher::load(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
+    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer)
+{
     Weak<NSObject> weakDelegate(delegate);
-    dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo, maxBodyLength] {
+    dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo, maxBodyLength,
+                                      answer] {
         auto download = std::make_shared<Download>();
         download->maxBodyLength = maxBodyLength;
         if (savePath)
@@ -184,7 +197,7 @@ void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> 
         auto fetched = fetch(url, *download);
         ErrorOr<std::string> path = fetched ? download->finish() : ErrorOr<std::string>(std::move(fetched).error());
         download->file.reset();
-        dispatch::MainLoop::main().post([download, path = std::move(path), weakDelegate, userInfo] {
+        dispatch::MainLoop::main().post([download, path = std::move(path), weakDelegate, userInfo, answer] {
             auto delegate = weakDelegate.lock();
             if (!delegate)
                 return;
@@ -194,8 +207,13 @@ void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> 
                     objc::send(delegate, "imageloadError:userInfo:", error, userInfo);
                 return;
             }
+            Ref<NSObject> image = foundation::NSData::create(download->body);
+            if (answer == Answer::dataOnly) {
+                if (delegate->respondsToSelector("imageLoaded:userInfo:"))
+                    objc::send(delegate, "imageLoaded:userInfo:", image, userInfo);
+                return;
+            }
             if (delegate->respondsToSelector("imageLoaded:imagePath:type:userInfo:")) {
-                Ref<NSObject> image = foundation::NSData::create(download->body);
                 long type = qn_imageFormat(download->body);
                 objc::send(delegate, "imageLoaded:imagePath:type:userInfo:", image, *path, type, userInfo);
             }

@@ -7,6 +7,9 @@
 //                                            was saved or "", long its QNImageFormat,
 //                                            Ref<NSDictionary> the user information)
 //   "imageloadError:userInfo:"              (Ref<NSError>, Ref<NSDictionary>)
+// or, for loads asked with loadImage:withDelegate:withContext:, the image data alone:
+//   "imageLoaded:userInfo:"                 (Ref<NSObject> the image data, Ref<NSDictionary>
+//                                            the context)
 // A delegate that does not respond is skipped. Only http and https are fetched, redirects
 // included; an answer with an HTTP status of 400 or more is an error (NSURLErrorDomain).
 //
@@ -50,7 +53,15 @@ public:
     void loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
         Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength = kDefaultMaxBodyLength);
 
+    // "loadImage:withDelegate:withContext:": saved nowhere; the delegate hears
+    // "imageLoaded:userInfo:" or "imageloadError:userInfo:" with the context.
+    void loadImageWithDelegate(std::string url, Ref<NSObject> delegate, Ref<foundation::NSDictionary> context);
+
 private:
+    enum class Answer { withPath, dataOnly };
+    void load(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
+        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer);
+
     // "loadImage:savePath:delegate:withUserInfo:maxBodyLength:", how code outside the network
     // module asks (runtime/net/web_image_load.h); an empty save path saves nowhere.
     void loadImageByName(std::string url, std::string savePath, Ref<NSObject> delegate,

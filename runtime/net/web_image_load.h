@@ -29,10 +29,17 @@ namespace runtime::net {
 bool loadWebImage(std::string const& url, std::optional<std::string> const& savePath, Ref<NSObject> const& delegate,
     Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength = JTNetRequest::kDefaultMaxBodyLength);
 
-// Every call loadWebImage makes, for the test that checks them against the module's classes.
+// "loadImage:withDelegate:withContext:" of the engine's loader (TMBCore's imageLoader): the
+// delegate hears "imageLoaded:userInfo:" with the image data, or "imageloadError:userInfo:",
+// with the context. False, with nothing started, when there is no loader.
+bool loadImageWithContext(NSObject* loader, std::string const& url, Ref<NSObject> const& delegate,
+    Ref<foundation::NSDictionary> const& context);
+
+// Every call the loads make, for the test that checks them against the module's classes.
 std::vector<objc::NamedCall> webImageLoadCalls();
 
 }
 
-// The delegate protocol "H5CoreImageLoaderDelegate", registered on first use.
+// The delegate protocol "H5CoreImageLoaderDelegate" (both forms of the loaded answer are
+// optional), registered on first use.
 objc::Protocol* H5CoreImageLoaderDelegateProtocol();

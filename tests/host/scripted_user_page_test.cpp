@@ -3,6 +3,7 @@
 // end the run with status 3 naming the step.
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "tests/host/host_fixture.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +11,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -214,13 +217,47 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "Compressed landscape.jpg to 27336 bytes\n"
-                          "Compressed portrait.jpg to 26870 bytes\n"
-                          "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
-                          "Asking: Take a photo of the sunset?\n"
-                          "The user reads the question.\n"
-                          "Answer: Take a photo\n"
-                          "The user puts the phone away.\n");
+    // The saved files' URLs name the run's app folder.
+    auto const out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
+    EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
+                   "Compressed portrait.jpg to 26870 bytes\n"
+                   "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
+                   "Saved photos/badge.png: file://.../www/photos/badge.png\n"
+                   "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
+                   "Asking: Take a photo of the sunset?\n"
+                   "The user reads the question.\n"
+                   "Answer: Take a photo\n"
+                   "The user puts the phone away.\n");
+
+    // The library's list at the end: the device's photos by their dates, then what the page saved.
+    std::ifstream in(scratch / "sandbox" / "com.vexa.capture" / "Library" / "Device" / "Photos" / "assets.json");
+    auto const list = foundation::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(list) << "no assets.json";
+    struct Expected {
+        char const* filename;
+        int type;
+        int width, height;
+        char const* file;
+    };
+    std::vector<Expected> const expected {
+        { "sea.jpg", 1, 240, 320, nullptr },
+        { "sunset.jpg", 1, 320, 240, nullptr },
+        { "IMG_0007.MP4", 2, 160, 120, nullptr },
+        { "badge.png", 1, 48, 32, "Library/Device/Photos/IMG_0001.png" },
+        { "clip.mp4", 2, 160, 120, "Library/Device/Photos/IMG_0002.mp4" },
+    };
+    ASSERT_EQ(list->asArray().size(), expected.size()) << foundation::writeJson(*list);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto const& asset = (*list)[i];
+        auto const& e = expected[i];
+        EXPECT_EQ(asset["filename"].asString(), e.filename) << i;
+        EXPECT_EQ(asset["type"].asInt(), e.type) << e.filename;
+        EXPECT_EQ(asset["width"].asInt(), e.width) << e.filename;
+        EXPECT_EQ(asset["height"].asInt(), e.height) << e.filename;
+        if (e.file)
+            EXPECT_EQ(asset["file"].asString(), e.file) << e.filename;
+    }
+    EXPECT_EQ((*list)[0]["created"].asString(), "2024-05-01T10:00:00Z");
 }
 
 }

@@ -45,6 +45,36 @@ AVCodecContext* openEncoder(char const* name, AVFormatContext* output, void (*co
     return encoder;
 }
 
+void configureAac(AVCodecContext* c, ClipOptions const&)
+{
+    av_channel_layout_default(&c->ch_layout, 1);
+    c->sample_rate = 44100;
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->bit_rate = 64000;
+    c->time_base = { 1, 44100 };
+}
+
+// A mono 440 Hz sine of `total` samples at 44100 Hz, then the encoder's tail.
+void writeSine(AVCodecContext* audio, AVFormatContext* output, AVStream* stream, int total)
+{
+    AVFrame* samples = av_frame_alloc();
+    for (int start = 0; start < total; start += audio->frame_size) {
+        samples->format = AV_SAMPLE_FMT_FLTP;
+        samples->nb_samples = std::min(audio->frame_size, total - start);
+        samples->sample_rate = 44100;
+        av_channel_layout_default(&samples->ch_layout, 1);
+        ASSERT_GE(av_frame_get_buffer(samples, 0), 0);
+        auto* data = reinterpret_cast<float*>(samples->data[0]);
+        for (int i = 0; i < samples->nb_samples; ++i)
+            data[i] = 0.5f * std::sin(2 * M_PI * 440 * (start + i) / 44100.0);
+        samples->pts = start;
+        writePackets(audio, samples, output, stream);
+        av_frame_unref(samples);
+    }
+    writePackets(audio, nullptr, output, stream);
+    av_frame_free(&samples);
+}
+
 }
 
 void writeClip(std::filesystem::path const& path, ClipOptions const& options)
@@ -68,21 +98,17 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
     AVStream* videoStream = avformat_new_stream(output, nullptr);
     videoStream->time_base = video->time_base;
     avcodec_parameters_from_context(videoStream->codecpar, video);
-    if (options.rotated) {
+    if (options.rotation != 0) {
         auto* matrix = reinterpret_cast<std::int32_t*>(av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * 4));
-        av_display_rotation_set(matrix, -90);
+        av_display_rotation_set(matrix, options.rotation);
     }
+    for (auto const& [key, value] : options.metadata)
+        av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
 
     AVCodecContext* audio = nullptr;
     AVStream* audioStream = nullptr;
     if (options.audio) {
-        audio = openEncoder("aac", output, [](AVCodecContext* c, ClipOptions const&) {
-            av_channel_layout_default(&c->ch_layout, 1);
-            c->sample_rate = 44100;
-            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->bit_rate = 64000;
-            c->time_base = { 1, 44100 };
-        }, options);
+        audio = openEncoder("aac", output, configureAac, options);
         ASSERT_NE(audio, nullptr);
         audioStream = avformat_new_stream(output, nullptr);
         audioStream->time_base = audio->time_base;
@@ -115,26 +141,32 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
     av_frame_free(&frame);
 
     if (audio) {
-        int const total = 44100 * options.frames / options.frameRate;
-        AVFrame* samples = av_frame_alloc();
-        for (int start = 0; start < total; start += audio->frame_size) {
-            samples->format = AV_SAMPLE_FMT_FLTP;
-            samples->nb_samples = std::min(audio->frame_size, total - start);
-            samples->sample_rate = 44100;
-            av_channel_layout_default(&samples->ch_layout, 1);
-            ASSERT_GE(av_frame_get_buffer(samples, 0), 0);
-            auto* data = reinterpret_cast<float*>(samples->data[0]);
-            for (int i = 0; i < samples->nb_samples; ++i)
-                data[i] = 0.5f * std::sin(2 * M_PI * 440 * (start + i) / 44100.0);
-            samples->pts = start;
-            writePackets(audio, samples, output, audioStream);
-            av_frame_unref(samples);
-        }
-        writePackets(audio, nullptr, output, audioStream);
-        av_frame_free(&samples);
+        writeSine(audio, output, audioStream, 44100 * options.frames / options.frameRate);
     }
     ASSERT_GE(av_write_trailer(output), 0);
     avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+}
+
+void writeAudioClip(std::filesystem::path const& path, double seconds, std::map<std::string, std::string> const& metadata)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    std::filesystem::create_directories(path.parent_path());
+    AVFormatContext* output = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, nullptr, path.c_str()), 0);
+    for (auto const& [key, value] : metadata)
+        av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
+    AVCodecContext* audio = openEncoder("aac", output, configureAac, {});
+    ASSERT_NE(audio, nullptr);
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    stream->time_base = audio->time_base;
+    avcodec_parameters_from_context(stream->codecpar, audio);
+    ASSERT_GE(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
+    ASSERT_GE(avformat_write_header(output, nullptr), 0);
+    writeSine(audio, output, stream, static_cast<int>(seconds * 44100));
+    ASSERT_GE(av_write_trailer(output), 0);
     avcodec_free_context(&audio);
     avio_closep(&output->pb);
     avformat_free_context(output);

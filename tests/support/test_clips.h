@@ -1,9 +1,10 @@
 #pragma once
 
-// Short video files for the compression and player tests, written and measured with FFmpeg
-// directly.
+// Short video and sound files for the compression, player, file-facts and photo-library tests,
+// written and measured with FFmpeg directly. Pictures are test_pictures.h's.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -15,8 +16,11 @@ struct ClipOptions {
     int frames { 100 };
     // A mono sine at 44100 Hz for the clip's length.
     bool audio { true };
-    // A display matrix turning the picture a quarter, as phones record portrait video.
-    bool rotated { false };
+    // The display matrix's rotation, counter-clockwise degrees (av_display_rotation_set); 0
+    // for none. A phone's portrait video is -90.
+    double rotation { 0 };
+    // The container's tags ("creation_time": "2024-05-01T10:00:00.000000Z", "title", ...).
+    std::map<std::string, std::string> metadata;
 };
 
 // Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4.
@@ -37,5 +41,8 @@ struct ClipFacts {
 };
 
 ClipFacts probeClip(std::filesystem::path const& path);
+
+// A mono 440 Hz sine in AAC, in the container of the extension (".m4a"), with the tags.
+void writeAudioClip(std::filesystem::path const& path, double seconds, std::map<std::string, std::string> const& metadata = {});
 
 }

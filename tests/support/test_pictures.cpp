@@ -84,7 +84,7 @@ Picture halfTransparent(int width, int height)
     return picture;
 }
 
-std::string jpegOf(Picture const& picture, int quality, int exifOrientation)
+std::string jpegOf(Picture const& picture, int quality, int exifOrientation, std::string const& exifDate)
 {
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
@@ -94,8 +94,8 @@ std::string jpegOf(Picture const& picture, int quality, int exifOrientation)
     std::string bytes(reinterpret_cast<char*>(jpeg), size);
     tjFree(jpeg);
     tjDestroy(handle);
-    if (exifOrientation != 0)
-        bytes.insert(2, testsupport::exifSegment(exifOrientation));
+    if (exifOrientation != 0 || !exifDate.empty())
+        bytes.insert(2, testsupport::exifSegment(exifOrientation, exifDate));
     return bytes;
 }
 

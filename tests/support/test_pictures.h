@@ -2,7 +2,8 @@
 
 // Pictures for the image tests, made and read with libjpeg-turbo and libpng directly (not
 // through the image layer's codecs): a four-colour picture whose quadrants show where its corners
-// went, JPEG files with an EXIF orientation, and the JPEG's luminance quantisation table.
+// went, JPEG files with an EXIF orientation and date, and the JPEG's luminance quantisation
+// table. Video and sound clips are test_clips.h's.
 
 #include <array>
 #include <cstdint>
@@ -38,8 +39,8 @@ Picture quadrants(int width, int height);
 // A fully transparent left half, opaque red right half.
 Picture halfTransparent(int width, int height);
 
-// EXIF orientation 0 writes no EXIF block.
-std::string jpegOf(Picture const&, int quality = 95, int exifOrientation = 0);
+// EXIF orientation 0 and no date write no EXIF block; a date is "2024:05:01 10:00:00".
+std::string jpegOf(Picture const&, int quality = 95, int exifOrientation = 0, std::string const& exifDate = {});
 std::string pngOf(Picture const&);
 // JPEG or PNG.
 std::optional<Picture> decodePicture(std::string const& bytes);

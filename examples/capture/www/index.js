@@ -1,8 +1,9 @@
 // The capture demo on a simulated phone (the manifest's "device"): a native question that the
 // device's user (device/user.json) answers by tapping a button, and the answer the page hears,
 // marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
-// the page's own photos compressed for sending and the size and orientation of one taken with
-// the phone on its side.
+// the page's own photos compressed for sending, the size and orientation of one taken with the
+// phone on its side, and a picture and a clip of its own saved into the phone's photo library
+// (the first save asks for access: the device grants limited access).
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -25,14 +26,28 @@ var shown = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', va
 console.log('turned.jpg shows ' + call('__exec', [shown.value, 'description']).value
     + ', orientation ' + call('__exec', [turned.value, 'imageOrientation']).value);
 
-// The page gives up on the question after half a minute.
-var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
-console.log('Asking: Take a photo of the sunset?');
-vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
-    clearTimeout(unanswered);
-    console.log('Answer: ' + buttons[index]);
-    markTheChoice();
-}), 'Take a photo of the sunset?', buttons]]);
+// One save after the other, then the question.
+function save(path, then) {
+    vexa.bridge.exec('gallery', 'save', [path, vexa.bridge.callbackId(function (answer) {
+        console.log('Saved ' + path + ': ' + answer.path);
+        then();
+    }, function (error) {
+        console.log('Not saved ' + path + ': ' + error.code + ' ' + error.message);
+        then();
+    })]);
+}
+save('photos/badge.png', function () { save('_www/clip.mp4', ask); });
+
+function ask() {
+    // The page gives up on the question after half a minute.
+    var unanswered = setTimeout(function () { console.log('No answer'); }, 30000);
+    console.log('Asking: Take a photo of the sunset?');
+    vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
+        clearTimeout(unanswered);
+        console.log('Answer: ' + buttons[index]);
+        markTheChoice();
+    }), 'Take a photo of the sunset?', buttons]]);
+}
 
 // A red square over the page bounces as the picker's selection mark does.
 function markTheChoice() {

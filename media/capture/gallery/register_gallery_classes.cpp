@@ -2,7 +2,9 @@
 
 #include "media/capture/gallery/qn_luban_compress.h"
 #include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/gallery/tg_gallery.h"
 #include "media/capture/gallery/tg_gallery_option.h"
+#include "platform/photos/register_photos_classes.h"
 #include "platform/objc/registry.h"
 
 namespace media {
@@ -12,6 +14,8 @@ void registerGalleryClasses()
     objc::registerClass<TGBaseOption>();
     objc::registerClass<TGGalleryOption>();
     objc::registerClass<QN_LubanCompress>();
+    objc::registerClass<TGGallery>();
+    photos::registerPhotosClasses();
 }
 
 }

@@ -2,7 +2,8 @@
 
 namespace media {
 
-// The gallery's option records and the compression of its photos.
+// The gallery plugin, its option records and the compression of its photos, and the photo
+// library they save into.
 void registerGalleryClasses();
 
 }

@@ -1,14 +1,22 @@
 // getImageInfo: on local images and on images fetched from a loopback server.
 
 #include "tests/bridge/file/file_plugin_fixture.h"
-#include "tests/bridge/fileinfo/media_samples.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_pictures.h"
 
 #include "platform/foundation/ns_url.h"
 #include "runtime/net/register_net_classes.h"
 
 namespace filetest {
 namespace {
+
+std::vector<std::uint8_t> bytesOf(std::string const& text) { return { text.begin(), text.end() }; }
+// Orientation 0 writes no EXIF data.
+std::vector<std::uint8_t> makeJpeg(int width, int height, int exifOrientation)
+{
+    return bytesOf(testpictures::jpegOf(testpictures::quadrants(width, height), 95, exifOrientation));
+}
+std::vector<std::uint8_t> makePng(int width, int height) { return bytesOf(testpictures::pngOf(testpictures::quadrants(width, height))); }
 
 class ImageInfoTest : public FilePluginFixture {
 protected:

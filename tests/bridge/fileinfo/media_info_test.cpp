@@ -2,7 +2,7 @@
 
 #include "runtime/media/register_media_service_classes.h"
 #include "tests/bridge/file/file_plugin_fixture.h"
-#include "tests/bridge/fileinfo/media_samples.h"
+#include "tests/support/test_clips.h"
 
 namespace filetest {
 namespace {
@@ -30,9 +30,8 @@ TEST_F(MediaInfoTest, VideoFactsFollowTheDisplayMatrix)
         { "upside-down.mp4", 180, "down", 32, 16 },
     };
     for (auto const& c : cases) {
-        VideoClipSpec spec;
-        spec.rotation = c.rotation;
-        makeVideoClip(doc() / c.name, spec);
+        testsupport::writeClip(doc() / c.name,
+            { .width = 32, .height = 16, .frameRate = 10, .frames = 25, .audio = false, .rotation = c.rotation });
         auto result = call("getVideoInfo", Value::dictionary({ { "filePath", "_doc/" + c.name } }));
         ASSERT_EQ(result.status(), 1) << c.name << " " << result.json;
         auto const& facts = result.message();
@@ -51,7 +50,7 @@ TEST_F(MediaInfoTest, VideoFactsFollowTheDisplayMatrix)
 
 TEST_F(MediaInfoTest, AudioFactsCarryTheDurationAndMetadata)
 {
-    makeAudioClip(doc() / "song.m4a", { .seconds = 1.5, .metadata = { { "title", "Morning" }, { "artist", "Quartet" }, { "album", "Live" } } });
+    testsupport::writeAudioClip(doc() / "song.m4a", 1.5, { { "title", "Morning" }, { "artist", "Quartet" }, { "album", "Live" } });
     auto result = call("getAudioInfo", Value::dictionary({ { "filePath", "_doc/song.m4a" } }));
     ASSERT_EQ(result.status(), 1) << result.json;
     auto const& facts = result.message();
@@ -65,7 +64,7 @@ TEST_F(MediaInfoTest, AudioFactsCarryTheDurationAndMetadata)
     EXPECT_TRUE(facts["orientation"].isNull());
     EXPECT_TRUE(facts["resolution"].isNull());
 
-    makeAudioClip(doc() / "bare.m4a", {});
+    testsupport::writeAudioClip(doc() / "bare.m4a", 1.5);
     auto bare = call("getAudioInfo", Value::dictionary({ { "filePath", "_doc/bare.m4a" } }));
     ASSERT_EQ(bare.status(), 1);
     EXPECT_FALSE(bare.message()["com.apple.itunes"]["title"].isString());

@@ -135,7 +135,7 @@ TEST_F(VideoCompressTest, Failures)
 // that survives.
 TEST_F(VideoCompressTest, ModelDefaultsKeepTheSourceShape)
 {
-    writeClip(doc() / "portrait.mp4", ClipOptions { .width = 64, .height = 48, .frameRate = 20, .frames = 6, .audio = false, .rotated = true });
+    writeClip(doc() / "portrait.mp4", ClipOptions { .width = 64, .height = 48, .frameRate = 20, .frames = 6, .audio = false, .rotation = -90 });
     std::optional<Value::Dictionary> answer;
     QNVideoInfoModel::compressVideoWithVideoUrl("file://" + (doc() / "portrait.mp4").string(), (doc() / "small.mp4").string(),
         [&](Value::Dictionary result) { dispatch::mainQueue().async([&answer, result] { answer = result; }); });

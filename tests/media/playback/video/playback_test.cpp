@@ -189,7 +189,7 @@ TEST_F(Playback, ObjectFitPlacesThePictureInsideAcrossOrOverTheView)
 
 TEST_F(Playback, ClipTurnedAQuarterIsShownTurnedBackWithItsSidesSwapped)
 {
-    std::string const path = clip("portrait.mp4", { .width = 64, .height = 36, .frameRate = 10, .frames = 10, .audio = false, .rotated = true });
+    std::string const path = clip("portrait.mp4", { .width = 64, .height = 36, .frameRate = 10, .frames = 10, .audio = false, .rotation = -90 });
     create("p", Value::dictionary({ { "src", path } }));
     auto player = playView("p")->videoPlayer();
     ASSERT_TRUE(runUntil([&] {

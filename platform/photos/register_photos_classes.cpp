@@ -1,0 +1,26 @@
+#include "platform/photos/register_photos_classes.h"
+
+#include "platform/foundation/device_permissions.h"
+#include "platform/foundation/stand_in_resets.h"
+#include "platform/objc/registry.h"
+#include "platform/photos/al_assets_library.h"
+#include "platform/photos/ph_asset.h"
+#include "platform/photos/ph_asset_change_request.h"
+#include "platform/photos/ph_photo_library.h"
+#include "platform/photos/photo_library_store.h"
+
+namespace photos {
+
+void registerPhotosClasses()
+{
+    objc::registerClass<PHAsset>();
+    objc::registerClass<PHObjectPlaceholder>();
+    objc::registerClass<PHAssetChangeRequest>();
+    objc::registerClass<PHPhotoLibrary>();
+    objc::registerClass<ALAssetsLibrary>();
+    foundation::addStandInReset(&PhotoLibraryStore::reset);
+    // The library's authorization.
+    foundation::addStandInReset(&foundation::DevicePermissions::reset);
+}
+
+}
