@@ -100,12 +100,6 @@ extern "C" {
 
 namespace ffmpeg {
 
-struct Functions {
-    VX_FFMPEG_FUNCTIONS(VX_LATE_BOUND_POINTER)
-};
-
-Functions const& functions();
-
-VX_FFMPEG_FUNCTIONS(VX_LATE_BOUND_CALL)
+VX_LATE_BOUND_DECLARE(VX_FFMPEG_FUNCTIONS)
 
 }

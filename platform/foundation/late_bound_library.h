@@ -2,8 +2,8 @@
 
 // Outside libraries opened when the first of their functions is called, so a process that never
 // calls them never maps them and the libraries they need. A caller lists the functions it uses in
-// an X-macro and declares them with the macros below; its first call binds them all. Opening
-// fails only on a broken installation: the process then ends with a message.
+// an X-macro and declares and defines them with the macros below; its first call binds them all.
+// Opening fails only on a broken installation: the process then ends with a message.
 //
 // Threading: any thread.
 
@@ -30,11 +30,31 @@ private:
 
 }
 
-// Inside `struct Functions { ... };`: one pointer per listed function.
+// In the caller's namespace, for the functions an X-macro LIST names: `struct Functions` with a
+// pointer for each, `functions()` answering the bound table, and NAME(...) calling through it.
+#define VX_LATE_BOUND_DECLARE(LIST) \
+    struct Functions { \
+        LIST(VX_LATE_BOUND_POINTER) \
+    }; \
+    Functions const& functions(); \
+    LIST(VX_LATE_BOUND_CALL)
+
+// In the same namespace of one .cpp file: `functions()`, which opens the libraries named after
+// `owner` (in order; a function is taken from the first that has it) at its first call.
+#define VX_LATE_BOUND_DEFINE(LIST, owner, ...) \
+    Functions const& functions() \
+    { \
+        static Functions const bound = [] { \
+            foundation::LateBoundLibrary const library(owner, { __VA_ARGS__ }); \
+            Functions table {}; \
+            LIST(VX_LATE_BOUND_BIND) \
+            return table; \
+        }(); \
+        return bound; \
+    }
+
 #define VX_LATE_BOUND_POINTER(name) decltype(&::name) name;
-// Inside the binding function, with `library` a LateBoundLibrary and `functions` the struct.
-#define VX_LATE_BOUND_BIND(name) functions.name = reinterpret_cast<decltype(functions.name)>(library.function(#name));
-// In the caller's namespace, after `Functions const& functions();`: NAME(...) calls through the table.
+#define VX_LATE_BOUND_BIND(name) table.name = reinterpret_cast<decltype(table.name)>(library.function(#name));
 #define VX_LATE_BOUND_CALL(name) \
     template<class... Args> \
     decltype(auto) name(Args&&... args) \

@@ -1,5 +1,7 @@
 #include "platform/image/gif_codec.h"
 
+#include "platform/foundation/late_bound_library.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -8,6 +10,22 @@
 #include <string>
 
 namespace {
+
+// Bound at the first picture of this kind, so a run that reads none never maps the library.
+#define VX_GIF_FUNCTIONS(X) \
+    X(DGifCloseFile) \
+    X(DGifExtensionToGCB) \
+    X(DGifGetExtension) \
+    X(DGifGetExtensionNext) \
+    X(DGifGetImageDesc) \
+    X(DGifGetLine) \
+    X(DGifGetRecordType) \
+    X(DGifOpen)
+
+namespace giflib {
+VX_LATE_BOUND_DECLARE(VX_GIF_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_GIF_FUNCTIONS, "giflib", "libgif.so.7")
+}
 
 constexpr char kGIFErrorDomain[] = "TGZGIFErrorDomain";
 
@@ -29,7 +47,7 @@ struct GifCloser {
     void operator()(GifFileType* file) const
     {
         int error = 0;
-        DGifCloseFile(file, &error);
+        giflib::DGifCloseFile(file, &error);
     }
 };
 
@@ -42,7 +60,7 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeGIF(std::span<std::uint8_t const> bytes,
 {
     GifCursor cursor { bytes };
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&cursor, &readGif, &error));
+    std::unique_ptr<GifFileType, GifCloser> file(giflib::DGifOpen(&cursor, &readGif, &error));
     if (!file)
         return gifError("not a GIF");
     auto const screenWidth = static_cast<std::uint64_t>(std::max(file->SWidth, 0));
@@ -60,27 +78,27 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeGIF(std::span<std::uint8_t const> bytes,
     ColorMapObject const* colours = nullptr;
     bool found = false;
     while (!found) {
-        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR)
+        if (giflib::DGifGetRecordType(file.get(), &record) == GIF_ERROR)
             return gifError("a damaged GIF");
         if (record == TERMINATE_RECORD_TYPE)
             return gifError("a GIF without frames");
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* data = nullptr;
-            if (DGifGetExtension(file.get(), &code, &data) == GIF_ERROR)
+            if (giflib::DGifGetExtension(file.get(), &code, &data) == GIF_ERROR)
                 return gifError("a damaged extension");
             GraphicsControlBlock control;
-            if (data && code == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(data[0], data + 1, &control) == GIF_OK)
+            if (data && code == GRAPHICS_EXT_FUNC_CODE && giflib::DGifExtensionToGCB(data[0], data + 1, &control) == GIF_OK)
                 transparent = control.TransparentColor;
             while (data) {
-                if (DGifGetExtensionNext(file.get(), &data) == GIF_ERROR)
+                if (giflib::DGifGetExtensionNext(file.get(), &data) == GIF_ERROR)
                     return gifError("a damaged extension");
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE)
             continue;
-        if (DGifGetImageDesc(file.get()) == GIF_ERROR)
+        if (giflib::DGifGetImageDesc(file.get()) == GIF_ERROR)
             return gifError("a damaged frame");
         desc = file->Image;
         if (desc.Width <= 0 || desc.Height <= 0
@@ -92,9 +110,9 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeGIF(std::span<std::uint8_t const> bytes,
             static constexpr int steps[] = { 8, 8, 4, 2 };
             for (int pass = 0; pass < 4; ++pass)
                 for (int y = offsets[pass]; y < desc.Height; y += steps[pass])
-                    if (DGifGetLine(file.get(), raster.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) == GIF_ERROR)
+                    if (giflib::DGifGetLine(file.get(), raster.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) == GIF_ERROR)
                         return gifError("a damaged frame");
-        } else if (DGifGetLine(file.get(), raster.data(), desc.Width * desc.Height) == GIF_ERROR) {
+        } else if (giflib::DGifGetLine(file.get(), raster.data(), desc.Width * desc.Height) == GIF_ERROR) {
             return gifError("a damaged frame");
         }
         colours = desc.ColorMap ? desc.ColorMap : file->SColorMap;

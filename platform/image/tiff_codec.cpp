@@ -1,5 +1,7 @@
 #include "platform/image/tiff_codec.h"
 
+#include "platform/foundation/late_bound_library.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -8,6 +10,22 @@
 #include <string>
 
 namespace {
+
+// Bound at the first picture of this kind, so a run that reads none never maps the library.
+#define VX_TIFF_FUNCTIONS(X) \
+    X(TIFFClientOpenExt) \
+    X(TIFFClose) \
+    X(TIFFGetField) \
+    X(TIFFOpenOptionsAlloc) \
+    X(TIFFOpenOptionsFree) \
+    X(TIFFOpenOptionsSetErrorHandlerExtR) \
+    X(TIFFOpenOptionsSetWarningHandlerExtR) \
+    X(TIFFReadRGBAImageOriented)
+
+namespace libtiff {
+VX_LATE_BOUND_DECLARE(VX_TIFF_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_TIFF_FUNCTIONS, "libtiff", "libtiff.so.6")
+}
 
 constexpr char kTIFFErrorDomain[] = "TGZTIFFErrorDomain";
 
@@ -45,7 +63,7 @@ void unmapTiff(thandle_t, void*, toff_t) { }
 int quietly(TIFF*, void*, char const*, char const*, va_list) { return 1; }
 
 struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+    void operator()(TIFF* tiff) const { libtiff::TIFFClose(tiff); }
 };
 
 foundation::Error tiffError(std::string message) { return { kTIFFErrorDomain, 1, std::move(message) }; }
@@ -55,22 +73,22 @@ foundation::Error tiffError(std::string message) { return { kTIFFErrorDomain, 1,
 foundation::ErrorOr<TGZBitmap> TGZDecodeTIFF(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
 {
     TiffCursor cursor { bytes };
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, &quietly, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, &quietly, nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("memory", "rm", &cursor, &readTiff, &writeTiff, &seekTiff,
+    TIFFOpenOptions* options = libtiff::TIFFOpenOptionsAlloc();
+    libtiff::TIFFOpenOptionsSetErrorHandlerExtR(options, &quietly, nullptr);
+    libtiff::TIFFOpenOptionsSetWarningHandlerExtR(options, &quietly, nullptr);
+    std::unique_ptr<TIFF, TiffCloser> tiff(libtiff::TIFFClientOpenExt("memory", "rm", &cursor, &readTiff, &writeTiff, &seekTiff,
         &closeTiff, &sizeTiff, &mapTiff, &unmapTiff, options));
-    TIFFOpenOptionsFree(options);
+    libtiff::TIFFOpenOptionsFree(options);
     if (!tiff)
         return tiffError("not a TIFF");
     std::uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)
+    if (!libtiff::TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !libtiff::TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)
         || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
         return tiffError("a TIFF without a size");
     if (static_cast<std::uint64_t>(width) * height > maxPixels)
         return tiffError("more than " + std::to_string(maxPixels) + " pixels");
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    if (!libtiff::TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
         return tiffError("a damaged TIFF");
     TGZBitmap bitmap;
     bitmap.width = static_cast<int>(width);

@@ -44,12 +44,6 @@
 
 namespace network::soup {
 
-struct Functions {
-    VX_SOUP_FUNCTIONS(VX_LATE_BOUND_POINTER)
-};
-
-Functions const& functions();
-
-VX_SOUP_FUNCTIONS(VX_LATE_BOUND_CALL)
+VX_LATE_BOUND_DECLARE(VX_SOUP_FUNCTIONS)
 
 }
