@@ -1,6 +1,7 @@
 #include "media/register_media_classes.h"
 
 #include "media/capture/gallery/register_gallery_classes.h"
+#include "media/capture/picker/register_picker_classes.h"
 #include "media/capture/record/register_record_classes.h"
 #include "media/playback/audio/register_audio_classes.h"
 #include "media/playback/danmaku/register_danmaku_classes.h"
@@ -16,6 +17,7 @@ void registerMediaClasses()
     registerAudioClasses();
     registerRecordClasses();
     registerGalleryClasses();
+    registerPickerClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();
