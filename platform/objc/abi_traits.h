@@ -73,6 +73,8 @@ OBJC_PLAIN_ABI(float, "f");
 OBJC_PLAIN_ABI(double, "d");
 OBJC_PLAIN_ABI(bool, "B");
 OBJC_PLAIN_ABI(char const*, "*");
+// An opaque pointer, such as a drawing context.
+OBJC_PLAIN_ABI(void*, "^v");
 OBJC_PLAIN_ABI(Sel, ":");
 OBJC_PLAIN_ABI(CGPoint, "{CGPoint=dd}");
 OBJC_PLAIN_ABI(CGSize, "{CGSize=dd}");

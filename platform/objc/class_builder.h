@@ -34,13 +34,27 @@ namespace objc {
 
 namespace detail {
 
-// Entry points for a member function or static function F bound to class T.
+// A free function whose first parameter is the receiver: what a category adds to a class that
+// is not its own.
+template<class Self, class R, class... A>
+struct ReceiverFunction {
+    R (*fn)(Self, A...);
+};
+
+template<class F>
+inline constexpr bool isReceiverFunction = false;
+template<class Self, class R, class... A>
+inline constexpr bool isReceiverFunction<ReceiverFunction<Self, R, A...>> = true;
+
+// Entry points for a member function, receiver function or static function F bound to class T.
 template<class T, class F, class R, class... A>
 struct BoundEntry {
     static R callBound(F const& fn, NSObject* self, AbiOf<A>... args)
     {
         if constexpr (std::is_member_function_pointer_v<F>)
             return (static_cast<T*>(self)->*fn)(AbiTraits<std::remove_cvref_t<A>>::receive(args)...);
+        else if constexpr (isReceiverFunction<F>)
+            return fn.fn(*static_cast<T*>(self), AbiTraits<std::remove_cvref_t<A>>::receive(args)...);
         else
             return fn(AbiTraits<std::remove_cvref_t<A>>::receive(args)...);
     }
@@ -152,6 +166,22 @@ public:
     ClassBuilder& method(Sel sel, std::string_view types, IMP imp)
     {
         m_class->addMethod(sel, types, imp);
+        return *this;
+    }
+
+    // An instance method from a free function taking the receiver first, for a category.
+    template<class R, class... A>
+    ClassBuilder& method(Sel sel, R (*fn)(T&, A...))
+    {
+        using F = detail::ReceiverFunction<T&, R, A...>;
+        m_class->addMethod(detail::BoundEntry<T, F, R, A...>::make(sel, F { fn }));
+        return *this;
+    }
+    template<class R, class... A>
+    ClassBuilder& method(Sel sel, R (*fn)(T const&, A...))
+    {
+        using F = detail::ReceiverFunction<T const&, R, A...>;
+        m_class->addMethod(detail::BoundEntry<T, F, R, A...>::make(sel, F { fn }));
         return *this;
     }
 

@@ -33,7 +33,7 @@ dispatch::Queue& resultQueue()
 }
 
 // The library's work: decoding and reading files, and the progress of downloads.
-dispatch::Queue& libraryQueue() { return dispatch::globalQueue(); }
+dispatch::Queue& imageWorkQueue() { return dispatch::globalQueue(); }
 
 // Requests not answered finally yet, and whether each was cancelled.
 std::mutex g_openMutex;
@@ -102,7 +102,7 @@ bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, PHImageReque
 {
     auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier());
     if (!copy) {
-        libraryQueue().async([ready = std::move(ready)] { ready(nullptr); });
+        imageWorkQueue().async([ready = std::move(ready)] { ready(nullptr); });
         return true;
     }
     if (!options.isNetworkAccessAllowed())
@@ -115,7 +115,7 @@ bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, PHImageReque
     for (std::size_t i = 0; i < steps; ++i) {
         bool const last = i + 1 == steps;
         dispatch::MainLoop::main().postDelayed(copy->every * double(i + 1), [=, value = copy->progress[i]] {
-            libraryQueue().async([=] {
+            imageWorkQueue().async([=] {
                 auto const info = infoOf(request, {});
                 if (progress)
                     progress(value, nullptr, info);

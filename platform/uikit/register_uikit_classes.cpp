@@ -3,6 +3,9 @@
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
+#include "platform/uikit/ca_animation.h"
+#include "platform/uikit/ca_layer.h"
+#include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
@@ -57,6 +60,10 @@ void registerUIKitClasses()
     objc::registerClass<UIFont>();
     objc::registerClass<CGImage>();
     objc::registerClass<UIImage>();
+    objc::registerClass<CALayer>();
+    objc::registerClass<CAAnimation>();
+    objc::registerClass<CABasicAnimation>();
+    objc::registerClass<CATransaction>();
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();
     objc::registerClass<UIScrollView>();

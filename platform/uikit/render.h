@@ -2,11 +2,12 @@
 
 // Draws a view tree into an image, as the screen would show it: pending layout first (the screen
 // is drawn after a turn's layout pass), then the view at the origin in its
-// own bounds coordinates, subviews back to front with their transforms, each with its
-// background, "drawRect:" content, and border and rounded corners on top; hidden and fully
-// transparent views are skipped, alpha applies to a view with its subviews, and
-// clipsToBounds clips the subviews (content drawn in drawRect: is always clipped to the
-// bounds). Image size: the view's bounds size times the scale, rounded up.
+// own bounds coordinates, subviews back to front with their transforms, each view as its
+// layer presents it now (ca_layer.h): shadow, background, contents, "drawRect:" content,
+// sublayers, subviews, and border and rounded corners on top; hidden and fully transparent
+// views and layers are skipped, opacity applies to a layer with what it holds, and
+// clipsToBounds clips the sublayers and subviews (content drawn in drawRect: is always clipped
+// to the bounds). Image size: the view's bounds size times the scale, rounded up.
 // For a PNG: UIImagePNGRepresentation(renderViewToImage(view, scale)). The drawing module draws
 // it (drawing_module.h).
 //

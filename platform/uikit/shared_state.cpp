@@ -1,5 +1,6 @@
 #include "platform/uikit/shared_state.h"
 
+#include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
@@ -17,6 +18,7 @@ void resetUIKitSharedState()
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
     ViewAnimationTrace::reset();
+    CATransaction::reset();
     resetAccessibilityPosts();
     UILegacyModalView::resetVisibleViews();
 }

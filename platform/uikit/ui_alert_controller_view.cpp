@@ -52,7 +52,7 @@ Ref<UIView> roundedCard(CGFloat radius)
 {
     auto card = objc::make<UIView>();
     card->setBackgroundColor(surfaceColor());
-    card->setCornerRadius(radius);
+    card->layer()->setCornerRadius(radius);
     card->setClipsToBounds(true);
     return card;
 }
@@ -186,9 +186,9 @@ void UIAlertControllerView::layoutAlert(UIAlertController& controller)
         y += kFieldGap;
         auto box = objc::make<UIView>(CGRect { { kAlertInset, y }, { width - 2 * kAlertInset, kFieldHeight } });
         box->setBackgroundColor(UIColor::systemBackgroundColor());
-        box->setBorderColor(UIColor::separatorColor());
-        box->setBorderWidth(kHairline);
-        box->setCornerRadius(kFieldCornerRadius);
+        box->layer()->setBorderColor(UIColor::separatorColor());
+        box->layer()->setBorderWidth(kHairline);
+        box->layer()->setCornerRadius(kFieldCornerRadius);
         field->setFont(UIFont::systemFontOfSize(kAlertMessageSize));
         field->setFrame({ { kFieldInset, 0 }, { box->bounds().size.width - 2 * kFieldInset, kFieldHeight } });
         box->addSubview(field);

@@ -41,7 +41,7 @@ UIPickerView::UIPickerView()
     : m_selectionBand(objc::make<UIView>())
 {
     m_selectionBand->setBackgroundColor(UIColor::systemFillColor());
-    m_selectionBand->setCornerRadius(kBandCornerRadius);
+    m_selectionBand->layer()->setCornerRadius(kBandCornerRadius);
     m_selectionBand->setUserInteractionEnabled(false);
     addSubview(m_selectionBand);
     // Rows past the edges turn out of sight on the phone's wheel.

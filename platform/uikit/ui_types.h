@@ -92,10 +92,12 @@ enum UIViewContentMode : NSInteger {
 };
 
 enum UIViewAnimationOptions : NSUInteger {
+    UIViewAnimationOptionBeginFromCurrentState = 1 << 2,
     UIViewAnimationOptionCurveEaseInOut = 0 << 16,
     UIViewAnimationOptionCurveEaseIn = 1 << 16,
     UIViewAnimationOptionCurveEaseOut = 2 << 16,
     UIViewAnimationOptionCurveLinear = 3 << 16,
+    UIViewAnimationOptionCurveMask = 3 << 16,
 };
 
 enum UIViewAutoresizing : NSUInteger {

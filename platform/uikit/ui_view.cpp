@@ -66,9 +66,7 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.property("backgroundColor", &UIView::backgroundColor, &UIView::setBackgroundColor);
     b.property("clipsToBounds", &UIView::clipsToBounds, &UIView::setClipsToBounds);
     b.property("contentMode", &UIView::contentMode, &UIView::setContentMode);
-    b.property("borderWidth", &UIView::borderWidth, &UIView::setBorderWidth);
-    b.property("borderColor", &UIView::borderColor, &UIView::setBorderColor);
-    b.property("cornerRadius", &UIView::cornerRadius, &UIView::setCornerRadius);
+    b.method("layer", &UIView::layer);
     b.property("tag", &UIView::tag, &UIView::setTag);
     b.method("isUserInteractionEnabled", &UIView::isUserInteractionEnabled);
     b.method("setUserInteractionEnabled:", &UIView::setUserInteractionEnabled);
@@ -119,9 +117,9 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.classMethod("performWithoutAnimation:", &UIView::performWithoutAnimation);
 }
 
-UIView::UIView() = default;
+UIView::UIView() { m_layer->setView(this); }
 
-UIView::UIView(CGRect frame)
+UIView::UIView(CGRect frame) : UIView()
 {
     setFrame(frame);
 }
@@ -134,50 +132,42 @@ Ref<UIView> UIView::initWithFrame(CGRect frame)
     return Ref<UIView>(this);
 }
 
-CGRect UIView::frame() const
-{
-    CGSize const size = m_bounds.size;
-    CGRect const local { { -size.width / 2, -size.height / 2 }, size };
-    CGRect r = CGRectApplyAffineTransform(local, m_transform);
-    r.origin.x += m_center.x;
-    r.origin.y += m_center.y;
-    return r;
-}
+CGRect UIView::frame() const { return m_layer->frame(); }
 
 void UIView::setFrame(CGRect frame)
 {
     CGRect const old = isInsideAnimationBlock() ? this->frame() : CGRect {};
-    m_center = { CGRectGetMidX(frame), CGRectGetMidY(frame) };
-    setBounds({ m_bounds.origin, frame.size });
+    m_layer->setPosition({ CGRectGetMidX(frame), CGRectGetMidY(frame) });
+    setBounds({ bounds().origin, frame.size });
     if (isInsideAnimationBlock())
         ViewAnimationTrace::noteFrameChange(this, old, this->frame());
 }
 
 void UIView::setBounds(CGRect bounds)
 {
-    CGSize const oldSize = m_bounds.size;
-    m_bounds = bounds;
+    CGSize const oldSize = this->bounds().size;
+    m_layer->setBounds(bounds);
     if (oldSize != bounds.size)
         boundsSizeChanged(oldSize);
 }
 
-void UIView::setCenter(CGPoint center) { m_center = center; }
+void UIView::setCenter(CGPoint center) { m_layer->setPosition(center); }
 
-void UIView::setTransform(CGAffineTransform transform) { m_transform = transform; }
+void UIView::setTransform(CGAffineTransform transform) { m_layer->setAffineTransform(transform); }
 
-void UIView::setHidden(bool hidden) { m_hidden = hidden; }
+void UIView::setHidden(bool hidden) { m_layer->setHidden(hidden); }
 
 void UIView::setAlpha(CGFloat alpha)
 {
-    CGFloat const old = m_alpha;
-    m_alpha = std::clamp<CGFloat>(alpha, 0, 1);
-    if (isInsideAnimationBlock() && old != m_alpha)
-        ViewAnimationTrace::noteAlphaChange(this, old, m_alpha);
+    CGFloat const old = this->alpha();
+    m_layer->setOpacity(alpha);
+    if (isInsideAnimationBlock() && old != this->alpha())
+        ViewAnimationTrace::noteAlphaChange(this, old, this->alpha());
 }
 
 void UIView::setBackgroundColor(Ref<UIColor> color)
 {
-    m_backgroundColor = std::move(color);
+    m_layer->setBackgroundColor(std::move(color));
     setNeedsDisplay();
 }
 
@@ -187,19 +177,10 @@ void UIView::setContentMode(NSInteger mode)
     setNeedsDisplay();
 }
 
-void UIView::setBorderWidth(CGFloat width) { m_borderWidth = std::max<CGFloat>(0, width); }
-
-// The layer's default border colour is opaque black.
-Ref<UIColor> UIView::borderColor() const { return m_borderColor ? m_borderColor : UIColor::blackColor(); }
-
-void UIView::setBorderColor(Ref<UIColor> color) { m_borderColor = std::move(color); }
-
-void UIView::setCornerRadius(CGFloat radius) { m_cornerRadius = std::max<CGFloat>(0, radius); }
-
 void UIView::boundsSizeChanged(CGSize oldSize)
 {
     for (auto const& subview : m_subviews)
-        subview->autoresize(oldSize, m_bounds.size);
+        subview->autoresize(oldSize, bounds().size);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -207,7 +188,7 @@ void UIView::boundsSizeChanged(CGSize oldSize)
 void UIView::autoresize(CGSize oldSuperSize, CGSize newSuperSize)
 {
     NSUInteger const m = m_autoresizingMask;
-    if (m == UIViewAutoresizingNone || m_transform != CGAffineTransformIdentity)
+    if (m == UIViewAutoresizingNone || transform() != CGAffineTransformIdentity)
         return;
     CGRect f = frame();
     shareDelta(newSuperSize.width - oldSuperSize.width, m & UIViewAutoresizingFlexibleLeftMargin,
@@ -371,10 +352,11 @@ Ref<UIView> UIView::viewWithTag(NSInteger tag) const
 
 CGAffineTransform UIView::toSuperview() const
 {
-    CGPoint const origin = boundsCenter(m_bounds);
+    CGPoint const origin = boundsCenter(bounds());
+    CGPoint const center = this->center();
     auto t = CGAffineTransformMakeTranslation(-origin.x, -origin.y);
-    t = CGAffineTransformConcat(t, m_transform);
-    return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(m_center.x, m_center.y));
+    t = CGAffineTransformConcat(t, transform());
+    return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(center.x, center.y));
 }
 
 // Up to the ancestor's own coordinates; a null ancestor means the root's.
@@ -391,12 +373,12 @@ CGAffineTransform UIView::toAncestor(UIView const* ancestor) const
     return t;
 }
 
-bool UIView::pointInside(CGPoint point, Ref<NSObject>) const { return CGRectContainsPoint(m_bounds, point); }
+bool UIView::pointInside(CGPoint point, Ref<NSObject>) const { return CGRectContainsPoint(bounds(), point); }
 
 Ref<UIView> UIView::hitTest(CGPoint point, Ref<NSObject> event)
 {
     constexpr CGFloat kTransparent = 0.01;
-    if (m_hidden || !m_userInteractionEnabled || m_alpha <= kTransparent || !pointInside(point, event))
+    if (isHidden() || !m_userInteractionEnabled || alpha() <= kTransparent || !pointInside(point, event))
         return nullptr;
     Ref<UIView> const self(this);
     for (auto subview = m_subviews.rbegin(); subview != m_subviews.rend(); ++subview) {
@@ -456,7 +438,7 @@ UIEdgeInsets UIView::safeAreaInsets() const
         return {};
     UIEdgeInsets const insets = win->safeAreaInsets();
     CGRect const area = win->bounds();
-    CGRect const r = convertRectToView(m_bounds, win);
+    CGRect const r = convertRectToView(bounds(), win);
     auto overlap = [](CGFloat amount, CGFloat limit) { return std::clamp<CGFloat>(amount, 0, limit); };
     return {
         overlap(CGRectGetMinY(area) + insets.top - CGRectGetMinY(r), r.size.height),
@@ -504,11 +486,11 @@ void UIView::layoutIfNeeded()
         subview->layoutIfNeeded();
 }
 
-CGSize UIView::sizeThatFits(CGSize) const { return m_bounds.size; }
+CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
 
 void UIView::sizeToFit()
 {
-    CGSize const size = objc::send<CGSize>(this, "sizeThatFits:", m_bounds.size);
+    CGSize const size = objc::send<CGSize>(this, "sizeThatFits:", bounds().size);
     CGRect f = frame();
     f.size = size;
     objc::send(this, "setFrame:", f);

@@ -1,8 +1,10 @@
 #pragma once
 
-// A rectangle in a tree of views. Geometry is kept as the platform keeps it: bounds (own
-// coordinates), center (in the superview's) and a transform about the center; frame is
-// derived from them. Subviews are ordered back to front. A view is strongly held by its
+// A rectangle in a tree of views. Geometry is kept as the platform keeps it, in the view's
+// layer (ca_layer.h): bounds (own coordinates), center (the layer's position, in the
+// superview's) and a transform about the center; frame is derived from them. So are hidden,
+// alpha (the layer's opacity), the background colour and clipping; the border and rounded
+// corners are the layer's alone. Subviews are ordered back to front. A view is strongly held by its
 // superview and holds its superview weakly.
 //
 // Layout: setNeedsLayout marks the view and queues one layout pass on the next main-loop
@@ -17,6 +19,7 @@
 // Threading: main thread only, with a main loop installed (dispatch::MainLoop::main()).
 
 #include "platform/objc/geometry.h"
+#include "platform/uikit/ca_layer.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_types.h"
@@ -46,33 +49,28 @@ public:
     CGRect frame() const;
     // Sets center and bounds size; the transform is kept.
     virtual void setFrame(CGRect frame);
-    CGRect bounds() const { return m_bounds; }
+    CGRect bounds() const { return m_layer->bounds(); }
     virtual void setBounds(CGRect bounds);
-    CGPoint center() const { return m_center; }
+    CGPoint center() const { return m_layer->position(); }
     virtual void setCenter(CGPoint center);
-    CGAffineTransform transform() const { return m_transform; }
+    CGAffineTransform transform() const { return m_layer->affineTransform(); }
     virtual void setTransform(CGAffineTransform transform);
     NSUInteger autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(NSUInteger mask) { m_autoresizingMask = mask; }
 
     // Appearance.
-    bool isHidden() const { return m_hidden; }
+    bool isHidden() const { return m_layer->isHidden(); }
     virtual void setHidden(bool hidden);
-    CGFloat alpha() const { return m_alpha; }
+    CGFloat alpha() const { return m_layer->opacity(); }
     void setAlpha(CGFloat alpha);
-    Ref<UIColor> backgroundColor() const { return m_backgroundColor; }
+    Ref<UIColor> backgroundColor() const { return m_layer->backgroundColor(); }
     virtual void setBackgroundColor(Ref<UIColor> color);
-    bool clipsToBounds() const { return m_clipsToBounds; }
-    void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
+    bool clipsToBounds() const { return m_layer->masksToBounds(); }
+    void setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
     NSInteger contentMode() const { return m_contentMode; }
     void setContentMode(NSInteger mode);
-    // Layer-drawn decoration: a border inside the bounds and rounded corners.
-    CGFloat borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(CGFloat width);
-    Ref<UIColor> borderColor() const;
-    void setBorderColor(Ref<UIColor> color);
-    CGFloat cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(CGFloat radius);
+    // The layer that draws the view; its delegate is the view.
+    Ref<CALayer> layer() const { return m_layer; }
 
     // What assistive technologies, and the host's scripted user, call a view that shows no text.
     std::string const& accessibilityLabel() const { return m_accessibilityLabel; }
@@ -160,7 +158,8 @@ public:
     Ref<UIResponder> nextResponder() const override;
 
     // Animations run on the main loop's clock: the animations block sets the final values at
-    // once and the completion gets true after delay + duration (duration 0: on the next turn).
+    // once and the completion gets true after delay + duration (duration 0: on the next turn);
+    // key-path changes of a view's layer inside the block animate (ca_layer.h).
     using Animations = std::function<void()>;
     using Completion = std::function<void(bool)>;
     static void animateWithDuration(NSTimeInterval duration, Animations animations);
@@ -170,6 +169,13 @@ public:
     static void performWithoutAnimation(Animations animations);
     // True while an animations block runs.
     static bool isInsideAnimationBlock();
+    // The innermost block running; null outside them.
+    struct AnimationBlock {
+        NSTimeInterval duration;
+        NSTimeInterval delay;
+        NSUInteger options;
+    };
+    static AnimationBlock const* currentAnimationBlock();
 
 private:
     friend class UIViewController;
@@ -183,18 +189,9 @@ private:
     CGAffineTransform toSuperview() const;
     CGAffineTransform toAncestor(UIView const* ancestor) const;
 
-    CGRect m_bounds;
-    CGPoint m_center;
-    CGAffineTransform m_transform;
+    Ref<CALayer> m_layer { objc::make<CALayer>() };
     NSUInteger m_autoresizingMask { UIViewAutoresizingNone };
-    bool m_hidden { false };
-    CGFloat m_alpha { 1 };
-    Ref<UIColor> m_backgroundColor;
-    bool m_clipsToBounds { false };
     NSInteger m_contentMode { UIViewContentModeScaleToFill };
-    CGFloat m_borderWidth { 0 };
-    Ref<UIColor> m_borderColor;
-    CGFloat m_cornerRadius { 0 };
     NSInteger m_tag { 0 };
     std::string m_accessibilityLabel;
     bool m_userInteractionEnabled { true };

@@ -1,30 +1,33 @@
 // UIView's animation class methods: values change at once, the completion follows the
-// animation's time on the main loop's clock.
+// animation's time on the main loop's clock; a view's layer animates the key-path changes made
+// inside the block (ca_layer.h).
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_view_animation_trace.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace uikit {
 
 namespace {
 
-int& animationDepth()
+// The blocks running, innermost last.
+std::vector<UIView::AnimationBlock>& runningBlocks()
 {
-    static int depth = 0;
-    return depth;
+    static std::vector<UIView::AnimationBlock> blocks;
+    return blocks;
 }
 
-void runAnimations(UIView::Animations const& animations)
+void runAnimations(UIView::AnimationBlock block, UIView::Animations const& animations)
 {
     if (!animations)
         return;
-    struct Depth {
-        Depth() { ++animationDepth(); }
-        ~Depth() { --animationDepth(); }
-    } inside;
+    struct Inside {
+        explicit Inside(UIView::AnimationBlock block) { runningBlocks().push_back(block); }
+        ~Inside() { runningBlocks().pop_back(); }
+    } inside(block);
     animations();
 }
 
@@ -44,7 +47,7 @@ void UIView::animateWithDurationDelayOptions(NSTimeInterval duration, NSTimeInte
     Animations animations, Completion completion)
 {
     ViewAnimationTrace::begin(duration, delay, options);
-    runAnimations(animations);
+    runAnimations({ duration, delay, options }, animations);
     if (!completion)
         return;
     NSTimeInterval const total = std::max<NSTimeInterval>(0, duration) + std::max<NSTimeInterval>(0, delay);
@@ -57,6 +60,12 @@ void UIView::performWithoutAnimation(Animations animations)
         animations();
 }
 
-bool UIView::isInsideAnimationBlock() { return animationDepth() > 0; }
+bool UIView::isInsideAnimationBlock() { return !runningBlocks().empty(); }
+
+UIView::AnimationBlock const* UIView::currentAnimationBlock()
+{
+    auto const& blocks = runningBlocks();
+    return blocks.empty() ? nullptr : &blocks.back();
+}
 
 }

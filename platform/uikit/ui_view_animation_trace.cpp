@@ -1,6 +1,7 @@
 #include "platform/uikit/ui_view_animation_trace.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/uikit/ca_layer.h"
 #include "platform/uikit/ui_view.h"
 
 namespace uikit {
@@ -53,6 +54,13 @@ void ViewAnimationTrace::noteFrameChange(UIView* view, CGRect from, CGRect to)
     auto& records = trace();
     if (!records.empty())
         records.back().frameChanges.push_back({ Weak<UIView>(view), from, to });
+}
+
+void ViewAnimationTrace::noteKeyPathChange(CALayer* layer, std::string keyPath, double from, double to)
+{
+    auto& records = trace();
+    if (!records.empty())
+        records.back().keyPathChanges.push_back({ Weak<CALayer>(layer), std::move(keyPath), from, to });
 }
 
 }

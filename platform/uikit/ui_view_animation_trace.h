@@ -2,7 +2,8 @@
 
 // Test face of view animations: the stand-in sets animated values at once, so a test learns
 // from this trace which animations were asked for, when, for how long, with which options,
-// and which alpha and frame changes their blocks made. Keeps the most recent kCapacity
+// and which alpha, frame and layer key-path changes their blocks made (a key-path change runs
+// as an animation of the layer: ca_layer.h). Keeps the most recent kCapacity
 // animations.
 //
 // Threading: main thread only.
@@ -11,10 +12,12 @@
 #include "platform/uikit/ui_types.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace uikit {
 
+class CALayer;
 class UIView;
 
 struct ViewAnimationRecord {
@@ -36,6 +39,13 @@ struct ViewAnimationRecord {
     std::vector<AlphaChange> alphaChanges;
     NSUInteger options { 0 };
     std::vector<FrameChange> frameChanges {};
+    struct KeyPathChange {
+        Weak<CALayer> layer;
+        std::string keyPath;
+        double from;
+        double to;
+    };
+    std::vector<KeyPathChange> keyPathChanges {};
 };
 
 class ViewAnimationTrace {
@@ -54,6 +64,8 @@ public:
     static void noteAlphaChange(UIView* view, CGFloat from, CGFloat to);
     // Sent by setFrame inside an animations block.
     static void noteFrameChange(UIView* view, CGRect from, CGRect to);
+    // Sent by a view's layer for setValue:forKeyPath: inside an animations block.
+    static void noteKeyPathChange(CALayer* layer, std::string keyPath, double from, double to);
 };
 
 }

@@ -60,7 +60,7 @@ void H5CoreAlertViewController::loadView()
     CGFloat const top = m_verticalAlign == H5CoreAlertVerticalAlignBottom ? screen.size.height - kPanelMargin - height : kPanelMargin + 20;
     auto panel = objc::make<uikit::UIView>(CGRect { { kPanelMargin, top }, { width, height } });
     panel->setBackgroundColor(uikit::UIColor::systemBackgroundColor());
-    panel->setCornerRadius(12);
+    panel->layer()->setCornerRadius(12);
     panel->addSubview(line(title(), { { 0, 0 }, { width, kLineHeight } }, true));
     panel->addSubview(line(m_content, { { 0, kLineHeight }, { width, kLineHeight } }, false));
     CGFloat const buttonWidth = m_buttons.empty() ? 0 : width / static_cast<CGFloat>(m_buttons.size());

@@ -47,7 +47,7 @@ H5KUIToast::H5KUIToast()
     addSubview(m_icon);
     addSubview(m_label);
     setBackgroundColor(uikit::UIColor::colorWithWhite(0, 0.8));
-    setCornerRadius(8);
+    layer()->setCornerRadius(8);
     setUserInteractionEnabled(false);
 }
 

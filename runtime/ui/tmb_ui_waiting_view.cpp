@@ -47,7 +47,7 @@ TMBUIWaitingView::TMBUIWaitingView()
     , m_tap(objc::make<uikit::UITapGestureRecognizer>())
 {
     m_box->setBackgroundColor(uikit::UIColor::colorWithWhite(0, 0.8));
-    m_box->setCornerRadius(10);
+    m_box->layer()->setCornerRadius(10);
     m_details->setTextColor(uikit::UIColor::whiteColor());
     m_details->setTextAlignment(uikit::NSTextAlignmentCenter);
     m_details->setNumberOfLines(0);

@@ -223,13 +223,13 @@ CGFloat TMBTitleNView::layoutButtons(bool left, CGFloat top)
             auto badge = label(badgeText, uikit::UIFont::boldSystemFontOfSize(kBadgeTextSize), uikit::UIColor::whiteColor());
             CGFloat const badgeWidth = std::max(kBadgeHeight, textWidth(*badge) + 2 * kBadgePadding);
             badge->setBackgroundColor(uikit::UIColor::systemRedColor());
-            badge->setCornerRadius(kBadgeHeight / 2);
+            badge->layer()->setCornerRadius(kBadgeHeight / 2);
             badge->setFrame({ { textRight - kBadgeOverlap, textTop - kBadgeHeight / 2 }, { badgeWidth, kBadgeHeight } });
             addSubview(badge);
         } else if (button["redDot"].asBool()) {
             auto dot = objc::make<uikit::UIView>(CGRect { { textRight, textTop - kRedDotSide / 2 }, { kRedDotSide, kRedDotSide } });
             dot->setBackgroundColor(uikit::UIColor::systemRedColor());
-            dot->setCornerRadius(kRedDotSide / 2);
+            dot->layer()->setCornerRadius(kRedDotSide / 2);
             addSubview(dot);
         }
     }
@@ -242,7 +242,7 @@ void TMBTitleNView::layoutSearchInput(CGRect area)
     auto field = objc::make<uikit::UIView>(CGRect { { area.origin.x, area.origin.y + (area.size.height - kSearchHeight) / 2 },
         { area.size.width, kSearchHeight } });
     field->setBackgroundColor(colour(input, "backgroundColor", kSearchBackground));
-    field->setCornerRadius(length(input, "borderRadius", kSearchRadius));
+    field->layer()->setCornerRadius(length(input, "borderRadius", kSearchRadius));
     addSubview(field);
 
     bool const typed = !m_searchText.empty();

@@ -1,8 +1,9 @@
 // The capture demo on a simulated phone (the manifest's "device"): a native question that the
-// device's user (device/user.json) answers by tapping a button, and the answer the page hears;
-// before it, the page's own photos compressed for sending, the size and orientation of one taken
-// with the phone on its side, and a picture and a clip of its own saved into the phone's photo
-// library (the first save asks for access: the device grants limited access).
+// device's user (device/user.json) answers by tapping a button, and the answer the page hears,
+// marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
+// the page's own photos compressed for sending, the size and orientation of one taken with the
+// phone on its side, and a picture and a clip of its own saved into the phone's photo library
+// (the first save asks for access: the device grants limited access).
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -44,5 +45,17 @@ function ask() {
     vexa.bridge.exec('nativeUI', 'confirm', [null, ['The light is good now.', vexa.bridge.callbackId(function (index) {
         clearTimeout(unanswered);
         console.log('Answer: ' + buttons[index]);
+        markTheChoice();
     }), 'Take a photo of the sunset?', buttons]]);
+}
+
+// A red square over the page bounces as the picker's selection mark does.
+function markTheChoice() {
+    var square = call('__newObject', ['UIView']);
+    call('__exec', [square.value, 'setFrame:', [{ type: 'CGRect', value: { x: 155, y: 380, w: 80, h: 80 } }]]);
+    var red = call('invoke', ['UIColor', 'redColor', []]);
+    call('__exec', [square.value, 'setBackgroundColor:', [{ type: 'object', value: red.value }]]);
+    call('__exec', [call('currentWebview', []).value, 'addSubview:', [{ type: 'object', value: square.value }]]);
+    var layer = call('__exec', [square.value, 'layer']);
+    call('invoke', ['UIView', 'showOscillatoryAnimationWithLayer:type:', [{ type: 'object', value: layer.value }, { type: 'number', value: 0 }]]);
 }

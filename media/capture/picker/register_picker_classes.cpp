@@ -4,6 +4,7 @@
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/photos/register_photos_classes.h"
@@ -12,6 +13,7 @@ namespace media {
 
 void registerPickerClasses()
 {
+    installQNPKViewGeometryCategory();
     objc::registerClass<QNPKAssetModel>();
     objc::registerClass<QNPKAlbumModel>();
     objc::registerClass<QNPKImagePickerConfig>();

@@ -7,5 +7,5 @@ OBJC_DEFINE_CLASS(DemoDanmakuCell)
 void DemoDanmakuCell::prepareForReuse()
 {
     CommentCell::prepareForReuse();
-    setBorderWidth(0);
+    layer()->setBorderWidth(0);
 }

@@ -142,7 +142,7 @@ Ref<danmaku::CommentCell> H5DanmakuManager::cellShowingComment(Ref<danmaku::Comm
         return cell;
     if (model->selfFlag()) {
         cell->setZIndex(kOwnCommentZIndex);
-        cell->setBorderColor(uikit::UIColor::redColor());
+        cell->layer()->setBorderColor(uikit::UIColor::redColor());
     }
     auto label = cell->textLabel();
     label->setFont(model->textFont());

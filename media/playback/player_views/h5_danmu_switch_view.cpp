@@ -24,11 +24,11 @@ Ref<H5DanmuSwitchView> H5DanmuSwitchView::initWithFrame(CGRect frame)
     m_textLabel = objc::make<UILabel>();
     m_textLabel->setText(QNLocalizable::userLocalizedStringForKey(kTextKey));
     m_textLabel->setFont(UIFont::systemFontOfSize(kFontSize));
-    m_textLabel->setBorderWidth(1);
+    m_textLabel->layer()->setBorderWidth(1);
     m_textLabel->setTextAlignment(NSTextAlignmentCenter);
     m_textLabel->sizeToFit();
     // The fitted label's vertical middle plus half the vertical margin: a capsule.
-    m_textLabel->setCornerRadius(CGRectGetMidY(m_textLabel->frame()) + kVerticalMargin / 2);
+    m_textLabel->layer()->setCornerRadius(CGRectGetMidY(m_textLabel->frame()) + kVerticalMargin / 2);
     CGSize const fitted = m_textLabel->bounds().size;
     m_textLabelSize = { fitted.width + kHorizontalMargin, fitted.height + kVerticalMargin };
     addSubview(m_textLabel);
@@ -44,7 +44,7 @@ void H5DanmuSwitchView::setSelected(bool selected)
         return;
     Ref<UIColor> color = selected ? selectedColor() : UIColor::whiteColor();
     m_textLabel->setTextColor(color);
-    m_textLabel->setBorderColor(color);
+    m_textLabel->layer()->setBorderColor(color);
 }
 
 void H5DanmuSwitchView::clickSwitch()

@@ -40,7 +40,7 @@ void H5VideoPlayOverlayView::initProgressViewWithText(std::string const& text)
         m_infoLabel->setTextAlignment(NSTextAlignmentCenter);
         m_infoLabel->setTextColor(UIColor::whiteColor());
         m_infoLabel->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, kTextBoxAlpha));
-        m_infoLabel->setCornerRadius(m_textBoxCornerRadius);
+        m_infoLabel->layer()->setCornerRadius(m_textBoxCornerRadius);
         m_infoLabel->setText(text);
         m_infoLabel->sizeToFit();
         CGSize const fitted = m_infoLabel->bounds().size;

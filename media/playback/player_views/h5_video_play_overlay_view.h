@@ -52,7 +52,7 @@ public:
     Ref<uikit::UILabel> infoLabel() const { return m_infoLabel; }
     Ref<uikit::UIButton> playButton() const { return m_playButton; }
     Ref<uikit::UILabel> playDuration() const { return m_playDuration; }
-    // The text box's corner radius. It hides UIView's own, so the overlay's corners stay square.
+    // The text box's corner radius; the overlay's own layer keeps square corners.
     double cornerRadius() const { return m_textBoxCornerRadius; }
     void setCornerRadius(double radius) { m_textBoxCornerRadius = radius; }
 

@@ -25,7 +25,7 @@ Parts build(UIView& panel, std::string_view imageName, std::string_view titleKey
 {
     CGRect const screen = UIScreen::mainScreen()->bounds();
     panel.setFrame({ { screen.size.width / 2, screen.size.height / 2 }, { kSide, kSide } });
-    panel.setCornerRadius(kCornerRadius);
+    panel.layer()->setCornerRadius(kCornerRadius);
     panel.setClipsToBounds(true);
 
     auto toolbar = objc::make<UIToolbar>(panel.bounds());

@@ -1,6 +1,7 @@
 #include "platform/uikit/drawing/cairo_pixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace uikit::detail {
@@ -55,6 +56,40 @@ Ref<UIImage> imageFromSurface(cairo_surface_t* surface, CGFloat scale)
         }
     }
     return UIImage::imageWithRGBA(width, height, std::move(pixels), scale);
+}
+
+namespace {
+
+// How many device pixels a length along x (or y) of user space covers.
+int devicePixels(cairo_t* cr, double dx, double dy)
+{
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    double const length = std::ceil(std::hypot(dx, dy));
+    return length >= 1 && length < (1 << 30) ? static_cast<int>(length) : 1;
+}
+
+}
+
+void paintImageInRect(cairo_t* cr, UIImage const& image, CGRect rect)
+{
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || !(rect.size.width > 0 && rect.size.height > 0))
+        return;
+    // One drawn smaller than its pixels may be decoded smaller first (UIImage::bitmapCovering).
+    TGZBitmap scratch;
+    auto const& pixels = image.bitmapCovering(devicePixels(cr, rect.size.width, 0), devicePixels(cr, 0, rect.size.height), scratch);
+    auto surface = surfaceFromBitmap(pixels);
+    if (!surface)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, rect.origin.x, rect.origin.y);
+    cairo_scale(cr, rect.size.width / pixels.width, rect.size.height / pixels.height);
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 }

@@ -22,6 +22,9 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // Null when cairo cannot make the surface. The bitmap has four channels.
 Surface surfaceFromBitmap(TGZBitmap const& bitmap);
+// Paints the upright image stretched over rect, smoothly, its edge pixels reaching the rect's
+// edges; nothing for an empty image or rect.
+void paintImageInRect(cairo_t* cr, UIImage const& image, CGRect rect);
 // Null unless the surface is a readable ARGB32 image surface.
 Ref<UIImage> imageFromSurface(cairo_surface_t* surface, CGFloat scale);
 

@@ -7,7 +7,6 @@
 #include "platform/uikit/ui_image_view.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace uikit {
 
@@ -36,36 +35,6 @@ CGRect placement(CGSize image, CGRect bounds, NSInteger mode)
         size };
 }
 
-// How many device pixels a length along x (or y) of user space covers.
-int devicePixels(cairo_t* cr, double dx, double dy)
-{
-    cairo_user_to_device_distance(cr, &dx, &dy);
-    double const length = std::ceil(std::hypot(dx, dy));
-    return length >= 1 && length < (1 << 30) ? static_cast<int>(length) : 1;
-}
-
-// The upright image stretched over the target; one drawn smaller than its pixels may be
-// decoded smaller first (UIImage::bitmapCovering).
-void paintImage(cairo_t* cr, UIImage const& image, CGRect target)
-{
-    if (!(target.size.width > 0) || !(target.size.height > 0) || image.pixelWidth() == 0 || image.pixelHeight() == 0)
-        return;
-    TGZBitmap scratch;
-    auto const& pixels = image.bitmapCovering(devicePixels(cr, target.size.width, 0), devicePixels(cr, 0, target.size.height), scratch);
-    auto surface = detail::surfaceFromBitmap(pixels);
-    if (!surface)
-        return;
-    cairo_save(cr);
-    cairo_rectangle(cr, target.origin.x, target.origin.y, target.size.width, target.size.height);
-    cairo_clip(cr);
-    cairo_translate(cr, target.origin.x, target.origin.y);
-    cairo_scale(cr, target.size.width / pixels.width, target.size.height / pixels.height);
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
 }
 
 void UIKitDrawing::drawImageView(Ref<UIImageView> view)
@@ -74,13 +43,13 @@ void UIKitDrawing::drawImageView(Ref<UIImageView> view)
     auto const image = view ? view->image() : nullptr;
     if (!cr || !image || image->pixelWidth() == 0 || image->pixelHeight() == 0)
         return;
-    paintImage(cr, *image, placement(image->size(), view->bounds(), view->contentMode()));
+    detail::paintImageInRect(cr, *image, placement(image->size(), view->bounds(), view->contentMode()));
 }
 
 void UIKitDrawing::drawImage(Ref<UIImage> image, CGRect rect)
 {
     if (cairo_t* cr = UIGraphicsGetCurrentContext(); cr && image)
-        paintImage(cr, *image, rect);
+        detail::paintImageInRect(cr, *image, rect);
 }
 
 }

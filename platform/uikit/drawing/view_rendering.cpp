@@ -1,10 +1,12 @@
-// Drawing a view tree into an image (platform/uikit/render.h).
+// Drawing a view tree, and the layer trees of its views, into an image (platform/uikit/render.h).
 
 #include "platform/uikit/drawing/uikit_drawing.h"
 
 #include "platform/objc/send.h"
+#include "platform/uikit/ca_layer.h"
 #include "platform/uikit/drawing/cairo_pixels.h"
 #include "platform/uikit/drawing/cairo_shapes.h"
+#include "platform/uikit/drawing/layer_shadow.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_view.h"
 
@@ -14,30 +16,40 @@ namespace uikit {
 
 namespace {
 
-void setColor(cairo_t* cr, UIColor const& color, UIView const& view)
+// Colours resolve against the interface style of the view whose layer tree is drawn.
+Ref<UIColor> plain(UIColor const& color, UIView const& styleView)
 {
-    auto const plain = color.resolvedColorWithUserInterfaceStyle(view.effectiveUserInterfaceStyle());
-    cairo_set_source_rgba(cr, plain->red(), plain->green(), plain->blue(), plain->alpha());
+    return color.resolvedColorWithUserInterfaceStyle(styleView.effectiveUserInterfaceStyle());
+}
+
+void setColor(cairo_t* cr, UIColor const& color, UIView const& styleView)
+{
+    auto const resolved = plain(color, styleView);
+    cairo_set_source_rgba(cr, resolved->red(), resolved->green(), resolved->blue(), resolved->alpha());
 }
 
 // Cairo makes no image surface wider or taller than this.
 constexpr double kLargestSurfaceSide = 32767;
 
-// Moves cr from the superview's bounds coordinates into the view's. False, leaving cr as it
-// was, for a placement that cannot be drawn (a transform that flattens the view, numbers out of
-// range): cairo would take it as an error and draw nothing more at all.
-bool enterView(cairo_t* cr, UIView const& view)
+bool fitsSurface(double width, double height)
 {
-    CGPoint const center = view.center();
-    CGRect const bounds = view.bounds();
-    CGAffineTransform const t = view.transform();
+    return width > 0 && height > 0 && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide;
+}
+
+// Moves cr from the superlayer's bounds coordinates into the layer's. False, leaving cr as it
+// was, for a placement that cannot be drawn (a transform that flattens the layer, numbers out of
+// range): cairo would take it as an error and draw nothing more at all.
+bool enterLayer(cairo_t* cr, LayerState const& layer)
+{
+    CGRect const bounds = layer.bounds;
+    CGAffineTransform const t = layer.transform;
     cairo_matrix_t const own { t.a, t.b, t.c, t.d, t.tx, t.ty };
     cairo_matrix_t m, step;
-    // Applied first to last: out of the bounds' centre, the view's transform, onto its centre,
-    // then what cr already does.
+    // Applied first to last: out of the bounds' centre, the layer's transform, onto its
+    // position, then what cr already does.
     cairo_matrix_init_translate(&m, -(bounds.origin.x + bounds.size.width / 2), -(bounds.origin.y + bounds.size.height / 2));
     cairo_matrix_multiply(&m, &m, &own);
-    cairo_matrix_init_translate(&step, center.x, center.y);
+    cairo_matrix_init_translate(&step, layer.position.x, layer.position.y);
     cairo_matrix_multiply(&m, &m, &step);
     cairo_get_matrix(cr, &step);
     cairo_matrix_multiply(&m, &m, &step);
@@ -50,58 +62,98 @@ bool enterView(cairo_t* cr, UIView const& view)
     return true;
 }
 
-void drawView(cairo_t* cr, UIView& view)
+// A layer marked with setNeedsDisplay draws its contents with drawInContext:.
+void displayIfNeeded(CALayer& layer, LayerState& state)
 {
-    if (view.isHidden() || view.alpha() <= 0)
+    if (!layer.needsDisplay())
         return;
-    Ref<UIView> keep(&view);
-    CGRect const bounds = view.bounds();
-    bool const translucent = view.alpha() < 1;
+    layer.markDisplayed();
+    CGFloat const scale = layer.contentsScale();
+    CGRect const bounds = state.bounds;
+    double const width = std::ceil(bounds.size.width * scale);
+    double const height = std::ceil(bounds.size.height * scale);
+    if (!fitsSurface(width, height))
+        return;
+    detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    detail::Context cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), scale, scale);
+    cairo_translate(cr.get(), -bounds.origin.x, -bounds.origin.y);
+    objc::send(&layer, "drawInContext:", static_cast<void*>(cr.get()));
+    cr.reset();
+    layer.setContents(detail::imageFromSurface(surface.get(), scale));
+    state.contents = layer.contents();
+}
+
+// cr is in the layer's bounds coordinates. With a view, the layer is the view's: its drawRect:
+// content follows the contents, and its subviews the sublayers.
+void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIView const& styleView)
+{
+    if (state.hidden || state.opacity <= 0)
+        return;
+    Ref<CALayer> keep(&layer);
+    displayIfNeeded(layer, state);
+    CGRect const bounds = state.bounds;
+    bool const translucent = state.opacity < 1;
     if (translucent)
         cairo_push_group(cr);
 
-    if (auto color = view.backgroundColor(); color && color->alpha() > 0 && detail::addRoundedRect(cr, bounds, view.cornerRadius())) {
-        setColor(cr, *color, view);
+    detail::drawLayerShadow(cr, state, *plain(state.shadowColor ? *state.shadowColor : *UIColor::blackColor(), styleView));
+    if (auto const& color = state.backgroundColor; color && color->alpha() > 0 && detail::addRoundedRect(cr, bounds, state.cornerRadius)) {
+        setColor(cr, *color, styleView);
         cairo_fill(cr);
     }
 
     // A shape that cannot show adds nothing to the path, and clipping to that leaves nothing.
     cairo_save(cr);
-    if (view.clipsToBounds()) {
-        detail::addRoundedRect(cr, bounds, view.cornerRadius());
+    if (state.masksToBounds) {
+        detail::addRoundedRect(cr, bounds, state.cornerRadius);
         cairo_clip(cr);
     }
-    cairo_save(cr);
-    detail::addRoundedRect(cr, bounds, 0);
-    cairo_clip(cr);
-    UIGraphicsPushContext(cr);
-    objc::send(&view, "drawRect:", bounds);
-    UIGraphicsPopContext();
-    view.markDisplayed();
-    cairo_restore(cr);
-
-    for (auto const& subview : std::vector(view.subviews())) {
+    if (state.contents)
+        detail::paintImageInRect(cr, *state.contents, bounds);
+    if (view) {
         cairo_save(cr);
-        if (enterView(cr, *subview))
-            drawView(cr, *subview);
+        detail::addRoundedRect(cr, bounds, 0);
+        cairo_clip(cr);
+        UIGraphicsPushContext(cr);
+        objc::send(view, "drawRect:", bounds);
+        UIGraphicsPopContext();
+        view->markDisplayed();
         cairo_restore(cr);
+    }
+    for (auto const& sublayer : std::vector(layer.sublayers())) {
+        LayerState const shown = sublayer->presentationState();
+        cairo_save(cr);
+        if (enterLayer(cr, shown))
+            drawLayer(cr, *sublayer, shown, nullptr, styleView);
+        cairo_restore(cr);
+    }
+    if (view) {
+        for (auto const& subview : std::vector(view->subviews())) {
+            auto const sublayer = subview->layer();
+            LayerState const shown = sublayer->presentationState();
+            cairo_save(cr);
+            if (enterLayer(cr, shown))
+                drawLayer(cr, *sublayer, shown, subview.get(), *subview);
+            cairo_restore(cr);
+        }
     }
     cairo_restore(cr);
 
-    if (CGFloat const width = view.borderWidth(); width > 0) {
+    if (CGFloat const width = state.borderWidth; width > 0) {
         CGFloat const half = width / 2;
         CGRect const inner { { bounds.origin.x + half, bounds.origin.y + half },
             { bounds.size.width - width, bounds.size.height - width } };
-        if (detail::addRoundedRect(cr, inner, view.cornerRadius() - half, width)) {
+        if (detail::addRoundedRect(cr, inner, state.cornerRadius - half, width)) {
             cairo_set_line_width(cr, width);
-            setColor(cr, *view.borderColor(), view);
+            setColor(cr, state.borderColor ? *state.borderColor : *UIColor::blackColor(), styleView);
             cairo_stroke(cr);
         }
     }
 
     if (translucent) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, view.alpha());
+        cairo_paint_with_alpha(cr, state.opacity);
     }
 }
 
@@ -111,16 +163,17 @@ Ref<UIImage> UIKitDrawing::imageOfView(Ref<UIView> view, CGFloat scale)
 {
     if (!view || !(scale > 0))
         return nullptr;
-    CGRect const bounds = view->bounds();
+    LayerState const shown = view->layer()->presentationState();
+    CGRect const bounds = shown.bounds;
     double const width = std::ceil(bounds.size.width * scale);
     double const height = std::ceil(bounds.size.height * scale);
-    if (!(width > 0 && height > 0 && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide))
+    if (!fitsSurface(width, height))
         return nullptr;
     detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
     detail::Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), scale, scale);
     cairo_translate(cr.get(), -bounds.origin.x, -bounds.origin.y);
-    drawView(cr.get(), *view);
+    drawLayer(cr.get(), *view->layer(), shown, view.get(), *view);
     cr.reset();
     return detail::imageFromSurface(surface.get(), scale);
 }

@@ -29,8 +29,8 @@ TEST_F(CellReuseTest, ACellThatLeftIsHandedOutAgainPreparedForReuse)
     send("gone", 0)->zIndex = 30;
     at(0);
     auto cell = shown("gone")->cell;
-    cell->setBorderWidth(2);
-    cell->setBorderColor(uikit::UIColor::redColor());
+    cell->layer()->setBorderWidth(2);
+    cell->layer()->setBorderColor(uikit::UIColor::redColor());
     at(5);
     ASSERT_FALSE(shown("gone"));
 
@@ -39,7 +39,7 @@ TEST_F(CellReuseTest, ACellThatLeftIsHandedOutAgainPreparedForReuse)
     EXPECT_EQ(again->textLabel()->text(), "");
     EXPECT_EQ(again->zIndex(), 0);
     // The base reuse step leaves the border to subclasses.
-    EXPECT_EQ(again->borderWidth(), 2);
+    EXPECT_EQ(again->layer()->borderWidth(), 2);
     EXPECT_NE(overlay->reusableCellWithIdentifier("cell"), cell);
 }
 

@@ -83,8 +83,8 @@ TEST_F(RenderTest, PixelsOfASmallTree)
     hidden->setHidden(true);
     root->addSubview(hidden);
     auto bordered = box(CGRectMake(0, 20, 20, 20), UIColor::greenColor());
-    bordered->setBorderWidth(2);
-    bordered->setBorderColor(UIColor::blackColor());
+    bordered->layer()->setBorderWidth(2);
+    bordered->layer()->setBorderColor(UIColor::blackColor());
     root->addSubview(bordered);
     auto clipping = box(CGRectMake(20, 20, 10, 10), nullptr);
     clipping->setClipsToBounds(true);
@@ -140,7 +140,7 @@ TEST_F(RenderTest, AlphaCornersAndScale)
     faded->setAlpha(0.5);
     root->addSubview(faded);
     auto rounded = box(CGRectMake(10, 10, 10, 10), UIColor::blueColor());
-    rounded->setCornerRadius(5);
+    rounded->layer()->setCornerRadius(5);
     root->addSubview(rounded);
 
     auto image = renderViewToImage(root.get(), 2);
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FarViews,
         FarCase { "CornerTooRoundToReach",
             [] {
                 auto round = box(CGRectMake(0, 0, 1e12, 1e12), UIColor::redColor());
-                round->setCornerRadius(1e30);
+                round->layer()->setCornerRadius(1e30);
                 return round;
             },
             white },

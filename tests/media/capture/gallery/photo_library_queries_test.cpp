@@ -31,7 +31,7 @@ using namespace photos;
 using foundation::NSNumber;
 using Path = std::filesystem::path;
 
-void put(Path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void putQueryFile(Path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class ChangeListener : public NSObject {
     OBJC_CLASS(ChangeListener, NSObject)
@@ -78,10 +78,10 @@ protected:
         media::registerGalleryClasses();
         objc::registerClass<ChangeListener>();
         using testpictures::quadrants;
-        put(device.path() / "a_old.jpg", testpictures::jpegOf(quadrants(400, 200), 90, 6, "2020:01:01 00:00:00"));
-        put(device.path() / "b_mid.png", testpictures::pngOf(quadrants(60, 30)));
-        put(device.path() / "c_new.jpg", testpictures::jpegOf(quadrants(80, 40), 90, 0, "2024:01:01 00:00:00"));
-        put(device.path() / "library.json", R"({
+        putQueryFile(device.path() / "a_old.jpg", testpictures::jpegOf(quadrants(400, 200), 90, 6, "2020:01:01 00:00:00"));
+        putQueryFile(device.path() / "b_mid.png", testpictures::pngOf(quadrants(60, 30)));
+        putQueryFile(device.path() / "c_new.jpg", testpictures::jpegOf(quadrants(80, 40), 90, 0, "2024:01:01 00:00:00"));
+        putQueryFile(device.path() / "library.json", R"({
             "cameraRoll": "All Photos",
             "assets": {"b_mid.png": {"created": "2022-01-01T00:00:00Z"},
                        "c_new.jpg": {"cloud": {"progress": [0.25, 0.75, 1], "every": 0.5, "fails": 1}}},

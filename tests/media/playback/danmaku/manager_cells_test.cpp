@@ -21,8 +21,8 @@ TEST_F(DanmakuManagerCellTest, AnOwnCommentsCellStandsInFrontWithARedBorderColou
     auto cell = objc::ref_cast<DemoDanmakuCell>(shown.front().cell);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->zIndex(), H5DanmakuManager::kOwnCommentZIndex);
-    EXPECT_TRUE(cell->borderColor()->isEqual(uikit::UIColor::redColor().get()));
-    EXPECT_EQ(cell->borderWidth(), 0);
+    EXPECT_TRUE(cell->layer()->borderColor()->isEqual(uikit::UIColor::redColor().get()));
+    EXPECT_EQ(cell->layer()->borderWidth(), 0);
     auto label = cell->textLabel();
     EXPECT_EQ(label->text(), "mine");
     EXPECT_TRUE(label->textColor()->isEqual(uikit::UIColor::blueColor().get()));
@@ -35,7 +35,7 @@ TEST_F(DanmakuManagerCellTest, AReusedCellLosesItsBorderWidthAndKeepsNoOldText)
     manager->sendDanmaku("first", uikit::UIColor::whiteColor());
     loop.advance(0.55);
     auto first = manager->danmakuView()->shownComments().front().cell;
-    first->setBorderWidth(3);
+    first->layer()->setBorderWidth(3);
     manager->pause();
     manager->play();
 
@@ -44,18 +44,18 @@ TEST_F(DanmakuManagerCellTest, AReusedCellLosesItsBorderWidthAndKeepsNoOldText)
     auto const& shown = manager->danmakuView()->shownComments();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().cell, first);
-    EXPECT_EQ(first->borderWidth(), 0);
+    EXPECT_EQ(first->layer()->borderWidth(), 0);
     EXPECT_EQ(first->textLabel()->text(), "second");
 }
 
 TEST_F(DanmakuManagerCellTest, ReuseRunsTheBaseStepThenClearsTheBorderWidth)
 {
     auto cell = objc::make<DemoDanmakuCell>();
-    cell->setBorderWidth(2);
+    cell->layer()->setBorderWidth(2);
     cell->setZIndex(30);
     cell->textLabel()->setText("old");
     objc::send(cell, "prepareForReuse");
-    EXPECT_EQ(cell->borderWidth(), 0);
+    EXPECT_EQ(cell->layer()->borderWidth(), 0);
     EXPECT_EQ(cell->zIndex(), 0);
     EXPECT_EQ(cell->textLabel()->text(), "");
 }

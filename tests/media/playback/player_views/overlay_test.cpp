@@ -22,7 +22,7 @@ TEST_F(OverlayTest, TheTextBoxKeepsItsFirstTextUntilUpdated)
 {
     EXPECT_DOUBLE_EQ(overlay->cornerRadius(), 4);
     EXPECT_DOUBLE_EQ(objc::send<double>(overlay, "cornerRadius"), 4);
-    EXPECT_DOUBLE_EQ(overlay->UIView::cornerRadius(), 0);
+    EXPECT_DOUBLE_EQ(overlay->layer()->cornerRadius(), 0);
 
     overlay->initProgressViewWithText("00:10 / 01:00");
     auto label = overlay->infoLabel();
@@ -54,7 +54,7 @@ TEST_F(OverlayTest, TheTextBoxIsCentredAtItsFirstTextsSizePlusAMargin)
     EXPECT_TRUE(overlay->backgroundColor()->isEqual(UIColor::clearColor().get()));
     EXPECT_TRUE(label->backgroundColor()->isEqual(UIColor::colorWithRed(0, 0, 0, 0.8).get()));
     EXPECT_TRUE(label->textColor()->isEqual(UIColor::whiteColor().get()));
-    EXPECT_DOUBLE_EQ(label->cornerRadius(), 4);
+    EXPECT_DOUBLE_EQ(label->layer()->cornerRadius(), 4);
     EXPECT_EQ(label->textAlignment(), NSTextAlignmentCenter);
 }
 

@@ -87,7 +87,7 @@ TEST_F(PanelsTest, BothPanelsAreBuiltAlike)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.panel->frame(), (CGRect { { 200, 400 }, { 155, 155 } }));
-        EXPECT_DOUBLE_EQ(c.panel->cornerRadius(), 10);
+        EXPECT_DOUBLE_EQ(c.panel->layer()->cornerRadius(), 10);
         EXPECT_TRUE(c.panel->clipsToBounds());
         EXPECT_DOUBLE_EQ(c.panel->alpha(), 0);
         auto* toolbar = dynamic_cast<UIToolbar*>(c.panel->subviews().at(0).get());

@@ -109,13 +109,13 @@ TEST_F(DanmuSwitchTest, ACapsuleAroundTheLocalizedWord)
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "Barrage");
     EXPECT_DOUBLE_EQ(label->font()->pointSize(), 10);
-    EXPECT_DOUBLE_EQ(label->borderWidth(), 1);
+    EXPECT_DOUBLE_EQ(label->layer()->borderWidth(), 1);
     EXPECT_TRUE(toggle->backgroundColor()->isEqual(UIColor::clearColor().get()));
 
     CGSize const fitted = label->sizeThatFits({});
     toggle->layoutIfNeeded();
     EXPECT_EQ(label->bounds().size, (CGSize { fitted.width + 20, fitted.height + 6 }));
-    EXPECT_DOUBLE_EQ(label->cornerRadius(), (fitted.height + 6) / 2);
+    EXPECT_DOUBLE_EQ(label->layer()->cornerRadius(), (fitted.height + 6) / 2);
     EXPECT_DOUBLE_EQ(CGRectGetMidX(label->frame()), 40);
     EXPECT_DOUBLE_EQ(CGRectGetMidY(label->frame()), 15);
 }
@@ -134,7 +134,7 @@ TEST_F(DanmuSwitchTest, SelectionColoursTheTextAndTheBorder)
         objc::send(toggle, "setSelected:", c.selected);
         EXPECT_EQ(toggle->isSelected(), c.selected);
         EXPECT_TRUE(toggle->textLabel()->textColor()->isEqual(c.colour.get()));
-        EXPECT_TRUE(toggle->textLabel()->borderColor()->isEqual(c.colour.get()));
+        EXPECT_TRUE(toggle->textLabel()->layer()->borderColor()->isEqual(c.colour.get()));
     }
     EXPECT_TRUE(H5DanmuSwitchView::selectedColor()->isEqual(UIColor::colorWithRed(0.095, 0.65, 0.043, 1).get()));
 }

@@ -29,7 +29,7 @@ namespace {
 using namespace media;
 using Path = std::filesystem::path;
 
-void put(Path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void putPickerFile(Path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class PickerImageManager : public testsupport::FreshProcessFixture {
 protected:
@@ -42,10 +42,10 @@ protected:
     void seed(std::string const& library)
     {
         using testpictures::quadrants;
-        put(device.path() / "a.jpg", testpictures::jpegOf(quadrants(300, 100), 90, 0, "2020:01:01 00:00:00"));
-        put(device.path() / "b.jpg", testpictures::jpegOf(quadrants(40, 40), 90, 0, "2021:01:01 00:00:00"));
-        put(device.path() / "c.png", testpictures::pngOf(quadrants(20, 10)));
-        put(device.path() / "library.json", library);
+        putPickerFile(device.path() / "a.jpg", testpictures::jpegOf(quadrants(300, 100), 90, 0, "2020:01:01 00:00:00"));
+        putPickerFile(device.path() / "b.jpg", testpictures::jpegOf(quadrants(40, 40), 90, 0, "2021:01:01 00:00:00"));
+        putPickerFile(device.path() / "c.png", testpictures::pngOf(quadrants(20, 10)));
+        putPickerFile(device.path() / "library.json", library);
         PhotoLibraryStore().seed(device.path());
     }
     static photos::PhotoLibraryStore& PhotoLibraryStore() { return photos::PhotoLibraryStore::shared(); }

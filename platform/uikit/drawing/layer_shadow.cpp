@@ -1,0 +1,93 @@
+#include "platform/uikit/drawing/layer_shadow.h"
+
+#include "platform/uikit/drawing/cairo_pixels.h"
+#include "platform/uikit/drawing/cairo_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace uikit::detail {
+
+namespace {
+
+// Past this many device pixels a side the shadow is cast unblurred rather than held as a mask.
+constexpr double kLargestMaskSide = 4096;
+
+// One pass of a running box average of half-width reach along rows (step 1) or columns.
+void boxPass(unsigned char* data, int stride, int width, int height, int reach, bool alongRows)
+{
+    int const lines = alongRows ? height : width;
+    int const length = alongRows ? width : height;
+    int const step = alongRows ? 1 : stride;
+    int const span = 2 * reach + 1;
+    std::vector<unsigned char> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        unsigned char* start = data + (alongRows ? l * stride : l);
+        for (int i = 0; i < length; ++i)
+            line[static_cast<std::size_t>(i)] = start[i * step];
+        int sum = 0;
+        auto at = [&](int i) { return i < 0 || i >= length ? 0 : line[static_cast<std::size_t>(i)]; };
+        for (int i = -reach; i <= reach; ++i)
+            sum += at(i);
+        for (int i = 0; i < length; ++i) {
+            start[i * step] = static_cast<unsigned char>(sum / span);
+            sum += at(i + reach + 1) - at(i - reach);
+        }
+    }
+}
+
+}
+
+void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor)
+{
+    double const alpha = plainColor.alpha() * layer.shadowOpacity;
+    if (!(alpha > 0))
+        return;
+    CGRect const shape { { layer.bounds.origin.x + layer.shadowOffset.width, layer.bounds.origin.y + layer.shadowOffset.height },
+        layer.bounds.size };
+    cairo_set_source_rgba(cr, plainColor.red(), plainColor.green(), plainColor.blue(), alpha);
+
+    // Device pixels per point, along the larger axis of the current transform.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double const perPoint = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    double const reach = layer.shadowRadius * perPoint;
+    CGRect const grown { { shape.origin.x - layer.shadowRadius, shape.origin.y - layer.shadowRadius },
+        { shape.size.width + 2 * layer.shadowRadius, shape.size.height + 2 * layer.shadowRadius } };
+    int const width = static_cast<int>(std::ceil(grown.size.width * perPoint));
+    int const height = static_cast<int>(std::ceil(grown.size.height * perPoint));
+    if (reach < 1 || !(width > 0 && height > 0 && width <= kLargestMaskSide && height <= kLargestMaskSide)) {
+        if (addRoundedRect(cr, shape, layer.cornerRadius))
+            cairo_fill(cr);
+        return;
+    }
+
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    {
+        Context shadow(cairo_create(mask.get()));
+        cairo_scale(shadow.get(), perPoint, perPoint);
+        cairo_translate(shadow.get(), -grown.origin.x, -grown.origin.y);
+        if (!addRoundedRect(shadow.get(), shape, layer.cornerRadius))
+            return;
+        cairo_fill(shadow.get());
+    }
+    cairo_surface_flush(mask.get());
+    // Three box passes each way come close to a Gaussian spread over the radius.
+    int const box = std::max(1, static_cast<int>(std::lround(reach / 3)));
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    int const stride = cairo_image_surface_get_stride(mask.get());
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(data, stride, width, height, box, true);
+        boxPass(data, stride, width, height, box, false);
+    }
+    cairo_surface_mark_dirty(mask.get());
+
+    cairo_save(cr);
+    cairo_translate(cr, grown.origin.x, grown.origin.y);
+    cairo_scale(cr, 1 / perPoint, 1 / perPoint);
+    cairo_mask_surface(cr, mask.get(), 0, 0);
+    cairo_restore(cr);
+}
+
+}
