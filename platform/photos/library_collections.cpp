@@ -10,7 +10,7 @@ using foundation::Value;
 
 constexpr char kCameraRoll[] = "Recents";
 
-struct Reader {
+struct CollectionReader {
     std::map<std::string, std::string> const& identifiers;
     std::vector<std::string>& lines;
 
@@ -70,7 +70,7 @@ std::vector<Ref<PHCollection>> readLibraryCollections(Value const& library, std:
     }) };
     auto const* albums = library.isDictionary() ? library.asDictionary().find("albums") : nullptr;
     if (albums) {
-        for (auto& collection : Reader { identifiers, lines }.collections(*albums))
+        for (auto& collection : CollectionReader { identifiers, lines }.collections(*albums))
             collections.push_back(std::move(collection));
     }
     return collections;

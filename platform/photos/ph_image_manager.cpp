@@ -57,7 +57,7 @@ Gate pass(PHImageRequestID request, bool final)
     return Gate::deliver;
 }
 
-PHImageRequestID open()
+PHImageRequestID openRequest()
 {
     auto const request = ++g_lastRequest;
     std::lock_guard guard(g_openMutex);
@@ -158,7 +158,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize
         return PHInvalidImageRequestID;
     if (!options)
         options = objc::make<PHImageRequestOptions>();
-    auto const request = open();
+    auto const request = openRequest();
     auto answer = [handler](Ref<uikit::UIImage> image) {
         return [handler, image](Ref<NSDictionary> info, bool cancelled) { handler(cancelled ? nullptr : image, info); };
     };
@@ -195,7 +195,7 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
         return PHInvalidImageRequestID;
     if (!options)
         options = objc::make<PHImageRequestOptions>();
-    auto const request = open();
+    auto const request = openRequest();
     auto answer = [handler](Ref<foundation::NSData> data, std::string uti, long orientation) {
         return [=](Ref<NSDictionary> info, bool cancelled) {
             handler(cancelled ? nullptr : data, cancelled ? std::string() : uti, cancelled ? 0 : orientation, info);

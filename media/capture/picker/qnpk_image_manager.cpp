@@ -17,7 +17,7 @@ OBJC_DEFINE_CLASS(QNPKImageManager)
 
 namespace {
 
-Ref<QNPKImageManager>& shared()
+Ref<QNPKImageManager>& sharedManager()
 {
     static Ref<QNPKImageManager> instance;
     return instance;
@@ -92,7 +92,7 @@ void QNPKImageManager::defineMethods(objc::ClassBuilder<QNPKImageManager>& b)
 Ref<QNPKImageManager> QNPKImageManager::manager()
 {
     std::lock_guard guard(g_sharedMutex);
-    auto& instance = shared();
+    auto& instance = sharedManager();
     if (!instance) {
         instance = objc::make<QNPKImageManager>();
         instance->configPKScreenWidth();
@@ -104,7 +104,7 @@ void QNPKImageManager::reset()
 {
     {
         std::lock_guard guard(g_sharedMutex);
-        shared() = nullptr;
+        sharedManager() = nullptr;
     }
     PickerScreenMetrics::reset();
 }

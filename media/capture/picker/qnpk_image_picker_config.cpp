@@ -9,7 +9,7 @@ OBJC_DEFINE_CLASS(QNPKImagePickerConfig)
 
 namespace {
 
-Ref<QNPKImagePickerConfig>& shared()
+Ref<QNPKImagePickerConfig>& sharedConfig()
 {
     static Ref<QNPKImagePickerConfig> instance;
     return instance;
@@ -31,12 +31,12 @@ void QNPKImagePickerConfig::defineMethods(objc::ClassBuilder<QNPKImagePickerConf
 // Main thread only, as every use of the configuration.
 Ref<QNPKImagePickerConfig> QNPKImagePickerConfig::sharedInstance()
 {
-    auto& instance = shared();
+    auto& instance = sharedConfig();
     if (!instance)
         instance = objc::make<QNPKImagePickerConfig>();
     return instance;
 }
 
-void QNPKImagePickerConfig::reset() { shared() = nullptr; }
+void QNPKImagePickerConfig::reset() { sharedConfig() = nullptr; }
 
 }
