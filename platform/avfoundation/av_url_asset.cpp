@@ -2,6 +2,7 @@
 
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/ffmpeg/video_tracks.h"
 #include "platform/objc/class_builder.h"
 

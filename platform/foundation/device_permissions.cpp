@@ -14,6 +14,7 @@ DevicePermissions& DevicePermissions::shared()
 
 DevicePermissions::Permission& DevicePermissions::entry(std::string_view name)
 {
+    std::lock_guard guard(m_mutex);
     auto found = std::find_if(m_permissions.begin(), m_permissions.end(), [&](Permission const& p) { return p.name == name; });
     if (found != m_permissions.end())
         return *found;
@@ -27,12 +28,18 @@ DevicePermissions::Permission const* DevicePermissions::find(std::string_view na
     return found == m_permissions.end() ? nullptr : &*found;
 }
 
-void DevicePermissions::set(std::string const& name, PermissionStatus status) { entry(name).status = status; }
+void DevicePermissions::set(std::string const& name, PermissionStatus status)
+{
+    auto& permission = entry(name);
+    std::lock_guard guard(m_mutex);
+    permission.status = status;
+}
 
 void DevicePermissions::setAsk(std::string const& name, PermissionAsk ask) { entry(name).ask = ask; }
 
 PermissionStatus DevicePermissions::status(std::string_view name) const
 {
+    std::lock_guard guard(m_mutex);
     auto const* permission = find(name);
     return permission ? permission->status : PermissionStatus::notDetermined;
 }
@@ -84,7 +91,10 @@ bool DevicePermissions::answer(std::string_view name, PermissionStatus answer)
 
 void DevicePermissions::decide(Permission& permission, PermissionStatus status)
 {
-    permission.status = status;
+    {
+        std::lock_guard guard(m_mutex);
+        permission.status = status;
+    }
     permission.prompting = false;
     // Taken out first: a completion may ask again, and the table may grow under it.
     auto waiting = std::exchange(permission.waiting, {});
@@ -94,6 +104,11 @@ void DevicePermissions::decide(Permission& permission, PermissionStatus status)
     }
 }
 
-void DevicePermissions::reset() { shared().m_permissions.clear(); }
+void DevicePermissions::reset()
+{
+    auto& permissions = shared();
+    std::lock_guard guard(permissions.m_mutex);
+    permissions.m_permissions.clear();
+}
 
 }

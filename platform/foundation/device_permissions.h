@@ -11,9 +11,11 @@
 // the person. reset() stands for a fresh process: every permission undetermined, denied when
 // asked, at once.
 //
-// Threading: main thread only, with a main loop installed.
+// Threading: main thread only, with a main loop installed, except status(), which any thread may
+// read (the photo library's fetches ask it whether access is limited).
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,8 @@ private:
     Permission const* find(std::string_view name) const;
     void decide(Permission& permission, PermissionStatus status);
 
+    // Guards the table against status() from other threads; never held while calling out.
+    mutable std::mutex m_mutex;
     std::vector<Permission> m_permissions;
 };
 

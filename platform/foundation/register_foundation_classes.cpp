@@ -9,6 +9,8 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_null.h"
 #include "platform/foundation/ns_number.h"
+#include "platform/foundation/ns_predicate.h"
+#include "platform/foundation/ns_sort_descriptor.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_user_activity.h"
@@ -34,6 +36,8 @@ void registerFoundationClasses()
     objc::registerClass<NSUserActivity>();
     objc::registerClass<NSDate>();
     objc::registerClass<NSValue>();
+    objc::registerClass<NSPredicate>();
+    objc::registerClass<NSSortDescriptor>();
     addStandInReset(&DevicePermissions::reset);
     addStandInReset(&DeviceMedia::reset);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
+#include "platform/photos/ph_fetch_options.h"
+#include "platform/photos/ph_fetch_result.h"
 
 namespace photos {
 
@@ -17,6 +19,9 @@ void PHAsset::defineMethods(objc::ClassBuilder<PHAsset>& b)
     b.method("duration", &PHAsset::duration);
     b.method("creationDate", &PHAsset::creationDate);
     b.method("valueForKey:", &PHAsset::valueForKey);
+    b.classMethod("fetchAssetsInAssetCollection:options:", &PHAsset::fetchAssetsInAssetCollectionOptions);
+    b.classMethod("fetchAssetsWithOptions:", &PHAsset::fetchAssetsWithOptions);
+    b.classMethod("fetchAssetsWithLocalIdentifiers:options:", &PHAsset::fetchAssetsWithLocalIdentifiersOptions);
 }
 
 Ref<PHAsset> PHAsset::create(Record record)

@@ -4,9 +4,13 @@
 // file when it was added. The library keeps one object per asset for its life, so assets may
 // be compared by identity. Immutable; safe to share between threads.
 //
+// Fetches (ph_asset_fetches.cpp) find what the library shows (photo_library_store.h
+// visibleAssets), on any thread.
+//
 // Key-value coding: "filename" (the name the asset was added under) and
 // "uniformTypeIdentifier" (from that name's extension) answer strings; other keys nil.
 
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_date.h"
 #include "platform/objc/object.h"
 #include "platform/photos/asset_file_facts.h"
@@ -15,6 +19,10 @@
 #include <string>
 
 namespace photos {
+
+class PHAssetCollection;
+class PHFetchOptions;
+class PHFetchResult;
 
 // PHAssetMediaSubtype bits (library.json's "subtypes" names them).
 enum PHAssetMediaSubtype : unsigned long {
@@ -43,6 +51,13 @@ public:
         unsigned long subtypes { PHAssetMediaSubtypeNone };
     };
     static Ref<PHAsset> create(Record record);
+
+    // "fetchAssetsInAssetCollection:options:"; an empty result for anything but an album.
+    static Ref<PHFetchResult> fetchAssetsInAssetCollectionOptions(Ref<NSObject> collection, Ref<PHFetchOptions> options);
+    // "fetchAssetsWithOptions:".
+    static Ref<PHFetchResult> fetchAssetsWithOptions(Ref<PHFetchOptions> options);
+    // "fetchAssetsWithLocalIdentifiers:options:": those shown, in the library's order.
+    static Ref<PHFetchResult> fetchAssetsWithLocalIdentifiersOptions(Ref<foundation::NSArray> identifiers, Ref<PHFetchOptions> options);
 
     PHAsset() = default;
 

@@ -1,5 +1,6 @@
 #include "platform/photos/ph_asset_change_request.h"
 
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 

@@ -5,6 +5,8 @@
 #include "platform/foundation/device_permissions.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/send.h"
+#include "platform/objc/weak.h"
 #include "platform/photos/ph_asset_change_request.h"
 #include "platform/photos/photo_library_store.h"
 
@@ -13,6 +15,7 @@
 namespace photos {
 
 OBJC_DEFINE_CLASS(PHPhotoLibrary)
+OBJC_DEFINE_CLASS(PHChange)
 
 namespace {
 
@@ -26,6 +29,27 @@ dispatch::SerialQueue& libraryQueue()
 
 // One change at a time, from whichever thread.
 std::mutex g_changeMutex;
+
+std::mutex g_observerMutex;
+std::vector<Weak<NSObject>> g_observers;
+std::vector<std::string> g_pickerChoice;
+
+void notifyObservers()
+{
+    std::vector<Weak<NSObject>> observers;
+    {
+        std::lock_guard guard(g_observerMutex);
+        std::erase_if(g_observers, [](auto& observer) { return !observer.lock(); });
+        observers = g_observers;
+    }
+    libraryQueue().async([observers = std::move(observers)] {
+        auto const change = objc::make<PHChange>();
+        for (auto const& weak : observers) {
+            if (auto observer = weak.lock(); observer && observer->respondsToSelector("photoLibraryDidChange:"))
+                objc::send<void>(observer, "photoLibraryDidChange:", change);
+        }
+    });
+}
 
 long statusAt(PermissionStatus status, bool readWrite)
 {
@@ -64,6 +88,8 @@ foundation::ErrorOr<void> applyChanges(PHPhotoLibrary::Changes const& changes)
     auto added = PhotoLibraryStore::shared().add(requests.take());
     if (!added)
         return std::move(added).error();
+    if (!added->empty())
+        notifyObservers();
     return {};
 }
 
@@ -78,6 +104,9 @@ void PHPhotoLibrary::defineMethods(objc::ClassBuilder<PHPhotoLibrary>& b)
     b.classMethod("requestAuthorizationForAccessLevel:handler:", &PHPhotoLibrary::requestAuthorizationForAccessLevelHandler);
     b.method("performChanges:completionHandler:", &PHPhotoLibrary::performChangesCompletionHandler);
     b.method("performChangesAndWait:error:", &PHPhotoLibrary::performChangesAndWaitError);
+    b.method("registerChangeObserver:", &PHPhotoLibrary::registerChangeObserver);
+    b.method("unregisterChangeObserver:", &PHPhotoLibrary::unregisterChangeObserver);
+    b.method("presentLimitedLibraryPickerFromViewController:", &PHPhotoLibrary::presentLimitedLibraryPickerFromViewController);
 }
 
 Ref<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
@@ -118,6 +147,55 @@ bool PHPhotoLibrary::performChangesAndWaitError(Changes changes, Ref<foundation:
     if (!applied && error)
         error->fill(applied.error());
     return bool(applied);
+}
+
+}
+
+namespace photos {
+
+void PHPhotoLibrary::registerChangeObserver(Ref<NSObject> observer)
+{
+    if (!observer)
+        return;
+    std::lock_guard guard(g_observerMutex);
+    g_observers.emplace_back(observer);
+}
+
+void PHPhotoLibrary::unregisterChangeObserver(Ref<NSObject> observer)
+{
+    std::lock_guard guard(g_observerMutex);
+    std::erase_if(g_observers, [&](auto& weak) { auto held = weak.lock(); return !held || held == observer; });
+}
+
+void PHPhotoLibrary::presentLimitedLibraryPickerFromViewController(Ref<NSObject>)
+{
+    if (authorizationStatusForAccessLevel(PHAccessLevelReadWrite) != PHAuthorizationStatusLimited)
+        return;
+    std::vector<std::string> choice;
+    {
+        std::lock_guard guard(g_observerMutex);
+        choice = g_pickerChoice;
+    }
+    changeLimitedSelection(std::move(choice));
+}
+
+void PHPhotoLibrary::setLimitedLibraryPickerChoice(std::vector<std::string> identifiers)
+{
+    std::lock_guard guard(g_observerMutex);
+    g_pickerChoice = std::move(identifiers);
+}
+
+void PHPhotoLibrary::changeLimitedSelection(std::vector<std::string> identifiers)
+{
+    PhotoLibraryStore::shared().setLimitedSelection(std::move(identifiers));
+    notifyObservers();
+}
+
+void PHPhotoLibrary::reset()
+{
+    std::lock_guard guard(g_observerMutex);
+    g_observers.clear();
+    g_pickerChoice.clear();
 }
 
 }

@@ -15,13 +15,19 @@
 // a main thread that waits for other work cannot hold it up. Changes are one at a time.
 // Changes are not checked against the authorization: callers ask first.
 //
+// Observers (held weakly) hear "photoLibraryDidChange:" with a PHChange on the library's queue
+// after each change: assets added, or a new limited selection, chosen by the user in the
+// limited-library picker or in the settings (the test face's).
+//
 // Threading: the status and the requests on the main thread (the device's permissions live
-// there); changes on any thread.
+// there); changes and observers on any thread.
 
 #include "platform/foundation/ns_error.h"
 #include "platform/objc/object.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace photos {
 
@@ -62,6 +68,26 @@ public:
     void performChangesCompletionHandler(Changes changes, ChangesCompletion completion);
     // "performChangesAndWait:error:": the slot (may be null) takes the error of a failure.
     bool performChangesAndWaitError(Changes changes, Ref<foundation::NSErrorSlot> error);
+
+    // "registerChangeObserver:", "unregisterChangeObserver:".
+    void registerChangeObserver(Ref<NSObject> observer);
+    void unregisterChangeObserver(Ref<NSObject> observer);
+    // "presentLimitedLibraryPickerFromViewController:": the user picks the assets that limited
+    // access shows (the test face's choice); nothing when access is not limited.
+    void presentLimitedLibraryPickerFromViewController(Ref<NSObject> controller);
+
+    // Test face: what the user picks in the limited-library picker (local identifiers), and
+    // the user changing the limited selection in the settings.
+    static void setLimitedLibraryPickerChoice(std::vector<std::string> identifiers);
+    static void changeLimitedSelection(std::vector<std::string> identifiers);
+    static void reset();
+};
+
+// What a change of the library was; the picker only listens for that there was one.
+class PHChange : public NSObject {
+    OBJC_CLASS(PHChange, NSObject)
+public:
+    PHChange() = default;
 };
 
 }

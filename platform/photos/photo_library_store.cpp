@@ -1,9 +1,12 @@
 #include "platform/photos/photo_library_store.h"
 
+#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/photos/library_collections.h"
+#include "platform/photos/ph_collection.h"
 #include "platform/photos/photo_dates.h"
 
 #include <algorithm>
@@ -19,8 +22,6 @@ using foundation::Value;
 
 constexpr char kLibraryFile[] = "library.json";
 constexpr char kAssetListFile[] = "assets.json";
-// Every asset is in the camera roll; further albums come with library.json's "albums".
-constexpr char kCameraRoll[] = "Recents";
 
 std::optional<unsigned long> subtypeNamed(std::string const& name)
 {
@@ -38,25 +39,50 @@ std::optional<unsigned long> subtypeNamed(std::string const& name)
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
 
-// library.json's "assets", by file name; a file that cannot be read gives none and a line.
-Value::Dictionary libraryEntries(std::filesystem::path const& folder, std::vector<std::string>& lines)
+// library.json; a file that cannot be read gives an empty object and a line.
+Value libraryDocument(std::filesystem::path const& folder, std::vector<std::string>& lines)
 {
     auto const file = folder / kLibraryFile;
     if (!std::filesystem::exists(file))
-        return {};
+        return Value::dictionary({});
     auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(file);
     auto parsed = bytes ? foundation::parseJson(std::string_view(reinterpret_cast<char const*>(bytes->data()), bytes->size()))
                         : foundation::ErrorOr<Value>(Error { "", 0, bytes.error().message });
     if (!parsed || !parsed->isDictionary()) {
         lines.push_back(file.string() + " is not a JSON object" + (parsed ? "" : ": " + parsed.error().message));
-        return {};
+        return Value::dictionary({});
     }
-    auto const& assets = (*parsed)["assets"];
-    return assets.isDictionary() ? assets.asDictionary() : Value::Dictionary {};
+    return std::move(parsed).value();
+}
+
+std::vector<double> numbers(Value const& list)
+{
+    std::vector<double> values;
+    for (auto const& item : list.isArray() ? list.asArray() : Value::Array {}) {
+        if (item.isNumber())
+            values.push_back(item.asDouble());
+    }
+    return values;
+}
+
+std::optional<CloudCopy> cloudCopyOf(Value const& entry)
+{
+    if (!entry.isDictionary())
+        return std::nullopt;
+    CloudCopy copy;
+    auto const& fields = entry.asDictionary();
+    if (auto const* progress = fields.find("progress"); progress && !numbers(*progress).empty())
+        copy.progress = numbers(*progress);
+    if (auto const* every = fields.find("every"); every && every->isNumber())
+        copy.every = every->asDouble();
+    if (auto const* fails = fields.find("fails"); fails && fails->isNumber())
+        copy.fails = static_cast<int>(fails->asInt());
+    return copy;
 }
 
 // Applies a library.json entry; a value it cannot use gives a line and is left out.
-void applyEntry(Value const& entry, std::string const& name, PHAsset::Record& record, std::vector<std::string>& lines)
+void applyEntry(Value const& entry, std::string const& name, PHAsset::Record& record, std::optional<CloudCopy>& cloud,
+    std::vector<std::string>& lines)
 {
     auto problem = [&](std::string const& what) { lines.push_back(std::string(kLibraryFile) + ": " + name + ": " + what); };
     if (!entry.isDictionary()) {
@@ -88,6 +114,11 @@ void applyEntry(Value const& entry, std::string const& name, PHAsset::Record& re
         if (!subtypes->isArray())
             problem("\"subtypes\" is not a list");
     }
+    if (auto const* copy = fields.find("cloud")) {
+        cloud = cloudCopyOf(*copy);
+        if (!cloud)
+            problem("\"cloud\" is not an object");
+    }
 }
 
 }
@@ -104,8 +135,13 @@ std::vector<std::string> PhotoLibraryStore::seed(std::filesystem::path const& fo
 {
     std::vector<std::string> lines;
     std::vector<Ref<PHAsset>> seeded;
+    std::map<std::string, std::string> identifiers;
+    std::map<std::string, CloudCopy> cloud;
+    auto library = Value::dictionary({});
     if (!folder.empty()) {
-        auto entries = libraryEntries(folder, lines);
+        library = libraryDocument(folder, lines);
+        auto const* listed = library.asDictionary().find("assets");
+        auto entries = listed && listed->isDictionary() ? listed->asDictionary() : Value::Dictionary {};
         std::vector<std::filesystem::path> files;
         std::error_code error;
         for (auto const& item : std::filesystem::directory_iterator(folder, error)) {
@@ -122,9 +158,13 @@ std::vector<std::string> PhotoLibraryStore::seed(std::filesystem::path const& fo
             }
             PHAsset::Record record { newLocalIdentifier(), name, file, *facts };
             if (auto const* entry = entries.find(name)) {
-                applyEntry(*entry, name, record, lines);
+                std::optional<CloudCopy> copy;
+                applyEntry(*entry, name, record, copy, lines);
+                if (copy)
+                    cloud[record.localIdentifier] = *copy;
                 entries.remove(name);
             }
+            identifiers[name] = record.localIdentifier;
             seeded.push_back(PHAsset::create(std::move(record)));
         }
         for (auto const& [name, entry] : entries)
@@ -132,8 +172,22 @@ std::vector<std::string> PhotoLibraryStore::seed(std::filesystem::path const& fo
     }
     std::stable_sort(seeded.begin(), seeded.end(),
         [](auto const& a, auto const& b) { return a->record().facts.created < b->record().facts.created; });
+    auto collections = readLibraryCollections(library, identifiers, lines);
+    std::vector<std::string> limited;
+    if (auto const* subset = library.asDictionary().find("limited")) {
+        for (auto const& file : subset->isArray() ? subset->asArray() : Value::Array {}) {
+            auto const found = file.isString() ? identifiers.find(file.asString()) : identifiers.end();
+            if (found == identifiers.end())
+                lines.push_back(std::string(kLibraryFile) + ": limited: no asset " + foundation::writeJson(file));
+            else
+                limited.push_back(found->second);
+        }
+    }
     std::lock_guard guard(m_mutex);
     m_assets = std::move(seeded);
+    m_collections = std::move(collections);
+    m_limited = std::move(limited);
+    m_cloud = std::move(cloud);
     m_added = 0;
     return lines;
 }
@@ -149,6 +203,76 @@ Ref<PHAsset> PhotoLibraryStore::assetWithLocalIdentifier(std::string const& iden
     std::lock_guard guard(m_mutex);
     auto found = std::find_if(m_assets.begin(), m_assets.end(), [&](auto const& a) { return a->localIdentifier() == identifier; });
     return found == m_assets.end() ? nullptr : *found;
+}
+
+std::vector<Ref<PHAsset>> PhotoLibraryStore::visibleAssets() const
+{
+    bool const limited = foundation::DevicePermissions::shared().status(foundation::kPhotosPermission) == foundation::PermissionStatus::limited;
+    std::lock_guard guard(m_mutex);
+    if (!limited)
+        return m_assets;
+    std::vector<Ref<PHAsset>> shown;
+    for (auto const& asset : m_assets) {
+        if (std::find(m_limited.begin(), m_limited.end(), asset->localIdentifier()) != m_limited.end())
+            shown.push_back(asset);
+    }
+    return shown;
+}
+
+std::vector<Ref<PHAsset>> PhotoLibraryStore::assetsIn(PHAssetCollection const& album) const
+{
+    auto shown = visibleAssets();
+    auto const& record = album.record();
+    if (!record.everyAsset) {
+        std::erase_if(shown, [&](auto const& asset) {
+            return std::find(record.assets.begin(), record.assets.end(), asset->localIdentifier()) == record.assets.end();
+        });
+    }
+    return shown;
+}
+
+std::vector<Ref<PHCollection>> PhotoLibraryStore::collections() const
+{
+    std::lock_guard guard(m_mutex);
+    // A library never seeded still has its camera roll.
+    if (m_collections.empty()) {
+        std::vector<std::string> none;
+        m_collections = readLibraryCollections(Value::dictionary({}), {}, none);
+    }
+    return m_collections;
+}
+
+std::vector<std::string> PhotoLibraryStore::limitedSelection() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_limited;
+}
+
+void PhotoLibraryStore::setLimitedSelection(std::vector<std::string> identifiers)
+{
+    std::lock_guard guard(m_mutex);
+    m_limited = std::move(identifiers);
+}
+
+std::optional<CloudCopy> PhotoLibraryStore::cloudCopy(std::string const& identifier) const
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_cloud.find(identifier);
+    return found == m_cloud.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool PhotoLibraryStore::download(std::string const& identifier)
+{
+    std::lock_guard guard(m_mutex);
+    auto found = m_cloud.find(identifier);
+    if (found == m_cloud.end())
+        return true;
+    if (found->second.fails > 0) {
+        --found->second.fails;
+        return false;
+    }
+    m_cloud.erase(found);
+    return true;
 }
 
 std::filesystem::path PhotoLibraryStore::runFolder() { return foundation::Sandbox::current()->library() / "Device" / "Photos"; }
@@ -225,9 +349,17 @@ void PhotoLibraryStore::insert(Ref<PHAsset> asset)
 foundation::ErrorOr<void> PhotoLibraryStore::writeAssetList() const
 {
     auto const home = foundation::Sandbox::current()->home();
+    auto const albums = collections();
     Value::Array list;
     for (auto const& asset : assets()) {
         auto const& record = asset->record();
+        Value::Array titles;
+        for (auto const& collection : albums) {
+            auto const* album = dynamic_cast<PHAssetCollection const*>(collection.get());
+            auto const& members = album ? album->record().assets : std::vector<std::string> {};
+            if (album && (album->record().everyAsset || std::find(members.begin(), members.end(), record.localIdentifier) != members.end()))
+                titles.push_back(album->localizedTitle());
+        }
         auto const file = record.file.lexically_relative(home);
         bool const inSandbox = !file.empty() && *file.begin() != "..";
         list.push_back(Value::dictionary({
@@ -239,7 +371,7 @@ foundation::ErrorOr<void> PhotoLibraryStore::writeAssetList() const
             { "duration", record.facts.duration },
             { "created", formatISO8601(record.facts.created) },
             { "file", inSandbox ? file.string() : record.file.string() },
-            { "albums", Value::array({ kCameraRoll }) },
+            { "albums", Value(std::move(titles)) },
         }));
     }
     if (auto made = foundation::NSFileManager::defaultManager().createDirectoryAtPath(runFolder(), true); !made)
@@ -253,6 +385,9 @@ void PhotoLibraryStore::reset()
     auto& store = shared();
     std::lock_guard guard(store.m_mutex);
     store.m_assets.clear();
+    store.m_collections.clear();
+    store.m_limited.clear();
+    store.m_cloud.clear();
     store.m_added = 0;
 }
 

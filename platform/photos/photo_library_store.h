@@ -4,7 +4,8 @@
 // assets, oldest first, one object each for the library's life. A run starts from the
 // device's folder: each file the image layer or FFmpeg reads is an asset, with the facts of
 // asset_file_facts.h; the folder's library.json may name an asset's "filename", "created"
-// (ISO 8601) and "subtypes". Assets the run adds are copied into the sandbox's
+// (ISO 8601), "subtypes" and "cloud" (below); its collections and the subset that limited access
+// shows are library_collections.h's and "limited" (file names). Assets the run adds are copied into the sandbox's
 // Library/Device/Photos/, where assets.json lists all assets when the run ends.
 //
 // Threading: any thread; every member takes the store's lock, and what it answers are
@@ -15,11 +16,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace photos {
+
+class PHAssetCollection;
+class PHCollection;
+
+// An asset kept in the cloud library only, from library.json's "cloud": {"progress": [0.5, 1],
+// "every": 0.5, "fails": 1}: a download reports each progress value, one every `every` seconds
+// of the main loop's clock, and the first `fails` downloads fail after their first report.
+struct CloudCopy {
+    std::vector<double> progress { 1.0 };
+    double every { 0.5 };
+    int fails { 0 };
+};
 
 // An asset to add: a file to copy (or bytes to write) and the kind it must be.
 struct NewAsset {
@@ -45,8 +60,27 @@ public:
     // for each file that is no asset and each library.json entry that was not used.
     std::vector<std::string> seed(std::filesystem::path const& folder);
 
+    // Every asset, oldest first.
     std::vector<Ref<PHAsset>> assets() const;
     Ref<PHAsset> assetWithLocalIdentifier(std::string const& identifier) const;
+
+    // What fetches show: every asset, or while the photos permission is limited those of the
+    // limited selection; oldest first.
+    std::vector<Ref<PHAsset>> visibleAssets() const;
+    // The album's assets that fetches show, oldest first.
+    std::vector<Ref<PHAsset>> assetsIn(PHAssetCollection const&) const;
+    // The top-level collections, the camera roll first.
+    std::vector<Ref<PHCollection>> collections() const;
+
+    // Local identifiers of what limited access shows; the user's choice replaces it.
+    std::vector<std::string> limitedSelection() const;
+    void setLimitedSelection(std::vector<std::string> identifiers);
+
+    // Nothing for an asset on the device.
+    std::optional<CloudCopy> cloudCopy(std::string const& identifier) const;
+    // One download of a cloud asset: false while its downloads still fail (one fewer from
+    // now), true when it succeeds, and the asset is on the device from then on.
+    bool download(std::string const& identifier);
 
     // All or none: a file that is not of its kind, or cannot be copied, adds nothing and
     // leaves no file behind.
@@ -68,6 +102,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<Ref<PHAsset>> m_assets;
+    mutable std::vector<Ref<PHCollection>> m_collections;
+    std::vector<std::string> m_limited;
+    std::map<std::string, CloudCopy> m_cloud;
     // Names the next added file: IMG_0001, IMG_0002, ...
     unsigned m_added { 0 };
 };
@@ -78,6 +115,7 @@ enum PHPhotosError : std::int64_t {
     PHPhotosErrorInvalid = -1,
     PHPhotosErrorAccessUserDenied = 3311,
     PHPhotosErrorInvalidResource = 3302,
+    PHPhotosErrorNetworkError = 3169,
 };
 
 }

@@ -6,6 +6,11 @@
 #include "platform/photos/al_assets_library.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/photos/ph_asset_change_request.h"
+#include "platform/photos/ph_collection.h"
+#include "platform/photos/ph_fetch_options.h"
+#include "platform/photos/ph_fetch_result.h"
+#include "platform/photos/ph_image_manager.h"
+#include "platform/photos/ph_image_request_options.h"
 #include "platform/photos/ph_photo_library.h"
 #include "platform/photos/photo_library_store.h"
 
@@ -17,8 +22,19 @@ void registerPhotosClasses()
     objc::registerClass<PHObjectPlaceholder>();
     objc::registerClass<PHAssetChangeRequest>();
     objc::registerClass<PHPhotoLibrary>();
+    objc::registerClass<PHChange>();
+    objc::registerClass<PHCollection>();
+    objc::registerClass<PHAssetCollection>();
+    objc::registerClass<PHCollectionList>();
+    objc::registerClass<PHFetchOptions>();
+    objc::registerClass<PHFetchResult>();
+    objc::registerClass<PHImageRequestOptions>();
+    objc::registerClass<PHImageManager>();
+    objc::registerClass<PHCachingImageManager>();
     objc::registerClass<ALAssetsLibrary>();
     foundation::addStandInReset(&PhotoLibraryStore::reset);
+    foundation::addStandInReset(&PHPhotoLibrary::reset);
+    foundation::addStandInReset(&PHImageManager::reset);
     // The library's authorization.
     foundation::addStandInReset(&foundation::DevicePermissions::reset);
 }

@@ -1,9 +1,26 @@
 #include "media/capture/picker/register_picker_classes.h"
 
+#include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
+#include "platform/foundation/stand_in_resets.h"
+#include "platform/objc/registry.h"
+#include "platform/photos/register_photos_classes.h"
 
 namespace media {
 
-void registerPickerClasses() { installQNPKViewGeometryCategory(); }
+void registerPickerClasses()
+{
+    installQNPKViewGeometryCategory();
+    objc::registerClass<QNPKAssetModel>();
+    objc::registerClass<QNPKAlbumModel>();
+    objc::registerClass<QNPKImagePickerConfig>();
+    objc::registerClass<QNPKImageManager>();
+    foundation::addStandInReset(&QNPKImageManager::reset);
+    foundation::addStandInReset(&QNPKImagePickerConfig::reset);
+    photos::registerPhotosClasses();
+}
 
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// Picker-wide switches, one shared instance for the process: the picker controller writes them
+// each time it is made, the image manager and the screens read them, all on the main thread.
+
+#include "platform/objc/object.h"
+
+#include <optional>
+#include <string>
+
+namespace media {
+
+class QNPKImagePickerConfig : public NSObject {
+    OBJC_CLASS(QNPKImagePickerConfig, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<QNPKImagePickerConfig>&);
+
+    static Ref<QNPKImagePickerConfig> sharedInstance();
+
+    QNPKImagePickerConfig() = default;
+
+    // Kept as given; nothing stays nothing.
+    std::optional<std::string> const& preferredLanguage() const { return m_preferredLanguage; }
+    void setPreferredLanguage(std::optional<std::string> language) { m_preferredLanguage = std::move(language); }
+    bool allowPickingImage() const { return m_allowPickingImage; }
+    void setAllowPickingImage(bool allow) { m_allowPickingImage = allow; }
+    bool allowPickingVideo() const { return m_allowPickingVideo; }
+    void setAllowPickingVideo(bool allow) { m_allowPickingVideo = allow; }
+    long gifPreviewMaxImagesCount() const { return m_gifPreviewMaxImagesCount; }
+    void setGifPreviewMaxImagesCount(long count) { m_gifPreviewMaxImagesCount = count; }
+    bool showSelectedIndex() const { return m_showSelectedIndex; }
+    void setShowSelectedIndex(bool show) { m_showSelectedIndex = show; }
+    bool showPhotoCannotSelectLayer() const { return m_showPhotoCannotSelectLayer; }
+    void setShowPhotoCannotSelectLayer(bool show) { m_showPhotoCannotSelectLayer = show; }
+
+    // A fresh process's instance.
+    static void reset();
+
+private:
+    std::optional<std::string> m_preferredLanguage;
+    bool m_allowPickingImage { false };
+    bool m_allowPickingVideo { false };
+    long m_gifPreviewMaxImagesCount { 200 };
+    bool m_showSelectedIndex { false };
+    bool m_showPhotoCannotSelectLayer { false };
+};
+
+}

@@ -1,0 +1,240 @@
+#include "platform/photos/ph_image_manager.h"
+
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_number.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/block.h"
+#include "platform/objc/class_builder.h"
+#include "platform/photos/asset_picture.h"
+#include "platform/photos/photo_library_store.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace photos {
+
+OBJC_DEFINE_CLASS(PHImageManager)
+OBJC_DEFINE_CLASS(PHCachingImageManager)
+
+namespace {
+
+using foundation::NSDictionary;
+using foundation::NSNumber;
+
+std::atomic<PHImageRequestID> g_lastRequest { 0 };
+std::atomic<dispatch::Queue*> g_resultQueue { nullptr };
+
+dispatch::Queue& resultQueue()
+{
+    auto* queue = g_resultQueue.load();
+    return queue ? *queue : dispatch::mainQueue();
+}
+
+// The library's work: decoding and reading files, and the progress of downloads.
+dispatch::Queue& imageWorkQueue() { return dispatch::globalQueue(); }
+
+// Requests not answered finally yet, and whether each was cancelled.
+std::mutex g_openMutex;
+std::map<PHImageRequestID, bool> g_open;
+
+enum class Gate { deliver, cancelled, closed };
+
+// Whether a delivery still goes out; a final one, or the answer to a cancel, closes the request.
+Gate pass(PHImageRequestID request, bool final)
+{
+    std::lock_guard guard(g_openMutex);
+    auto found = g_open.find(request);
+    if (found == g_open.end())
+        return Gate::closed;
+    if (found->second) {
+        g_open.erase(found);
+        return Gate::cancelled;
+    }
+    if (final)
+        g_open.erase(found);
+    return Gate::deliver;
+}
+
+PHImageRequestID openRequest()
+{
+    auto const request = ++g_lastRequest;
+    std::lock_guard guard(g_openMutex);
+    g_open[request] = false;
+    return request;
+}
+
+Ref<NSDictionary> infoOf(PHImageRequestID request, std::vector<NSDictionary::Entry> entries)
+{
+    entries.insert(entries.begin(), { PHImageResultRequestIDKey, NSNumber::numberWithInt(request) });
+    return NSDictionary::create(std::move(entries));
+}
+
+// Sends one answer on the result queue; `answer` gets the info, or null info after a cancel.
+void deliver(PHImageRequestID request, bool final, std::vector<NSDictionary::Entry> info,
+    std::function<void(Ref<NSDictionary> info, bool cancelled)> answer)
+{
+    resultQueue().async([request, final, info = infoOf(request, std::move(info)), answer = std::move(answer)] {
+        switch (pass(request, final)) {
+        case Gate::deliver:
+            answer(info, false);
+            break;
+        case Gate::cancelled:
+            answer(infoOf(request, { { PHImageCancelledKey, NSNumber::numberWithBool(true) } }), true);
+            break;
+        case Gate::closed:
+            break;
+        }
+    });
+}
+
+Ref<foundation::NSError> downloadError(std::string const& filename)
+{
+    return foundation::NSError::create({ kPHPhotosErrorDomain, PHPhotosErrorNetworkError, "the download of " + filename + " failed" });
+}
+
+// Brings a cloud asset to the device, when it is in the cloud and may be fetched, then runs
+// `ready` on the library's queue with nothing or the download's error. Answers false, doing
+// nothing, for an asset in the cloud that may not be fetched.
+bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, PHImageRequestOptions const& options,
+    std::function<void(Ref<foundation::NSError>)> ready)
+{
+    auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier());
+    if (!copy) {
+        imageWorkQueue().async([ready = std::move(ready)] { ready(nullptr); });
+        return true;
+    }
+    if (!options.isNetworkAccessAllowed())
+        return false;
+    bool const succeeds = PhotoLibraryStore::shared().download(asset.localIdentifier());
+    auto const error = succeeds ? nullptr : downloadError(asset.record().filename);
+    auto const progress = options.progressHandler();
+    // A failing download stops after its first report.
+    std::size_t const steps = succeeds ? copy->progress.size() : 1;
+    for (std::size_t i = 0; i < steps; ++i) {
+        bool const last = i + 1 == steps;
+        dispatch::MainLoop::main().postDelayed(copy->every * double(i + 1), [=, value = copy->progress[i]] {
+            imageWorkQueue().async([=] {
+                auto const info = infoOf(request, {});
+                if (progress)
+                    progress(value, nullptr, info);
+                if (!last)
+                    return;
+                if (error && progress)
+                    progress(value, error, info);
+                ready(error);
+            });
+        });
+    }
+    return true;
+}
+
+}
+
+void PHImageManager::defineMethods(objc::ClassBuilder<PHImageManager>& b)
+{
+    b.classMethod("defaultManager", &PHImageManager::defaultManager);
+    b.method("requestImageForAsset:targetSize:contentMode:options:resultHandler:", &PHImageManager::requestImageForAsset);
+    b.method("requestImageDataForAsset:options:resultHandler:", &PHImageManager::requestImageDataForAsset);
+    b.method("cancelImageRequest:", &PHImageManager::cancelImageRequest);
+}
+
+void PHCachingImageManager::defineMethods(objc::ClassBuilder<PHCachingImageManager>& b)
+{
+    b.method("stopCachingImagesForAllAssets", &PHCachingImageManager::stopCachingImagesForAllAssets);
+}
+
+Ref<PHImageManager> PHImageManager::defaultManager()
+{
+    static Ref<PHImageManager> const manager = objc::make<PHImageManager>();
+    return manager;
+}
+
+PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize targetSize, long contentMode,
+    Ref<PHImageRequestOptions> options, ImageHandler handler)
+{
+    if (!asset || !handler)
+        return PHInvalidImageRequestID;
+    if (!options)
+        options = objc::make<PHImageRequestOptions>();
+    auto const request = openRequest();
+    auto answer = [handler](Ref<uikit::UIImage> image) {
+        return [handler, image](Ref<NSDictionary> info, bool cancelled) { handler(cancelled ? nullptr : image, info); };
+    };
+    bool const fetched = fetchFromCloud(request, *asset, *options, [=](Ref<foundation::NSError> error) {
+        if (error) {
+            deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr));
+            return;
+        }
+        auto picture = assetPicture(asset->record().file, targetSize, contentMode,
+            options->resizeMode() != PHImageRequestOptionsResizeModeNone);
+        if (!picture) {
+            deliver(request, true, { { PHImageErrorKey, foundation::NSError::create(picture.error()) } }, answer(nullptr));
+            return;
+        }
+        if (options->deliveryMode() == PHImageRequestOptionsDeliveryModeOpportunistic) {
+            auto const degraded = TGZResized(*picture, std::max(1, picture->width / 4), std::max(1, picture->height / 4));
+            deliver(request, false, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(true) } },
+                answer(uikit::UIImage::imageWithBitmap(degraded)));
+        }
+        deliver(request, true, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
+            answer(uikit::UIImage::imageWithBitmap(std::move(picture).value())));
+    });
+    if (!fetched) {
+        deliver(request, true,
+            { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) }, { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
+            answer(nullptr));
+    }
+    return request;
+}
+
+PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Ref<PHImageRequestOptions> options, DataHandler handler)
+{
+    if (!asset || !handler)
+        return PHInvalidImageRequestID;
+    if (!options)
+        options = objc::make<PHImageRequestOptions>();
+    auto const request = openRequest();
+    auto answer = [handler](Ref<foundation::NSData> data, std::string uti, long orientation) {
+        return [=](Ref<NSDictionary> info, bool cancelled) {
+            handler(cancelled ? nullptr : data, cancelled ? std::string() : uti, cancelled ? 0 : orientation, info);
+        };
+    };
+    bool const fetched = fetchFromCloud(request, *asset, *options, [=](Ref<foundation::NSError> error) {
+        if (error) {
+            deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr, "", 0));
+            return;
+        }
+        auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(asset->record().file);
+        if (!bytes) {
+            deliver(request, true, { { PHImageErrorKey, foundation::NSError::create(bytes.error()) } }, answer(nullptr, "", 0));
+            return;
+        }
+        auto data = foundation::NSData::create(std::move(bytes).value());
+        auto const image = uikit::UIImage::imageWithData(data);
+        deliver(request, true, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
+            answer(data, uniformTypeOfFilename(asset->record().filename), image ? image->imageOrientation() : 0));
+    });
+    if (!fetched)
+        deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr, "", 0));
+    return request;
+}
+
+void PHImageManager::cancelImageRequest(PHImageRequestID request)
+{
+    std::lock_guard guard(g_openMutex);
+    if (auto found = g_open.find(request); found != g_open.end())
+        found->second = true;
+}
+
+void PHImageManager::setResultQueue(dispatch::Queue* queue) { g_resultQueue = queue; }
+
+void PHImageManager::reset()
+{
+    g_resultQueue = nullptr;
+    std::lock_guard guard(g_openMutex);
+    g_open.clear();
+}
+
+}

@@ -1,0 +1,240 @@
+// The picker's image manager: its text tables, albums over a library.json, target sizes, the
+// upright redraw, the cloud branch of an image request, and crop handlers set while a queue
+// calls them.
+
+#include "media/capture/picker/picker_screen_metrics.h"
+#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/picker/register_picker_classes.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/photos/photo_library_store.h"
+#include "platform/uikit/register_uikit_classes.h"
+#include "platform/uikit/ui_screen.h"
+#include "tests/support/fresh_process_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace media;
+using Path = std::filesystem::path;
+
+void putPickerFile(Path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class PickerImageManager : public testsupport::FreshProcessFixture {
+protected:
+    PickerImageManager()
+    {
+        uikit::registerUIKitClasses();
+        registerPickerClasses();
+    }
+
+    void seed(std::string const& library)
+    {
+        using testpictures::quadrants;
+        putPickerFile(device.path() / "a.jpg", testpictures::jpegOf(quadrants(300, 100), 90, 0, "2020:01:01 00:00:00"));
+        putPickerFile(device.path() / "b.jpg", testpictures::jpegOf(quadrants(40, 40), 90, 0, "2021:01:01 00:00:00"));
+        putPickerFile(device.path() / "c.png", testpictures::pngOf(quadrants(20, 10)));
+        putPickerFile(device.path() / "library.json", library);
+        PhotoLibraryStore().seed(device.path());
+    }
+    static photos::PhotoLibraryStore& PhotoLibraryStore() { return photos::PhotoLibraryStore::shared(); }
+    Ref<photos::PHAsset> asset(std::string const& filename)
+    {
+        for (auto const& a : PhotoLibraryStore().assets())
+            if (a->record().filename == filename)
+                return a;
+        return nullptr;
+    }
+
+    foundation::TemporarySandbox sandbox;
+    testsupport::ScratchFolder device;
+};
+
+TEST_F(PickerImageManager, TextTables)
+{
+    struct Case {
+        long value;
+        char const* duration;
+        char const* size;
+    };
+    std::vector<Case> const cases {
+        { 5, "0:05", "5B" },
+        { 45, "0:45", "45B" },
+        { 65, "1:05", "65B" },
+        { 3600, "60:00", "4K" },
+        { 1023, "17:03", "1023B" },
+        { 1024, "17:04", "1K" },
+        { 104857, "1747:37", "102K" },
+        { 104858, "1747:38", "0.1M" },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(QNPKImageManager::getNewTimeFromDurationSecond(c.value), c.duration) << c.value;
+        EXPECT_EQ(QNPKImageManager::getBytesFromDataLength(c.value), c.size) << c.value;
+    }
+}
+
+TEST_F(PickerImageManager, AlbumsOverALibrary)
+{
+    seed(R"({"assets": {"c.png": {"filename": "x.GIF"}, "b.jpg": {"filename": "x.gif"}},
+        "albums": [{"title": "Trips", "assets": ["a.jpg"]}, {"title": "Empty", "estimatedAssetCount": 4, "assets": []},
+                   {"title": "Hidden", "subtype": 205, "assets": ["a.jpg"]}, {"title": "Deleted", "subtype": 1000000201, "assets": ["b.jpg"]},
+                   {"title": "Folder", "albums": [{"title": "Inner", "assets": ["b.jpg"]}]}]})");
+    auto const manager = QNPKImageManager::manager();
+    // The album models make their items with the configuration's switches.
+    QNPKImagePickerConfig::sharedInstance()->setAllowPickingImage(true);
+    QNPKImagePickerConfig::sharedInstance()->setAllowPickingVideo(true);
+    std::vector<std::string> names;
+    bool firstIsRoll = false;
+    manager->getAllAlbums(true, true, true, [&](Ref<foundation::NSArray> albums) {
+        for (unsigned long i = 0; i < albums->count(); ++i)
+            names.push_back(static_cast<QNPKAlbumModel const&>(*albums->objectAtIndex(i)).name());
+        firstIsRoll = static_cast<QNPKAlbumModel const&>(*albums->objectAtIndex(0)).isCameraRoll();
+    });
+    // Folders themselves, empty albums, the hidden and the recently deleted are left out.
+    EXPECT_EQ(names, (std::vector<std::string> { "Recents", "Trips" }));
+    EXPECT_TRUE(firstIsRoll);
+
+    Ref<QNPKAlbumModel> roll;
+    manager->getCameraRollAlbum(true, true, true, [&](Ref<QNPKAlbumModel> album) { roll = album; });
+    ASSERT_TRUE(roll);
+    EXPECT_EQ(roll->count(), 3);
+    std::vector<unsigned long> types;
+    for (unsigned long i = 0; i < roll->models()->count(); ++i)
+        types.push_back(static_cast<QNPKAssetModel const&>(*roll->models()->objectAtIndex(i)).type());
+    // Newest first: x.GIF (the file's date), x.gif, a.jpg.
+    EXPECT_EQ(types, (std::vector<unsigned long> { QNPKAssetMediaTypeGif, QNPKAssetMediaTypePhoto, QNPKAssetMediaTypePhoto }));
+
+    // Neither allowed: only videos are listed, and there are none here.
+    names.clear();
+    manager->getAllAlbums(false, false, true, [&](Ref<foundation::NSArray> albums) { names.resize(albums->count()); });
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(manager->assetModelWithAsset(asset("a.jpg"), false, false));
+}
+
+TEST_F(PickerImageManager, AnEmptyLibraryNeverCallsTheCameraRollCompletion)
+{
+    seed(R"({})");
+    std::filesystem::remove_all(device.path());
+    PhotoLibraryStore().seed({});
+    bool called = false;
+    QNPKImageManager::manager()->getCameraRollAlbum(true, true, true, [&](Ref<QNPKAlbumModel>) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST_F(PickerImageManager, SlowMotionIsTheHighFrameRateSubtypeAlone)
+{
+    for (auto [subtypes, slow] : { std::pair { 0x20000ul, true }, std::pair { 0x20001ul, false } }) {
+        photos::PHAsset::Record record { "id", "clip.mov", {}, { .mediaType = photos::PHAssetMediaTypeVideo } };
+        record.subtypes = subtypes;
+        auto const model = QNPKAssetModel::modelWithAssetTypeTimeLength(photos::PHAsset::create(record), QNPKAssetMediaTypeVideo, "0:01");
+        EXPECT_EQ(model->isSlowMotionVideo(), slow) << subtypes;
+    }
+}
+
+TEST_F(PickerImageManager, TargetSizes)
+{
+    seed(R"({})");
+    auto const manager = QNPKImageManager::manager();
+    auto& metrics = PickerScreenMetrics::shared();
+    uikit::UIScreen::mainScreen()->setBounds({ { 0, 0 }, { 375, 667 } });
+    manager->setPhotoPreviewMaxWidth(600);
+    manager->setColumnNumber(4);
+    double const thumbnail = 2.0 * ((375.0 - 12) / 4 - 4);
+    EXPECT_DOUBLE_EQ(manager->gridThumbnailSize().width, thumbnail);
+
+    photos::PHAsset::Record panorama { "p", "p.jpg", {}, { .mediaType = photos::PHAssetMediaTypeImage, .pixelWidth = 3000, .pixelHeight = 1000 } };
+    photos::PHAsset::Record tall { "t", "t.jpg", {}, { .mediaType = photos::PHAssetMediaTypeImage, .pixelWidth = 100, .pixelHeight = 1000 } };
+    photos::PHAsset::Record square { "s", "s.jpg", {}, { .mediaType = photos::PHAssetMediaTypeImage, .pixelWidth = 500, .pixelHeight = 500 } };
+    auto const wide = photos::PHAsset::create(panorama), high = photos::PHAsset::create(tall), even = photos::PHAsset::create(square);
+    EXPECT_DOUBLE_EQ(manager->targetSizeForAsset(*even, 100).width, thumbnail) << "below W";
+    EXPECT_DOUBLE_EQ(manager->targetSizeForAsset(*even, 375).width, 375 * 3.0) << "exactly W";
+    auto const panoramic = manager->targetSizeForAsset(*wide, 600);
+    EXPECT_DOUBLE_EQ(panoramic.width, 5400);
+    EXPECT_DOUBLE_EQ(panoramic.height, 1800);
+    EXPECT_DOUBLE_EQ(manager->targetSizeForAsset(*high, 600).width, 600 * 3.0 / 2) << "a tall picture halves";
+
+    uikit::UIScreen::mainScreen()->setBounds({ { 0, 0 }, { 414, 896 } });
+    manager->setColumnNumber(4);
+    EXPECT_DOUBLE_EQ(manager->gridThumbnailSize().width, 2.0 * ((414.0 - 12) / 4 - 4));
+}
+
+TEST_F(PickerImageManager, FixOrientationTurnsEveryOrientationUpright)
+{
+    auto const manager = QNPKImageManager::manager();
+    manager->setShouldFixOrientation(true);
+    auto const upright = testpictures::quadrants(6, 4);
+    TGZBitmap shown { upright.width, upright.height, 4, upright.pixels };
+    // What each orientation's stored picture is, turned from the upright one.
+    std::pair<uikit::UIImageOrientation, TGZTransform> const stored[] = {
+        { uikit::UIImageOrientationUp, TGZTransform::identity },
+        { uikit::UIImageOrientationDown, TGZTransform::rotate180 },
+        { uikit::UIImageOrientationLeft, TGZTransform::rotate90 },
+        { uikit::UIImageOrientationRight, TGZTransform::rotate270 },
+        { uikit::UIImageOrientationUpMirrored, TGZTransform::mirror },
+        { uikit::UIImageOrientationDownMirrored, TGZTransform::flip },
+        { uikit::UIImageOrientationLeftMirrored, TGZTransform::transpose },
+        { uikit::UIImageOrientationRightMirrored, TGZTransform::transverse },
+    };
+    for (auto const& [orientation, turn] : stored) {
+        auto const image = uikit::UIImage::imageWithCGImage(uikit::CGImage::imageWithBitmap(TGZTransformed(shown, turn)), 2, orientation);
+        auto const fixed = manager->fixOrientation(image);
+        EXPECT_EQ(fixed->imageOrientation(), uikit::UIImageOrientationUp) << orientation;
+        EXPECT_EQ(fixed->pixelWidth(), 6) << orientation;
+        EXPECT_EQ(fixed->scale(), 2) << orientation;
+        EXPECT_EQ(fixed->pixelAt(0, 0), 0xff0000ffu) << "the red corner ends top left: " << orientation;
+        EXPECT_EQ(fixed->pixelAt(5, 3), 0xffffffffu) << orientation;
+    }
+}
+
+TEST_F(PickerImageManager, CropHandlersSetWhileAQueueCallsThemRunOnceAndNoneIsLost)
+{
+    auto const manager = QNPKImageManager::manager();
+    constexpr int kHandlers = 2000;
+    std::atomic<int> calls[kHandlers] {};
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> croppers;
+    for (int t = 0; t < 3; ++t) {
+        croppers.emplace_back([&] {
+            while (!stop) {
+                if (auto handler = manager->takeCropSuccessCallback())
+                    handler(nullptr);
+            }
+            if (auto handler = manager->takeCropSuccessCallback())
+                handler(nullptr);
+        });
+    }
+    // A lost handler never runs: waiting for it gives up after a while.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto ran = [&](int i) {
+        while (calls[i] == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return calls[i] != 0;
+    };
+    bool lost = false;
+    for (int i = 0; i < kHandlers && !lost; ++i) {
+        // The main thread sets the next handler once the last one ran.
+        lost = i > 0 && !ran(i - 1);
+        manager->setCropSuccessCallback([&, i](Ref<uikit::UIImage>) { ++calls[i]; });
+    }
+    lost = lost || !ran(kHandlers - 1);
+    stop = true;
+    for (auto& thread : croppers)
+        thread.join();
+    EXPECT_FALSE(lost);
+    for (int i = 0; i < kHandlers; ++i)
+        ASSERT_LE(calls[i], 1) << i;
+    EXPECT_FALSE(manager->cropSuccessCallback());
+}
+
+}
