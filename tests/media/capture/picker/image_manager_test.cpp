@@ -305,14 +305,17 @@ TEST_F(PickerImageManager, CropHandlersSetWhileAQueueCallsThemRunOnceAndNoneIsLo
             while (!stop) {
                 if (auto handler = manager->takeCropSuccessCallback())
                     handler(nullptr);
+                else
+                    std::this_thread::yield();
             }
             if (auto handler = manager->takeCropSuccessCallback())
                 handler(nullptr);
         });
     }
-    // A lost handler never runs: waiting for it gives up after a while.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A lost handler never runs: waiting for it gives up after a while, each wait on its own, so
+    // a slow machine's many short waits do not add up to a loss.
     auto ran = [&](int i) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (calls[i] == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         return calls[i] != 0;
