@@ -3,7 +3,7 @@
 // marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
 // the page's own photos compressed for sending, the size and orientation of one taken with the
 // phone on its side, and a picture and a clip of its own saved into the phone's photo library
-// (the first save asks for access: the device grants limited access). First of all the page
+// (the first save asks for access: the device grants limited access). Before the saves the page
 // lists the phone's albums as the picker sees them, and the lengths of its videos.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
