@@ -211,8 +211,8 @@ namespace {
 
 class CaptureExample : public hosttest::HostRun { };
 
-// The example replays alone: its photos compressed, the turned one shown upright, its device's user
-// answers the page's question.
+// The example replays alone: its photos compressed, the turned one shown upright, the phone's
+// albums and videos as the picker lists them, its device's user answers the page's question.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
@@ -222,6 +222,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
                    "Compressed portrait.jpg to 26870 bytes\n"
                    "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
+                   "Album Recents: 4 items\n"
+                   "Video IMG_0008.MP4 lasts 0:12, slow motion\n"
+                   "Video IMG_0007.MP4 lasts 0:01\n"
+                   "Album Beach: 3 items\n"
                    "Saved photos/badge.png: file://.../www/photos/badge.png\n"
                    "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
                    "Asking: Take a photo of the sunset?\n"
@@ -243,6 +247,7 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
         { "sea.jpg", 1, 240, 320, nullptr },
         { "sunset.jpg", 1, 320, 240, nullptr },
         { "IMG_0007.MP4", 2, 160, 120, nullptr },
+        { "IMG_0008.MP4", 2, 160, 120, nullptr },
         { "badge.png", 1, 48, 32, "Library/Device/Photos/IMG_0001.png" },
         { "clip.mp4", 2, 160, 120, "Library/Device/Photos/IMG_0002.mp4" },
     };

@@ -3,7 +3,8 @@
 // marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
 // the page's own photos compressed for sending, the size and orientation of one taken with the
 // phone on its side, and a picture and a clip of its own saved into the phone's photo library
-// (the first save asks for access: the device grants limited access).
+// (the first save asks for access: the device grants limited access). Before the saves the page
+// lists the phone's albums as the picker sees them, and the lengths of its videos.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -26,6 +27,43 @@ var shown = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', va
 console.log('turned.jpg shows ' + call('__exec', [shown.value, 'description']).value
     + ', orientation ' + call('__exec', [turned.value, 'imageOrientation']).value);
 
+// The albums the picker lists (the camera roll first; folders and the hidden album left out),
+// then the duration of each video in the camera roll.
+function listAlbums(then) {
+    // An album's items follow the picker's switches, which the picker controller would set.
+    var config = call('invoke', ['QNPKImagePickerConfig', 'sharedInstance', []]);
+    call('__exec', [config.value, 'setAllowPickingImage:', [{ type: 'boolean', value: true }]]);
+    call('__exec', [config.value, 'setAllowPickingVideo:', [{ type: 'boolean', value: true }]]);
+    var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+    var answered = vexa.bridge.callbackId(function (albums) {
+        var count = call('__exec', [albums[0].value, 'count']).value;
+        for (var i = 0; i < count; ++i) {
+            var album = call('__exec', [albums[0].value, 'objectAtIndex:', [{ type: 'number', value: i }]]);
+            console.log('Album ' + call('__exec', [album.value, 'name']).value + ': '
+                + call('__exec', [album.value, 'count']).value + ' items');
+            if (call('__exec', [album.value, 'isCameraRoll']).value)
+                showDurations(call('__exec', [album.value, 'models']));
+        }
+        then();
+    }, function () {});
+    call('__exec', [manager.value, 'getAllAlbums:allowPickingImage:needFetchAssets:completion:', [{ type: 'boolean', value: true },
+        { type: 'boolean', value: true }, { type: 'boolean', value: true }, { type: '@block(@)', value: answered }]]);
+}
+
+// QNPKAssetMediaTypeVideo is 3.
+function showDurations(models) {
+    var count = call('__exec', [models.value, 'count']).value;
+    for (var i = 0; i < count; ++i) {
+        var model = call('__exec', [models.value, 'objectAtIndex:', [{ type: 'number', value: i }]]);
+        if (call('__exec', [model.value, 'type']).value === 3) {
+            var asset = call('__exec', [model.value, 'asset']);
+            console.log('Video ' + call('__exec', [asset.value, 'valueForKey:', [{ type: 'string', value: 'filename' }]]).value
+                + ' lasts ' + call('__exec', [model.value, 'timeLength']).value
+                + (call('__exec', [model.value, 'isSlowMotionVideo']).value ? ', slow motion' : ''));
+        }
+    }
+}
+
 // One save after the other, then the question.
 function save(path, then) {
     vexa.bridge.exec('gallery', 'save', [path, vexa.bridge.callbackId(function (answer) {
@@ -36,7 +74,7 @@ function save(path, then) {
         then();
     })]);
 }
-save('photos/badge.png', function () { save('_www/clip.mp4', ask); });
+listAlbums(function () { save('photos/badge.png', function () { save('_www/clip.mp4', ask); }); });
 
 function ask() {
     // The page gives up on the question after half a minute.

@@ -11,6 +11,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/photos/photo_library_store.h"
+#include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_screen.h"
 #include "tests/support/fresh_process_fixture.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -36,6 +38,8 @@ protected:
     PickerImageManager()
     {
         uikit::registerUIKitClasses();
+        // The cloud branch redraws into an image context.
+        uikit::registerDrawingClasses();
         registerPickerClasses();
     }
 
@@ -169,6 +173,98 @@ TEST_F(PickerImageManager, TargetSizes)
     EXPECT_DOUBLE_EQ(manager->gridThumbnailSize().width, 2.0 * ((414.0 - 12) / 4 - 4));
 }
 
+// A cloud photo of 40 x 40 pixels asked for below W: the first delivery (no image, in the cloud)
+// reaches no one; with network access the download's progress comes on the main queue and the
+// final image, decoded at scale 0.1 (400 points) and so scaled down to T, is not degraded.
+TEST_F(PickerImageManager, ACloudPhotoIsDownloadedDecodedSmallAndScaledToTheThumbnail)
+{
+    seed(R"({"assets": {"b.jpg": {"cloud": {"progress": [0.5, 1], "every": 0.5}}}})");
+    auto const manager = QNPKImageManager::manager();
+    uikit::UIScreen::mainScreen()->setBounds({ { 0, 0 }, { 376, 667 } });
+    manager->setPhotoPreviewMaxWidth(600);
+    manager->setColumnNumber(4);
+    ASSERT_DOUBLE_EQ(manager->gridThumbnailSize().width, 174);
+
+    struct Delivery {
+        long width, height;
+        double scale;
+        bool degraded, onMain;
+    };
+    for (bool const network : { false, true }) {
+        std::vector<Delivery> deliveries;
+        std::vector<double> progress;
+        bool progressOffMain = false;
+        manager->getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset("b.jpg"), 100,
+            [&](Ref<uikit::UIImage> image, Ref<foundation::NSDictionary>, bool degraded) {
+                ASSERT_TRUE(image);
+                deliveries.push_back({ image->pixelWidth(), image->pixelHeight(), image->scale(), degraded,
+                    dispatch::MainLoop::main().isMainThread() });
+            },
+            [&](double value, Ref<foundation::NSError>, Ref<foundation::NSDictionary>) {
+                progressOffMain = progressOffMain || !dispatch::MainLoop::main().isMainThread();
+                progress.push_back(value);
+            },
+            network);
+        loop.runUntilIdle();
+        EXPECT_TRUE(deliveries.empty()) << network;
+        loop.advance(0.5);
+        dispatch::drainGlobalQueues();
+        loop.runUntilIdle();
+        if (!network) {
+            loop.advance(1);
+            loop.runUntilIdle();
+            EXPECT_TRUE(deliveries.empty());
+            EXPECT_TRUE(progress.empty());
+            continue;
+        }
+        EXPECT_EQ(progress, std::vector<double> { 0.5 });
+        EXPECT_TRUE(deliveries.empty()) << "not before the last report";
+        loop.advance(0.5);
+        ASSERT_TRUE(runUntil([&] { return !deliveries.empty(); }));
+        EXPECT_EQ(progress, (std::vector<double> { 0.5, 1 }));
+        EXPECT_FALSE(progressOffMain);
+        ASSERT_EQ(deliveries.size(), 1u);
+        EXPECT_EQ(deliveries[0].width, 174);
+        EXPECT_EQ(deliveries[0].height, 174);
+        EXPECT_EQ(deliveries[0].scale, 1);
+        EXPECT_FALSE(deliveries[0].degraded);
+        EXPECT_TRUE(deliveries[0].onMain);
+    }
+}
+
+// A selection's size: nothing is 0B at once, photos add up, and any video answers "video" and
+// never a total.
+TEST_F(PickerImageManager, SelectionSizesAndVideos)
+{
+    seed(R"({})");
+    auto const manager = QNPKImageManager::manager();
+    auto photo = [&](char const* filename) {
+        return QNPKAssetModel::modelWithAssetTypeTimeLength(asset(filename), QNPKAssetMediaTypePhoto, "0:00");
+    };
+    photos::PHAsset::Record clip { "v", "clip.mov", device.path() / "a.jpg", { .mediaType = photos::PHAssetMediaTypeVideo } };
+    auto const video = QNPKAssetModel::modelWithAssetTypeTimeLength(photos::PHAsset::create(clip), QNPKAssetMediaTypeVideo, "0:01");
+    auto const bytes = [&](char const* filename) { return static_cast<long>(std::filesystem::file_size(device.path() / filename)); };
+
+    struct Case {
+        char const* label;
+        std::vector<Ref<NSObject>> models;
+        std::vector<std::string> answers;
+    };
+    std::vector<Case> const cases {
+        { "none", {}, { "0B" } },
+        { "two photos", { photo("a.jpg"), photo("b.jpg") }, { QNPKImageManager::getBytesFromDataLength(bytes("a.jpg") + bytes("b.jpg")) } },
+        { "a video and a photo", { video, photo("a.jpg") }, { "video" } },
+        { "a photo and a video", { photo("b.jpg"), video }, { "video" } },
+    };
+    for (auto const& c : cases) {
+        std::vector<std::string> answers;
+        manager->getPhotosBytesWithArray(foundation::NSArray::create(c.models), [&](std::string const& text) { answers.push_back(text); });
+        dispatch::drainGlobalQueues();
+        loop.runUntilIdle();
+        EXPECT_EQ(answers, c.answers) << c.label;
+    }
+}
+
 TEST_F(PickerImageManager, FixOrientationTurnsEveryOrientationUpright)
 {
     auto const manager = QNPKImageManager::manager();
@@ -209,14 +305,17 @@ TEST_F(PickerImageManager, CropHandlersSetWhileAQueueCallsThemRunOnceAndNoneIsLo
             while (!stop) {
                 if (auto handler = manager->takeCropSuccessCallback())
                     handler(nullptr);
+                else
+                    std::this_thread::yield();
             }
             if (auto handler = manager->takeCropSuccessCallback())
                 handler(nullptr);
         });
     }
-    // A lost handler never runs: waiting for it gives up after a while.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A lost handler never runs: waiting for it gives up after a while, each wait on its own, so
+    // a slow machine's many short waits do not add up to a loss.
     auto ran = [&](int i) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (calls[i] == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         return calls[i] != 0;
