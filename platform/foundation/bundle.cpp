@@ -96,6 +96,21 @@ void NSBundle::setPreferredLanguage(std::string language) { setPreferredLanguage
 
 void NSBundle::resetPreferredLanguages() { setPreferredLanguages({}); }
 
+std::vector<std::string> NSBundle::preferredLanguageForms()
+{
+    std::vector<std::string> forms;
+    // "zh-Hans-CN" is found in "zh-Hans.lproj" before "zh.lproj", as on the device.
+    for (auto language : preferredLanguages()) {
+        while (!language.empty()) {
+            if (std::find(forms.begin(), forms.end(), language) == forms.end())
+                forms.push_back(language);
+            auto const cut = language.find_last_of("-_");
+            language.resize(cut == std::string::npos ? 0 : cut);
+        }
+    }
+    return forms;
+}
+
 std::string const& NSBundle::bundleIdentifier() const
 {
     return m_info["CFBundleIdentifier"].asString();
@@ -131,14 +146,8 @@ std::vector<std::string> NSBundle::localizationOrder() const
         if (!localization.empty() && std::find(order.begin(), order.end(), localization) == order.end())
             order.push_back(std::move(localization));
     };
-    // "zh-Hans-CN" is found in "zh-Hans.lproj" before "zh.lproj", as on the device.
-    for (auto language : preferredLanguages()) {
-        while (!language.empty()) {
-            auto const cut = language.find_last_of("-_");
-            add(language);
-            language.resize(cut == std::string::npos ? 0 : cut);
-        }
-    }
+    for (auto& language : preferredLanguageForms())
+        add(std::move(language));
     add(m_info["CFBundleDevelopmentRegion"].asString());
     add("Base");
     return order;
@@ -154,6 +163,11 @@ std::optional<NSBundle::Path> NSBundle::pathForResource(std::string_view name, s
         type.remove_prefix(1);
     if (!type.empty())
         file += "." + std::string(type);
+
+    // A name or folder that leads out of the bundle ("../x", "/etc/x") names none of its resources.
+    auto const inside = (Path(subdirectory) / file).lexically_normal();
+    if (inside.is_absolute() || *inside.begin() == "..")
+        return std::nullopt;
 
     auto& files = NSFileManager::defaultManager();
     auto found = [&](Path const& folder) { return files.fileExistsAtPath(folder / subdirectory / file); };

@@ -46,6 +46,9 @@ public:
     static void setPreferredLanguage(std::string);
     // Back to {"en"}.
     static void resetPreferredLanguages();
+    // Each preferred language followed by its shorter forms ("zh-Hans-CN", "zh-Hans", "zh"),
+    // each once: the order in which localized tables are looked for.
+    static std::vector<std::string> preferredLanguageForms();
 
     NSBundle(Token, Path);
 
@@ -63,7 +66,8 @@ public:
     // `type` is the extension with or without its dot; empty when `name` carries its own.
     // Looks in the subdirectory first, then in it inside each localization folder (see
     // localizedString for their order). A folder is a resource too: ("vi", "lproj") is the
-    // Vietnamese localization folder, looked for at the top only.
+    // Vietnamese localization folder, looked for at the top only. A name or subdirectory that
+    // leads out of the bundle finds nothing.
     std::optional<Path> pathForResource(std::string_view name, std::string_view type,
                                         std::string_view subdirectory = {}) const;
 

@@ -138,6 +138,7 @@ TEST_F(BundleTest, FindsResources)
     put("en.lproj/www/intro.html", "intro");
     put("en.lproj/Localizable.strings", "");
     put("zh-Hans.lproj/banner.png", "banner");
+    put("../outside.png", "outside");
     NSBundle::setPreferredLanguage("zh-Hans");
 
     struct Case {
@@ -157,6 +158,11 @@ TEST_F(BundleTest, FindsResources)
         { "index", "html", "", std::nullopt },
         { "logo", "jpg", "", std::nullopt },
         { "", "png", "", std::nullopt },
+        { "../outside", "png", "", std::nullopt },
+        { "outside", "png", "..", std::nullopt },
+        { "../../outside", "png", "www", std::nullopt },
+        { "www/../logo", "png", "", "logo.png" },
+        { "../logo", "png", "www", "logo.png" },
     };
     auto shell = bundle();
     for (auto const& c : cases) {
@@ -167,8 +173,9 @@ TEST_F(BundleTest, FindsResources)
             continue;
         }
         ASSERT_TRUE(path);
-        EXPECT_EQ(path->lexically_relative(root), Path(*c.found));
+        EXPECT_EQ(path->lexically_normal().lexically_relative(root), Path(*c.found));
     }
+    EXPECT_FALSE(shell->pathForResource((root.parent_path() / "outside").string(), "png")) << "an absolute name";
 }
 
 TEST_F(BundleTest, LocalizedStringsFollowTheLanguagesAndFallBack)
