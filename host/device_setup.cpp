@@ -1,5 +1,6 @@
 #include "host/device_setup.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
@@ -32,6 +33,7 @@ void setUpScreenAndSystem(AppDeviceEntry const& entry, HostOptions::Device devic
     main->setScale(screen.scale);
     JTDeviceOSInfo::setSystemVersion(systemVersionCodeForMajor(entry.os));
     JTDeviceOSInfo::setIsIPhoneX(entry.notch);
+    foundation::NSBundle::setPreferredLanguages(entry.languages);
 }
 
 void setUpPermissions(AppDeviceEntry const& entry)

@@ -1,19 +1,14 @@
 #include "host/loadable_module.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/system_log.h"
 
 #include <dlfcn.h>
 
-#include <system_error>
 
 namespace host {
 
-std::filesystem::path executableFolder()
-{
-    std::error_code ec;
-    auto const self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(".") : self.parent_path();
-}
+std::filesystem::path executableFolder() { return foundation::NSBundle::programFolder(); }
 
 void* moduleEntry(std::string const& name, char const* symbol)
 {

@@ -1,5 +1,6 @@
 #include "host/run_bundle.h"
 
+#include "host/loadable_module.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/plist.h"
 
@@ -13,6 +14,7 @@ namespace host {
 namespace {
 
 constexpr char kBundleDomain[] = "VexaShellBundle";
+constexpr char kPickerBundle[] = "QNPKImagePickerController.bundle";
 
 foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
 
@@ -58,6 +60,13 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
         std::filesystem::create_directory(bundle / "TamberloApi.bundle", error);
     if (error)
         return bundleError("cannot link the app into its bundle: " + error.message());
+    // The picker's, drawn at build time beside the program.
+    auto const picker = executableFolder() / kPickerBundle;
+    if (!std::filesystem::is_directory(picker, error))
+        return bundleError("cannot find the picker's bundle " + picker.string());
+    std::filesystem::create_directory_symlink(picker, bundle / kPickerBundle, error);
+    if (error)
+        return bundleError("cannot link the picker's bundle: " + error.message());
     if (auto written = writeInfoPlist(bundle, manifest); !written)
         return written.error();
     foundation::NSBundle::setMainBundlePath(bundle);

@@ -14,7 +14,7 @@ constexpr std::string_view logCategory = "bundle";
 struct Globals {
     std::mutex mutex;
     std::shared_ptr<NSBundle const> mainBundle;
-    std::string preferredLanguage = "en";
+    std::vector<std::string> preferredLanguages { "en" };
 };
 
 Globals& globals()
@@ -23,21 +23,13 @@ Globals& globals()
     return instance;
 }
 
-std::filesystem::path programFolder()
-{
-    std::error_code ignored;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    return program.empty() ? std::filesystem::current_path(ignored) : program.parent_path();
-}
-
 Value::Dictionary readInfo(std::filesystem::path const& folder)
 {
     auto& files = NSFileManager::defaultManager();
     auto path = folder / "Info.plist";
     if (!files.fileExistsAtPath(path))
         return {};
-    auto bytes = files.contentsOfFileAtPath(path);
-    auto info = bytes ? valueFromPlist(*bytes) : ErrorOr<Value>(bytes.error());
+    auto info = valueFromPlistFile(path);
     if (!info || !info->isDictionary()) {
         SystemLog::write(SystemLog::Level::error, logCategory,
                          path.string() + " unreadable: " + (info ? "not a dictionary" : info.error().description()));
@@ -46,6 +38,13 @@ Value::Dictionary readInfo(std::filesystem::path const& folder)
     return info->asDictionary();
 }
 
+}
+
+NSBundle::Path NSBundle::programFolder()
+{
+    std::error_code ignored;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return program.empty() ? std::filesystem::current_path(ignored) : program.parent_path();
 }
 
 NSBundle::NSBundle(Token, Path path) : m_path(std::move(path)), m_info(readInfo(m_path)) { }
@@ -75,23 +74,62 @@ std::shared_ptr<NSBundle const> NSBundle::bundleWithPath(Path const& path)
     return std::make_shared<NSBundle const>(Token {}, path);
 }
 
-std::string NSBundle::preferredLanguage()
+std::vector<std::string> NSBundle::preferredLanguages()
 {
     auto& state = globals();
     std::lock_guard lock(state.mutex);
-    return state.preferredLanguage;
+    return state.preferredLanguages;
 }
 
-void NSBundle::setPreferredLanguage(std::string language)
+void NSBundle::setPreferredLanguages(std::vector<std::string> languages)
 {
+    if (languages.empty())
+        languages = { "en" };
     auto& state = globals();
     std::lock_guard lock(state.mutex);
-    state.preferredLanguage = std::move(language);
+    state.preferredLanguages = std::move(languages);
+}
+
+std::string NSBundle::preferredLanguage() { return preferredLanguages().front(); }
+
+void NSBundle::setPreferredLanguage(std::string language) { setPreferredLanguages({ std::move(language) }); }
+
+void NSBundle::resetPreferredLanguages() { setPreferredLanguages({}); }
+
+std::vector<std::string> NSBundle::preferredLanguageForms()
+{
+    std::vector<std::string> forms;
+    // "zh-Hans-CN" is found in "zh-Hans.lproj" before "zh.lproj", as on the device.
+    for (auto language : preferredLanguages()) {
+        while (!language.empty()) {
+            if (std::find(forms.begin(), forms.end(), language) == forms.end())
+                forms.push_back(language);
+            auto const cut = language.find_last_of("-_");
+            language.resize(cut == std::string::npos ? 0 : cut);
+        }
+    }
+    return forms;
 }
 
 std::string const& NSBundle::bundleIdentifier() const
 {
     return m_info["CFBundleIdentifier"].asString();
+}
+
+Value::Dictionary NSBundle::localizedInfoDictionary() const
+{
+    for (auto const& localization : localizationOrder()) {
+        auto strings = table(localization, "InfoPlist");
+        if (!strings)
+            continue;
+        std::vector<std::pair<std::string, std::string>> sorted(strings->begin(), strings->end());
+        std::sort(sorted.begin(), sorted.end());
+        Value::Dictionary localized;
+        for (auto& [key, text] : sorted)
+            localized.set(std::move(key), std::move(text));
+        return localized;
+    }
+    return {};
 }
 
 Value NSBundle::objectForInfoDictionaryKey(std::string_view key) const
@@ -108,9 +146,8 @@ std::vector<std::string> NSBundle::localizationOrder() const
         if (!localization.empty() && std::find(order.begin(), order.end(), localization) == order.end())
             order.push_back(std::move(localization));
     };
-    auto language = preferredLanguage();
-    add(language);
-    add(language.substr(0, language.find_first_of("-_")));
+    for (auto& language : preferredLanguageForms())
+        add(std::move(language));
     add(m_info["CFBundleDevelopmentRegion"].asString());
     add("Base");
     return order;
@@ -127,10 +164,17 @@ std::optional<NSBundle::Path> NSBundle::pathForResource(std::string_view name, s
     if (!type.empty())
         file += "." + std::string(type);
 
+    // A name or folder that leads out of the bundle ("../x", "/etc/x") names none of its resources.
+    auto const inside = (Path(subdirectory) / file).lexically_normal();
+    if (inside.is_absolute() || *inside.begin() == "..")
+        return std::nullopt;
+
     auto& files = NSFileManager::defaultManager();
     auto found = [&](Path const& folder) { return files.fileExistsAtPath(folder / subdirectory / file); };
     if (found(m_path))
         return m_path / subdirectory / file;
+    if (type == "lproj")
+        return std::nullopt;
     for (auto const& localization : localizationOrder()) {
         auto folder = m_path / (localization + ".lproj");
         if (found(folder))

@@ -33,9 +33,22 @@ public:
     // Null when the path is not a folder.
     static std::shared_ptr<NSBundle const> bundleWithPath(Path const&);
 
-    // Process-wide, as the user's first language: "en" until set ("zh-Hans", "pt-BR", ...).
+    // The folder of the running program: the main bundle until one is set, and where the
+    // host's own resources lie beside it.
+    static Path programFolder();
+
+    // Process-wide, the device's languages in the user's order ("zh-Hans-CN", "en-US", ...): the
+    // host sets them from the simulated device; {"en"} until set, and an empty list is {"en"}.
+    static std::vector<std::string> preferredLanguages();
+    static void setPreferredLanguages(std::vector<std::string>);
+    // The first of them; setting it makes it the only one.
     static std::string preferredLanguage();
     static void setPreferredLanguage(std::string);
+    // Back to {"en"}.
+    static void resetPreferredLanguages();
+    // Each preferred language followed by its shorter forms ("zh-Hans-CN", "zh-Hans", "zh"),
+    // each once: the order in which localized tables are looked for.
+    static std::vector<std::string> preferredLanguageForms();
 
     NSBundle(Token, Path);
 
@@ -44,18 +57,23 @@ public:
     std::string const& bundleIdentifier() const;
     // Empty when the Info.plist is missing or unreadable.
     Value::Dictionary const& infoDictionary() const { return m_info; }
+    // The "InfoPlist" strings table of the first localization that has one (see localizedString
+    // for their order), its keys sorted; empty when none has.
+    Value::Dictionary localizedInfoDictionary() const;
     // The localized value from the "InfoPlist" table first, as on the device; null when absent.
     Value objectForInfoDictionaryKey(std::string_view key) const;
 
     // `type` is the extension with or without its dot; empty when `name` carries its own.
     // Looks in the subdirectory first, then in it inside each localization folder (see
-    // localizedString for their order).
+    // localizedString for their order). A folder is a resource too: ("vi", "lproj") is the
+    // Vietnamese localization folder, looked for at the top only. A name or subdirectory that
+    // leads out of the bundle finds nothing.
     std::optional<Path> pathForResource(std::string_view name, std::string_view type,
                                         std::string_view subdirectory = {}) const;
 
     // From "<language>.lproj/<table>.strings" ("Localizable" when `table` is empty). The
-    // tables are searched for the preferred language, its language without region, the
-    // development region of the Info.plist and "Base", in that order. A missing key answers
+    // tables are searched for each preferred language and its shorter forms ("zh-Hans-CN",
+    // "zh-Hans", "zh"), the development region of the Info.plist and "Base", in that order. A missing key answers
     // `value`, or the key itself when `value` is empty.
     std::string localizedString(std::string_view key, std::string_view value = {},
                                 std::string_view table = {}) const;

@@ -1,6 +1,7 @@
 #include "platform/foundation/plist.h"
 
 #include "platform/foundation/file_error.h"
+#include "platform/foundation/file_manager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,6 +132,14 @@ Node toNode(Value const& value)
     return nullptr;
 }
 
+}
+
+ErrorOr<Value> valueFromPlistFile(std::filesystem::path const& path)
+{
+    auto bytes = NSFileManager::defaultManager().contentsOfFileAtPath(path);
+    if (!bytes)
+        return bytes.error();
+    return valueFromPlist(*bytes);
 }
 
 ErrorOr<Value> valueFromPlist(std::span<std::uint8_t const> bytes)

@@ -11,6 +11,7 @@
 #include "platform/foundation/value.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 
 namespace foundation {
@@ -22,6 +23,8 @@ inline constexpr std::int64_t NSPropertyListWriteInvalidError = 3851;
 
 // The form is told from the content.
 ErrorOr<Value> valueFromPlist(std::span<std::uint8_t const> bytes);
+// The file's, read through the file manager; its error when it cannot be read.
+ErrorOr<Value> valueFromPlistFile(std::filesystem::path const& path);
 ErrorOr<Value::Bytes> plistFromValue(Value const&, PlistFormat);
 // False when a null appears anywhere in the value.
 bool hasPlistForm(Value const&);

@@ -1,5 +1,6 @@
 #include "platform/foundation/register_foundation_classes.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_array.h"
@@ -40,6 +41,7 @@ void registerFoundationClasses()
     objc::registerClass<NSSortDescriptor>();
     addStandInReset(&DevicePermissions::reset);
     addStandInReset(&DeviceMedia::reset);
+    addStandInReset(&NSBundle::resetPreferredLanguages);
 }
 
 }

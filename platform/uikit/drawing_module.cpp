@@ -4,6 +4,7 @@
 #include "platform/objc/named_call.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 
@@ -17,6 +18,7 @@ constexpr char kRuntimeDrawing[] = "RuntimeDrawing";
 
 constexpr objc::NamedClassCall<Ref<UIImage>(Ref<UIView>, CGFloat)> kImageOfView { kUIKitDrawing, "imageOfView:scale:" };
 constexpr objc::NamedClassCall<CGSize(Ref<UILabel>, CGSize)> kSizeOfLabel { kUIKitDrawing, "sizeOfLabel:fitting:" };
+constexpr objc::NamedClassCall<CGSize(std::string, Ref<UIFont>, CGSize)> kSizeOfText { kUIKitDrawing, "sizeOfText:font:fitting:" };
 constexpr objc::NamedClassCall<void(Ref<UILabel>)> kDrawLabel { kUIKitDrawing, "drawLabel:" };
 constexpr objc::NamedClassCall<void(Ref<UIImageView>)> kDrawImageView { kUIKitDrawing, "drawImageView:" };
 constexpr objc::NamedClassCall<void(Ref<UIActivityIndicatorView>)> kDrawActivityIndicator { kUIKitDrawing, "drawActivityIndicator:" };
@@ -38,6 +40,11 @@ Ref<UIImage> imageOfView(UIView& view, CGFloat scale) { return kImageOfView(Ref<
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting)
 {
     return kSizeOfLabel(Ref<UILabel>(const_cast<UILabel*>(&label)), fitting);
+}
+
+CGSize sizeOfText(std::string const& text, UIFont const& font, CGSize fitting)
+{
+    return kSizeOfText(text, Ref<UIFont>(const_cast<UIFont*>(&font)), fitting);
 }
 
 void drawLabel(UILabel& label) { kDrawLabel(Ref<UILabel>(&label)); }
@@ -67,9 +74,9 @@ std::string familyOfFontFile(std::string const& path) { return kFamilyOfFontFile
 
 std::vector<objc::NamedCall> calls()
 {
-    return { kImageOfView.call(), kSizeOfLabel.call(), kDrawLabel.call(), kDrawImageView.call(), kDrawActivityIndicator.call(),
-        kBeginImageContext.call(), kImageOfCurrentImageContext.call(), kEndImageContext.call(), kDrawImageInRect.call(), kDrawRing.call(),
-        kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
+    return { kImageOfView.call(), kSizeOfLabel.call(), kSizeOfText.call(), kDrawLabel.call(), kDrawImageView.call(),
+        kDrawActivityIndicator.call(), kBeginImageContext.call(), kImageOfCurrentImageContext.call(), kEndImageContext.call(),
+        kDrawImageInRect.call(), kDrawRing.call(), kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
 }
 
 }

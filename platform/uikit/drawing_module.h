@@ -24,6 +24,7 @@ namespace uikit {
 
 class UIActivityIndicatorView;
 class UIColor;
+class UIFont;
 class UIImageView;
 class UILabel;
 class UIView;
@@ -31,9 +32,11 @@ class UIView;
 namespace drawing_module {
 
 // UIKitDrawing (platform/uikit/drawing/uikit_drawing.h): renderViewToImage's image (render.h);
-// UILabel's sizeThatFits; UILabel's, UIImageView's and UIActivityIndicatorView's drawRect:.
+// UILabel's sizeThatFits and the same measuring of plain text (ns_string_drawing.h); UILabel's,
+// UIImageView's and UIActivityIndicatorView's drawRect:.
 Ref<UIImage> imageOfView(UIView& view, CGFloat scale);
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
+CGSize sizeOfText(std::string const& text, UIFont const& font, CGSize fitting);
 void drawLabel(UILabel& label);
 void drawImageView(UIImageView& view);
 void drawActivityIndicator(UIActivityIndicatorView& view);

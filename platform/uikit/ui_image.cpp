@@ -1,11 +1,13 @@
 #include "platform/uikit/ui_image.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/png_codec.h"
 #include "platform/uikit/drawing_module.h"
+#include "platform/uikit/ui_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,7 @@ void UIImage::defineMethods(objc::ClassBuilder<UIImage>& b)
     b.classMethod("imageWithData:scale:", &UIImage::imageWithDataScale);
     b.classMethod("imageWithContentsOfFile:", &UIImage::imageWithContentsOfFile);
     b.classMethod("imageWithCGImage:scale:orientation:", &UIImage::imageWithCGImage);
+    b.classMethod("imageNamed:", &UIImage::imageNamed);
     b.method("size", &UIImage::size);
     b.method("scale", &UIImage::scale);
     b.method("imageOrientation", &UIImage::imageOrientation);
@@ -102,6 +105,30 @@ Ref<UIImage> UIImage::imageWithContentsOfFile(std::string const& path)
     if (!read || !read->bitmap)
         return nullptr;
     return imageOf(CGImage::imageWithBitmap(std::move(*read->bitmap)), scaleFromName(path), read->orientation);
+}
+
+Ref<UIImage> UIImage::imageNamed(std::string const& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto const bundle = foundation::NSBundle::mainBundle();
+    auto load = [&](std::string const& file, std::string_view type) -> Ref<UIImage> {
+        auto path = bundle->pathForResource(file, type);
+        return path ? imageWithContentsOfFile(path->string()) : nullptr;
+    };
+    if (std::filesystem::path(name).has_extension())
+        return load(name, {});
+    long const screen = std::lround(UIScreen::mainScreen()->scale());
+    std::vector<long> scales { screen };
+    for (long scale : { 3, 2, 1 }) {
+        if (scale != screen)
+            scales.push_back(scale);
+    }
+    for (long scale : scales) {
+        if (auto image = load(scale == 1 ? name : name + "@" + std::to_string(scale) + "x", "png"))
+            return image;
+    }
+    return nullptr;
 }
 
 Ref<UIImage> UIImage::imageWithCGImage(Ref<uikit::CGImage> picture, CGFloat scale, NSInteger orientation)

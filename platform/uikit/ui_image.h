@@ -52,6 +52,10 @@ public:
     // A name ending in "@2x" or "@3x" (before the extension) gives that scale. The file is
     // decoded as it is read, now.
     static Ref<UIImage> imageWithContentsOfFile(std::string const& path);
+    // "imageNamed:": the main bundle's PNG of that name at the main screen's scale
+    // ("name@3x.png"), else at the other scales, the larger first, then the plain file; a name
+    // with its own extension is that file alone. Null when none loads.
+    static Ref<UIImage> imageNamed(std::string const& name);
     // "imageWithCGImage:scale:orientation:": null for a null picture, a scale that is not
     // positive or an orientation outside 0 to 7.
     static Ref<UIImage> imageWithCGImage(Ref<uikit::CGImage> picture, CGFloat scale, NSInteger orientation);

@@ -99,6 +99,19 @@ foundation::ErrorOr<AppDeviceEntry::Permission> parsePermission(std::string cons
     return permission;
 }
 
+foundation::ErrorOr<std::vector<std::string>> parseLanguages(Value const& value)
+{
+    std::vector<std::string> languages;
+    for (auto const& item : value.asArray()) {
+        if (!item.isString() || item.asString().empty())
+            return bad("\"languages\" holds language names");
+        languages.push_back(item.asString());
+    }
+    if (!value.isArray() || languages.empty())
+        return bad("\"languages\" is a list of one language or more");
+    return languages;
+}
+
 foundation::ErrorOr<void> parseMicrophone(Value const& value, AppDeviceEntry& entry)
 {
     auto const& items = value.asDictionary();
@@ -154,6 +167,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!item.isBool())
                 return bad("\"notch\" is true or false");
             entry.notch = item.asBool();
+        } else if (key == "languages") {
+            auto languages = parseLanguages(item);
+            if (!languages)
+                return languages.error();
+            entry.languages = std::move(*languages);
         } else if (key == "permissions") {
             if (!item.isDictionary())
                 return bad("\"permissions\" is an object");

@@ -3,11 +3,12 @@
 // The manifest's "device" entry: the phone the app runs on, what it holds and what its user
 // does, so that a run replays a demo alone:
 //   "device": {"screen": [390, 844, 3], "idiom": "phone", "os": 17, "notch": true,
+//     "languages": ["zh-Hans-CN", "en"],
 //     "permissions": {"photos": {"ask": "limited", "after": 0.5}, "camera": "denied"},
 //     "microphone": {"tone": 440}, "photos": "device/photos", "camera": "device/camera",
 //     "user": "device/user.json"}
 // Every key is optional; the defaults are today's phone (the values above; a pad's screen is
-// 820 x 1180 at 2), every permission
+// 820 x 1180 at 2), English alone, every permission
 // asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user. An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace runtime {
 
@@ -41,6 +43,8 @@ struct AppDeviceEntry {
     // The major OS version, 6 to 18.
     int os { 17 };
     bool notch { true };
+    // The user's languages, most preferred first; never empty.
+    std::vector<std::string> languages { "en" };
     // One for every permission the device knows ("photos", "camera", "microphone").
     std::map<std::string, Permission, std::less<>> permissions;
     // The microphone hears the file when one is named, else the tone.

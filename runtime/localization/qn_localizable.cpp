@@ -49,13 +49,12 @@ std::string QNLocalizable::userLocalizedStringForKey(std::string_view key)
 
 std::string QNLocalizable::localizedString(Audience audience, std::string_view key)
 {
-    auto language = NSBundle::preferredLanguage();
-    auto region = language.find_first_of("-_");
+    auto const localizations = NSBundle::preferredLanguageForms();
     std::shared_ptr<NSBundle const> bundle;
     {
         auto& shared = state();
         std::lock_guard lock(shared.mutex);
-        for (auto const& localization : { language, language.substr(0, region) }) {
+        for (auto const& localization : localizations) {
             auto table = shared.tables.find({ audience, localization });
             if (table == shared.tables.end())
                 continue;

@@ -4,7 +4,8 @@
 // logs (dev) and texts people read on screen (user). A key no table knows is its own text, so
 // English needs no table.
 //
-// Tables, for NSBundle::preferredLanguage() and then its language without region:
+// Tables, for each of NSBundle::preferredLanguageForms() (the device's languages, each with its
+// shorter forms: "zh-Hans-CN", "zh-Hans", "zh"):
 //  1. tables set with setTable (hosts and tests);
 //  2. the resource bundle's "<language>.lproj/DevLocalizable.strings" or
 //     "UserLocalizable.strings", in the bundle's own order (bundle.h). The resource bundle is

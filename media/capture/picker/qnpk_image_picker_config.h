@@ -3,8 +3,10 @@
 // Picker-wide switches, one shared instance for the process: the picker controller writes them
 // each time it is made, the image manager and the screens read them, all on the main thread.
 
+#include "platform/foundation/bundle.h"
 #include "platform/objc/object.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,9 +21,15 @@ public:
 
     QNPKImagePickerConfig() = default;
 
-    // Kept as given; nothing stays nothing.
+    // Kept as given; nothing stays nothing. Setting it also chooses the language bundle: the
+    // picker bundle's folder of type "lproj" for the language, or for the device's first
+    // preferred one when none or "" is given: "zh-Hans" when that contains "zh-Hans", else
+    // "zh-Hant", "vi" in the same way, else "en". Null without a picker bundle.
     std::optional<std::string> const& preferredLanguage() const { return m_preferredLanguage; }
-    void setPreferredLanguage(std::optional<std::string> language) { m_preferredLanguage = std::move(language); }
+    void setPreferredLanguage(std::optional<std::string> language);
+    // Nothing in the system reads it: the picker's texts come from the runtime.
+    std::shared_ptr<foundation::NSBundle const> const& languageBundle() const { return m_languageBundle; }
+    void setLanguageBundle(std::shared_ptr<foundation::NSBundle const> bundle) { m_languageBundle = std::move(bundle); }
     bool allowPickingImage() const { return m_allowPickingImage; }
     void setAllowPickingImage(bool allow) { m_allowPickingImage = allow; }
     bool allowPickingVideo() const { return m_allowPickingVideo; }
@@ -38,6 +46,7 @@ public:
 
 private:
     std::optional<std::string> m_preferredLanguage;
+    std::shared_ptr<foundation::NSBundle const> m_languageBundle;
     bool m_allowPickingImage { false };
     bool m_allowPickingVideo { false };
     long m_gifPreviewMaxImagesCount { 200 };

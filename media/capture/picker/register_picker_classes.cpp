@@ -2,8 +2,11 @@
 
 #include "media/capture/picker/qnpk_album_model.h"
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -14,6 +17,9 @@ namespace media {
 void registerPickerClasses()
 {
     installQNPKViewGeometryCategory();
+    installQNPKImageCategory();
+    installQNPKStringCategory();
+    objc::registerClass<QNPKCommonTools>();
     objc::registerClass<QNPKAssetModel>();
     objc::registerClass<QNPKAlbumModel>();
     objc::registerClass<QNPKImagePickerConfig>();

@@ -1,14 +1,16 @@
-// Laying out, measuring and drawing a label's text with pango.
+// Laying out, measuring and drawing a label's text, and measuring plain text, with pango.
 
 #include "platform/uikit/drawing/uikit_drawing.h"
 
 #include "platform/uikit/drawing/cairo_pixels.h"
 #include "platform/uikit/drawing/pango_units.h"
 #include "platform/uikit/drawing/ui_graphics.h"
+#include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_label.h"
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -33,8 +35,16 @@ PangoAlignment pangoAlignment(NSInteger alignment)
     }
 }
 
-// The label's text laid out for cr; width 0 lays out without wrapping.
-Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
+// How text is laid out: width 0 lays out without wrapping; lines 0 does not count lines.
+struct TextLayout {
+    std::string const& text;
+    UIFont const& font;
+    NSInteger alignment;
+    CGFloat width;
+    NSInteger lines;
+};
+
+Layout makeLayout(cairo_t* cr, TextLayout const& text)
 {
     Layout layout(pango_cairo_create_layout(cr));
     // Metrics that do not follow the device's pixels: text measured on a scratch surface then
@@ -45,21 +55,38 @@ Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
     pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
     cairo_font_options_destroy(options);
     pango_layout_context_changed(layout.get());
-    pango_layout_set_text(layout.get(), label.text().c_str(), -1);
-    PangoFontDescription* font = pango_font_description_from_string(label.font()->drawingDescription().c_str());
+    pango_layout_set_text(layout.get(), text.text.c_str(), -1);
+    PangoFontDescription* font = pango_font_description_from_string(text.font.drawingDescription().c_str());
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
-    pango_layout_set_alignment(layout.get(), pangoAlignment(label.textAlignment()));
-    if (width > 0) {
-        pango_layout_set_width(layout.get(), detail::pangoUnits(width));
+    pango_layout_set_alignment(layout.get(), pangoAlignment(text.alignment));
+    if (text.width > 0) {
+        pango_layout_set_width(layout.get(), detail::pangoUnits(text.width));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        if (label.numberOfLines() > 0) {
+        if (text.lines > 0) {
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
             // A negative height counts lines.
-            pango_layout_set_height(layout.get(), static_cast<int>(-label.numberOfLines()));
+            pango_layout_set_height(layout.get(), static_cast<int>(-text.lines));
         }
     }
     return layout;
+}
+
+// The label's text laid out for cr.
+Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
+{
+    return makeLayout(cr, TextLayout { label.text(), *label.font(), label.textAlignment(), width, label.numberOfLines() });
+}
+
+// Logical extents in points, as laid out on a scratch surface.
+CGSize measured(TextLayout const& text)
+{
+    detail::Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    detail::Context cr(cairo_create(scratch.get()));
+    auto layout = makeLayout(cr.get(), text);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return { logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE) };
 }
 
 }
@@ -68,13 +95,19 @@ CGSize UIKitDrawing::sizeOfLabel(Ref<UILabel> label, CGSize size)
 {
     if (!label || label->text().empty())
         return {};
-    detail::Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-    detail::Context cr(cairo_create(scratch.get()));
     bool const wraps = label->numberOfLines() != 1 && size.width > 0;
-    auto layout = makeLayout(cr.get(), *label, wraps ? size.width : 0);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return { std::ceil(logical.width / double(PANGO_SCALE)), std::ceil(logical.height / double(PANGO_SCALE)) };
+    CGSize const text = measured({ label->text(), *label->font(), label->textAlignment(), wraps ? size.width : 0,
+        label->numberOfLines() });
+    return { std::ceil(text.width), std::ceil(text.height) };
+}
+
+CGSize UIKitDrawing::sizeOfText(std::string const& text, Ref<UIFont> font, CGSize size)
+{
+    if (text.empty() || !font)
+        return {};
+    CGSize const laid = measured({ text, *font, NSTextAlignmentLeft, std::max<CGFloat>(size.width, 0), 0 });
+    auto within = [](CGFloat length, CGFloat limit) { return limit > 0 ? std::min(length, limit) : length; };
+    return { within(laid.width, size.width), within(laid.height, size.height) };
 }
 
 void UIKitDrawing::drawLabel(Ref<UILabel> label)

@@ -10,9 +10,12 @@
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_image.h"
 
+#include <string>
+
 namespace uikit {
 
 class UIActivityIndicatorView;
+class UIFont;
 class UIImageView;
 class UILabel;
 class UIView;
@@ -26,6 +29,9 @@ public:
     static Ref<UIImage> imageOfView(Ref<UIView> view, CGFloat scale);
     // "sizeOfLabel:fitting:": UILabel's sizeThatFits.
     static CGSize sizeOfLabel(Ref<UILabel> label, CGSize size);
+    // "sizeOfText:font:fitting:": the text's size in lines no wider than the size's width, each
+    // side at most the size's (a side of 0 sets no bound); zero for no text or no font.
+    static CGSize sizeOfText(std::string const& text, Ref<UIFont> font, CGSize size);
     // "drawLabel:", "drawImageView:" and "drawActivityIndicator:": their drawRect:.
     static void drawLabel(Ref<UILabel> label);
     static void drawImageView(Ref<UIImageView> view);

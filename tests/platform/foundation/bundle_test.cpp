@@ -138,6 +138,7 @@ TEST_F(BundleTest, FindsResources)
     put("en.lproj/www/intro.html", "intro");
     put("en.lproj/Localizable.strings", "");
     put("zh-Hans.lproj/banner.png", "banner");
+    put("../outside.png", "outside");
     NSBundle::setPreferredLanguage("zh-Hans");
 
     struct Case {
@@ -157,6 +158,11 @@ TEST_F(BundleTest, FindsResources)
         { "index", "html", "", std::nullopt },
         { "logo", "jpg", "", std::nullopt },
         { "", "png", "", std::nullopt },
+        { "../outside", "png", "", std::nullopt },
+        { "outside", "png", "..", std::nullopt },
+        { "../../outside", "png", "www", std::nullopt },
+        { "www/../logo", "png", "", "logo.png" },
+        { "../logo", "png", "www", "logo.png" },
     };
     auto shell = bundle();
     for (auto const& c : cases) {
@@ -167,8 +173,9 @@ TEST_F(BundleTest, FindsResources)
             continue;
         }
         ASSERT_TRUE(path);
-        EXPECT_EQ(path->lexically_relative(root), Path(*c.found));
+        EXPECT_EQ(path->lexically_normal().lexically_relative(root), Path(*c.found));
     }
+    EXPECT_FALSE(shell->pathForResource((root.parent_path() / "outside").string(), "png")) << "an absolute name";
 }
 
 TEST_F(BundleTest, LocalizedStringsFollowTheLanguagesAndFallBack)
@@ -225,6 +232,83 @@ TEST_F(BundleTest, BrokenStringsTableAnswersTheFallbackAndLogs)
     EXPECT_EQ(lines[0].level, SystemLog::Level::error);
     EXPECT_NE(lines[0].text.find("Localizable.strings"), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("line 2"), std::string::npos) << lines[0].text;
+}
+
+TEST_F(BundleTest, PreferredLanguagesKeepTheirOrderAndNeverRunOut)
+{
+    NSBundle::setPreferredLanguages({ "vi-VN", "en-US" });
+    EXPECT_EQ(NSBundle::preferredLanguages(), (std::vector<std::string> { "vi-VN", "en-US" }));
+    EXPECT_EQ(NSBundle::preferredLanguage(), "vi-VN");
+    NSBundle::setPreferredLanguages({});
+    EXPECT_EQ(NSBundle::preferredLanguages(), std::vector<std::string> { "en" });
+    NSBundle::setPreferredLanguage("zh-Hant-TW");
+    EXPECT_EQ(NSBundle::preferredLanguages(), std::vector<std::string> { "zh-Hant-TW" });
+    NSBundle::resetPreferredLanguages();
+    EXPECT_EQ(NSBundle::preferredLanguage(), "en");
+}
+
+// A device's language names its script and region: its tables are found under each shorter
+// form, and the next language is asked before the development region.
+TEST_F(BundleTest, EveryPreferredLanguageAndItsShorterFormsAreSearched)
+{
+    put("Info.plist", infoPlist(PlistFormat::xml));
+    put("zh-Hans.lproj/Localizable.strings", "\"title\" = \"\u7b80\";");
+    put("zh.lproj/Localizable.strings", "\"title\" = \"\u4e2d\"; \"zh.only\" = \"zh\";");
+    put("vi.lproj/Localizable.strings", "\"title\" = \"vi\";");
+    put("en.lproj/Localizable.strings", "\"title\" = \"en\";");
+
+    struct Case {
+        std::vector<std::string> languages;
+        char const* key;
+        char const* expected;
+    } const cases[] = {
+        { { "zh-Hans-CN" }, "title", "\u7b80" },
+        { { "zh-Hant-TW" }, "title", "\u4e2d" },
+        { { "zh-Hans-CN" }, "zh.only", "zh" },
+        { { "fr-FR", "vi-VN" }, "title", "vi" },
+        { { "fr-FR", "de" }, "title", "en" },
+    };
+    auto shell = bundle();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.languages.front() + " " + c.key);
+        NSBundle::setPreferredLanguages(c.languages);
+        EXPECT_EQ(shell->localizedString(c.key), c.expected);
+    }
+}
+
+TEST_F(BundleTest, LocalizationFoldersAreResourcesOfTypeLproj)
+{
+    put("vi.lproj/Localizable.strings", "");
+    put("zh-Hans.lproj/vi.lproj/x.strings", "");
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(root / "en.lproj", true));
+    NSBundle::setPreferredLanguage("zh-Hans");
+    auto shell = bundle();
+    EXPECT_EQ(shell->pathForResource("vi", "lproj"), root / "vi.lproj");
+    EXPECT_EQ(shell->pathForResource("en", "lproj"), root / "en.lproj") << "an empty folder is there too";
+    EXPECT_FALSE(shell->pathForResource("fr", "lproj"));
+    auto vietnamese = NSBundle::bundleWithPath(*shell->pathForResource("vi", "lproj"));
+    ASSERT_TRUE(vietnamese);
+    EXPECT_EQ(vietnamese->pathForResource("Localizable", "strings"), root / "vi.lproj" / "Localizable.strings");
+}
+
+TEST_F(BundleTest, LocalizedInfoDictionaryIsTheFirstInfoPlistTableFound)
+{
+    put("Info.plist", infoPlist(PlistFormat::xml));
+    put("en.lproj/InfoPlist.strings", "\"CFBundleDisplayName\" = \"Shell\"; \"NSCameraUsageDescription\" = \"Scans\";");
+    put("vi.lproj/InfoPlist.strings", "\"CFBundleDisplayName\" = \"V\u1ecf\";");
+
+    NSBundle::setPreferredLanguages({ "vi-VN", "en" });
+    EXPECT_EQ(Value(bundle()->localizedInfoDictionary()), Value::dictionary({ { "CFBundleDisplayName", "V\u1ecf" } }))
+        << "one table, not a merge";
+    NSBundle::setPreferredLanguage("fr");
+    EXPECT_EQ(Value(bundle()->localizedInfoDictionary()),
+        Value::dictionary({ { "CFBundleDisplayName", "Shell" }, { "NSCameraUsageDescription", "Scans" } }))
+        << "the development region's";
+    EXPECT_EQ(bundle()->infoDictionary()["CFBundleDisplayName"], Value("Shell"));
+
+    auto& files = NSFileManager::defaultManager();
+    ASSERT_TRUE(files.removeItemAtPath(root / "en.lproj"));
+    EXPECT_TRUE(bundle()->localizedInfoDictionary().empty());
 }
 
 }

@@ -24,6 +24,7 @@ TEST(DeviceEntry, AbsentGivesTodaysPhoneAskingForEveryPermission)
     EXPECT_EQ(device.idiom, AppDeviceEntry::Idiom::phone);
     EXPECT_EQ(device.os, 17);
     EXPECT_TRUE(device.notch);
+    EXPECT_EQ(device.languages, std::vector<std::string> { "en" });
     EXPECT_EQ(device.microphoneTone, 440);
     EXPECT_TRUE(device.photos.empty() && device.camera.empty() && device.user.empty() && device.microphoneFile.empty());
     ASSERT_EQ(device.permissions.size(), 3u);
@@ -59,6 +60,8 @@ TEST(DeviceEntry, ReadsEachKey)
                 EXPECT_FALSE(d.notch);
             } },
         { "newest system", R"({"os": 18})", [](AppDeviceEntry const& d) { EXPECT_EQ(d.os, 18); } },
+        { "languages in order", R"({"languages": ["vi-VN", "en-US"]})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.languages, (std::vector<std::string> { "vi-VN", "en-US" })); } },
         { "decided permissions", R"({"permissions": {"photos": "limited", "camera": "denied", "microphone": "restricted"}})",
             [](AppDeviceEntry const& d) {
                 EXPECT_EQ(d.permissions.at("photos").status, PermissionStatus::limited);
@@ -113,6 +116,10 @@ TEST(DeviceEntry, RefusesUnknownKeysAndBadValuesNamingThem)
         { R"({"os": 19})", "\"os\"" },
         { R"({"os": 17.5})", "\"os\"" },
         { R"({"notch": 1})", "\"notch\"" },
+        { R"({"languages": []})", "\"languages\"" },
+        { R"({"languages": "en"})", "\"languages\"" },
+        { R"({"languages": ["en", ""]})", "\"languages\"" },
+        { R"({"languages": [1]})", "\"languages\"" },
         { R"({"permissions": []})", "\"permissions\"" },
         { R"({"permissions": {"contacts": "denied"}})", "\"contacts\"" },
         { R"({"permissions": {"camera": "limited"}})", "\"camera\"" },

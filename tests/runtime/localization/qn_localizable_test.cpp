@@ -78,6 +78,17 @@ TEST_F(QNLocalizableTest, SetTablesWinAndFallBackFromRegionToLanguage)
     EXPECT_EQ(QNLocalizable::userLocalizedStringForKey("Cancel"), "Cancel");
 }
 
+// A device names its language with script and region: the tables of each shorter form serve it.
+TEST_F(QNLocalizableTest, ADevicesLanguageWithScriptAndRegionFindsItsTables)
+{
+    QNLocalizable::setTable(QNLocalizable::Audience::user, "zh-Hans", { { "Done", "完成" } });
+    NSBundle::setPreferredLanguages({ "zh-Hans-CN", "en" });
+    EXPECT_EQ(QNLocalizable::userLocalizedStringForKey("Done"), "完成");
+    EXPECT_EQ(QNLocalizable::userLocalizedStringForKey("Cancel"), "取消") << "the bundle's zh-Hans table";
+    NSBundle::setPreferredLanguages({ "fr-FR", "zh-Hans-CN" });
+    EXPECT_EQ(QNLocalizable::userLocalizedStringForKey("Done"), "完成") << "the second language before English keys";
+}
+
 TEST_F(QNLocalizableTest, ASetBundleReplacesTheMainBundlesOne)
 {
     auto other = foundation::Sandbox::current()->home() / "Other.bundle";

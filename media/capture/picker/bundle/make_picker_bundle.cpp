@@ -1,0 +1,53 @@
+// Lays the picker's resource bundle into a folder at build time:
+//   make_picker_bundle FOLDER
+// makes FOLDER/QNPKImagePickerController.bundle anew, with the picker's images as "@2x" PNG
+// files and its language folders (en, zh-Hans, zh-Hant, vi).
+
+#include "media/capture/picker/bundle/picker_bundle_images.h"
+#include "platform/image/png_codec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr char const* kLanguages[] = { "en", "zh-Hans", "zh-Hant", "vi" };
+
+bool write(std::filesystem::path const& path, std::vector<std::uint8_t> const& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return bool(file);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_picker_bundle FOLDER\n");
+        return 2;
+    }
+    auto const bundle = std::filesystem::path(argv[1]) / "QNPKImagePickerController.bundle";
+    std::error_code error;
+    std::filesystem::remove_all(bundle, error);
+    for (char const* language : kLanguages) {
+        if (!error)
+            std::filesystem::create_directories(bundle / (std::string(language) + ".lproj"), error);
+    }
+    if (error) {
+        std::fprintf(stderr, "make_picker_bundle: cannot make %s: %s\n", bundle.c_str(), error.message().c_str());
+        return 1;
+    }
+    for (auto const& image : media::drawPickerBundleImages()) {
+        auto const png = TGZEncodePNG(image.pixels);
+        auto const file = bundle / (image.name + "@2x.png");
+        if (!png || !write(file, *png)) {
+            std::fprintf(stderr, "make_picker_bundle: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

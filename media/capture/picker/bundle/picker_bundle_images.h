@@ -1,0 +1,23 @@
+#pragma once
+
+// The picker's own images, drawn here rather than shipped: plain glyphs (check marks, rings,
+// arrows, a play button) in the picker's green, white and grey, each at twice its size in
+// points, as the "@2x" PNG files of the picker's resource bundle. Pure functions.
+
+#include "platform/image/tgz_bitmap.h"
+
+#include <string>
+#include <vector>
+
+namespace media {
+
+struct PickerBundleImage {
+    // The name the screens ask for; the file is name + "@2x.png".
+    std::string name;
+    // RGBA, 2 pixels a point.
+    TGZBitmap pixels;
+};
+
+std::vector<PickerBundleImage> drawPickerBundleImages();
+
+}

@@ -1,0 +1,15 @@
+#include "media/capture/picker/qnpk_bundle_category.h"
+
+#include "runtime/localization/qn_localizable.h"
+
+namespace media {
+
+std::shared_ptr<foundation::NSBundle const> qnpkImagePickerBundle()
+{
+    auto path = foundation::NSBundle::mainBundle()->pathForResource(kPickerBundleName, kPickerBundleExtension);
+    return path ? foundation::NSBundle::bundleWithPath(*path) : nullptr;
+}
+
+std::string qnpkLocalizedStringForKey(std::string_view key) { return QNLocalizable::userLocalizedStringForKey(key); }
+
+}
