@@ -1,6 +1,8 @@
 #include "media/capture/picker/register_picker_classes.h"
 
+#include "media/capture/picker/ios14_gallery_adapter.h"
 #include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
@@ -14,10 +16,12 @@ namespace media {
 void registerPickerClasses()
 {
     installQNPKViewGeometryCategory();
+    installQNPKAnimatedGIFCategory();
     objc::registerClass<QNPKAssetModel>();
     objc::registerClass<QNPKAlbumModel>();
     objc::registerClass<QNPKImagePickerConfig>();
     objc::registerClass<QNPKImageManager>();
+    objc::registerClass<iOS14GalleryAdapter>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();
