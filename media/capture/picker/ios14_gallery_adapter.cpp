@@ -33,7 +33,9 @@ void iOS14GalleryAdapter::adapatar()
 {
     if (!observesChanges())
         return;
-    photos::PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(Ref<NSObject>(this));
+    // Once, however often it is started: each change is heard once.
+    if (!m_registered)
+        photos::PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(Ref<NSObject>(this));
     m_registered = true;
     m_status = photos::PHPhotoLibrary::authorizationStatusForAccessLevel(photos::PHAccessLevelReadWrite);
 }

@@ -66,16 +66,21 @@ TEST_F(GalleryAdapterTest, OnIOS14ChangesReachTheBlockOffTheMainThread)
     EXPECT_EQ(heard->changes, 1);
     EXPECT_FALSE(heard->onMain);
 
+    // Started again, it still hears each change once.
+    adapter->adapatar();
+    changeTheLibrary();
+    EXPECT_EQ(heard->changes, 2);
+
     // Read once: a later authorization is not seen.
     foundation::DevicePermissions::shared().set(foundation::kPhotosPermission, foundation::PermissionStatus::authorized);
     changeTheLibrary();
-    EXPECT_EQ(heard->changes, 2);
+    EXPECT_EQ(heard->changes, 3);
     EXPECT_EQ(adapter->status(), photos::PHAuthorizationStatusLimited);
 
     // Released with the grid: nothing more is heard.
     adapter = nullptr;
     changeTheLibrary();
-    EXPECT_EQ(heard->changes, 2);
+    EXPECT_EQ(heard->changes, 3);
 }
 
 TEST_F(GalleryAdapterTest, OnIOS13NothingRegistersAndTheStatusStaysZero)
