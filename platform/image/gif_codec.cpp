@@ -1,6 +1,7 @@
 #include "platform/image/gif_codec.h"
 
 #include "platform/foundation/late_bound_library.h"
+#include "platform/image/gif_lzw.h"
 
 #include <gif_lib.h>
 
@@ -20,7 +21,6 @@ namespace {
     X(DGifGetExtension) \
     X(DGifGetExtensionNext) \
     X(DGifGetImageDesc) \
-    X(DGifGetLine) \
     X(DGifGetRecordType) \
     X(DGifOpen)
 
@@ -205,7 +205,6 @@ struct TGZGIFReader::State {
     Span shown;
     // What lay under the frame shown last, when it restores that.
     std::vector<std::uint8_t> under;
-    std::vector<GifByteType> line;
 
     std::uint8_t* at(int x, int y) { return screen.pixels.data() + (static_cast<std::size_t>(y) * screen.width + x) * 4; }
     void dispose();
@@ -249,20 +248,44 @@ bool TGZGIFReader::State::lay(TGZGIFFrame const& frame)
         under.clear();
         under.shrink_to_fit();
     }
-    line.resize(static_cast<std::size_t>(frame.width));
-    bool const laid = forEachStoredRow(frame.height, frame.interlaced, [&](int row) {
-        if (giflib::DGifGetLine(file, line.data(), frame.width) == GIF_ERROR)
+    // The coded blocks come through giflib; the pixels are decoded here.
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (giflib::DGifGetCode(file, &codeSize, &block) == GIF_ERROR)
+        return false;
+    bool handedFirst = false;
+    TGZGIFLZWDecoder decoder(codeSize, frame.width, [&](std::span<std::uint8_t const>& coded) {
+        if (handedFirst && block && giflib::DGifGetCodeNext(file, &block) == GIF_ERROR)
+            block = nullptr;
+        handedFirst = true;
+        if (!block)
             return false;
+        coded = { block + 1, block[0] };
+        return true;
+    });
+    bool ended = false;
+    bool const laid = forEachStoredRow(frame.height, frame.interlaced, [&](int row) {
+        std::uint8_t const* in = nullptr;
+        auto const status = ended ? TGZGIFLZWDecoder::Status::ended : decoder.nextRow(in);
+        // Data that ends early leaves the rest of the frame undrawn.
+        ended = status == TGZGIFLZWDecoder::Status::ended;
+        if (status != TGZGIFLZWDecoder::Status::row)
+            return ended;
         int const y = frame.top + row;
         if (y < span.y0 || y >= span.y1)
             return true;
-        GifByteType const* in = line.data() + (span.x0 - frame.left);
+        in += span.x0 - frame.left;
         std::uint8_t* out = at(span.x0, y);
         for (int x = span.x0; x < span.x1; ++x, ++in, out += 4)
             if (opaque[*in])
                 std::memcpy(out, &pixel[*in], 4);
         return true;
     });
+    // What is left of the coded blocks, so the next record is read where it starts.
+    while (block) {
+        if (giflib::DGifGetCodeNext(file, &block) == GIF_ERROR)
+            return false;
+    }
     shownDisposal = frame.disposal;
     shown = span;
     return laid;

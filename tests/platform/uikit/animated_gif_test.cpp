@@ -147,6 +147,26 @@ TEST_F(AnimatedGIFTest, FramesAreCompositedAsAViewerShowsThem)
     }
 }
 
+TEST_F(AnimatedGIFTest, LargeFramesDecodeToEveryIndexTheyHold)
+{
+    // 256 colours over 300 x 300 pixels: the code table fills, codes reach 12 bits and the
+    // encoder clears the table again and again.
+    auto const gif = testpictures::movingPattern(2, 300, 300);
+    auto const source = CGImageSource::createWithData(dataOf(gif));
+    ASSERT_EQ(source->count(), 2u);
+    for (std::size_t frame = 0; frame < 2; ++frame) {
+        auto const image = source->imageAtIndex(frame);
+        ASSERT_TRUE(image);
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x) {
+                auto const c = gif.palette[gif.frames[frame].indexes[static_cast<std::size_t>(y) * 300 + x]];
+                wrong += pixelOf(image->bitmap(), x, y) != (std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | 0xFF);
+            }
+        EXPECT_EQ(wrong, 0) << "frame " << frame;
+    }
+}
+
 TEST_F(AnimatedGIFTest, FramesAskedOutOfOrderAreTheSame)
 {
     auto const gif = screenOf({ filledFrame(0, 0, 4, 4, 0), withDisposal(filledFrame(0, 0, 2, 2, 1), 3), filledFrame(3, 3, 1, 1, 2) });
