@@ -26,6 +26,7 @@ void preview(benchmark::State& state)
     uikit::registerUIKitClasses();
     media::registerPickerClasses();
     unsigned long kept = 0;
+    gif();
     for (auto _ : state) {
         auto const image = media::sdPkAnimatedGIFWithData(gif());
         kept = image && image->images() ? image->images()->count() : 0;

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -69,9 +70,14 @@ Gif movingPattern(int count, int width, int height)
         gif.palette.push_back({ i, (i * 7) % 256, 255 - i, 255 });
     for (int n = 0; n < count; ++n) {
         GifFrame frame = filledFrame(0, 0, width, height, 0);
+        // Diagonal bands that slide, under a disc that circles.
+        int const cx = width / 2 + (width / 3) * ((n % 40) - 20) / 20, cy = height / 2 + (height / 3) * ((n * 3 % 40) - 20) / 20;
+        int const radius = std::max(1, std::min(width, height) / 8);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                frame.indexes[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x + y * 3 + n * 5) / 4 + (x * y) % 7);
+            for (int x = 0; x < width; ++x) {
+                bool const inDisc = (x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius;
+                frame.indexes[static_cast<std::size_t>(y) * width + x] = inDisc ? 255 : static_cast<std::uint8_t>(((x + y + n * 4) / 6 + x * y / 997) % 255);
+            }
         frame.delayCentiseconds = 4;
         gif.frames.push_back(std::move(frame));
     }

@@ -43,8 +43,8 @@ GifFrame filledFrame(int left, int top, int width, int height, std::uint8_t inde
 // `count` frames of the whole screen, frame i filled with index i % 4 of red, green, blue, white,
 // each with the delay given.
 Gif filledFrames(int count, int width, int height, int delayCentiseconds);
-// `count` frames of the whole screen of 256 colours, each a diagonal pattern that moves, so each
-// frame differs from the one before and compresses as a picture of that size would.
+// `count` frames of the whole screen of 256 colours: diagonal bands that slide under a disc that
+// moves, so each frame differs from the one before and compresses as drawn pictures do.
 Gif movingPattern(int count, int width, int height);
 
 std::string gifOf(Gif const&);
