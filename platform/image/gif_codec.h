@@ -1,11 +1,13 @@
 #pragma once
 
-// GIF through giflib, as straight RGBA on a transparent screen of the file's size. An index reads
+// GIF as straight RGBA on a transparent screen of the file's size: giflib reads the records, our
+// own decoder the pixels (gif_lzw.h). An index reads
 // every frame's facts in one pass and skips its pixels; a reader composites the frames in order,
 // one at a time, as a viewer shows them: each frame's pixels laid over what the frame before it
 // left (its disposal), transparent ones letting it show through, interlaced rows in their places,
 // a frame's own palette before the file's. A reader holds the screen and, while a frame that
-// restores what lay under it is shown, that part of the screen; nothing more of the frames.
+// restores what lay under it is shown, that part of the screen; of the frames only the row
+// being decoded.
 // Values and pure functions, safe from any thread (one reader used from one thread at a time).
 
 #include "platform/foundation/error.h"
