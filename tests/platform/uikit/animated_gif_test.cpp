@@ -266,6 +266,23 @@ TEST_F(AnimatedGIFTest, ADamagedFrameEndsTheFrames)
     EXPECT_EQ(CGImageSource::createWithData(NSData::create(std::vector<std::uint8_t> { 'G', 'I', 'F', '8', '9' }))->count(), 0u);
 }
 
+TEST_F(AnimatedGIFTest, AFrameWhoseDataEndsEarlyLeavesTheRestUndrawn)
+{
+    // Written by hand, as no encoder would: a 2 x 2 frame whose codes (3 bits: clear, 0, 1, end)
+    // stop after its first row.
+    std::vector<std::uint8_t> const bytes { 'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0,
+        0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+        0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,
+        2, 2, 0x44, 0x0A, 0,
+        0x3B };
+    auto const first = TGZDecodeGIF(bytes, image::kMaxPixels);
+    ASSERT_TRUE(first) << first.error().description();
+    EXPECT_EQ(pixelOf(*first, 0, 0), kRed);
+    EXPECT_EQ(pixelOf(*first, 1, 0), kGreen);
+    EXPECT_EQ(pixelOf(*first, 0, 1), kClear);
+    EXPECT_EQ(pixelOf(*first, 1, 1), kClear);
+}
+
 TEST_F(AnimatedGIFTest, AnAnimatedImageShowsTheFrameOfTheClocksTime)
 {
     auto const frame = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
