@@ -1,5 +1,6 @@
 #include "platform/foundation/ns_data.h"
 
+#include "platform/foundation/file_manager.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 
@@ -47,6 +48,7 @@ void NSData::defineMethods(objc::ClassBuilder<NSData>& b)
     b.method("length", &NSData::length);
     b.method("isEqualToData:", &NSData::isEqualToData);
     b.classMethod("data", &NSData::data);
+    b.classMethod("dataWithContentsOfFile:", &NSData::dataWithContentsOfFile);
 }
 
 void NSMutableData::defineMethods(objc::ClassBuilder<NSMutableData>& b)
@@ -61,6 +63,12 @@ Ref<NSData> NSData::create(Bytes bytes)
     if (bytes.empty())
         return objc::make<ZeroData>();
     return objc::make<ConcreteData>(std::move(bytes));
+}
+
+Ref<NSData> NSData::dataWithContentsOfFile(std::string const& path)
+{
+    auto bytes = NSFileManager::defaultManager().contentsOfFileAtPath(path);
+    return bytes ? create(std::move(*bytes)) : nullptr;
 }
 
 Ref<NSMutableData> NSMutableData::create(Bytes bytes)

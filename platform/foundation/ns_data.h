@@ -6,6 +6,7 @@
 #include "platform/objc/object.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace foundation {
@@ -23,6 +24,8 @@ public:
     bool isEqualToData(NSData* other) const { return other && other->bytes() == bytes(); }
 
     static Ref<NSData> data() { return create(); }
+    // "dataWithContentsOfFile:": the file's bytes, read now; null when it cannot be read.
+    static Ref<NSData> dataWithContentsOfFile(std::string const& path);
 
     std::string description() const override;
     bool isEqual(NSObject const* other) const override;

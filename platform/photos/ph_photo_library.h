@@ -69,7 +69,8 @@ public:
     // "performChangesAndWait:error:": the slot (may be null) takes the error of a failure.
     bool performChangesAndWaitError(Changes changes, Ref<foundation::NSErrorSlot> error);
 
-    // "registerChangeObserver:", "unregisterChangeObserver:".
+    // "registerChangeObserver:", "unregisterChangeObserver:"; unregistering null drops the
+    // observers that have died, as a dying observer, which can no longer be named, does.
     void registerChangeObserver(Ref<NSObject> observer);
     void unregisterChangeObserver(Ref<NSObject> observer);
     // "presentLimitedLibraryPickerFromViewController:": the user picks the assets that limited

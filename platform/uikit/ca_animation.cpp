@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_number.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ca_layer.h"
 #include "platform/uikit/ca_layer_key_paths.h"

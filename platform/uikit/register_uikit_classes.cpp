@@ -6,6 +6,7 @@
 #include "platform/uikit/ca_animation.h"
 #include "platform/uikit/ca_layer.h"
 #include "platform/uikit/ca_transaction.h"
+#include "platform/uikit/cg_image_source.h"
 #include "platform/uikit/shared_state.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
@@ -59,6 +60,7 @@ void registerUIKitClasses()
     objc::registerClass<UIColor>();
     objc::registerClass<UIFont>();
     objc::registerClass<CGImage>();
+    objc::registerClass<CGImageSource>();
     objc::registerClass<UIImage>();
     objc::registerClass<CALayer>();
     objc::registerClass<CAAnimation>();

@@ -1,6 +1,7 @@
 #include "platform/uikit/ui_image.h"
 
 #include "platform/foundation/bundle.h"
+#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/image/image_decoder.h"
@@ -77,6 +78,9 @@ void UIImage::defineMethods(objc::ClassBuilder<UIImage>& b)
     b.method("scale", &UIImage::scale);
     b.method("imageOrientation", &UIImage::imageOrientation);
     b.method("CGImage", &UIImage::CGImage);
+    b.classMethod("animatedImageWithImages:duration:", &UIImage::animatedImageWithImages);
+    b.method("images", &UIImage::images);
+    b.method("duration", &UIImage::duration);
     b.method("drawInRect:", &UIImage::drawInRect);
     b.method("drawAtPoint:", &UIImage::drawAtPoint);
 }
@@ -159,8 +163,49 @@ Ref<UIImage> UIImage::imageWithBitmap(TGZBitmap bitmap, CGFloat scale)
     return imageWithCGImage(CGImage::imageWithBitmap(std::move(bitmap)), scale, UIImageOrientationUp);
 }
 
+Ref<UIImage> UIImage::animatedImageWithImages(Ref<foundation::NSArray> images, foundation::NSTimeInterval duration)
+{
+    if (!images || images->count() == 0)
+        return nullptr;
+    auto animated = objc::make<UIImage>();
+    for (unsigned long i = 0; i < images->count(); ++i) {
+        auto* frame = dynamic_cast<UIImage*>(images->objectAtIndex(i).get());
+        if (!frame || !frame->m_images.empty())
+            return nullptr;
+        animated->m_images.emplace_back(frame);
+    }
+    animated->m_scale = animated->m_images.front()->m_scale;
+    animated->m_duration = duration;
+    return animated;
+}
+
+Ref<foundation::NSArray> UIImage::images() const
+{
+    if (m_images.empty())
+        return nullptr;
+    return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_images.begin(), m_images.end()));
+}
+
+UIImage const& UIImage::shownAt(double seconds) const
+{
+    if (m_images.empty())
+        return *this;
+    if (!(m_duration > 0) || !std::isfinite(m_duration) || !(seconds > 0))
+        return *m_images.front();
+    auto const count = m_images.size();
+    auto const shown = static_cast<std::size_t>(std::fmod(seconds, m_duration) / m_duration * static_cast<double>(count));
+    return *m_images[std::min(shown, count - 1)];
+}
+
+UIImage const& UIImage::shownNow() const
+{
+    return m_images.empty() ? *this : shownAt(dispatch::MainLoop::mainClock()->now());
+}
+
 int UIImage::pixelWidth() const
 {
+    if (!m_images.empty())
+        return m_images.front()->pixelWidth();
     if (!m_picture)
         return 0;
     return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->height() : m_picture->width();
@@ -168,6 +213,8 @@ int UIImage::pixelWidth() const
 
 int UIImage::pixelHeight() const
 {
+    if (!m_images.empty())
+        return m_images.front()->pixelHeight();
     if (!m_picture)
         return 0;
     return TGZTransformSwapsAxes(transformOf(m_orientation)) ? m_picture->width() : m_picture->height();
@@ -175,6 +222,8 @@ int UIImage::pixelHeight() const
 
 TGZBitmap const& UIImage::bitmap() const
 {
+    if (!m_images.empty())
+        return shownNow().bitmap();
     if (!m_picture)
         return emptyBitmap();
     if (m_orientation == UIImageOrientationUp)
@@ -188,6 +237,8 @@ TGZBitmap const& UIImage::bitmap() const
 
 TGZBitmap const& UIImage::bitmapCovering(int width, int height, TGZBitmap& scratch) const
 {
+    if (!m_images.empty())
+        return shownNow().bitmapCovering(width, height, scratch);
     if (!m_picture)
         return emptyBitmap();
     if (m_orientation == UIImageOrientationUp)

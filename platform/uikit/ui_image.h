@@ -7,8 +7,13 @@
 // (TGZTransformed) at its first use. drawInRect: and drawAtPoint: draw it upright into the
 // calling thread's current context. Pictures are read (JPEG, PNG, GIF, TIFF, WebP) and written
 // (PNG, JPEG) through the image layer (platform/image); one made from JPEG bytes decodes them at
-// the first use of its pixels (cg_image.h). Safe to share between threads.
+// the first use of its pixels (cg_image.h). An animated image shows its images in turn, each for
+// an equal share of its duration, counted from the start of the main loop's clock: what is read
+// from its pixels, and what is drawn, is the image shown at the clock's time, so a screenshot
+// and a test on the virtual clock see the frame of their moment; its size and scale are its
+// first image's and it has no CGImage of its own. Safe to share between threads.
 
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_integer.h"
 #include "platform/image/jpeg_codec.h"
@@ -63,6 +68,8 @@ public:
     static Ref<UIImage> imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale = 1);
     // Null for an empty bitmap or a scale that is not positive.
     static Ref<UIImage> imageWithBitmap(TGZBitmap bitmap, CGFloat scale = 1);
+    // "animatedImageWithImages:duration:": null without images or when one is no still image.
+    static Ref<UIImage> animatedImageWithImages(Ref<foundation::NSArray> images, foundation::NSTimeInterval duration);
 
     UIImage() = default;
 
@@ -70,8 +77,13 @@ public:
     CGSize size() const { return { pixelWidth() / m_scale, pixelHeight() / m_scale }; }
     CGFloat scale() const { return m_scale; }
     UIImageOrientation imageOrientation() const { return m_orientation; }
-    // The stored picture; null for an empty image.
+    // The stored picture; null for an empty image and an animated one.
     Ref<uikit::CGImage> CGImage() const { return m_picture; }
+    // An animated image's images, null for a still one; its duration in seconds, 0 for a still one.
+    Ref<foundation::NSArray> images() const;
+    foundation::NSTimeInterval duration() const { return m_duration; }
+    // The image shown at a time of the main loop's clock: itself when still.
+    UIImage const& shownAt(double seconds) const;
     // The upright picture's.
     int pixelWidth() const;
     int pixelHeight() const;
@@ -103,7 +115,11 @@ public:
     TGZBitmap const& bitmap() const;
 
 private:
+    UIImage const& shownNow() const;
+
     Ref<uikit::CGImage> m_picture;
+    std::vector<Ref<UIImage>> m_images;
+    foundation::NSTimeInterval m_duration { 0 };
     UIImageOrientation m_orientation { UIImageOrientationUp };
     CGFloat m_scale { 1 };
     // Turned from the picture at the first call of bitmap(); only for an orientation other than up.

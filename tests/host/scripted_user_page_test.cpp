@@ -222,6 +222,7 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
                    "Compressed portrait.jpg to 26870 bytes\n"
                    "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
+                   "orbit.gif: 12 frames, 0.96 s\n"
                    "Album Recents: 4 items\n"
                    "Video IMG_0008.MP4 lasts 0:12, slow motion\n"
                    "Video IMG_0007.MP4 lasts 0:01\n"

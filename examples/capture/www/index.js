@@ -4,7 +4,8 @@
 // the page's own photos compressed for sending, the size and orientation of one taken with the
 // phone on its side, and a picture and a clip of its own saved into the phone's photo library
 // (the first save asks for access: the device grants limited access). Before the saves the page
-// lists the phone's albums as the picker sees them, and the lengths of its videos.
+// lists the phone's albums as the picker sees them, and the lengths of its videos; at its end
+// it decodes its own animated GIF as the picker previews one.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -97,3 +98,13 @@ function markTheChoice() {
     var layer = call('__exec', [square.value, 'layer']);
     call('invoke', ['UIView', 'showOscillatoryAnimationWithLayer:type:', [{ type: 'object', value: layer.value }, { type: 'number', value: 0 }]]);
 }
+
+// The page's animated GIF decoded for preview as the picker decodes one: its frames and how long
+// they play (12 frames of 0.08 s).
+(function () {
+    var path = vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_www/photos/orbit.gif']);
+    var data = call('invoke', ['NSData', 'dataWithContentsOfFile:', [{ type: 'string', value: path }]]);
+    var gif = call('invoke', ['UIImage', 'sd_pk_animatedGIFWithData:', [{ type: 'object', value: data.value }]]);
+    var frames = call('__exec', [call('__exec', [gif.value, 'images']).value, 'count']).value;
+    console.log('orbit.gif: ' + frames + ' frames, ' + call('__exec', [gif.value, 'duration']).value.toFixed(2) + ' s');
+})();

@@ -1,6 +1,8 @@
 #include "media/capture/picker/register_picker_classes.h"
 
+#include "media/capture/picker/ios14_gallery_adapter.h"
 #include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
@@ -20,10 +22,12 @@ void registerPickerClasses()
     installQNPKImageCategory();
     installQNPKStringCategory();
     objc::registerClass<QNPKCommonTools>();
+    installQNPKAnimatedGIFCategory();
     objc::registerClass<QNPKAssetModel>();
     objc::registerClass<QNPKAlbumModel>();
     objc::registerClass<QNPKImagePickerConfig>();
     objc::registerClass<QNPKImageManager>();
+    objc::registerClass<iOS14GalleryAdapter>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();
