@@ -74,7 +74,7 @@ void setQnpkOrigin(UIView& view, CGPoint origin) { changeFrame(view, [&](CGRect&
 CGSize qnpkSize(UIView const& view) { return view.frame().size; }
 void setQnpkSize(UIView& view, CGSize size) { changeFrame(view, [&](CGRect& f) { f.size = size; }); }
 
-void showOscillatoryAnimationWithLayer(Ref<uikit::CALayer> layer, foundation::NSUInteger type)
+void showOscillatoryAnimationWithLayer(objc::Ref<uikit::CALayer> layer, foundation::NSUInteger type)
 {
     oscillate(Weak<uikit::CALayer>(layer), type, 0);
 }

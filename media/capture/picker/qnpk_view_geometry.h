@@ -8,6 +8,7 @@
 // Threading: main thread only.
 
 #include "platform/objc/geometry.h"
+#include "platform/objc/ref.h"
 #include "platform/uikit/ui_types.h"
 
 namespace uikit {
@@ -45,7 +46,7 @@ void setQnpkSize(uikit::UIView& view, CGSize size);
 // the ease-in-out curve: type 0 grows to 1.15 (0.15 s), settles to 0.92 (0.15 s) and returns to
 // 1 (0.1 s); any other type shrinks to 0.5, grows to 1.15 and returns to 1 in the same times.
 // A layer gone meanwhile ends it.
-void showOscillatoryAnimationWithLayer(Ref<uikit::CALayer> layer, foundation::NSUInteger type);
+void showOscillatoryAnimationWithLayer(objc::Ref<uikit::CALayer> layer, foundation::NSUInteger type);
 
 // Adds the category's methods to UIView; later calls add nothing.
 void installQNPKViewGeometryCategory();
