@@ -8,6 +8,9 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
@@ -28,6 +31,9 @@ extern "C" {
     X(av_audio_fifo_realloc) \
     X(av_audio_fifo_size) \
     X(av_audio_fifo_write) \
+    X(av_buffersink_get_frame) \
+    X(av_buffersrc_add_frame_flags) \
+    X(av_channel_layout_describe) \
     X(av_channel_layout_copy) \
     X(av_channel_layout_default) \
     X(av_channel_layout_uninit) \
@@ -44,6 +50,7 @@ extern "C" {
     X(av_frame_is_writable) \
     X(av_frame_ref) \
     X(av_frame_unref) \
+    X(av_get_sample_fmt_name) \
     X(av_guess_frame_rate) \
     X(av_interleaved_write_frame) \
     X(av_log_set_level) \
@@ -60,6 +67,7 @@ extern "C" {
     X(av_stream_get_side_data) \
     X(av_stream_new_side_data) \
     X(av_strerror) \
+    X(av_strdup) \
     X(av_write_trailer) \
     X(avcodec_alloc_context3) \
     X(avcodec_find_decoder) \
@@ -74,6 +82,14 @@ extern "C" {
     X(avcodec_receive_packet) \
     X(avcodec_send_frame) \
     X(avcodec_send_packet) \
+    X(avfilter_get_by_name) \
+    X(avfilter_graph_alloc) \
+    X(avfilter_graph_config) \
+    X(avfilter_graph_create_filter) \
+    X(avfilter_graph_free) \
+    X(avfilter_graph_parse_ptr) \
+    X(avfilter_inout_alloc) \
+    X(avfilter_inout_free) \
     X(avformat_alloc_context) \
     X(avformat_alloc_output_context2) \
     X(avformat_close_input) \

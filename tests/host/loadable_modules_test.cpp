@@ -84,7 +84,7 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
 {
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
-    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl", "libarchive",
+    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavfilter", "libavutil", "libswscale", "libcurl", "libarchive",
         "libzip" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     // The browser engine draws with cairo and pango too.
