@@ -36,6 +36,15 @@ std::optional<int> evenSide(double length)
     return static_cast<int>(length) & ~1;
 }
 
+// The completion of a block that takes the answer as a dictionary object.
+QNVideoInfoModel::Completion boxed(std::function<void(Ref<foundation::NSDictionary>)> block)
+{
+    return [block = std::move(block)](Value::Dictionary answer) {
+        if (block)
+            block(objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(answer)))));
+    };
+}
+
 Value::Dictionary failure(std::string message)
 {
     return Value::Dictionary { { "error", Value(std::move(message)) } };
@@ -49,11 +58,11 @@ void QNVideoInfoModel::defineMethods(objc::ClassBuilder<QNVideoInfoModel>& b)
     b.classMethod("compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:",
         +[](std::string videoUrl, std::string outputPath, std::int64_t biteRate, std::int64_t frameRate, double videoWidth,
              double videoHeight, std::function<void(Ref<foundation::NSDictionary>)> compressComplete) {
-            compressVideoWithVideoUrl(videoUrl, outputPath, biteRate, frameRate, videoWidth, videoHeight,
-                [compressComplete = std::move(compressComplete)](Value::Dictionary answer) {
-                    if (compressComplete)
-                        compressComplete(objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(answer)))));
-                });
+            compressVideoWithVideoUrl(videoUrl, outputPath, biteRate, frameRate, videoWidth, videoHeight, boxed(std::move(compressComplete)));
+        });
+    b.classMethod("compressVideoWithVideoUrl:outputPath:compressComplete:",
+        +[](std::string videoUrl, std::string outputPath, std::function<void(Ref<foundation::NSDictionary>)> compressComplete) {
+            compressVideoWithVideoUrl(videoUrl, outputPath, boxed(std::move(compressComplete)));
         });
 }
 

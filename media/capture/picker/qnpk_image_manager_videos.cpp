@@ -3,7 +3,7 @@
 #include "media/capture/picker/picked_video_names.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/boxing.h"
+#include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/sandbox.h"
@@ -144,7 +144,10 @@ void QNPKImageManager::convertAVCompositionToAvasset(Ref<AVComposition> composit
         });
         return;
     }
-    auto const output = foundation::NSURL::fileURLWithPath(slowMotionFile().string());
+    auto const file = slowMotionFile();
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    auto const output = foundation::NSURL::fileURLWithPath(file.string());
     exporter->setOutputURL(output);
     exporter->setOutputFileType(avfoundation::AVFileTypeMPEG4);
     exporter->setShouldOptimizeForNetworkUse(true);
@@ -173,9 +176,10 @@ void QNPKImageManager::exportVideoNamed(Ref<AVURLAsset> asset, std::string const
     naming.filename = pickedVideoFilename(libraryFilename, compress);
     auto const output = JTPathUtil::absolutePath(option && option->savePath() ? *option->savePath() : std::string(), naming, pathContext());
     auto const source = asset && asset->URL() && asset->URL()->isFileURL() ? std::optional(asset->URL()->path()) : std::nullopt;
-    if (!output || !source || !JTPathUtil::ensureDirExist(output->parent_path())) {
-        auto const error = output ? nullptr
-                                  : NSError::create({ foundation::kNSCocoaErrorDomain, foundation::NSFileWriteNoPermissionError, "the save path maps no file" });
+    bool const writable = output && JTPathUtil::allowsWritePath(*output, pathContext());
+    if (!writable || !source || !JTPathUtil::ensureDirExist(output->parent_path())) {
+        auto const error = writable ? nullptr
+                                    : NSError::create({ foundation::NSCocoaErrorDomain, foundation::NSFileWriteNoPermissionError, "the save path names no file to write" });
         exportFailed(failure, error);
         return;
     }
