@@ -122,9 +122,18 @@ void QNPKImageManager::reset()
     PickerScreenMetrics::reset();
 }
 
+Ref<TGGalleryOption> QNPKImageManager::option() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_option;
+}
+
 void QNPKImageManager::setOption(Ref<TGGalleryOption> option)
 {
-    m_option = std::move(option);
+    {
+        std::lock_guard guard(m_mutex);
+        m_option = std::move(option);
+    }
     // The option belongs to a call of the app in front; its save path is read in that app.
     if (!dispatch::MainLoop::main().isMainThread())
         return;

@@ -20,8 +20,9 @@
 // image requests from its queues. Album and item queries answer on the caller's thread before
 // they return; image results come on the library's result queue and are passed on as they
 // come; progress goes to the main queue. The metrics are PickerScreenMetrics' (atomic); the
-// crop handlers are CropHandler's (taken once under a lock). The other fields are written by
-// the screens and the gallery on the main thread.
+// crop handlers are CropHandler's (taken once under a lock); the option, the file name and the
+// path context, which exports read on the library's queues, are kept under a lock. The other
+// fields are written by the screens and the gallery on the main thread.
 
 #include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/crop_handler.h"
@@ -170,7 +171,8 @@ public:
     void setIsSelectOriginalPhoto(bool original) { m_isSelectOriginalPhoto = original; }
     bool originImageOnly() const { return m_originImageOnly; }
     void setOriginImageOnly(bool only) { m_originImageOnly = only; }
-    Ref<TGGalleryOption> option() const { return m_option; }
+    // Read by exports on the library's queues too, so kept under the lock.
+    Ref<TGGalleryOption> option() const;
     void setOption(Ref<TGGalleryOption> option);
     Ref<uikit::UIImage> originalEditImage() const { return m_originalEditImage; }
     void setOriginalEditImage(Ref<uikit::UIImage> image) { m_originalEditImage = std::move(image); }

@@ -170,7 +170,7 @@ void QNPKImageManager::qnExportAssetVideoSuccessFailure(Ref<AVURLAsset> asset, E
 void QNPKImageManager::exportVideoNamed(Ref<AVURLAsset> asset, std::string const& libraryFilename, ExportSuccess success,
     ExportFailure failure)
 {
-    auto const option = m_option;
+    auto const option = this->option();
     bool const compress = option && option->videoCompress();
     JTFileNaming naming;
     naming.filename = pickedVideoFilename(libraryFilename, compress);
