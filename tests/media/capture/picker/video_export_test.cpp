@@ -212,6 +212,31 @@ TEST_F(PickerVideoExport, FailuresAnswerTheFailureBlockOnce)
         EXPECT_EQ(unusable.error->userInfo().asDictionary().find("reason")->asString(), "unknown format");
     }
 
+    // The copy or compression step alone, on movies it cannot use.
+    struct Step {
+        bool compress;
+        Ref<avfoundation::AVURLAsset> movie;
+        char const* message;
+    };
+    std::ofstream(app.path() / "text.mp4") << "no movie";
+    auto const text = avfoundation::AVURLAsset::URLAssetWithURLOptions(foundation::NSURL::fileURLWithPath((app.path() / "text.mp4").string()), nullptr);
+    std::vector<Step> const steps {
+        { true, text, "Video compressd failed" },
+        { false, nullptr, "Video export failed" },
+    };
+    for (auto const& step : steps) {
+        choose(step.compress);
+        auto answer = std::make_shared<ExportAnswer>();
+        manager->qnExportAssetVideoSuccessFailure(step.movie, [answer](std::string const&) { dispatch::mainQueue().async([=] { ++answer->successes; }); },
+            [answer](std::string const& message, Ref<foundation::NSError> error) {
+                dispatch::mainQueue().async([=] { ++answer->failures, answer->message = message, answer->error = error; });
+            });
+        ASSERT_TRUE(runUntil([&] { return answer->failures + answer->successes > 0; }));
+        EXPECT_EQ(answer->successes, 0) << step.message;
+        EXPECT_EQ(answer->message, step.message);
+        EXPECT_FALSE(answer->error) << step.message;
+    }
+
     // A save path outside the app's folders maps no file to write.
     auto option = objc::make<TGGalleryOption>();
     option->setSavePath("/etc/");
