@@ -10,7 +10,10 @@ VX_LATE_BOUND_DEFINE(VX_FFMPEG_FUNCTIONS, "FFmpeg",
     "libswresample.so." + std::to_string(LIBSWRESAMPLE_VERSION_MAJOR),
     "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
     "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
-    "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR),
-    "libavfilter.so." + std::to_string(LIBAVFILTER_VERSION_MAJOR))
+    "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR))
+
+namespace filtering {
+VX_LATE_BOUND_DEFINE(VX_FFMPEG_FILTER_FUNCTIONS, "FFmpeg's filters", "libavfilter.so." + std::to_string(LIBAVFILTER_VERSION_MAJOR))
+}
 
 }
