@@ -246,6 +246,31 @@ TEST_F(PickerVideoExport, FailuresAnswerTheFailureBlockOnce)
     EXPECT_EQ(outside.failures, 1);
 }
 
+TEST_F(PickerVideoExport, PlayerItemsOfVideosComeOnTheLibrarysQueue)
+{
+    struct Case {
+        char const* filename;
+        bool composed;
+    };
+    for (auto const& c : { Case { "IMG_0005.MOV", false }, Case { "SLOW.MOV", true } }) {
+        struct Delivery {
+            bool answered { false };
+            bool onMain { true };
+            Ref<avfoundation::AVPlayerItem> item;
+        };
+        auto delivery = std::make_shared<Delivery>();
+        manager->getVideoWithAssetCompletion(asset(c.filename), [delivery](Ref<avfoundation::AVPlayerItem> item, Ref<foundation::NSDictionary>) {
+            bool const onMain = dispatch::MainLoop::main().isMainThread();
+            dispatch::mainQueue().async([=] { *delivery = { true, onMain, item }; });
+        });
+        ASSERT_TRUE(runUntil([&] { return delivery->answered; }));
+        EXPECT_FALSE(delivery->onMain) << c.filename;
+        ASSERT_TRUE(delivery->item) << c.filename;
+        EXPECT_EQ(bool(objc::ref_cast<avfoundation::AVComposition>(delivery->item->asset())), c.composed) << c.filename;
+        EXPECT_EQ(delivery->item->URL()->path(), asset(c.filename)->record().file.string());
+    }
+}
+
 class PickerPhotoSaving : public PickerVideoExport { };
 
 TEST_F(PickerPhotoSaving, AJpegDatedNowOrTheFailure)
