@@ -1,6 +1,7 @@
 #include "platform/avfoundation/av_player_item.h"
 
 #include "platform/avfoundation/audio_output_device.h"
+#include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/media_loader.h"
 #include "platform/dispatch/main_loop.h"
@@ -43,6 +44,8 @@ void postToItem(Weak<AVPlayerItem> const& item, std::function<void(AVPlayerItem&
 void AVPlayerItem::defineMethods(objc::ClassBuilder<AVPlayerItem>& b)
 {
     b.classMethod("playerItemWithURL:", &AVPlayerItem::playerItemWithURL);
+    b.classMethod("playerItemWithAsset:", &AVPlayerItem::playerItemWithAsset);
+    b.method("asset", &AVPlayerItem::asset);
     b.property("status", &AVPlayerItem::status);
     b.property("isPlaybackBufferEmpty", &AVPlayerItem::isPlaybackBufferEmpty);
     b.property("isPlaybackLikelyToKeepUp", &AVPlayerItem::isPlaybackLikelyToKeepUp);
@@ -58,6 +61,16 @@ Ref<AVPlayerItem> AVPlayerItem::playerItemWithURL(Ref<foundation::NSURL> url)
         return nullptr;
     auto item = objc::make<AVPlayerItem>();
     item->m_url = std::move(url);
+    return item;
+}
+
+Ref<AVPlayerItem> AVPlayerItem::playerItemWithAsset(Ref<AVAsset> asset)
+{
+    auto* composition = dynamic_cast<AVComposition*>(asset.get());
+    auto* file = dynamic_cast<AVURLAsset*>(composition ? composition->source().get() : asset.get());
+    auto item = file ? playerItemWithURL(file->URL()) : nullptr;
+    if (item)
+        item->m_asset = std::move(asset);
     return item;
 }
 

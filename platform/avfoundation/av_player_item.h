@@ -28,6 +28,7 @@
 // Threading: main thread only. Lifetime: the player holds its item; the item holds its player
 // weakly; an item that goes stops its loader first.
 
+#include "platform/avfoundation/av_asset.h"
 #include "platform/avfoundation/cm_time.h"
 #include "platform/avfoundation/held_sound.h"
 #include "platform/dispatch/task.h"
@@ -67,6 +68,10 @@ public:
     static void defineMethods(objc::ClassBuilder<AVPlayerItem>&);
     // For a file URL or an http or https address; null for anything else.
     static Ref<AVPlayerItem> playerItemWithURL(Ref<foundation::NSURL> url);
+    // "playerItemWithAsset:": the item of a URL asset's URL, keeping the asset; a composition
+    // plays its file's sound as it is (its slowing is rendered by export only).
+    static Ref<AVPlayerItem> playerItemWithAsset(Ref<AVAsset> asset);
+    Ref<AVAsset> asset() const { return m_asset; }
 
     AVPlayerItem() = default;
     ~AVPlayerItem() override;
@@ -139,6 +144,7 @@ private:
     static void finishSeek(PendingSeek seek, bool finished);
 
     Ref<foundation::NSURL> m_url;
+    Ref<AVAsset> m_asset;
     Weak<AVPlayer> m_player;
     std::unique_ptr<MediaLoader> m_loader;
     // Events of an earlier loader that are still queued do nothing.

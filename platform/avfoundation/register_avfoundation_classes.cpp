@@ -2,8 +2,10 @@
 
 #include "platform/avfoundation/audio_input_device.h"
 #include "platform/avfoundation/av_audio_recorder.h"
+#include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
+#include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"
@@ -21,9 +23,13 @@ void registerAVFoundationClasses()
     objc::registerClass<AVPlayer>();
     objc::registerClass<AVPlayerItem>();
     objc::registerClass<AVAssetTrack>();
+    objc::registerClass<AVAsset>();
     objc::registerClass<AVURLAsset>();
+    objc::registerClass<AVComposition>();
+    objc::registerClass<AVAssetExportSession>();
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
     foundation::addStandInReset(&AVCaptureDevice::resetDevices);
+    foundation::addStandInReset(&AVAssetExportSession::reset);
     // The session's and the capture devices' authorization.
     foundation::addStandInReset(&foundation::DevicePermissions::reset);
     foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });

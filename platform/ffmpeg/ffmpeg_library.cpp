@@ -12,4 +12,8 @@ VX_LATE_BOUND_DEFINE(VX_FFMPEG_FUNCTIONS, "FFmpeg",
     "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
     "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR))
 
+namespace filtering {
+VX_LATE_BOUND_DEFINE(VX_FFMPEG_FILTER_FUNCTIONS, "FFmpeg's filters", "libavfilter.so." + std::to_string(LIBAVFILTER_VERSION_MAJOR))
+}
+
 }

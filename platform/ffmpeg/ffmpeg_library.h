@@ -2,12 +2,16 @@
 
 // FFmpeg's functions as this code calls them: ffmpeg::NAME(...) for FFmpeg's NAME, bound late, so
 // a process that loads the media code but never decodes or encodes (a recording into MP3, say)
-// never maps FFmpeg and the hundred-odd libraries it needs.
+// never maps FFmpeg and the hundred-odd libraries it needs. libavfilter's are bound apart, at the
+// first filter: its libraries are a few dozen more, and only stretching a movie's time needs them.
 //
-// Threading: any thread; the first call binds them all once.
+// Threading: any thread; the first call of a table binds it once.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
@@ -28,6 +32,7 @@ extern "C" {
     X(av_audio_fifo_realloc) \
     X(av_audio_fifo_size) \
     X(av_audio_fifo_write) \
+    X(av_channel_layout_describe) \
     X(av_channel_layout_copy) \
     X(av_channel_layout_default) \
     X(av_channel_layout_uninit) \
@@ -44,6 +49,7 @@ extern "C" {
     X(av_frame_is_writable) \
     X(av_frame_ref) \
     X(av_frame_unref) \
+    X(av_get_sample_fmt_name) \
     X(av_guess_frame_rate) \
     X(av_interleaved_write_frame) \
     X(av_log_set_level) \
@@ -60,6 +66,7 @@ extern "C" {
     X(av_stream_get_side_data) \
     X(av_stream_new_side_data) \
     X(av_strerror) \
+    X(av_strdup) \
     X(av_write_trailer) \
     X(avcodec_alloc_context3) \
     X(avcodec_find_decoder) \
@@ -98,8 +105,28 @@ extern "C" {
     X(sws_scale) \
     X(sws_scale_frame)
 
+#define VX_FFMPEG_FILTER_FUNCTIONS(X) \
+    X(av_buffersink_get_frame) \
+    X(av_buffersrc_add_frame_flags) \
+    X(avfilter_get_by_name) \
+    X(avfilter_graph_alloc) \
+    X(avfilter_graph_config) \
+    X(avfilter_graph_create_filter) \
+    X(avfilter_graph_free) \
+    X(avfilter_graph_parse_ptr) \
+    X(avfilter_inout_alloc) \
+    X(avfilter_inout_free)
+
 namespace ffmpeg {
 
 VX_LATE_BOUND_DECLARE(VX_FFMPEG_FUNCTIONS)
+
+namespace filtering {
+VX_LATE_BOUND_DECLARE(VX_FFMPEG_FILTER_FUNCTIONS)
+}
+
+#define VX_FFMPEG_USING_FILTER(name) using filtering::name;
+VX_FFMPEG_FILTER_FUNCTIONS(VX_FFMPEG_USING_FILTER)
+#undef VX_FFMPEG_USING_FILTER
 
 }

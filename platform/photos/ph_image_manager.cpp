@@ -1,5 +1,7 @@
 #include "platform/photos/ph_image_manager.h"
 
+#include "platform/avfoundation/av_composition.h"
+#include "platform/avfoundation/av_player_item.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_number.h"
@@ -71,11 +73,12 @@ Ref<NSDictionary> infoOf(PHImageRequestID request, std::vector<NSDictionary::Ent
     return NSDictionary::create(std::move(entries));
 }
 
-// Sends one answer on the result queue; `answer` gets the info, or null info after a cancel.
+// Sends one answer on the queue (the result queue by default); `answer` gets the info, or the
+// cancelled key's after a cancel.
 void deliver(PHImageRequestID request, bool final, std::vector<NSDictionary::Entry> info,
-    std::function<void(Ref<NSDictionary> info, bool cancelled)> answer)
+    std::function<void(Ref<NSDictionary> info, bool cancelled)> answer, dispatch::Queue& queue = resultQueue())
 {
-    resultQueue().async([request, final, info = infoOf(request, std::move(info)), answer = std::move(answer)] {
+    queue.async([request, final, info = infoOf(request, std::move(info)), answer = std::move(answer)] {
         switch (pass(request, final)) {
         case Gate::deliver:
             answer(info, false);
@@ -97,19 +100,18 @@ Ref<foundation::NSError> downloadError(std::string const& filename)
 // Brings a cloud asset to the device, when it is in the cloud and may be fetched, then runs
 // `ready` on the library's queue with nothing or the download's error. Answers false, doing
 // nothing, for an asset in the cloud that may not be fetched.
-bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, PHImageRequestOptions const& options,
-    std::function<void(Ref<foundation::NSError>)> ready)
+bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, bool networkAccessAllowed,
+    PHImageRequestOptions::ProgressHandler progress, std::function<void(Ref<foundation::NSError>)> ready)
 {
     auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier());
     if (!copy) {
         imageWorkQueue().async([ready = std::move(ready)] { ready(nullptr); });
         return true;
     }
-    if (!options.isNetworkAccessAllowed())
+    if (!networkAccessAllowed)
         return false;
     bool const succeeds = PhotoLibraryStore::shared().download(asset.localIdentifier());
     auto const error = succeeds ? nullptr : downloadError(asset.record().filename);
-    auto const progress = options.progressHandler();
     // A failing download stops after its first report.
     std::size_t const steps = succeeds ? copy->progress.size() : 1;
     for (std::size_t i = 0; i < steps; ++i) {
@@ -137,6 +139,8 @@ void PHImageManager::defineMethods(objc::ClassBuilder<PHImageManager>& b)
     b.classMethod("defaultManager", &PHImageManager::defaultManager);
     b.method("requestImageForAsset:targetSize:contentMode:options:resultHandler:", &PHImageManager::requestImageForAsset);
     b.method("requestImageDataForAsset:options:resultHandler:", &PHImageManager::requestImageDataForAsset);
+    b.method("requestPlayerItemForVideo:options:resultHandler:", &PHImageManager::requestPlayerItemForVideo);
+    b.method("requestAVAssetForVideo:options:resultHandler:", &PHImageManager::requestAVAssetForVideo);
     b.method("cancelImageRequest:", &PHImageManager::cancelImageRequest);
 }
 
@@ -162,7 +166,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize
     auto answer = [handler](Ref<uikit::UIImage> image) {
         return [handler, image](Ref<NSDictionary> info, bool cancelled) { handler(cancelled ? nullptr : image, info); };
     };
-    bool const fetched = fetchFromCloud(request, *asset, *options, [=](Ref<foundation::NSError> error) {
+    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
         if (error) {
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr));
             return;
@@ -201,7 +205,7 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
             handler(cancelled ? nullptr : data, cancelled ? std::string() : uti, cancelled ? 0 : orientation, info);
         };
     };
-    bool const fetched = fetchFromCloud(request, *asset, *options, [=](Ref<foundation::NSError> error) {
+    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
         if (error) {
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr, "", 0));
             return;
@@ -219,6 +223,49 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
     if (!fetched)
         deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr, "", 0));
     return request;
+}
+
+PHImageRequestID PHImageManager::requestAVAssetForVideo(Ref<PHAsset> asset, Ref<PHVideoRequestOptions> options, AVAssetHandler handler)
+{
+    if (!asset || !handler)
+        return PHInvalidImageRequestID;
+    if (!options)
+        options = objc::make<PHVideoRequestOptions>();
+    auto const request = openRequest();
+    auto answer = [handler](Ref<avfoundation::AVAsset> movie) {
+        return [handler, movie](Ref<NSDictionary> info, bool cancelled) { handler(cancelled ? nullptr : movie, nullptr, info); };
+    };
+    if (asset->mediaType() != PHAssetMediaTypeVideo) {
+        auto const error = foundation::NSError::create({ kPHPhotosErrorDomain, PHPhotosErrorInvalidResource, asset->record().filename + " is no video" });
+        deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr), imageWorkQueue());
+        return request;
+    }
+    bool const current = options->version() == PHVideoRequestOptionsVersionCurrent;
+    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
+        if (error) {
+            deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr), imageWorkQueue());
+            return;
+        }
+        auto const url = foundation::NSURL::fileURLWithPath(asset->record().file.string());
+        Ref<avfoundation::AVAsset> movie;
+        if (current && (asset->mediaSubtypes() & PHAssetMediaSubtypeVideoHighFrameRate))
+            movie = avfoundation::AVComposition::slowMotionOfFile(url);
+        if (!movie)
+            movie = avfoundation::AVURLAsset::URLAssetWithURLOptions(url, nullptr);
+        deliver(request, true, {}, answer(movie), imageWorkQueue());
+    });
+    if (!fetched)
+        deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr), imageWorkQueue());
+    return request;
+}
+
+PHImageRequestID PHImageManager::requestPlayerItemForVideo(Ref<PHAsset> asset, Ref<PHVideoRequestOptions> options, PlayerItemHandler handler)
+{
+    if (!handler)
+        return PHInvalidImageRequestID;
+    return requestAVAssetForVideo(std::move(asset), std::move(options), [handler](Ref<avfoundation::AVAsset> movie, Ref<NSObject>, Ref<NSDictionary> info) {
+        handler(movie ? avfoundation::AVPlayerItem::playerItemWithAsset(movie) : nullptr, info);
+    });
 }
 
 void PHImageManager::cancelImageRequest(PHImageRequestID request)

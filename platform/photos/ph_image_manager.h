@@ -14,8 +14,13 @@
 // queue at its time on the main loop's clock; a download that fails reports its error there
 // and is answered with it (the error key).
 //
-// Results come on the main queue, as the platform gives them (the test face may pick another
-// queue); the work runs on a queue of the library. A request cancelled before its final
+// Video requests answer a movie of a video asset: the file as an AVURLAsset, or for the current
+// version of a slow-motion video (its high-frame-rate subtype bit) an AVComposition slowing it
+// (platform/avfoundation); or a player item of that movie. Cloud assets are fetched as for
+// images. Another kind of asset is answered with the error key.
+//
+// Image results come on the main queue, as the platform gives them (the test face may pick
+// another queue); video results on the library's queue; the work runs on a queue of the library. A request cancelled before its final
 // delivery is answered once with the cancelled key and no image; nothing comes after.
 //
 // Threading: requests and cancels from any thread.
@@ -27,11 +32,17 @@
 #include "platform/objc/object.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/photos/ph_image_request_options.h"
+#include "platform/photos/ph_video_request_options.h"
 #include "platform/uikit/ui_image.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+namespace avfoundation {
+class AVAsset;
+class AVPlayerItem;
+}
 
 namespace photos {
 
@@ -67,6 +78,13 @@ public:
         Ref<PHImageRequestOptions> options, ImageHandler handler);
     // "requestImageDataForAsset:options:resultHandler:".
     PHImageRequestID requestImageDataForAsset(Ref<PHAsset> asset, Ref<PHImageRequestOptions> options, DataHandler handler);
+    using PlayerItemHandler = std::function<void(Ref<avfoundation::AVPlayerItem>, Ref<foundation::NSDictionary> info)>;
+    // The audio mix is always null: no mix is composed.
+    using AVAssetHandler = std::function<void(Ref<avfoundation::AVAsset>, Ref<NSObject> audioMix, Ref<foundation::NSDictionary> info)>;
+    // "requestPlayerItemForVideo:options:resultHandler:".
+    PHImageRequestID requestPlayerItemForVideo(Ref<PHAsset> asset, Ref<PHVideoRequestOptions> options, PlayerItemHandler handler);
+    // "requestAVAssetForVideo:options:resultHandler:".
+    PHImageRequestID requestAVAssetForVideo(Ref<PHAsset> asset, Ref<PHVideoRequestOptions> options, AVAssetHandler handler);
     // "cancelImageRequest:".
     void cancelImageRequest(PHImageRequestID request);
 

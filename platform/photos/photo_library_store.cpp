@@ -284,6 +284,8 @@ foundation::ErrorOr<Ref<PHAsset>> PhotoLibraryStore::store(NewAsset const& asset
         return Error { kPHPhotosErrorDomain, PHPhotosErrorInvalidResource,
             what + " is not " + (asset.expected == PHAssetMediaTypeVideo ? "a video" : "a picture") + " the library reads" };
     };
+    if (asset.source.empty() && asset.bytes.empty())
+        return refused();
     // A file is read before it is copied, so that nothing is copied in vain.
     if (!asset.source.empty()) {
         auto const facts = readAssetFileFacts(asset.source);
@@ -308,8 +310,8 @@ foundation::ErrorOr<Ref<PHAsset>> PhotoLibraryStore::store(NewAsset const& asset
         return refused();
     }
     auto const filename = asset.source.empty() ? target.filename().string() : asset.source.filename().string();
-    // A new asset is taken now, as far as the library knows.
-    facts->created = foundation::NSDate::date()->timeIntervalSince1970();
+    // A new asset is taken now, as far as the library knows, unless its request dated it.
+    facts->created = asset.created.value_or(foundation::NSDate::date()->timeIntervalSince1970());
     return PHAsset::create({ asset.localIdentifier, filename, target, *facts });
 }
 

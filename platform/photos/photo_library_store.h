@@ -44,6 +44,8 @@ struct NewAsset {
     // Written instead of copying a source when there is none; named by `extension`.
     std::vector<std::uint8_t> bytes;
     std::string extension;
+    // Seconds since 1970; unset: when it is added.
+    std::optional<double> created;
 };
 
 // An image in memory is stored as a JPEG of this quality, as a camera keeps its photos.

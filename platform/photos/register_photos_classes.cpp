@@ -1,5 +1,6 @@
 #include "platform/photos/register_photos_classes.h"
 
+#include "platform/avfoundation/register_avfoundation_classes.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -12,15 +13,20 @@
 #include "platform/photos/ph_image_manager.h"
 #include "platform/photos/ph_image_request_options.h"
 #include "platform/photos/ph_photo_library.h"
+#include "platform/photos/ph_video_request_options.h"
 #include "platform/photos/photo_library_store.h"
 
 namespace photos {
 
 void registerPhotosClasses()
 {
+    // Video requests answer its movies.
+    avfoundation::registerAVFoundationClasses();
     objc::registerClass<PHAsset>();
     objc::registerClass<PHObjectPlaceholder>();
     objc::registerClass<PHAssetChangeRequest>();
+    objc::registerClass<PHAssetResourceCreationOptions>();
+    objc::registerClass<PHAssetCreationRequest>();
     objc::registerClass<PHPhotoLibrary>();
     objc::registerClass<PHChange>();
     objc::registerClass<PHCollection>();
@@ -29,6 +35,7 @@ void registerPhotosClasses()
     objc::registerClass<PHFetchOptions>();
     objc::registerClass<PHFetchResult>();
     objc::registerClass<PHImageRequestOptions>();
+    objc::registerClass<PHVideoRequestOptions>();
     objc::registerClass<PHImageManager>();
     objc::registerClass<PHCachingImageManager>();
     objc::registerClass<ALAssetsLibrary>();

@@ -1,6 +1,7 @@
 #include "runtime/media/qn_video_info_model.h"
 
 #include "platform/dispatch/queue.h"
+#include "platform/ffmpeg/video_transcoder.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
@@ -8,7 +9,6 @@
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/media/media_facts.h"
-#include "runtime/media/video_transcoder.h"
 
 #include <cmath>
 #include <filesystem>
@@ -36,6 +36,15 @@ std::optional<int> evenSide(double length)
     return static_cast<int>(length) & ~1;
 }
 
+// The completion of a block that takes the answer as a dictionary object.
+QNVideoInfoModel::Completion boxed(std::function<void(Ref<foundation::NSDictionary>)> block)
+{
+    return [block = std::move(block)](Value::Dictionary answer) {
+        if (block)
+            block(objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(answer)))));
+    };
+}
+
 Value::Dictionary failure(std::string message)
 {
     return Value::Dictionary { { "error", Value(std::move(message)) } };
@@ -49,11 +58,11 @@ void QNVideoInfoModel::defineMethods(objc::ClassBuilder<QNVideoInfoModel>& b)
     b.classMethod("compressVideoWithVideoUrl:outputPath:withBiteRate:withFrameRate:withVideoWidth:withVideoHeight:compressComplete:",
         +[](std::string videoUrl, std::string outputPath, std::int64_t biteRate, std::int64_t frameRate, double videoWidth,
              double videoHeight, std::function<void(Ref<foundation::NSDictionary>)> compressComplete) {
-            compressVideoWithVideoUrl(videoUrl, outputPath, biteRate, frameRate, videoWidth, videoHeight,
-                [compressComplete = std::move(compressComplete)](Value::Dictionary answer) {
-                    if (compressComplete)
-                        compressComplete(objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(answer)))));
-                });
+            compressVideoWithVideoUrl(videoUrl, outputPath, biteRate, frameRate, videoWidth, videoHeight, boxed(std::move(compressComplete)));
+        });
+    b.classMethod("compressVideoWithVideoUrl:outputPath:compressComplete:",
+        +[](std::string videoUrl, std::string outputPath, std::function<void(Ref<foundation::NSDictionary>)> compressComplete) {
+            compressVideoWithVideoUrl(videoUrl, outputPath, boxed(std::move(compressComplete)));
         });
 }
 
@@ -72,7 +81,7 @@ Ref<NSObject> QNMediaFactsReader::factsOfMediaAtPath(std::string path)
 
 Ref<QNVideoInfoModel> QNVideoInfoModel::getVideoInfoByPath(std::string const& path)
 {
-    auto facts = runtime::media::videoTrackFacts(pathOf(path));
+    auto facts = ffmpeg::videoTrackFacts(pathOf(path));
     if (!facts)
         return nullptr;
     auto model = objc::make<QNVideoInfoModel>();
@@ -86,7 +95,7 @@ Ref<QNVideoInfoModel> QNVideoInfoModel::getVideoInfoByPath(std::string const& pa
 
 std::optional<CGSize> QNVideoInfoModel::naturalSizeOfVideo(std::string const& videoUrl)
 {
-    auto facts = runtime::media::videoTrackFacts(pathOf(videoUrl));
+    auto facts = ffmpeg::videoTrackFacts(pathOf(videoUrl));
     if (!facts)
         return std::nullopt;
     return facts->naturalSize;
@@ -103,8 +112,8 @@ void QNVideoInfoModel::compressVideoWithVideoUrl(std::string const& videoUrl, st
             compressComplete(failure("compression settings out of range"));
             return;
         }
-        runtime::media::VideoTranscodeSettings const settings { biteRate, static_cast<int>(frameRate), *width, *height };
-        if (auto done = runtime::media::transcodeVideo(source, outputPath, settings); !done) {
+        ffmpeg::VideoTranscodeSettings const settings { biteRate, static_cast<int>(frameRate), *width, *height };
+        if (auto done = ffmpeg::transcodeVideo(source, outputPath, settings); !done) {
             compressComplete(failure(done.error().message));
             return;
         }
@@ -121,7 +130,7 @@ void QNVideoInfoModel::compressVideoWithVideoUrl(std::string const& videoUrl, st
     Completion compressComplete)
 {
     dispatch::globalQueue().async([videoUrl, outputPath, compressComplete = std::move(compressComplete)]() mutable {
-        auto facts = runtime::media::videoTrackFacts(pathOf(videoUrl));
+        auto facts = ffmpeg::videoTrackFacts(pathOf(videoUrl));
         if (!facts) {
             compressComplete(failure("no video track"));
             return;

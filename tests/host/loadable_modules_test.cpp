@@ -84,7 +84,7 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
 {
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
-    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavutil", "libswscale", "libcurl", "libarchive",
+    std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavfilter", "libavutil", "libswscale", "libcurl", "libarchive",
         "libzip" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     // The browser engine draws with cairo and pango too.
@@ -115,6 +115,8 @@ TEST_F(HostRun, AMediaCallLoadsTheMediaModuleOnItsFirstLookup)
     EXPECT_EQ(result.out, "_www/tone.mp3 read true true\n_www/missing.mp3 failed number\n");
     EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
     EXPECT_TRUE(LoaderReport::opened(result, "libavformat"));
+    // The filters, and the few dozen libraries they need, wait for a movie's time to be stretched.
+    EXPECT_FALSE(LoaderReport::opened(result, "libavfilter"));
 }
 
 TEST_F(HostRun, AnMp3RecordingLoadsTheMediaModuleButNoFfmpeg)

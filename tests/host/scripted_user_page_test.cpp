@@ -212,13 +212,15 @@ namespace {
 class CaptureExample : public hosttest::HostRun { };
 
 // The example replays alone: its photos compressed, the turned one shown upright, the phone's
-// albums and videos as the picker lists them, its device's user answers the page's question.
+// albums and videos as the picker lists them, the library's clip exported copied and
+// compressed, its device's user answers the page's question.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    // The saved files' URLs name the run's app folder.
-    auto const out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
+    // The saved files' URLs name the run's app folder, the exported ones its documents.
+    auto out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
+    out = std::regex_replace(out, std::regex("(file://)?/[^\n]*/doc/gallery_temp/"), "$1.../doc/gallery_temp/");
     EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
                    "Compressed portrait.jpg to 26870 bytes\n"
                    "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
@@ -229,6 +231,8 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "Album Beach: 3 items\n"
                    "Saved photos/badge.png: file://.../www/photos/badge.png\n"
                    "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
+                   "Exported IMG_0007.MP4 copied: file://.../doc/gallery_temp/IMG_0007_origin.mp4\n"
+                   "Exported IMG_0007.MP4 compressed: .../doc/gallery_temp/IMG_0007_compressMedium.mp4\n"
                    "Asking: Take a photo of the sunset?\n"
                    "The user reads the question.\n"
                    "Answer: Take a photo\n"

@@ -12,6 +12,8 @@ extern "C" {
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace testsupport {
 
@@ -172,6 +174,41 @@ void writeAudioClip(std::filesystem::path const& path, double seconds, std::map<
     avformat_free_context(output);
 }
 
+namespace {
+
+// The order of an MP4's top-level boxes: whether "moov" comes before "mdat".
+bool moovBeforeMdat(std::filesystem::path const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    while (file) {
+        unsigned char header[8];
+        if (!file.read(reinterpret_cast<char*>(header), 8))
+            return false;
+        std::uint64_t size = (std::uint64_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+        std::string const type(reinterpret_cast<char*>(header) + 4, 4);
+        if (type == "moov")
+            return true;
+        if (type == "mdat")
+            return false;
+        std::uint64_t skip = size - 8;
+        if (size == 1) {
+            unsigned char large[8];
+            if (!file.read(reinterpret_cast<char*>(large), 8))
+                return false;
+            size = 0;
+            for (unsigned char byte : large)
+                size = (size << 8) | byte;
+            skip = size - 16;
+        }
+        if (size < 8)
+            return false;
+        file.seekg(static_cast<std::streamoff>(skip), std::ios::cur);
+    }
+    return false;
+}
+
+}
+
 ClipFacts probeClip(std::filesystem::path const& path)
 {
     ClipFacts facts;
@@ -192,8 +229,11 @@ ClipFacts probeClip(std::filesystem::path const& path)
                 av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)))
             facts.rotation = av_display_rotation_get(matrix);
     }
-    if (audio >= 0)
+    if (audio >= 0) {
         facts.audioCodec = avcodec_get_name(input->streams[audio]->codecpar->codec_id);
+        facts.audioSeconds = input->streams[audio]->duration * av_q2d(input->streams[audio]->time_base);
+    }
+    facts.indexFirst = moovBeforeMdat(path);
     AVPacket* packet = av_packet_alloc();
     std::int64_t videoBytes = 0;
     while (av_read_frame(input, packet) >= 0) {

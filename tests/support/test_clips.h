@@ -38,6 +38,10 @@ struct ClipFacts {
     std::string audioCodec;
     // Degrees of the display matrix; 0 without one.
     double rotation { 0 };
+    // The sound stream's length; 0 without one.
+    double audioSeconds { 0 };
+    // An MP4's index (its "moov" box) comes before its media ("mdat"), as for streaming.
+    bool indexFirst { false };
 };
 
 ClipFacts probeClip(std::filesystem::path const& path);

@@ -4,8 +4,9 @@
 // the page's own photos compressed for sending, the size and orientation of one taken with the
 // phone on its side, and a picture and a clip of its own saved into the phone's photo library
 // (the first save asks for access: the device grants limited access). Before the saves the page
-// lists the phone's albums as the picker sees them, and the lengths of its videos; at its end
-// it decodes its own animated GIF as the picker previews one.
+// lists the phone's albums as the picker sees them, and the lengths of its videos; after them it
+// exports the library's clip as a picked video, copied and compressed; at its end it decodes its
+// own animated GIF as the picker previews one.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -108,3 +109,48 @@ function markTheChoice() {
     var frames = call('__exec', [call('__exec', [gif.value, 'images']).value, 'count']).value;
     console.log('orbit.gif: ' + frames + ' frames, ' + call('__exec', [gif.value, 'duration']).value.toFixed(2) + ' s');
 })();
+
+// The library's clip exported as the gallery exports a picked video, into "_doc/gallery_temp/":
+// copied, then compressed, through the picker's image manager, after the saves and before the
+// question; both answers are printed. The clip is found now, while the whole library shows (the saves ask for access,
+// and the device grants limited access).
+var theClip = null;
+(function () {
+    var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+    call('__exec', [manager.value, 'getCameraRollAlbum:allowPickingImage:needFetchAssets:completion:', [{ type: 'boolean', value: true },
+        { type: 'boolean', value: true }, { type: 'boolean', value: true }, { type: '@block(@)', value: vexa.bridge.callbackId(function (roll) {
+            var models = call('__exec', [roll[0].value, 'models']);
+            for (var i = 0; i < call('__exec', [models.value, 'count']).value; ++i) {
+                var asset = call('__exec', [call('__exec', [models.value, 'objectAtIndex:', [{ type: 'number', value: i }]]).value, 'asset']);
+                if (call('__exec', [asset.value, 'valueForKey:', [{ type: 'string', value: 'filename' }]]).value === 'IMG_0007.MP4')
+                    theClip = asset;
+            }
+        }, function () {}) }]]);
+})();
+
+function exportTheClip(then) {
+    var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+    var option = call('__newObject', ['TGGalleryOption']);
+    call('__exec', [option.value, 'setSavePath:', [{ type: 'string', value: '_doc/gallery_temp/' }]]);
+    function text(record) { return call('__exec', [record.value, 'UTF8String']).value; }
+    function exportAs(compress, how, next) {
+        call('__exec', [option.value, 'setVideoCompress:', [{ type: 'boolean', value: compress }]]);
+        call('__exec', [manager.value, 'setOption:', [{ type: 'object', value: option.value }]]);
+        var exported = vexa.bridge.callbackId(function (path) {
+            console.log('Exported IMG_0007.MP4 ' + how + ': ' + text(path[0]));
+            next();
+        }, function () {});
+        var failed = vexa.bridge.callbackId(function (why) {
+            console.log('Not exported IMG_0007.MP4 ' + how + ': ' + text(why[0]));
+            next();
+        }, function () {});
+        call('__exec', [manager.value, 'getVideoOutputPathWithAsset:success:failure:', [{ type: 'object', value: theClip.value },
+            { type: '@block(@)', value: exported }, { type: '@block(@@)', value: failed }]]);
+    }
+    // A folder left by an earlier run goes first: a copy never replaces a file.
+    var exportBoth = function () { exportAs(false, 'copied', function () { exportAs(true, 'compressed', then); }); };
+    var folder = vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_doc/gallery_temp']);
+    vexa.bridge.exec('file', 'removeRecursively', [vexa.bridge.callbackId(exportBoth, exportBoth), [folder]]);
+}
+var askAfterTheExports = ask;
+ask = function () { exportTheClip(askAfterTheExports); };

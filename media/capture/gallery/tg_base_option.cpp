@@ -7,6 +7,13 @@
 
 OBJC_DEFINE_CLASS(TGBaseOption)
 
+void TGBaseOption::defineMethods(objc::ClassBuilder<TGBaseOption>& b)
+{
+    b.property("savePath", +[](TGBaseOption const& self) { return self.savePath().value_or(std::string()); },
+        +[](TGBaseOption& self, std::string path) { self.setSavePath(path.empty() ? std::nullopt : std::optional(std::move(path))); });
+    b.property("videoCompress", &TGBaseOption::videoCompress, &TGBaseOption::setVideoCompress);
+}
+
 using foundation::Value;
 
 namespace {

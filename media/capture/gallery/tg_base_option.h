@@ -27,6 +27,10 @@ enum class TGCompressMode : std::int64_t {
 class TGBaseOption : public NSObject {
     OBJC_CLASS(TGBaseOption, NSObject)
 public:
+    // By name: "savePath" and "setSavePath:" (an empty text for none), "videoCompress" and
+    // "setVideoCompress:".
+    static void defineMethods(objc::ClassBuilder<TGBaseOption>&);
+
     static constexpr char kDefaultSavePath[] = "_doc/gallery_temp/";
 
     // Crop mode: a crop dictionary and a crop of at least 1 x 1.

@@ -7,7 +7,11 @@
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photos/ph_photo_library.h"
+#include "platform/dispatch/main_loop.h"
 #include "platform/uikit/ui_screen.h"
+#include "runtime/app/tmb_app_manager.h"
+#include "runtime/app/tmb_core_app.h"
+#include "runtime/engine/tmb_core.h"
 
 #include <cstdio>
 
@@ -83,6 +87,15 @@ void QNPKImageManager::defineMethods(objc::ClassBuilder<QNPKImageManager>& b)
     b.property("isSelectOriginalPhoto", &QNPKImageManager::isSelectOriginalPhoto, &QNPKImageManager::setIsSelectOriginalPhoto);
     b.property("originImageOnly", &QNPKImageManager::originImageOnly, &QNPKImageManager::setOriginImageOnly);
     b.property("option", &QNPKImageManager::option, &QNPKImageManager::setOption);
+    b.property("filename", &QNPKImageManager::filename, &QNPKImageManager::setFilename);
+    b.method("getVideoWithAsset:completion:", &QNPKImageManager::getVideoWithAssetCompletion);
+    b.method("getVideoWithAsset:progressHandler:completion:", &QNPKImageManager::getVideoWithAssetProgressHandlerCompletion);
+    b.method("getVideoOutputPathWithAsset:presetName:success:failure:", &QNPKImageManager::getVideoOutputPathWithAssetPresetNameSuccessFailure);
+    b.method("getVideoOutputPathWithAsset:success:failure:", &QNPKImageManager::getVideoOutputPathWithAssetSuccessFailure);
+    b.method("convertAVCompositionToAvasset:completion:", &QNPKImageManager::convertAVCompositionToAvasset);
+    b.method("qnExportAssetVideo:success:failure:", &QNPKImageManager::qnExportAssetVideoSuccessFailure);
+    b.method("savePhotoWithImage:completion:", &QNPKImageManager::savePhotoWithImageCompletion);
+    b.method("savePhotoWithImage:assetCompletion:", &QNPKImageManager::savePhotoWithImageAssetCompletion);
     b.property("originalEditImage", &QNPKImageManager::originalEditImage, &QNPKImageManager::setOriginalEditImage);
     b.property("cropSuccessCallback", &QNPKImageManager::cropSuccessCallback, &QNPKImageManager::setCropSuccessCallback);
     b.property("cropFailCallback", &QNPKImageManager::cropFailCallback, &QNPKImageManager::setCropFailCallback);
@@ -107,6 +120,27 @@ void QNPKImageManager::reset()
         sharedManager() = nullptr;
     }
     PickerScreenMetrics::reset();
+}
+
+Ref<TGGalleryOption> QNPKImageManager::option() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_option;
+}
+
+void QNPKImageManager::setOption(Ref<TGGalleryOption> option)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_option = std::move(option);
+    }
+    // The option belongs to a call of the app in front; its save path is read in that app.
+    if (!dispatch::MainLoop::main().isMainThread())
+        return;
+    auto core = TMBCore::Instance();
+    auto apps = core ? core->appManager() : nullptr;
+    if (auto app = apps ? apps->activeApp() : nullptr)
+        setPathContext(app->pathContext());
 }
 
 void QNPKImageManager::configPKScreenWidth() { PickerScreenMetrics::shared().configure(uikit::UIScreen::mainScreen()->bounds().size.width); }

@@ -3,20 +3,34 @@
 // The picker's one way to the photo library, shared by the gallery plugin, the camera, the crop
 // step and the picker screens: authorization, albums and their items as the picker's models,
 // images of a width (from the cloud library when needed), full images and data, the upright
-// redraw, the text tables of durations and sizes, and the state of one pick (the gallery
-// option and the crop handlers).
+// redraw, the text tables of durations and sizes, videos (player items, and the export of a
+// picked video into the option's folder, copied or compressed, a slow-motion one rendered
+// first), saving photos into the library, and the state of one pick (the gallery option and
+// the crop handlers).
+//
+// An export answers exactly one of its blocks, on the queue where its last step finished (the
+// library's, the main queue after a slow-motion rendering, the compression's, the copying
+// caller's). It names its output from the library file name it was started for
+// (picked_video_names.h), carried along its own chain; `filename` is still set, and
+// qnExportAssetVideo:success:failure: alone reads it. A slow-motion rendering's temporary
+// file is removed once its export has answered. Saving always answers its completion, on the
+// main queue.
 //
 // Threading: the screens call it on the main thread, the gallery's background work calls the
 // image requests from its queues. Album and item queries answer on the caller's thread before
 // they return; image results come on the library's result queue and are passed on as they
 // come; progress goes to the main queue. The metrics are PickerScreenMetrics' (atomic); the
-// crop handlers are CropHandler's (taken once under a lock). The other fields are written by
-// the screens and the gallery on the main thread.
+// crop handlers are CropHandler's (taken once under a lock); the option, the file name and the
+// path context, which exports read on the library's queues, are kept under a lock. The other
+// fields are written by the screens and the gallery on the main thread.
 
 #include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/crop_handler.h"
 #include "media/capture/picker/qnpk_album_model.h"
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "platform/avfoundation/av_composition.h"
+#include "platform/avfoundation/av_player_item.h"
+#include "platform/avfoundation/av_url_asset.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
@@ -27,9 +41,11 @@
 #include "platform/photos/ph_collection.h"
 #include "platform/photos/ph_fetch_result.h"
 #include "platform/uikit/ui_image.h"
+#include "runtime/paths/jt_path_context.h"
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace media {
@@ -103,7 +119,40 @@ public:
     Ref<uikit::UIImage> fixOrientation(Ref<uikit::UIImage> image) const;
     static Ref<uikit::UIImage> scaleImageToSize(Ref<uikit::UIImage> image, CGSize size);
 
+    // Videos.
+    using PlayerItemCompletion = std::function<void(Ref<avfoundation::AVPlayerItem>, Ref<foundation::NSDictionary> info)>;
+    using ExportSuccess = std::function<void(std::string const& outputPath)>;
+    using ExportFailure = std::function<void(std::string const& message, Ref<foundation::NSError> error)>;
+    // A player item of the video, the cloud library allowed; progress on the main queue, the
+    // item on the library's queue.
+    void getVideoWithAssetCompletion(Ref<photos::PHAsset> asset, PlayerItemCompletion completion);
+    void getVideoWithAssetProgressHandlerCompletion(Ref<photos::PHAsset> asset, ProgressHandler progressHandler,
+        PlayerItemCompletion completion);
+    // The preset is not used: the option's videoCompress chooses.
+    void getVideoOutputPathWithAssetPresetNameSuccessFailure(Ref<photos::PHAsset> asset, std::string const& presetName,
+        ExportSuccess success, ExportFailure failure);
+    void getVideoOutputPathWithAssetSuccessFailure(Ref<photos::PHAsset> asset, ExportSuccess success, ExportFailure failure);
+    // Renders the composition at the highest quality into a temporary MPEG-4 file; its URL asset
+    // (or null) on the main queue.
+    void convertAVCompositionToAvasset(Ref<avfoundation::AVComposition> composition,
+        std::function<void(Ref<avfoundation::AVURLAsset>)> completion);
+    void qnExportAssetVideoSuccessFailure(Ref<avfoundation::AVURLAsset> asset, ExportSuccess success, ExportFailure failure);
+    // The error of a library video that is no movie: domain "gallery", -100, "unknown format".
+    static Ref<foundation::NSError> unusableVideoError();
+
+    // Saving: the image as a JPEG at 0.9, dated now. The completion gets null or the error; the
+    // second form also the asset made.
+    void savePhotoWithImageCompletion(Ref<uikit::UIImage> image, std::function<void(Ref<foundation::NSError>)> completion);
+    void savePhotoWithImageAssetCompletion(Ref<uikit::UIImage> image,
+        std::function<void(Ref<photos::PHAsset>, Ref<foundation::NSError>)> completion);
+
     // Fields.
+    std::string filename() const;
+    void setFilename(std::string filename);
+    // The app whose folders the option's save path is read in: the active app's when the
+    // option is set on the main thread.
+    JTPathContext pathContext() const;
+    void setPathContext(JTPathContext context);
     Ref<NSObject> pickerDelegate() const { return m_pickerDelegate.lock(); }
     void setPickerDelegate(Ref<NSObject> delegate) { m_pickerDelegate = delegate; }
     bool shouldFixOrientation() const { return m_shouldFixOrientation; }
@@ -122,8 +171,9 @@ public:
     void setIsSelectOriginalPhoto(bool original) { m_isSelectOriginalPhoto = original; }
     bool originImageOnly() const { return m_originImageOnly; }
     void setOriginImageOnly(bool only) { m_originImageOnly = only; }
-    Ref<TGGalleryOption> option() const { return m_option; }
-    void setOption(Ref<TGGalleryOption> option) { m_option = std::move(option); }
+    // Read by exports on the library's queues too, so kept under the lock.
+    Ref<TGGalleryOption> option() const;
+    void setOption(Ref<TGGalleryOption> option);
     Ref<uikit::UIImage> originalEditImage() const { return m_originalEditImage; }
     void setOriginalEditImage(Ref<uikit::UIImage> image) { m_originalEditImage = std::move(image); }
 
@@ -146,6 +196,13 @@ public:
     static void reset();
 
 private:
+    // The export of a movie file under the name made from the library file name.
+    void exportVideoNamed(Ref<avfoundation::AVURLAsset> asset, std::string const& libraryFilename, ExportSuccess success,
+        ExportFailure failure);
+
+    mutable std::mutex m_mutex;
+    std::string m_filename;
+    JTPathContext m_pathContext;
     Weak<NSObject> m_pickerDelegate;
     bool m_shouldFixOrientation { false };
     double m_photoPreviewMaxWidth { 0 };

@@ -1,4 +1,4 @@
-#include "runtime/media/encoding_thread.h"
+#include "platform/ffmpeg/encoding_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 namespace {
 
-using runtime::media::EncodingThread;
+using ffmpeg::EncodingThread;
 
 struct Picture {
-    runtime::media::Frame frame { av_frame_alloc() };
+    ffmpeg::Frame frame { av_frame_alloc() };
     explicit Picture(std::int64_t pts)
     {
         frame->format = AV_PIX_FMT_YUV420P;

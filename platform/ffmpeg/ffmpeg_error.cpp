@@ -1,8 +1,8 @@
-#include "runtime/media/ffmpeg_handles.h"
+#include "platform/ffmpeg/ffmpeg_error.h"
 
-#include "runtime/media/video_transcoder.h"
+#include "platform/ffmpeg/video_transcoder.h"
 
-namespace runtime::media {
+namespace ffmpeg {
 
 foundation::Error ffmpegError(std::string const& what, int code)
 {

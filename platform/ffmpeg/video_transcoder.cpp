@@ -1,7 +1,8 @@
-#include "runtime/media/video_transcoder.h"
+#include "platform/ffmpeg/video_transcoder.h"
 
-#include "runtime/media/encoding_thread.h"
-#include "runtime/media/ffmpeg_handles.h"
+#include "platform/ffmpeg/encoding_thread.h"
+#include "platform/ffmpeg/ffmpeg_error.h"
+#include "platform/ffmpeg/frame_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-namespace runtime::media {
+namespace ffmpeg {
 
 namespace {
 
@@ -57,6 +58,8 @@ private:
         AVStream* output { nullptr };
         Codec decoder;
         Codec encoder;
+        // Between the decoder and what takes its frames, when time is stretched.
+        std::unique_ptr<FrameFilter> filter;
     };
 
     ErrorOr<void> openDecoder(Track& track, AVMediaType type)
@@ -87,6 +90,19 @@ private:
         // A video without sound is fine; one whose sound cannot be decoded loses it.
         if (!openDecoder(m_audio, AVMEDIA_TYPE_AUDIO))
             m_audio = Track {};
+        if (m_settings.stretch == 1)
+            return {};
+        auto pictures = FrameFilter::create(*m_video.decoder, m_input->streams[m_video.inputIndex]->time_base,
+            stretchedPictures(m_settings.stretch));
+        if (!pictures)
+            return std::move(pictures).error();
+        m_video.filter = std::move(pictures).value();
+        if (m_audio.decoder) {
+            auto sound = FrameFilter::create(*m_audio.decoder, { 1, m_audio.decoder->sample_rate }, stretchedSound(m_settings.stretch));
+            if (!sound)
+                return std::move(sound).error();
+            m_audio.filter = std::move(sound).value();
+        }
         return {};
     }
 
@@ -179,7 +195,8 @@ private:
         if (int const result = ffmpeg::avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE); result < 0)
             return ffmpegError("cannot write " + path, result);
         AVDictionary* options = nullptr;
-        ffmpeg::av_dict_set(&options, "movflags", "+faststart", 0);
+        if (m_settings.indexFirst)
+            ffmpeg::av_dict_set(&options, "movflags", "+faststart", 0);
         int const result = ffmpeg::avformat_write_header(context, &options);
         ffmpeg::av_dict_free(&options);
         if (result < 0)
@@ -204,6 +221,8 @@ private:
         if (!packet || !frame)
             return ffmpegError("no memory");
         while (true) {
+            if (m_settings.cancelled && m_settings.cancelled->load())
+                return foundation::Error { kVideoTranscodeErrorDomain, kVideoTranscodeCancelled, "cancelled" };
             int const read = ffmpeg::av_read_frame(m_input.get(), packet.get());
             if (read == AVERROR_EOF)
                 break;
@@ -239,17 +258,34 @@ private:
             return ffmpegError("decoding", sent);
         while (true) {
             int const received = ffmpeg::avcodec_receive_frame(track.decoder.get(), frame);
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            if (received == AVERROR(EAGAIN))
                 return {};
+            if (received == AVERROR_EOF)
+                return track.filter && !packet ? take(track, nullptr) : ErrorOr<void> {};
             if (received == AVERROR_INVALIDDATA)
                 continue;
             if (received < 0)
                 return ffmpegError("decoding", received);
-            auto used = &track == &m_video ? takeVideoFrame(frame) : takeAudioFrame(frame);
+            auto used = take(track, frame);
             ffmpeg::av_frame_unref(frame);
             if (!used)
                 return used;
         }
+    }
+
+    // A decoded frame, through the track's filter when it has one (a null frame ends the filter).
+    ErrorOr<void> take(Track& track, AVFrame* frame)
+    {
+        bool const video = &track == &m_video;
+        if (!track.filter)
+            return video ? takeVideoFrame(frame) : takeAudioFrame(frame);
+        return track.filter->filter(frame, [&](AVFrame* filtered) {
+            if (!video)
+                return takeAudioFrame(filtered);
+            // The filter moved the picture's time.
+            filtered->best_effort_timestamp = filtered->pts;
+            return takeVideoFrame(filtered);
+        });
     }
 
     // The output frame nearest to a time of the source stream (from its first frame).
@@ -265,8 +301,8 @@ private:
     {
         AVStream* stream = m_input->streams[m_video.inputIndex];
         AVRational const sourceRate = ffmpeg::av_guess_frame_rate(m_input.get(), stream, nullptr);
-        std::int64_t const step = ffmpeg::av_rescale_q(1, sourceRate.num > 0 ? av_inv_q(sourceRate) : AVRational { 1, m_settings.frameRate },
-            stream->time_base);
+        std::int64_t const step = std::llround(m_settings.stretch
+            * double(ffmpeg::av_rescale_q(1, sourceRate.num > 0 ? av_inv_q(sourceRate) : AVRational { 1, m_settings.frameRate }, stream->time_base)));
         std::int64_t time = 0;
         if (frame->best_effort_timestamp == AV_NOPTS_VALUE) {
             time = m_started ? m_lastTime + step : 0;
@@ -287,7 +323,7 @@ private:
             return ffmpegError("keeping a frame", result);
         m_lastScaled = false;
         m_lastTime = time;
-        m_lastDuration = frame->pkt_duration > 0 ? frame->pkt_duration : step;
+        m_lastDuration = frame->pkt_duration > 0 ? std::llround(m_settings.stretch * double(frame->pkt_duration)) : step;
         return {};
     }
 

@@ -9,7 +9,7 @@
 // Threading: push and finish from one thread, the owner's; `encode` runs on the worker.
 // Lifetime: the destructor finishes (and drops the failure) if finish was not called.
 
-#include "runtime/media/ffmpeg_handles.h"
+#include "platform/ffmpeg/ffmpeg_error.h"
 
 #include <condition_variable>
 #include <deque>
@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-namespace runtime::media {
+namespace ffmpeg {
 
 class EncodingThread {
 public:

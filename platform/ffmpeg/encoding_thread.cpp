@@ -1,8 +1,8 @@
-#include "runtime/media/encoding_thread.h"
+#include "platform/ffmpeg/encoding_thread.h"
 
 #include <algorithm>
 
-namespace runtime::media {
+namespace ffmpeg {
 
 EncodingThread::EncodingThread(Encode encode, std::size_t depth)
     : m_encode(std::move(encode))
