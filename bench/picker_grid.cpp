@@ -5,6 +5,8 @@
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_screen.h"
 
+#include <memory>
+
 namespace {
 
 constexpr double kScreenWidth = 375;
@@ -34,22 +36,27 @@ void setUpPickerGrid()
 
 GridThumbnails requestGridThumbnails(std::vector<Ref<photos::PHAsset>> const& assets, dispatch::MainLoop& loop)
 {
-    GridThumbnails result;
     if (assets.empty())
-        return result;
+        return {};
+    // Shared with the completions, which may still come after a give-up.
+    struct Progress {
+        GridThumbnails thumbnails;
+        std::size_t finals { 0 };
+    };
+    auto const progress = std::make_shared<Progress>();
     auto const manager = media::QNPKImageManager::manager();
-    std::size_t finals = 0;
     for (auto const& asset : assets) {
         manager->getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset, kCellWidth,
-            [&](Ref<uikit::UIImage> image, Ref<foundation::NSDictionary>, bool degraded) {
+            [progress, &loop, count = assets.size()](Ref<uikit::UIImage> image, Ref<foundation::NSDictionary>, bool degraded) {
                 if (degraded)
                     return;
+                auto& thumbnails = progress->thumbnails;
                 if (image) {
-                    ++result.delivered;
-                    result.width = image->pixelWidth();
-                    result.height = image->pixelHeight();
+                    ++thumbnails.delivered;
+                    thumbnails.width = image->pixelWidth();
+                    thumbnails.height = image->pixelHeight();
                 }
-                if (++finals == assets.size())
+                if (++progress->finals == count)
                     loop.quit(0);
             },
             nullptr, false);
@@ -57,5 +64,5 @@ GridThumbnails requestGridThumbnails(std::vector<Ref<photos::PHAsset>> const& as
     auto deadline = loop.postDelayed(kGiveUpSeconds, [&loop] { loop.quit(1); });
     loop.run();
     deadline.cancel();
-    return result;
+    return progress->thumbnails;
 }
