@@ -174,8 +174,17 @@ void limitScans(j_common_ptr info)
         std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
 }
 
-// As compressRows, plain C values only in these frames. The header with the EXIF segment kept.
-bool readHeader(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_mgr& progress, std::FILE* file)
+// Where a decompressor reads: a file open at its start, or bytes in memory.
+struct JpegSource {
+    std::FILE* file;
+    std::uint8_t const* bytes;
+    std::size_t size;
+};
+
+// As compressRows, plain C values only in these frames. The header, with a file's EXIF segment
+// kept. libjpeg turns YCCK into CMYK but neither into RGB: such pictures are read as CMYK, and
+// their rows converted here.
+bool readHeader(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_mgr& progress, JpegSource source, int channels)
 {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = leaveJpeg;
@@ -185,22 +194,52 @@ bool readHeader(jpeg_decompress_struct& info, JpegErrors& errors, jpeg_progress_
     jpeg_create_decompress(&info);
     progress.progress_monitor = limitScans;
     info.progress = &progress;
-    jpeg_stdio_src(&info, file);
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    if (source.file) {
+        jpeg_stdio_src(&info, source.file);
+        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    } else {
+        jpeg_mem_src(&info, source.bytes, static_cast<unsigned long>(source.size));
+    }
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;
+    bool const inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : channels == 4 ? JCS_EXT_RGBA : JCS_RGB;
     return true;
 }
 
-// A damaged tail only warns, as it does from the bytes.
-bool readRows(jpeg_decompress_struct& info, JpegErrors& errors, std::uint8_t* pixels, std::size_t stride)
+// Photo editors write CMYK inverted (255 is no ink) and mark such files with an Adobe segment;
+// without one the values are taken as plain ink.
+void rowFromInks(std::uint8_t const* inks, std::uint8_t* out, JDIMENSION width, int channels, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, inks += 4, out += channels) {
+        unsigned const black = inverted ? inks[3] : 255u - inks[3];
+        for (int c = 0; c < 3; ++c) {
+            unsigned const ink = inverted ? inks[c] : 255u - inks[c];
+            out[c] = static_cast<std::uint8_t>((ink * black + 127) / 255);
+        }
+        if (channels == 4)
+            out[3] = 255;
+    }
+}
+
+// A damaged tail only warns, as it does from the bytes. CMYK rows pass through `inkRow`, which
+// holds one row of four bytes a pixel; it is unused otherwise.
+bool readRows(jpeg_decompress_struct& info, JpegErrors& errors, TGZBitmap& bitmap, std::uint8_t* inkRow)
 {
     if (setjmp(errors.escape))
         return false;
     jpeg_start_decompress(&info);
+    // The bitmap was sized from the header before the decoder chose its own output size.
+    if (info.output_width != static_cast<JDIMENSION>(bitmap.width) || info.output_height != static_cast<JDIMENSION>(bitmap.height))
+        return false;
+    std::uint8_t* const pixels = bitmap.pixels.data();
+    std::size_t const stride = bitmap.stride();
+    bool const inks = info.out_color_space == JCS_CMYK;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + info.output_scanline * stride;
+        std::uint8_t* const out = pixels + info.output_scanline * stride;
+        JSAMPROW row = inks ? inkRow : out;
         jpeg_read_scanlines(&info, &row, 1);
+        if (inks)
+            rowFromInks(inkRow, out, info.output_width, bitmap.channels, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -223,6 +262,39 @@ struct Decompressor {
     jpeg_progress_mgr progress {};
     ~Decompressor() { jpeg_destroy_decompress(&info); }
 };
+
+foundation::Error tooManyPixels(std::uint64_t maxPixels)
+{
+    return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
+}
+
+// The rows of a decompressor whose header is read, at the size the bitmap was given.
+foundation::ErrorOr<TGZBitmap> decompressRows(Decompressor& decompressor, TGZBitmap bitmap)
+{
+    auto& info = decompressor.info;
+    TGZAllocatePixels(bitmap);
+    std::vector<std::uint8_t> inkRow(info.out_color_space == JCS_CMYK ? static_cast<std::size_t>(bitmap.width) * 4 : 0);
+    if (!readRows(info, decompressor.errors, bitmap, inkRow.data())) {
+        if (info.input_scan_number > kMaxScans)
+            return jpegDecodeError("more than " + std::to_string(kMaxScans) + " scans");
+        char message[JMSG_LENGTH_MAX] {};
+        decompressor.errors.base.format_message(reinterpret_cast<j_common_ptr>(&info), message);
+        return jpegDecodeError(message);
+    }
+    return bitmap;
+}
+
+// CMYK and YCCK, which TurboJPEG cannot give as RGB, through libjpeg at the chosen scale.
+foundation::ErrorOr<TGZBitmap> decodeInks(std::span<std::uint8_t const> bytes, TGZBitmap bitmap, tjscalingfactor scale)
+{
+    Decompressor decompressor;
+    auto& info = decompressor.info;
+    if (!readHeader(info, decompressor.errors, decompressor.progress, { nullptr, bytes.data(), bytes.size() }, bitmap.channels))
+        return jpegDecodeError("not a JPEG");
+    info.scale_num = static_cast<unsigned>(scale.num);
+    info.scale_denom = static_cast<unsigned>(scale.denom);
+    return decompressRows(decompressor, std::move(bitmap));
+}
 
 }
 
@@ -258,7 +330,9 @@ foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes
     bitmap.height = TJSCALED(height, chosen);
     bitmap.channels = channels == 4 ? 4 : 3;
     if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
-        return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
+        return tooManyPixels(maxPixels);
+    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK)
+        return decodeInks(bytes, std::move(bitmap), chosen);
     TGZAllocatePixels(bitmap);
     // A damaged tail only warns: what was decoded is kept, as image viewers do.
     if (tjDecompress2(turbo.get(), bytes.data(), bytes.size(), bitmap.pixels.data(), bitmap.width,
@@ -272,25 +346,20 @@ foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uin
 {
     Decompressor decompressor;
     auto& info = decompressor.info;
-    if (!readHeader(info, decompressor.errors, decompressor.progress, file))
+    if (!readHeader(info, decompressor.errors, decompressor.progress, { file, nullptr, 0 }, 4))
         return jpegDecodeError("not a JPEG");
-    TGZJPEGFromFile decoded;
-    auto& bitmap = decoded.bitmap;
+    TGZBitmap bitmap;
     bitmap.width = static_cast<int>(info.image_width);
     bitmap.height = static_cast<int>(info.image_height);
     bitmap.channels = 4;
     if (static_cast<std::uint64_t>(bitmap.width) * static_cast<std::uint64_t>(bitmap.height) > maxPixels)
-        return jpegDecodeError("more than " + std::to_string(maxPixels) + " pixels");
-    decoded.orientation = orientationOf(info);
-    TGZAllocatePixels(bitmap);
-    if (!readRows(info, decompressor.errors, bitmap.pixels.data(), bitmap.stride())) {
-        if (info.input_scan_number > kMaxScans)
-            return jpegDecodeError("more than " + std::to_string(kMaxScans) + " scans");
-        char message[JMSG_LENGTH_MAX] {};
-        decompressor.errors.base.format_message(reinterpret_cast<j_common_ptr>(&info), message);
-        return jpegDecodeError(message);
-    }
-    return decoded;
+        return tooManyPixels(maxPixels);
+    // Before the rows: finishing frees the saved segments.
+    TGZTransform const orientation = orientationOf(info);
+    auto decoded = decompressRows(decompressor, std::move(bitmap));
+    if (!decoded)
+        return decoded.error();
+    return TGZJPEGFromFile { std::move(*decoded), orientation };
 }
 
 bool TGZWriteJPEG(TGZBitmap const& bitmap, int quality, TGZByteSink const& sink)

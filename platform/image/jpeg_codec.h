@@ -25,7 +25,9 @@ std::optional<TGZJPEGHeader> TGZReadJPEGHeader(std::span<std::uint8_t const> byt
 
 // Decodes to RGB, or with channels 4 straight to opaque RGBA, at the smallest of the decoder's
 // own scales (1/8 to 1) that still covers minWidth x minHeight of the stored picture. Fails,
-// before allocating, when that scale gives more than maxPixels pixels.
+// before allocating, when that scale gives more than maxPixels pixels. A picture stored as
+// CMYK or YCCK gives RGB too: its inks are taken as inverted under an Adobe segment, as photo
+// editors write them, and as plain ink without one.
 foundation::ErrorOr<TGZBitmap> TGZDecodeJPEG(std::span<std::uint8_t const> bytes, int minWidth, int minHeight,
     std::uint64_t maxPixels, int channels = 3);
 
@@ -34,8 +36,8 @@ struct TGZJPEGFromFile {
     TGZTransform orientation { TGZTransform::identity };
 };
 
-// The whole picture of a file open at its start, straight to opaque RGBA, as TGZDecodeJPEG
-// gives it from the file's bytes. The file is decoded as it is read, through a small buffer,
+// The whole picture of a file open at its start, straight to opaque RGBA (CMYK converted), as
+// TGZDecodeJPEG gives it from the file's bytes. The file is decoded as it is read, through a small buffer,
 // and never held whole; the EXIF orientation is read from its segment on the way. A failed
 // read ends the file there, as a damaged tail does: the caller asks the file for its error.
 foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE*, std::uint64_t maxPixels);

@@ -20,8 +20,12 @@ struct ImageReader {
 
     bool begin(std::span<std::uint8_t const> bytes)
     {
-        return !bytes.empty() && png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0
-            && image.width > 0 && image.height > 0 && image.width <= INT_MAX && image.height <= INT_MAX;
+        if (bytes.empty() || png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+            return false;
+        // Beginning clears the flags. Deep samples without a gamma or sRGB chunk are sRGB, as
+        // the tools that write them mean; libpng would take them as linear and lighten them.
+        image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+        return image.width > 0 && image.height > 0 && image.width <= INT_MAX && image.height <= INT_MAX;
     }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // PNG through libpng's simplified interface: any PNG becomes 8-bit sRGB, RGBA when it has
-// transparency (an alpha channel or a transparent palette entry), RGB otherwise. Pure
-// functions, safe from any thread.
+// transparency (an alpha channel or a transparent palette entry), RGB otherwise; 16-bit samples
+// are sRGB unless a gamma chunk says otherwise. Pure functions, safe from any thread.
 
 #include "platform/image/tgz_bitmap.h"
 #include "platform/foundation/error.h"

@@ -5,22 +5,30 @@
 // needed again), resizing also by reference, and change neither the channel count nor the colours beyond what sampling
 // needs. Plain values and pure functions, safe from any thread.
 
+#include "platform/foundation/uninitialised_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// Left unwritten when sized: every maker of a bitmap writes each byte it sizes, and zeroing a
+// large picture first would be a whole extra pass over it. Where zeros are meant, they are asked
+// for (resize(n, 0), assign(n, 0)).
+using TGZPixels = std::vector<std::uint8_t, foundation::UninitialisedAllocator<std::uint8_t>>;
 
 struct TGZBitmap {
     int width { 0 };
     int height { 0 };
     int channels { 3 };
-    std::vector<std::uint8_t> pixels;
+    TGZPixels pixels;
 
     std::size_t stride() const { return static_cast<std::size_t>(width) * channels; }
     bool hasAlpha() const { return channels == 4; }
 };
 
-// Sizes the pixels for width x height x channels, all zero. A large picture asks for the
-// system's huge pages: fresh memory costs most at its first touch, a fault for each page.
+// Sizes the pixels for width x height x channels, unwritten: the caller writes every byte. A
+// large picture asks for the system's huge pages: fresh memory costs most at its first touch, a
+// fault for each page, and that touch is the caller's writing.
 void TGZAllocatePixels(TGZBitmap&);
 
 // The eight ways a stored picture can lie, numbered as EXIF orientations: the value is the

@@ -184,7 +184,8 @@ void MovieLoader::run()
             else
                 ffmpeg::av_opt_set_int(r.scaler.get(), key.c_str(), std::get<std::int64_t>(value), 0);
         }
-        MovieFrame made { time, r.frameDuration, outWidth, outHeight, std::vector<std::uint8_t>(std::size_t(outWidth) * outHeight * 4) };
+        // Zeroed: rows the scaler leaves show as transparent.
+        MovieFrame made { time, r.frameDuration, outWidth, outHeight, TGZPixels(std::size_t(outWidth) * outHeight * 4, 0) };
         std::uint8_t* planes[] = { made.rgba.data() };
         int const strides[] = { outWidth * 4 };
         ffmpeg::sws_scale(r.scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides);

@@ -17,6 +17,7 @@
 // while it sleeps on a full queue or after the end.
 
 #include "platform/foundation/error.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/objc/geometry.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ struct MovieFrame {
     double duration { 0 };
     int width { 0 };
     int height { 0 };
-    std::vector<std::uint8_t> rgba;
+    TGZPixels rgba;
 };
 
 struct MovieFacts {

@@ -2,6 +2,7 @@
 
 #include "platform/objc/class_builder.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace uikit {
@@ -66,8 +67,10 @@ void CGImage::decodeInto(TGZBitmap& bitmap, int minWidth, int minHeight) const
         bitmap = std::move(*decoded);
         return;
     }
+    // One that cannot be decoded shows as transparent.
     bitmap = TGZBitmap { m_width, m_height, 4, {} };
     TGZAllocatePixels(bitmap);
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), std::uint8_t(0));
 }
 
 std::uint64_t CGImage::decodesSoFar() { return decodes; }

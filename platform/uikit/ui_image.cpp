@@ -146,7 +146,12 @@ Ref<UIImage> UIImage::imageWithCGImage(Ref<uikit::CGImage> picture, CGFloat scal
     return image;
 }
 
-Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale)
+Ref<UIImage> UIImage::imageWithRGBA(int width, int height, std::span<std::uint8_t const> pixels, CGFloat scale)
+{
+    return imageWithRGBA(width, height, TGZPixels(pixels.begin(), pixels.end()), scale);
+}
+
+Ref<UIImage> UIImage::imageWithRGBA(int width, int height, TGZPixels pixels, CGFloat scale)
 {
     if (width < 0 || height < 0 || !(scale > 0) || pixels.size() != static_cast<std::size_t>(width) * height * 4)
         return nullptr;

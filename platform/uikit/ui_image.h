@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,9 @@ public:
     // positive or an orientation outside 0 to 7.
     static Ref<UIImage> imageWithCGImage(Ref<uikit::CGImage> picture, CGFloat scale, NSInteger orientation);
     // Null unless pixels holds width * height * 4 bytes and scale is positive.
-    static Ref<UIImage> imageWithRGBA(int width, int height, std::vector<std::uint8_t> pixels, CGFloat scale = 1);
+    static Ref<UIImage> imageWithRGBA(int width, int height, TGZPixels pixels, CGFloat scale = 1);
+    // The same from pixels held elsewhere, copied.
+    static Ref<UIImage> imageWithRGBA(int width, int height, std::span<std::uint8_t const> pixels, CGFloat scale = 1);
     // Null for an empty bitmap or a scale that is not positive.
     static Ref<UIImage> imageWithBitmap(TGZBitmap bitmap, CGFloat scale = 1);
     // "animatedImageWithImages:duration:": null without images or when one is no still image.
@@ -87,7 +90,7 @@ public:
     // The upright picture's.
     int pixelWidth() const;
     int pixelHeight() const;
-    std::vector<std::uint8_t> const& pixels() const { return bitmap().pixels; }
+    TGZPixels const& pixels() const { return bitmap().pixels; }
     // 0xRRGGBBAA; 0 outside the image.
     std::uint32_t pixelAt(int x, int y) const;
 

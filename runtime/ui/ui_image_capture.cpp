@@ -72,7 +72,7 @@ Ref<uikit::UIImage> screenshot(uikit::UIView* view, CGRect clipRect)
     if (left == 0 && top == 0 && right == whole->pixelWidth() && bottom == whole->pixelHeight())
         return whole;
     int const width = right - left;
-    std::vector<std::uint8_t> pixels;
+    TGZPixels pixels;
     pixels.reserve(static_cast<std::size_t>(width) * (bottom - top) * 4);
     auto const& source = whole->pixels();
     for (int y = top; y < bottom; ++y) {

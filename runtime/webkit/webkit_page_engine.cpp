@@ -612,7 +612,7 @@ Ref<uikit::UIImage> WebKitPageEngine::snapshot()
     int const height = cairo_image_surface_get_height(shot->surface);
     int const stride = cairo_image_surface_get_stride(shot->surface);
     unsigned char const* data = cairo_image_surface_get_data(shot->surface);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    TGZPixels pixels(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         auto const* row = reinterpret_cast<std::uint32_t const*>(data + y * stride);
         for (int x = 0; x < width; ++x) {

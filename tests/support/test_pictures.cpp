@@ -2,6 +2,8 @@
 
 #include "tests/support/exif_segment.h"
 
+#include <cstdio>
+#include <jpeglib.h>
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -63,13 +65,15 @@ Colour Picture::quadrant(int column, int row) const
 
 Picture quadrants(int width, int height)
 {
+    return quadrantsOf(width, height, { kRed, kGreen, kBlue, kWhite });
+}
+
+Picture quadrantsOf(int width, int height, std::array<Colour, 4> const& corners)
+{
     auto picture = blank(width, height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            bool const right = x >= width / 2;
-            bool const bottom = y >= height / 2;
-            put(picture, x, y, bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed));
-        }
+        for (int x = 0; x < width; ++x)
+            put(picture, x, y, corners[std::size_t(y >= height / 2) * 2 + std::size_t(x >= width / 2)]);
     }
     return picture;
 }
@@ -111,6 +115,84 @@ std::string pngOf(Picture const& picture)
     std::string bytes(size, '\0');
     png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(), 0, nullptr);
     bytes.resize(size);
+    return bytes;
+}
+
+std::string deepPngOf(Picture const& picture, DeepPNG layout)
+{
+    static constexpr int kColourTypes[] = { PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA };
+    bool const grey = layout == DeepPNG::grey || layout == DeepPNG::greyAlpha;
+    bool const alpha = layout == DeepPNG::greyAlpha || layout == DeepPNG::rgba;
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp png, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char const*>(data), size);
+        },
+        [](png_structp) { });
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 16,
+        kColourTypes[static_cast<int>(layout)], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row;
+    for (int y = 0; y < picture.height; ++y) {
+        row.clear();
+        for (int x = 0; x < picture.width; ++x) {
+            Colour const c = picture.at(x, y);
+            int const samples[] = { c.r, c.g, c.b };
+            for (int s = 0; s < (grey ? 1 : 3); ++s)
+                row.insert(row.end(), 2, static_cast<std::uint8_t>(samples[s]));
+            if (alpha)
+                row.insert(row.end(), 2, static_cast<std::uint8_t>(c.a));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+std::string inkJpegOf(Picture const& picture, InkJPEG layout, int exifOrientation)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_set_colorspace(&info, layout == InkJPEG::invertedYCCK ? JCS_YCCK : JCS_CMYK);
+    info.write_Adobe_marker = layout != InkJPEG::plainCMYK;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 4);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // Inverted inks: the colour's brightest channel is the black, the others its share.
+            Colour const c = picture.at(x, y);
+            int const black = std::max({ c.r, c.g, c.b });
+            int const inks[] = { c.r, c.g, c.b };
+            for (int i = 0; i < 4; ++i) {
+                int const inverted = i == 3 ? black : black > 0 ? (inks[i] * 255 + black / 2) / black : 255;
+                row[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(i)]
+                    = static_cast<std::uint8_t>(layout == InkJPEG::plainCMYK ? 255 - inverted : inverted);
+            }
+        }
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    if (exifOrientation != 0)
+        bytes.insert(2, testsupport::exifSegment(exifOrientation));
     return bytes;
 }
 
@@ -170,9 +252,10 @@ std::array<int, 64> luminanceTableForQuality(int quality)
     return table;
 }
 
-bool near(Colour a, Colour b)
+bool near(Colour a, Colour b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= 48 && std::abs(a.g - b.g) <= 48 && std::abs(a.b - b.b) <= 48 && std::abs(a.a - b.a) <= 48;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance
+        && std::abs(a.a - b.a) <= tolerance;
 }
 
 std::string describe(Colour c)

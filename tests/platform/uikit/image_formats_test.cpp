@@ -1,7 +1,9 @@
 #include "platform/image/image_decoder.h"
+#include "platform/image/jpeg_codec.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/support/exif_segment.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -168,6 +170,73 @@ TEST(ImageFormats, AFileDecodesToWhatItsBytesDo)
     }
     EXPECT_EQ(image::decode(turned)->width, 23) << "turned upright";
     EXPECT_FALSE(image::decodeFile(scratch.path() / "missing"));
+}
+
+testpictures::Colour colourAt(TGZBitmap const& bitmap, int x, int y)
+{
+    auto const* p = &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.stride() + static_cast<std::size_t>(x) * bitmap.channels];
+    return { p[0], p[1], p[2], bitmap.hasAlpha() ? p[3] : 255 };
+}
+
+TEST(ImageFormats, DeepPNGsAndJPEGsOfInksReadAsEightBitRGBA)
+{
+    using testpictures::DeepPNG;
+    using testpictures::InkJPEG;
+    // Mid tones, which a wrong gamma or ink conversion changes (primaries and white survive
+    // both); the bottom right is half transparent where the format keeps alpha.
+    std::array<testpictures::Colour, 4> const tones { { { 200, 60, 40, 255 }, { 40, 160, 90, 255 }, { 70, 90, 180, 255 },
+        { 128, 128, 128, 128 } } };
+    auto const picture = testpictures::quadrantsOf(32, 32, tones);
+    testsupport::ScratchFolder scratch;
+    struct Case {
+        char const* name;
+        std::string bytes;
+        bool grey;
+        bool alpha;
+        int tolerance;
+    } const cases[] = {
+        { "16-bit grey", deepPngOf(picture, DeepPNG::grey), true, false, 1 },
+        { "16-bit grey and alpha", deepPngOf(picture, DeepPNG::greyAlpha), true, true, 1 },
+        { "16-bit RGB", deepPngOf(picture, DeepPNG::rgb), false, false, 1 },
+        { "16-bit RGBA", deepPngOf(picture, DeepPNG::rgba), false, true, 1 },
+        { "inverted CMYK", inkJpegOf(picture, InkJPEG::invertedCMYK), false, false, 6 },
+        { "inverted YCCK", inkJpegOf(picture, InkJPEG::invertedYCCK), false, false, 6 },
+        { "plain CMYK", inkJpegOf(picture, InkJPEG::plainCMYK), false, false, 6 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::span<std::uint8_t const> const bytes(reinterpret_cast<std::uint8_t const*>(c.bytes.data()), c.bytes.size());
+        auto const path = scratch.path() / "picture";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        auto const fromBytes = image::decode(bytes);
+        auto const fromFile = image::decodeFile(path);
+        ASSERT_TRUE(fromBytes) << fromBytes.error().message;
+        ASSERT_TRUE(fromFile && fromFile->bitmap);
+        struct Decoded {
+            char const* from;
+            TGZBitmap const* bitmap;
+            int side;
+        };
+        std::vector<Decoded> decoded { { "bytes", &*fromBytes, 32 }, { "file", &*fromFile->bitmap, 32 } };
+        // A thumbnail of a JPEG is decoded at the decoder's own smaller scale, as RGB.
+        std::optional<foundation::ErrorOr<TGZBitmap>> small;
+        if (image::formatOf(bytes) == image::Format::jpeg) {
+            small = TGZDecodeJPEG(bytes, 8, 8, image::kMaxPixels, 3);
+            ASSERT_TRUE(*small) << small->error().message;
+            decoded.push_back({ "small", &**small, 8 });
+        }
+        for (auto const& [from, bitmap, side] : decoded) {
+            SCOPED_TRACE(from);
+            ASSERT_EQ(bitmap->width, side);
+            ASSERT_EQ(bitmap->height, side);
+            for (int q = 0; q < 4; ++q) {
+                auto const tone = tones[static_cast<std::size_t>(q)];
+                testpictures::Colour const expected { tone.r, c.grey ? tone.r : tone.g, c.grey ? tone.r : tone.b, c.alpha ? tone.a : 255 };
+                auto const got = colourAt(*bitmap, bitmap->width * (1 + 2 * (q % 2)) / 4, bitmap->height * (1 + 2 * (q / 2)) / 4);
+                EXPECT_TRUE(near(got, expected, c.tolerance)) << "quadrant " << q << ": " << describe(got) << ", not " << describe(expected);
+            }
+        }
+    }
 }
 
 TEST(ImageFormats, JPEGKeepsItsColoursRoughlyAndItsSize)

@@ -54,7 +54,7 @@ Picture storedTurnedLeft(int uprightWidth, int uprightHeight)
 
 void expectUprightQuadrants(UIImage const& image, std::string const& what)
 {
-    Picture const picture { image.pixelWidth(), image.pixelHeight(), image.pixels() };
+    Picture const picture { image.pixelWidth(), image.pixelHeight(), { image.pixels().begin(), image.pixels().end() } };
     for (int column = 0; column < 2; ++column) {
         for (int row = 0; row < 2; ++row) {
             EXPECT_TRUE(near(picture.quadrant(column, row), kCorners[column][row]))

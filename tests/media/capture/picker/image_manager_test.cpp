@@ -270,7 +270,7 @@ TEST_F(PickerImageManager, FixOrientationTurnsEveryOrientationUpright)
     auto const manager = QNPKImageManager::manager();
     manager->setShouldFixOrientation(true);
     auto const upright = testpictures::quadrants(6, 4);
-    TGZBitmap shown { upright.width, upright.height, 4, upright.pixels };
+    TGZBitmap shown { upright.width, upright.height, 4, { upright.pixels.begin(), upright.pixels.end() } };
     // What each orientation's stored picture is, turned from the upright one.
     std::pair<uikit::UIImageOrientation, TGZTransform> const stored[] = {
         { uikit::UIImageOrientationUp, TGZTransform::identity },
@@ -290,6 +290,38 @@ TEST_F(PickerImageManager, FixOrientationTurnsEveryOrientationUpright)
         EXPECT_EQ(fixed->scale(), 2) << orientation;
         EXPECT_EQ(fixed->pixelAt(0, 0), 0xff0000ffu) << "the red corner ends top left: " << orientation;
         EXPECT_EQ(fixed->pixelAt(5, 3), 0xffffffffu) << orientation;
+    }
+
+    // Deep and CMYK sources reach the redraw as 8-bit RGBA in their own colours: mid tones,
+    // which a wrong gamma or ink conversion would change.
+    std::array<testpictures::Colour, 4> const tones { { { 200, 60, 40, 255 }, { 40, 160, 90, 255 }, { 70, 90, 180, 255 },
+        { 128, 128, 128, 255 } } };
+    auto const toned = testpictures::quadrantsOf(32, 16, tones);
+    auto const storedFor = [&](TGZTransform turn) {
+        auto const stored = TGZTransformed(TGZBitmap { 32, 16, 4, { toned.pixels.begin(), toned.pixels.end() } }, turn);
+        return testpictures::Picture { stored.width, stored.height, { stored.pixels.begin(), stored.pixels.end() } };
+    };
+    auto const dataOf = [](std::string const& bytes) { return foundation::NSData::create({ bytes.begin(), bytes.end() }); };
+    auto const deep = uikit::UIImage::imageWithData(dataOf(deepPngOf(storedFor(TGZTransform::rotate90), testpictures::DeepPNG::rgb)));
+    ASSERT_TRUE(deep);
+    std::pair<char const*, Ref<uikit::UIImage>> const sources[] = {
+        { "16-bit PNG lying left", uikit::UIImage::imageWithCGImage(deep->CGImage(), 2, uikit::UIImageOrientationLeft) },
+        { "CMYK JPEG of EXIF orientation 6",
+            uikit::UIImage::imageWithData(dataOf(inkJpegOf(storedFor(TGZTransform::rotate270), testpictures::InkJPEG::invertedYCCK, 6))) },
+    };
+    for (auto const& [name, image] : sources) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(image);
+        EXPECT_NE(image->imageOrientation(), uikit::UIImageOrientationUp);
+        auto const fixed = manager->fixOrientation(image);
+        EXPECT_EQ(fixed->imageOrientation(), uikit::UIImageOrientationUp);
+        ASSERT_EQ(fixed->pixelWidth(), 32);
+        ASSERT_EQ(fixed->pixelHeight(), 16);
+        for (int q = 0; q < 4; ++q) {
+            std::uint32_t const pixel = fixed->pixelAt(8 + 16 * (q % 2), 4 + 8 * (q / 2));
+            testpictures::Colour const got { int(pixel >> 24), int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff) };
+            EXPECT_TRUE(near(got, tones[static_cast<std::size_t>(q)], 6)) << "quadrant " << q << ": " << describe(got);
+        }
     }
 }
 
