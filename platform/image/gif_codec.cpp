@@ -305,6 +305,8 @@ foundation::ErrorOr<TGZGIFReader> TGZGIFReader::open(std::span<std::uint8_t cons
     state->gif = std::move(*gif);
     state->screen = TGZBitmap { state->gif.width, state->gif.height, 4, {} };
     TGZAllocatePixels(state->screen);
+    // The screen starts transparent: frames lay only their opaque pixels over it.
+    std::memset(state->screen.pixels.data(), 0, state->screen.pixels.size());
     return TGZGIFReader(std::move(state));
 }
 
