@@ -4,6 +4,7 @@
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_window.h"
 #include "tests/platform/uikit/action_recorder.h"
+#include "tests/platform/uikit/solid_image.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 #include "tests/support/pixel_probes.h"
 
@@ -16,18 +17,11 @@ using namespace uikit;
 using testsupport::PixelRegion;
 using uikittest::ActionRecorder;
 
+using uikittest::solidImage;
+
 namespace {
 
 using ButtonTitleTest = uikittest::UIKitFixture;
-
-Ref<UIImage> solidImage(int width, int height, std::uint32_t rgba)
-{
-    std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < width * height; ++i)
-        for (int shift : { 24, 16, 8, 0 })
-            pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
-    return UIImage::imageWithRGBA(width, height, std::move(pixels));
-}
 
 bool isGreen(std::uint32_t p) { return testsupport::isColour(p, 0x00FF00FF, 8); }
 
