@@ -38,6 +38,9 @@ vx_pkg(ZXING zxing)
 vx_pkg(ZBAR zbar)
 vx_pkg(UCHARDET uchardet)
 vx_pkg(ICU icu-uc)
+# Barcode pictures for the tests and benchmarks: QR symbols of chosen segments, other symbologies.
+vx_pkg(QRENCODE libqrencode)
+find_library(VX_ZINT_LIBRARY zint REQUIRED)
 
 # GLib's module loader asks every program that links it to export all its symbols, which we
 # never load modules against; the export table only slows each start.
@@ -50,9 +53,6 @@ endif()
 if(VX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   vx_pkg(HTTPLIB cpp-httplib)
-  # Barcode fixtures: QR symbols with chosen segments, and every other symbology.
-  vx_pkg(QRENCODE libqrencode)
-  find_library(VX_ZINT_LIBRARY zint REQUIRED)
 endif()
 if(VX_BUILD_BENCH)
   find_package(benchmark REQUIRED)
