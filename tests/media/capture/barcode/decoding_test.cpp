@@ -206,6 +206,7 @@ protected:
         put(www() / "ean.png", testpictures::pngOf(testbarcodes::zintPicture(BARCODE_EANX, "590123412345")));
         put(www() / "blank.png", testpictures::pngOf(testpictures::quadrants(64, 64)));
         put(www() / "notes.txt", "a shopping list\n");
+        put(outside() / "abc.png", testpictures::pngOf(abc));
     }
 
     static runtime::testing::TestApp::Options barcodeApp()
@@ -218,6 +219,7 @@ protected:
     }
 
     Path www() const { return app.app()->appInfo()->wwwPath(); }
+    Path outside() const { return app.sandbox().home() / "Outside"; }
 
     // The one answer of scan: for the arguments after the callback id.
     runtime::testing::BridgeRecorder::Result scan(Value::Array arguments)
@@ -257,6 +259,9 @@ TEST_F(BarcodeScan, AnswersOnceWithTheTextOrTheErrorCode)
         { "not text", 12, Value(), "", 0, -1 },
         { "not an image", "notes.txt", Value(), "", 0, -4 },
         { "a missing file", "none.png", Value(), "", 0, -4 },
+        // Scripts read no file outside their roots.
+        { "absolute outside the roots", (outside() / "abc.png").string(), Value(), "", 0, -4 },
+        { "climbing out of the roots", "../../Outside/abc.png", Value(), "", 0, -4 },
     };
     for (auto const& c : cases) {
         auto const answer = scan({ c.path, c.filters, true });
