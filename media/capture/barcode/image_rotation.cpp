@@ -3,6 +3,7 @@
 #include "platform/image/tgz_bitmap.h"
 #include "platform/uikit/cg_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +23,8 @@ TGZBitmap turnedByAngle(TGZBitmap const& source, double degrees)
     auto const boxHeight = static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-6));
     TGZBitmap turned { std::max(boxWidth, 1), std::max(boxHeight, 1), 4, {} };
     TGZAllocatePixels(turned);
+    // The corners no source pixel reaches stay transparent.
+    std::fill(turned.pixels.begin(), turned.pixels.end(), std::uint8_t(0));
     double const cx = turned.width / 2.0;
     double const cy = turned.height / 2.0;
     for (int y = 0; y < turned.height; ++y) {

@@ -163,7 +163,7 @@ TEST(ImageRotation, QuarterTurnsAreExactAndOtherAnglesFillTheirBox)
     // Clockwise: the left pixel goes to the top.
     EXPECT_EQ(turned->bitmap().pixels[0], 255);
     EXPECT_EQ(turned->bitmap().pixels[5], 255);
-    auto const square = uikit::CGImage::imageWithBitmap({ 10, 10, 4, std::vector<std::uint8_t>(400, 255) });
+    auto const square = uikit::CGImage::imageWithBitmap({ 10, 10, 4, TGZPixels(400, 255) });
     auto const diagonal = media::barcode::createRotatedImage(square.get(), 45);
     EXPECT_EQ(diagonal->width(), 15);
     EXPECT_EQ(diagonal->height(), 15);
