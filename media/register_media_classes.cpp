@@ -1,5 +1,6 @@
 #include "media/register_media_classes.h"
 
+#include "media/capture/crop/register_crop_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "media/capture/record/register_record_classes.h"
@@ -18,6 +19,7 @@ void registerMediaClasses()
     registerRecordClasses();
     registerGalleryClasses();
     registerPickerClasses();
+    registerCropClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();

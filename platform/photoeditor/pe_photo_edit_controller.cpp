@@ -147,7 +147,7 @@ void PEPhotoEditController::cancel()
 void PEPhotoEditController::finish()
 {
     auto data = m_editingView ? m_editingView->editData() : nullptr;
-    auto rendered = data ? PEEditingView::render(m_editImage, *data) : nullptr;
+    auto rendered = data ? PEEditingView::render(m_editingView->image(), *data) : nullptr;
     auto record = PEEditRecord::recordWithEditImage(m_editImage, rendered, m_durations, data);
     if (auto* delegate = delegateInterface())
         delegate->photoEditControllerDidFinish(*this, record);

@@ -7,6 +7,7 @@
 // bar, the clip toolbar's set-up, the editing view's making and the clip toolbar's answers.
 // Main thread.
 
+#include "platform/foundation/ns_integer.h"
 #include "platform/photoeditor/pe_clip_toolbar.h"
 #include "platform/photoeditor/pe_edit_record.h"
 #include "platform/photoeditor/pe_editing_view.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace photoeditor {
+
+using foundation::NSUInteger;
 
 // The operations a screen offers; sets are sums of them.
 enum PEPhotoEditOperation : NSUInteger {
