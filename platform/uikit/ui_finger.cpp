@@ -6,6 +6,7 @@
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_long_press_gesture_recognizer.h"
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
+#include "platform/uikit/ui_scroll_view.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_window.h"
@@ -68,6 +69,16 @@ bool touchControl(FingerHit const& hit, std::vector<Ref<UIView>> const& chain, N
     return false;
 }
 
+// The deepest scroll view of the chain that scrolls under a finger.
+Ref<UIScrollView> scrollViewOf(std::vector<Ref<UIView>> const& chain)
+{
+    for (auto const& view : chain) {
+        if (auto* scroll = dynamic_cast<UIScrollView*>(view.get()); scroll && scroll->isScrollEnabled())
+            return Ref<UIScrollView>(scroll);
+    }
+    return nullptr;
+}
+
 }
 
 std::optional<FingerHit> hitTestScreen(CGPoint point)
@@ -110,7 +121,9 @@ bool pressWithFinger(FingerHit const& hit, NSTimeInterval seconds)
 
 bool swipeWithFinger(FingerHit const& hit, CGPoint to, NSTimeInterval seconds, std::function<void()> done)
 {
-    auto const recognizers = recognizersOf<UIPanGestureRecognizer>(chainOf(hit.view));
+    auto const chain = chainOf(hit.view);
+    auto const recognizers = recognizersOf<UIPanGestureRecognizer>(chain);
+    Weak<UIScrollView> const scroll(scrollViewOf(chain));
     CGPoint const from = hit.view->convertPointToView(hit.point, nullptr);
     CGPoint const end { to.x - hit.window->frame().origin.x, to.y - hit.window->frame().origin.y };
     auto const steps = std::max<std::size_t>(1, static_cast<std::size_t>(seconds / kFrame));
@@ -123,8 +136,18 @@ bool swipeWithFinger(FingerHit const& hit, CGPoint to, NSTimeInterval seconds, s
         watched->push_back({ recognizer, hit.window->convertPointToView(from, recognizer->view()) });
 
     // The finger at `fraction` of the way, in the state.
-    auto move = [watched, from, end](double fraction, NSInteger state) {
+    NSTimeInterval const lasting = std::max(seconds, kFrame);
+    CGPoint const velocity { (end.x - from.x) / lasting, (end.y - from.y) / lasting };
+    auto move = [watched, scroll, from, end, velocity](double fraction, NSInteger state) {
         CGPoint const at { from.x + (end.x - from.x) * fraction, from.y + (end.y - from.y) * fraction };
+        // The scroll view's own coordinates move with its content: its way is the window's.
+        if (auto scrolled = scroll.lock()) {
+            if (state == UIGestureRecognizerStateBegan)
+                scrolled->touchBegan();
+            scrolled->touchMoved({ at.x - from.x, at.y - from.y });
+            if (state == UIGestureRecognizerStateEnded)
+                scrolled->touchEnded(velocity);
+        }
         for (auto const& entry : *watched) {
             auto recognizer = entry.recognizer.lock();
             auto view = recognizer ? recognizer->view() : nullptr;
@@ -145,7 +168,7 @@ bool swipeWithFinger(FingerHit const& hit, CGPoint to, NSTimeInterval seconds, s
                 done();
         });
     }
-    return !recognizers.empty();
+    return !recognizers.empty() || scroll.lock();
 }
 
 }

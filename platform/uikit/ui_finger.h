@@ -10,7 +10,8 @@
 //   long press the control gets touch down and touch up inside; the long-press recognizers of the view and its superviews whose minimum duration
 //              the press reaches recognize it;
 //   swipe      the pan recognizers of the view hit at the start and its superviews follow the
-//              finger: began, changed at each step of the way, ended.
+//              finger: began, changed at each step of the way, ended; so does the deepest
+//              scroll view among them, which lifts at the swipe's mean speed.
 // Each answers whether anything took the touch.
 //
 // Threading: main thread only, with a main loop installed (a swipe moves on its clock).
