@@ -31,6 +31,8 @@ void PEEditingView::defineMethods(objc::ClassBuilder<PEEditingView>& b)
     b.property("canReset", &PEEditingView::canReset);
     b.method("reset", &PEEditingView::reset);
     b.method("createEditImage", &PEEditingView::createEditImage);
+    b.method("viewForZoomingInScrollView:", &PEEditingView::viewForZoomingInScrollView);
+    b.method("scrollViewDidZoom:", &PEEditingView::scrollViewDidZoom);
 }
 
 Ref<PEClippingView> PEEditingView::makeClippingView() const
@@ -41,7 +43,14 @@ Ref<PEClippingView> PEEditingView::makeClippingView() const
 void PEEditingView::setUp()
 {
     setBackgroundColor(UIColor::clearColor());
+    setDelegate(Ref<NSObject>(this));
     setClipsToBounds(true);
+    setMinimumZoomScale(kDefaultMinimumZoomScale);
+    setMaximumZoomScale(kDefaultMaximumZoomScale);
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
+    setContentSize(bounds().size);
     m_zoomingView = objc::make<UIView>();
     m_zoomingView->setFrame(bounds());
     m_zoomingView->setBackgroundColor(UIColor::clearColor());
@@ -95,6 +104,8 @@ void PEEditingView::layOutPicture()
     CGSize const area { bounds().size.width - 2 * kMargin, bounds().size.height - kMargin - kBottomMargin };
     CGSize const shown = PEScaleSizeToFit({ CGFloat(m_image->pixelWidth()), CGFloat(m_image->pixelHeight()) }, area);
     CGPoint const centre { bounds().size.width / 2, kMargin + area.height / 2 };
+    setZoomScale(minimumZoomScale());
+    m_firstMinimumZoomScale = minimumZoomScale();
     m_clippingView->setTransform(CGAffineTransformIdentity);
     m_clippingView->setFrame({ { centre.x - shown.width / 2, centre.y - shown.height / 2 }, shown });
     m_imageView->setFrame({ {}, shown });
@@ -204,10 +215,10 @@ void PEEditingView::measuredPixelSize(long long& width, long long& height) const
     CGSize const shown = PEScaleSizeToFit(picture, m_clippingView->bounds().size);
     if (shown.width <= 0 || shown.height <= 0)
         return;
-    // The grid in points, then back to pixels as the label has always measured it.
-    double const gridWidth = frame.size.width * shown.width / picture.width;
-    double const gridHeight = frame.size.height * shown.height / picture.height;
-    double const zoom = m_zoomScale / kMinimumZoomScale;
+    // The grid on screen (zoomed), then back to the picture's pixels.
+    double const gridWidth = frame.size.width * shown.width / picture.width * zoomScale();
+    double const gridHeight = frame.size.height * shown.height / picture.height * zoomScale();
+    double const zoom = zoomScale() / m_firstMinimumZoomScale;
     // Truncated, with a hair of slack for the round trip through points.
     width = static_cast<long long>(gridWidth / zoom * (picture.width / shown.width) + 1e-6);
     height = static_cast<long long>(gridHeight / zoom * (picture.height / shown.height) + 1e-6);

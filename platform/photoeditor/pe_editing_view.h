@@ -1,11 +1,12 @@
 #pragma once
 
-// The view a photo is edited in: the picture scaled to fit, the clipping view over it with the
-// grid, and the frame being cut. The frame keeps the chosen ratio (index 0: free, i: the i-th
+// The view a photo is edited in, a scroll view that zooms its container (1 to 2.5) and is its
+// own delegate: the picture scaled to fit, the clipping view over it with the grid, and the
+// frame being cut. The frame keeps the chosen ratio (index 0: free, i: the i-th
 // extra ratio) at the largest size the turned picture holds, centred. Rendering turns the
 // picture by the clipping view's angle and cuts the frame through the image layer; it answers
 // null past the layer's pixel cap. The pixel-size label shows the frame's size in pixels while
-// clipping. Zoom runs from 1 to 2.5. Main thread, except render(), which reads only the
+// clipping. Main thread, except render(), which reads only the
 // immutable picture and a copy of the edit data.
 
 #include "platform/photoeditor/pe_clipping_view.h"
@@ -13,7 +14,7 @@
 #include "platform/uikit/ui_image.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
-#include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_scroll_view.h"
 
 #include <memory>
 #include <vector>
@@ -22,12 +23,12 @@ namespace photoeditor {
 
 class PEExtraAspectRatio;
 
-class PEEditingView : public uikit::UIView, public PEClippingViewDelegate {
-    OBJC_CLASS(PEEditingView, UIView)
+class PEEditingView : public uikit::UIScrollView, public PEClippingViewDelegate {
+    OBJC_CLASS(PEEditingView, UIScrollView)
 public:
     static void defineMethods(objc::ClassBuilder<PEEditingView>&);
-    static constexpr CGFloat kMinimumZoomScale = 1;
-    static constexpr CGFloat kMaximumZoomScale = 2.5;
+    static constexpr CGFloat kDefaultMinimumZoomScale = 1;
+    static constexpr CGFloat kDefaultMaximumZoomScale = 2.5;
     static constexpr CGSize kMinimumClippingSize { 80, 80 };
 
     PEEditingView() = default;
@@ -43,9 +44,8 @@ public:
     Ref<uikit::UIView> gridView() const { return m_gridView; }
     Ref<uikit::UIView> zoomingView() const { return m_zoomingView; }
     Ref<uikit::UILabel> pixelSizeLabel() const { return m_pixelSizeLabel; }
-    CGFloat minimumZoomScale() const { return kMinimumZoomScale; }
-    CGFloat maximumZoomScale() const { return kMaximumZoomScale; }
-    CGFloat zoomScale() const { return m_zoomScale; }
+    // The scale the zoom started from when the picture was laid out.
+    CGFloat firstMinimumZoomScale() const { return m_firstMinimumZoomScale; }
 
     std::vector<Ref<NSObject>> const& extraAspectRatioList() const { return m_extraAspectRatios; }
     void setExtraAspectRatioList(std::vector<Ref<NSObject>> list);
@@ -78,6 +78,9 @@ public:
 
     // PEClippingViewDelegate.
     void clippingViewDidEndZooming(PEClippingView&) override;
+    // Its own scroll delegate: "viewForZoomingInScrollView:", "scrollViewDidZoom:".
+    Ref<uikit::UIView> viewForZoomingInScrollView(Ref<uikit::UIScrollView>) const { return m_zoomingView; }
+    void scrollViewDidZoom(Ref<uikit::UIScrollView>) { updatePixelSizeLabel(); }
 
 protected:
     // The clipping view to make. A hook: the crop step turns the picture itself.
@@ -101,7 +104,7 @@ private:
     long m_aspectRatioIndex { 0 };
     bool m_fixedAspectRatio { false };
     bool m_clipping { false };
-    CGFloat m_zoomScale { kMinimumZoomScale };
+    CGFloat m_firstMinimumZoomScale { kDefaultMinimumZoomScale };
 };
 
 }
