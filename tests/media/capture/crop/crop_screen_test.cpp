@@ -146,6 +146,14 @@ TEST_F(CropScreen, CropModeFixesTheRatioAndHidesTheEditorsOwnControls)
     for (auto const& button : { toolbar->cancelButton(), toolbar->confirmButton(), toolbar->resetButton(), toolbar->rotateButton() })
         labels.push_back(button->accessibilityLabel());
     EXPECT_EQ(labels, (std::vector<std::string> { "Cancel", "Done", "Reset", "Rotate" }));
+    // Drawn at build time.
+    for (auto const& button : { toolbar->cancelButton(), toolbar->confirmButton() }) {
+        for (NSUInteger state : { UIControlStateNormal, UIControlStateHighlighted, UIControlStateSelected }) {
+            auto image = button->imageForState(state);
+            ASSERT_TRUE(image) << button->accessibilityLabel() << " " << state;
+            EXPECT_EQ(image->size(), (CGSize { 44, 44 }));
+        }
+    }
     EXPECT_TRUE(screen->prefersStatusBarHidden());
 }
 
