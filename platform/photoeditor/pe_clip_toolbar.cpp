@@ -88,34 +88,16 @@ void PEClipToolbar::setSelectAspectRatio(bool select)
         m_aspectRatio->setSelected(select);
 }
 
-void PEClipToolbar::cancelClick()
+void PEClipToolbar::tell(void (PEClipToolbarDelegate::*call)(PEClipToolbar&))
 {
     if (auto* delegate = delegateInterface())
-        delegate->clipToolbarDidCancel(*this);
+        (delegate->*call)(*this);
 }
 
-void PEClipToolbar::confirmClick()
-{
-    if (auto* delegate = delegateInterface())
-        delegate->clipToolbarDidFinish(*this);
-}
-
-void PEClipToolbar::resetClick()
-{
-    if (auto* delegate = delegateInterface())
-        delegate->clipToolbarDidReset(*this);
-}
-
-void PEClipToolbar::rotateClick()
-{
-    if (auto* delegate = delegateInterface())
-        delegate->clipToolbarDidRotate(*this);
-}
-
-void PEClipToolbar::aspectRatioClick()
-{
-    if (auto* delegate = delegateInterface())
-        delegate->clipToolbarDidSelectAspectRatio(*this);
-}
+void PEClipToolbar::cancelClick() { tell(&PEClipToolbarDelegate::clipToolbarDidCancel); }
+void PEClipToolbar::confirmClick() { tell(&PEClipToolbarDelegate::clipToolbarDidFinish); }
+void PEClipToolbar::resetClick() { tell(&PEClipToolbarDelegate::clipToolbarDidReset); }
+void PEClipToolbar::rotateClick() { tell(&PEClipToolbarDelegate::clipToolbarDidRotate); }
+void PEClipToolbar::aspectRatioClick() { tell(&PEClipToolbarDelegate::clipToolbarDidSelectAspectRatio); }
 
 }

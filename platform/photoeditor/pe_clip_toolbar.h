@@ -62,6 +62,7 @@ protected:
 
 private:
     Ref<uikit::UIButton> makeButton(CGFloat x, char const* textKey, char const* action);
+    void tell(void (PEClipToolbarDelegate::*call)(PEClipToolbar&));
     void cancelClick();
     void confirmClick();
     void resetClick();
