@@ -35,6 +35,7 @@ public:
     static constexpr char kCancelHighlightedImage[] = "EditImageCancelBtn_HL.png";
     static constexpr char kConfirmImage[] = "EditImageConfirmBtn.png";
     static constexpr char kConfirmHighlightedImage[] = "EditImageConfirmBtn_HL.png";
+    static constexpr char const* kButtonImages[] = { kCancelImage, kCancelHighlightedImage, kConfirmImage, kConfirmHighlightedImage };
 
     PEClipToolbar() = default;
 

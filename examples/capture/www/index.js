@@ -102,7 +102,7 @@ function markTheChoice() {
     cropTheSunset();
 }
 
-// The library's sunset (240 x 320) framed at 300 x 200 in the crop step, as the gallery opens it:
+// The library's sunset (320 x 240) framed at 300 x 200 in the crop step, as the gallery opens it:
 // the manager's option and three handlers that print what they get, and the crop screen in a
 // navigation controller presented over the app. The user turns the picture once and confirms;
 // the handler hears the frame, 3:2 at the photo's own pixels.
