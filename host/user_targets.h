@@ -2,7 +2,8 @@
 
 // What the scripted user sees on the screen: the texts of shown views, the buttons of
 // presented alerts, the top controller. A view's texts are its label's or text field's text and
-// its accessibility label; a pattern ending in "*" matches any text that starts with the rest.
+// its accessibility label (a button's current title is its title label's); a pattern ending in
+// "*" matches any text that starts with the rest.
 // Buttons of a presented alert controller, a shown alert view or action sheet are looked at
 // first; then the shown views of the windows from the front-most down, the first window with a
 // match answering. Without an index the front-most match is taken; with index n (from 1) the

@@ -19,6 +19,13 @@ void UIControl::defineMethods(objc::ClassBuilder<UIControl>& b)
     b.method("isHighlighted", &UIControl::isHighlighted);
     b.method("setHighlighted:", &UIControl::setHighlighted);
     b.method("state", &UIControl::state);
+    b.property("contentHorizontalAlignment", &UIControl::contentHorizontalAlignment, &UIControl::setContentHorizontalAlignment);
+}
+
+void UIControl::setContentHorizontalAlignment(NSInteger alignment)
+{
+    m_contentHorizontalAlignment = alignment;
+    setNeedsLayout();
 }
 
 void UIControl::addTarget(Ref<NSObject> target, objc::Sel action, NSUInteger events)

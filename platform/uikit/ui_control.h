@@ -29,6 +29,15 @@ enum UIControlState : NSUInteger {
     UIControlStateSelected = 1 << 2,
 };
 
+enum UIControlContentHorizontalAlignment : NSInteger {
+    UIControlContentHorizontalAlignmentCenter = 0,
+    UIControlContentHorizontalAlignmentLeft = 1,
+    UIControlContentHorizontalAlignmentRight = 2,
+    UIControlContentHorizontalAlignmentFill = 3,
+    UIControlContentHorizontalAlignmentLeading = 4,
+    UIControlContentHorizontalAlignmentTrailing = 5,
+};
+
 class UIControl : public UIView {
     OBJC_CLASS(UIControl, UIView)
 public:
@@ -51,6 +60,9 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     virtual void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
     NSUInteger state() const;
+    // Where a control lays its content out across its width; a change lays it out again.
+    NSInteger contentHorizontalAlignment() const { return m_contentHorizontalAlignment; }
+    void setContentHorizontalAlignment(NSInteger alignment);
 
     // Test face: touch down and touch up inside, when enabled and taking touches.
     void tap();
@@ -66,6 +78,7 @@ private:
     bool m_enabled { true };
     bool m_selected { false };
     bool m_highlighted { false };
+    NSInteger m_contentHorizontalAlignment { UIControlContentHorizontalAlignmentCenter };
 };
 
 }

@@ -8,6 +8,7 @@
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_window.h"
+#include "tests/platform/uikit/solid_image.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <string>
 
 using namespace uikit;
+
+using uikittest::solidImage;
 
 namespace {
 
@@ -33,15 +36,6 @@ std::string hex(std::uint32_t v)
     char text[16];
     std::snprintf(text, sizeof text, "%08X", v);
     return text;
-}
-
-Ref<UIImage> solidImage(int width, int height, std::uint32_t rgba)
-{
-    std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < width * height; ++i)
-        for (int shift : { 24, 16, 8, 0 })
-            pixels.push_back(static_cast<std::uint8_t>(rgba >> shift));
-    return UIImage::imageWithRGBA(width, height, std::move(pixels));
 }
 
 Ref<UIView> box(CGRect frame, Ref<UIColor> color)
