@@ -91,14 +91,19 @@ void PEPhotoEditController::configTopBar()
     m_topCancel = UIButton::buttonWithType(UIButtonTypeCustom);
     m_topCancel->setFrame({ { 20, height / 2 - 17 }, { titleWidth + 30, 40 } });
     m_topCancel->setBackgroundColor(UIColor::clearColor());
-    m_topCancel->setTintColor(UIColor::whiteColor());
+    m_topCancel->setTitle(cancelText, UIControlStateNormal);
+    m_topCancel->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_topCancel->titleLabel()->setFont(font);
+    m_topCancel->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     m_topCancel->setAccessibilityLabel(cancelText);
     m_topCancel->addTarget(Ref<NSObject>(this), "cancelButtonClick", UIControlEventTouchUpInside);
     m_topBar->addSubview(m_topCancel);
 
     m_topOK = UIButton::buttonWithType(UIButtonTypeCustom);
     m_topOK->setFrame({ { width - 60 - 12, height / 2 - 17 }, { 60, 34 } });
-    m_topOK->setTintColor(UIColor::whiteColor());
+    m_topOK->setTitle(PELocalizedText("OK"), UIControlStateNormal);
+    m_topOK->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_topOK->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
     m_topOK->layer()->setCornerRadius(5);
     m_topOK->setBackgroundColor(UIColor::colorWithRed(3 / 255.0, 184 / 255.0, 89 / 255.0, 1));
     m_topOK->setAccessibilityLabel(PELocalizedText("OK"));

@@ -174,10 +174,14 @@ TEST_F(CropScreen, OutsideCropModeTheTopBarCarriesCancelAndOK)
     EXPECT_EQ(cancel->frame().origin, (CGPoint { 20, 8 }));
     EXPECT_EQ(cancel->frame().size.height, 40);
     EXPECT_GT(cancel->frame().size.width, 30);
-    EXPECT_EQ(cancel->accessibilityLabel(), "Cancel");
+    EXPECT_EQ(cancel->currentTitle(), "Cancel");
+    EXPECT_EQ(cancel->titleLabel()->font()->pointSize(), 16);
+    EXPECT_EQ(cancel->currentTitleColor()->rgba8(), UIColor::whiteColor()->rgba8());
     auto ok = screen->topBarOKButton();
     EXPECT_EQ(ok->frame(), (CGRect { { width - 72, 8 }, { 60, 34 } }));
     EXPECT_EQ(ok->layer()->cornerRadius(), 5);
+    EXPECT_EQ(ok->currentTitle(), "OK");
+    EXPECT_EQ(ok->titleLabel()->font()->pointSize(), 16);
     EXPECT_EQ(ok->backgroundColor()->rgba8(), UIColor::colorWithRed(3 / 255.0, 184 / 255.0, 89 / 255.0, 1)->rgba8());
     // The editor's own clip toolbar offers the ratio button, and no crop frame is fixed.
     EXPECT_TRUE(screen->clipToolbar()->aspectRatioButton());
