@@ -140,7 +140,6 @@ function cropTheSunset() {
             var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
             call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: navigation.value },
                 { type: 'boolean', value: false }, { type: 'null' }]]);
-            console.log('Framing sunset.jpg at 300 x 200');
         }, function () {}) }]]);
 }
 
