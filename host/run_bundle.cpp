@@ -3,6 +3,7 @@
 #include "host/loadable_module.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/plist.h"
+#include "platform/photoeditor/pe_clip_toolbar.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -65,8 +66,13 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     if (!std::filesystem::is_directory(picker, error))
         return bundleError("cannot find the picker's bundle " + picker.string());
     std::filesystem::create_directory_symlink(picker, bundle / kPickerBundle, error);
+    // The photo editor's toolbar images, drawn beside it.
+    for (char const* image : photoeditor::PEClipToolbar::kButtonImages) {
+        if (!error)
+            std::filesystem::create_symlink(executableFolder() / image, bundle / image, error);
+    }
     if (error)
-        return bundleError("cannot link the picker's bundle: " + error.message());
+        return bundleError("cannot link the picker's bundle or the editor's images: " + error.message());
     if (auto written = writeInfoPlist(bundle, manifest); !written)
         return written.error();
     foundation::NSBundle::setMainBundlePath(bundle);

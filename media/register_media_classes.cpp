@@ -1,6 +1,7 @@
 #include "media/register_media_classes.h"
 
 #include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/crop/register_crop_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "media/capture/record/register_record_classes.h"
@@ -20,6 +21,7 @@ void registerMediaClasses()
     registerGalleryClasses();
     registerBarcodeClasses();
     registerPickerClasses();
+    registerCropClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();

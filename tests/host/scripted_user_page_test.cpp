@@ -213,7 +213,8 @@ class CaptureExample : public hosttest::HostRun { };
 
 // The example replays alone: its photos compressed, the turned one shown upright, the phone's
 // albums and videos as the picker lists them, its barcode pictures scanned, the library's clip
-// exported copied and compressed, its device's user answers the page's question.
+// exported copied and compressed, its device's user answers the page's question, then turns a
+// library photo once in the crop step and confirms its 3:2 frame.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
@@ -240,7 +241,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "Asking: Take a photo of the sunset?\n"
                    "The user reads the question.\n"
                    "Answer: Take a photo\n"
-                   "The user puts the phone away.\n");
+                   "The user puts the phone away.\n"
+                   "The user frames the sunset.\n"
+                   "Cropped sunset.jpg to NSSize: {240, 160}\n"
+                   "The user has the framed photo.\n");
 
     // The library's list at the end: the device's photos by their dates, then what the page saved.
     std::ifstream in(scratch / "sandbox" / "com.vexa.capture" / "Library" / "Device" / "Photos" / "assets.json");

@@ -6,7 +6,8 @@
 // (the first save asks for access: the device grants limited access). Before the saves the page
 // lists the phone's albums as the picker sees them, and the lengths of its videos; after them it
 // exports the library's clip as a picked video, copied and compressed; at its end it decodes its
-// own animated GIF as the picker previews one.
+// own animated GIF as the picker previews one. Last, the user crops a library photo in the crop
+// step.
 // The phone's photo library starts from device/photos, its camera sees device/camera; the
 // page's own photos are in www/photos.
 var buttons = ['Not now', 'Take a photo'];
@@ -98,6 +99,48 @@ function markTheChoice() {
     call('__exec', [call('currentWebview', []).value, 'addSubview:', [{ type: 'object', value: square.value }]]);
     var layer = call('__exec', [square.value, 'layer']);
     call('invoke', ['UIView', 'showOscillatoryAnimationWithLayer:type:', [{ type: 'object', value: layer.value }, { type: 'number', value: 0 }]]);
+    cropTheSunset();
+}
+
+// The library's sunset (320 x 240) framed at 300 x 200 in the crop step, as the gallery opens it:
+// the manager's option and three handlers that print what they get, and the crop screen in a
+// navigation controller presented over the app. The user turns the picture once and confirms;
+// the handler hears the frame, 3:2 at the photo's own pixels.
+function cropTheSunset() {
+    var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+    var option = call('__newObject', ['TGGalleryOption']);
+    call('__exec', [option.value, 'setCropWidth:', [{ type: 'number', value: 300 }]]);
+    call('__exec', [option.value, 'setCropHeight:', [{ type: 'number', value: 200 }]]);
+    call('__exec', [option.value, 'setResize:', [{ type: 'boolean', value: false }]]);
+    call('__exec', [manager.value, 'setOption:', [{ type: 'object', value: option.value }]]);
+    function handler(report) { return { type: '@block(@)', value: vexa.bridge.callbackId(function (args) { report(args[0]); }, function () {}) }; }
+    call('__exec', [manager.value, 'setCropSuccessCallback:', [handler(function (image) {
+        var size = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', value: call('__exec', [image.value, 'size']).value }]]);
+        console.log('Cropped sunset.jpg to ' + call('__exec', [size.value, 'description']).value);
+    })]]);
+    call('__exec', [manager.value, 'setCropFailCallback:', [handler(function (error) {
+        console.log('Crop failed: ' + call('__exec', [error.value, 'code']).value);
+    })]]);
+    call('__exec', [manager.value, 'setCropCancelCallback:', [handler(function () { console.log('Crop cancelled'); })]]);
+    var opened = false;
+    call('__exec', [manager.value, 'getOriginalPhotoWithAsset:newCompletion:', [{ type: 'object', value: theSunset.value },
+        { type: '@block(@@B)', value: vexa.bridge.callbackId(function (args) {
+            if (opened || args[2].value)
+                return;
+            opened = true;
+            var image = args[0];
+            call('__exec', [manager.value, 'setOriginalEditImage:', [{ type: 'object', value: image.value }]]);
+            var screen = call('__newObject', ['QNPhotoSizeEditController']);
+            call('__exec', [screen.value, 'setEditImage:', [{ type: 'object', value: image.value }]]);
+            call('__exec', [screen.value, 'setOperationType:', [{ type: 'number', value: 32 }]]);
+            call('__exec', [screen.value, 'setOption:', [{ type: 'object', value: option.value }]]);
+            var navigation = call('__newObject', ['UINavigationController']);
+            call('__exec', [navigation.value, 'initWithRootViewController:', [{ type: 'object', value: screen.value }]]);
+            var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+            var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+            call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: navigation.value },
+                { type: 'boolean', value: false }, { type: 'null' }]]);
+        }, function () {}) }]]);
 }
 
 // The page's animated GIF decoded for preview as the picker decodes one: its frames and how long
@@ -115,6 +158,7 @@ function markTheChoice() {
 // question; both answers are printed. The clip is found now, while the whole library shows (the saves ask for access,
 // and the device grants limited access).
 var theClip = null;
+var theSunset = null;
 (function () {
     var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
     call('__exec', [manager.value, 'getCameraRollAlbum:allowPickingImage:needFetchAssets:completion:', [{ type: 'boolean', value: true },
@@ -122,8 +166,11 @@ var theClip = null;
             var models = call('__exec', [roll[0].value, 'models']);
             for (var i = 0; i < call('__exec', [models.value, 'count']).value; ++i) {
                 var asset = call('__exec', [call('__exec', [models.value, 'objectAtIndex:', [{ type: 'number', value: i }]]).value, 'asset']);
-                if (call('__exec', [asset.value, 'valueForKey:', [{ type: 'string', value: 'filename' }]]).value === 'IMG_0007.MP4')
+                var filename = call('__exec', [asset.value, 'valueForKey:', [{ type: 'string', value: 'filename' }]]).value;
+                if (filename === 'IMG_0007.MP4')
                     theClip = asset;
+                else if (filename === 'sunset.jpg')
+                    theSunset = asset;
             }
         }, function () {}) }]]);
 })();

@@ -12,6 +12,9 @@ void TGBaseOption::defineMethods(objc::ClassBuilder<TGBaseOption>& b)
     b.property("savePath", +[](TGBaseOption const& self) { return self.savePath().value_or(std::string()); },
         +[](TGBaseOption& self, std::string path) { self.setSavePath(path.empty() ? std::nullopt : std::optional(std::move(path))); });
     b.property("videoCompress", &TGBaseOption::videoCompress, &TGBaseOption::setVideoCompress);
+    b.property("cropWidth", &TGBaseOption::cropWidth, &TGBaseOption::setCropWidth);
+    b.property("cropHeight", &TGBaseOption::cropHeight, &TGBaseOption::setCropHeight);
+    b.property("resize", &TGBaseOption::resize, &TGBaseOption::setResize);
 }
 
 using foundation::Value;

@@ -27,8 +27,8 @@ enum class TGCompressMode : std::int64_t {
 class TGBaseOption : public NSObject {
     OBJC_CLASS(TGBaseOption, NSObject)
 public:
-    // By name: "savePath" and "setSavePath:" (an empty text for none), "videoCompress" and
-    // "setVideoCompress:".
+    // By name: "savePath" and "setSavePath:" (an empty text for none), "videoCompress",
+    // "cropWidth", "cropHeight" and "resize" with their setters.
     static void defineMethods(objc::ClassBuilder<TGBaseOption>&);
 
     static constexpr char kDefaultSavePath[] = "_doc/gallery_temp/";

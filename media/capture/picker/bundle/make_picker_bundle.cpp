@@ -1,7 +1,8 @@
 // Lays the picker's resource bundle into a folder at build time:
 //   make_picker_bundle FOLDER
 // makes FOLDER/QNPKImagePickerController.bundle anew, with the picker's images as "@2x" PNG
-// files and its language folders (en, zh-Hans, zh-Hant, vi).
+// files and its language folders (en, zh-Hans, zh-Hant, vi), and beside it the photo editor's
+// toolbar images.
 
 #include "media/capture/picker/bundle/picker_bundle_images.h"
 #include "platform/image/png_codec.h"
@@ -20,6 +21,20 @@ bool write(std::filesystem::path const& path, std::vector<std::uint8_t> const& b
     file.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return bool(file);
+}
+
+// Each image as a PNG file named name + suffix in the folder.
+bool writeImages(std::vector<media::PickerBundleImage> const& images, std::filesystem::path const& folder, char const* suffix)
+{
+    for (auto const& image : images) {
+        auto const png = TGZEncodePNG(image.pixels);
+        auto const file = folder / (image.name + suffix);
+        if (!png || !write(file, *png)) {
+            std::fprintf(stderr, "make_picker_bundle: cannot write %s\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }
@@ -41,13 +56,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_picker_bundle: cannot make %s: %s\n", bundle.c_str(), error.message().c_str());
         return 1;
     }
-    for (auto const& image : media::drawPickerBundleImages()) {
-        auto const png = TGZEncodePNG(image.pixels);
-        auto const file = bundle / (image.name + "@2x.png");
-        if (!png || !write(file, *png)) {
-            std::fprintf(stderr, "make_picker_bundle: cannot write %s\n", file.c_str());
-            return 1;
-        }
-    }
+    if (!writeImages(media::drawPickerBundleImages(), bundle, "@2x.png") || !writeImages(media::drawEditorToolbarImages(), argv[1], ""))
+        return 1;
     return 0;
 }

@@ -175,6 +175,29 @@ TGZBitmap plus()
     return Canvas(24, 24).paint(stroke({ { 12, 5 }, { 12, 19 } }, 2.5), kGrey).paint(stroke({ { 5, 12 }, { 19, 12 } }, 2.5), kGrey).bitmap();
 }
 
+// A cross 22 points across (44 pixels), white or dimmed when pressed.
+TGZBitmap cross(Colour colour)
+{
+    return Canvas(22, 22).paint(stroke({ { 6, 6 }, { 16, 16 } }, 2), colour).paint(stroke({ { 16, 6 }, { 6, 16 } }, 2), colour).bitmap();
+}
+
+// A tick 22 points across in the editor's confirm green, dimmed when pressed.
+TGZBitmap tick(Colour colour)
+{
+    return Canvas(22, 22).paint(stroke({ { 5, 11.5 }, { 9.5, 16 }, { 17, 6.5 } }, 2), colour).bitmap();
+}
+
+}
+
+std::vector<PickerBundleImage> drawEditorToolbarImages()
+{
+    constexpr Colour kConfirmGreen { 26 / 255.0, 178 / 255.0, 10 / 255.0, 1 };
+    return {
+        { "EditImageCancelBtn.png", cross(kWhite) },
+        { "EditImageCancelBtn_HL.png", cross(withAlpha(kWhite, 0.5)) },
+        { "EditImageConfirmBtn.png", tick(kConfirmGreen) },
+        { "EditImageConfirmBtn_HL.png", tick(withAlpha(kConfirmGreen, 0.5)) },
+    };
 }
 
 std::vector<PickerBundleImage> drawPickerBundleImages()

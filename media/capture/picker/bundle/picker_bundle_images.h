@@ -20,4 +20,8 @@ struct PickerBundleImage {
 
 std::vector<PickerBundleImage> drawPickerBundleImages();
 
+// The photo editor's clip toolbar buttons, 44 x 44 pixels each, laid beside the bundle as the
+// plain PNG files the editor asks for by their whole names ("EditImageCancelBtn.png", ...).
+std::vector<PickerBundleImage> drawEditorToolbarImages();
+
 }

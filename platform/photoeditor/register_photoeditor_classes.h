@@ -1,0 +1,8 @@
+#pragma once
+
+namespace photoeditor {
+
+// Registers the editor package's classes.
+void registerPhotoEditorClasses();
+
+}
