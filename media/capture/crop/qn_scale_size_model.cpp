@@ -1,5 +1,6 @@
 #include "media/capture/crop/qn_scale_size_model.h"
 
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 
 #include <algorithm>

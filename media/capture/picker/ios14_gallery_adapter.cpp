@@ -1,5 +1,6 @@
 #include "media/capture/picker/ios14_gallery_adapter.h"
 
+#include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photos/ph_photo_library.h"
 #include "runtime/device/jt_device_os_info.h"
