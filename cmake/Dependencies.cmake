@@ -34,6 +34,13 @@ vx_pkg(WEBKIT webkit2gtk-4.1 gtk+-3.0)
 vx_pkg(WEBKIT_EXTENSION webkit2gtk-web-extension-4.1)
 vx_pkg(AMRNB opencore-amrnb)
 vx_pkg(LAME lame)
+vx_pkg(ZXING zxing)
+vx_pkg(ZBAR zbar)
+vx_pkg(UCHARDET uchardet)
+vx_pkg(ICU icu-uc)
+# Barcode pictures for the tests and benchmarks: QR symbols of chosen segments, other symbologies.
+vx_pkg(QRENCODE libqrencode)
+find_library(VX_ZINT_LIBRARY zint REQUIRED)
 
 # GLib's module loader asks every program that links it to export all its symbols, which we
 # never load modules against; the export table only slows each start.

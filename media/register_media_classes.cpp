@@ -1,5 +1,6 @@
 #include "media/register_media_classes.h"
 
+#include "media/capture/barcode/register_barcode_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "media/capture/record/register_record_classes.h"
@@ -17,6 +18,7 @@ void registerMediaClasses()
     registerAudioClasses();
     registerRecordClasses();
     registerGalleryClasses();
+    registerBarcodeClasses();
     registerPickerClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();

@@ -1,0 +1,95 @@
+#include "media/capture/barcode/barcode_decoder.h"
+
+#include "media/capture/barcode/qr_segments.h"
+#include "media/capture/barcode/zxing_formats.h"
+#include "platform/uikit/cg_image.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <memory>
+#include <vector>
+
+namespace media::barcode {
+
+namespace {
+
+constexpr char kNotFound[] = "no barcode found";
+
+ZXing::ImageFormat imageFormatOf(PixelOrder order)
+{
+    return order == PixelOrder::BGRA ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::RGBX;
+}
+
+ZXing::DecodeHints readerHints(BarcodeHints const* hints)
+{
+    ZXing::DecodeHints zx;
+    zx.setBinarizer(ZXing::Binarizer::LocalAverage);
+    zx.setMaxNumberOfSymbols(1);
+    ZXing::BarcodeFormats formats;
+    if (hints) {
+        for (int code : hints->formats)
+            formats |= formatForScriptCode(code);
+    }
+    zx.setFormats(formats);
+    return zx;
+}
+
+std::string textOf(ZXing::Result const& result, bool autoDecodeCharset, std::string& charset)
+{
+    if (result.format() == ZXing::BarcodeFormat::QRCode) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        auto const& codewords = result.rawBytes();
+#pragma GCC diagnostic pop
+        if (auto qr = decodeQRText(codewords, result.bytes(), autoDecodeCharset)) {
+            if (autoDecodeCharset)
+                charset = qr->charset;
+            return qr->text;
+        }
+    }
+    return result.text();
+}
+
+}
+
+PixelsView viewOf(uikit::CGImage const& image)
+{
+    auto const& bitmap = image.bitmap();
+    return { bitmap.pixels.data(), bitmap.width, bitmap.height, static_cast<int>(bitmap.stride()), PixelOrder::RGBA };
+}
+
+namespace {
+
+
+}
+
+Ref<BarcodeDecodeResult> decodeWithPixels(PixelsView pixels, BarcodeHints const* hints, bool autoDecodeCharset,
+                                          std::string* error)
+{
+    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) {
+        if (error)
+            *error = kNotFound;
+        return nullptr;
+    }
+    ZXing::ImageView const view(pixels.data, pixels.width, pixels.height, imageFormatOf(pixels.order), pixels.rowBytes);
+    auto const result = ZXing::ReadBarcode(view, readerHints(hints));
+    if (!result.isValid()) {
+        if (error)
+            *error = kNotFound;
+        return nullptr;
+    }
+    std::string charset;
+    std::string text = textOf(result, autoDecodeCharset, charset);
+    return BarcodeDecodeResult::resultWithText(std::move(text), scriptCodeForFormat(result.format()), std::move(charset));
+}
+
+Ref<BarcodeDecodeResult> decodeWithCGImage(uikit::CGImage const& image, BarcodeHints const* hints, bool autoDecodeCharset,
+                                           std::string* error)
+{
+    return decodeWithPixels(viewOf(image), hints, autoDecodeCharset, error);
+}
+
+std::string scQRReaderForImage(uikit::CGImage const& image) { return scQRReaderForPixels(viewOf(image)); }
+
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace media {
+
+void registerBarcodeClasses();
+
+}

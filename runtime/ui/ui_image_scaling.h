@@ -1,0 +1,20 @@
+#pragma once
+
+// The runtime's image category operation "scaleToSize:size:": the image drawn into a bitmap
+// context of the target size (points, scale 1). Null without an image or when the drawing
+// module is not there to draw.
+//
+// Threading: any thread (image contexts are per thread).
+
+#include "platform/objc/geometry.h"
+#include "platform/objc/object.h"
+
+namespace uikit {
+class UIImage;
+}
+
+namespace runtime {
+
+Ref<uikit::UIImage> scaleToSize(uikit::UIImage const* image, CGSize size);
+
+}
