@@ -15,15 +15,6 @@ namespace capturetest {
 
 using namespace avfoundation;
 
-void HeldQueue::run()
-{
-    while (!m_tasks.empty()) {
-        auto task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-        task();
-    }
-}
-
 void FrameKeeper::defineMethods(objc::ClassBuilder<FrameKeeper>& b)
 {
     b.method("captureOutput:didOutputSampleBuffer:fromConnection:", &FrameKeeper::didOutput);

@@ -5,28 +5,18 @@
 
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
-#include "platform/dispatch/queue.h"
 #include "tests/support/fresh_process_fixture.h"
+#include "tests/support/held_queue.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_pictures.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace capturetest {
 
-// Holds its tasks until run(), so a test decides when the delegate is busy.
-class HeldQueue final : public dispatch::Queue {
-public:
-    void async(dispatch::Task task) override { m_tasks.push_back(std::move(task)); }
-    std::size_t waiting() const { return m_tasks.size(); }
-    void run();
-
-private:
-    std::deque<dispatch::Task> m_tasks;
-};
+using testsupport::HeldQueue;
 
 class FrameKeeper : public NSObject {
     OBJC_CLASS(FrameKeeper, NSObject)
