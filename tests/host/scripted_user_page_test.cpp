@@ -212,8 +212,8 @@ namespace {
 class CaptureExample : public hosttest::HostRun { };
 
 // The example replays alone: its photos compressed, the turned one shown upright, the phone's
-// albums and videos as the picker lists them, the library's clip exported copied and
-// compressed, its device's user answers the page's question.
+// albums and videos as the picker lists them, its barcode pictures scanned, the library's clip
+// exported copied and compressed, its device's user answers the page's question.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
@@ -231,6 +231,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "Album Beach: 3 items\n"
                    "Saved photos/badge.png: file://.../www/photos/badge.png\n"
                    "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
+                   "Scanned barcodes/abc.png: abc (format 0, UTF-8)\n"
+                   "Scanned barcodes/gb2312.png: 欢迎使用条码扫描，这是中文编码检测的测试文字 (format 0, GB2312)\n"
+                   "Scanned barcodes/ean13.png: 5901234123457 (format 1, UTF-8)\n"
+                   "Not scanned barcodes/nocode.png: 3 The specified barcode was not found\n"
                    "Exported IMG_0007.MP4 copied: file://.../doc/gallery_temp/IMG_0007_origin.mp4\n"
                    "Exported IMG_0007.MP4 compressed: .../doc/gallery_temp/IMG_0007_compressMedium.mp4\n"
                    "Asking: Take a photo of the sunset?\n"

@@ -154,3 +154,24 @@ function exportTheClip(then) {
 }
 var askAfterTheExports = ask;
 ask = function () { exportTheClip(askAfterTheExports); };
+
+// The page's barcode pictures scanned one after the other, with charset detection on, after the
+// exports and before the question: a QR code of "abc", one of Chinese text in GB2312, an EAN-13
+// and a picture without a code.
+function scanThePictures(then) {
+    var pictures = ['barcodes/abc.png', 'barcodes/gb2312.png', 'barcodes/ean13.png', 'barcodes/nocode.png'];
+    function next(i) {
+        if (i === pictures.length)
+            return then();
+        vexa.bridge.exec('barcode', 'scan', [vexa.bridge.callbackId(function (answer) {
+            console.log('Scanned ' + pictures[i] + ': ' + answer.message + ' (format ' + answer.type + ', ' + answer.charSet + ')');
+            next(i + 1);
+        }, function (error) {
+            console.log('Not scanned ' + pictures[i] + ': ' + error.code + ' ' + error.message);
+            next(i + 1);
+        }), pictures[i], [], true]);
+    }
+    next(0);
+}
+var askAfterTheScans = ask;
+ask = function () { scanThePictures(askAfterTheScans); };

@@ -13,7 +13,6 @@ OBJC_DEFINE_CLASS(TGBarcode)
 namespace {
 
 constexpr std::int64_t kPathNotTextCode = -1;
-constexpr std::string_view kCharsetMarker = "QXMRB:Q:X:M:R:BB:R:M:X:Q:BRMXQ";
 constexpr char kNotFoundKey[] = "The specified barcode was not found";
 constexpr char kUTF8[] = "UTF-8";
 

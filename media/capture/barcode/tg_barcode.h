@@ -16,11 +16,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TGBarcode : public TGPlugin {
     OBJC_CLASS(TGBarcode, TGPlugin)
 public:
     static void defineMethods(objc::ClassBuilder<TGBarcode>&);
+
+    // The text that once carried a charset name inside decoded text, followed by the name.
+    static constexpr std::string_view kCharsetMarker = "QXMRB:Q:X:M:R:BB:R:M:X:Q:BRMXQ";
 
     TGBarcode() = default;
 

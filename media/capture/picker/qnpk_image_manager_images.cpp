@@ -6,7 +6,7 @@
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/photos/ph_image_manager.h"
-#include "platform/uikit/ui_graphics_image_context.h"
+#include "runtime/ui/ui_image_scaling.h"
 
 #include <algorithm>
 #include <atomic>
@@ -222,11 +222,7 @@ Ref<uikit::UIImage> QNPKImageManager::scaleImageToSize(Ref<uikit::UIImage> image
 {
     if (!image || !(size.width < image->size().width))
         return image;
-    uikit::UIGraphicsBeginImageContextWithOptions(size, false, 1);
-    image->drawInRect({ { 0, 0 }, size });
-    auto scaled = uikit::UIGraphicsGetImageFromCurrentImageContext();
-    uikit::UIGraphicsEndImageContext();
-    return scaled;
+    return runtime::scaleToSize(image.get(), size);
 }
 
 }

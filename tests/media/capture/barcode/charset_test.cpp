@@ -3,6 +3,7 @@
 
 #include "media/capture/barcode/barcode_decoder.h"
 #include "media/capture/barcode/charset_detection.h"
+#include "media/capture/barcode/tg_barcode.h"
 #include "tests/support/test_barcodes.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace {
 using media::barcode::BarcodeHints;
 using testbarcodes::QRSegment;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr char kMarker[] = "QXMRB:Q:X:M:R:BB:R:M:X:Q:BRMXQ";
 
 // The test's own conversion, from UTF-8.
 Bytes encoded(std::string const& text, char const* charset)
@@ -99,7 +98,7 @@ TEST(CharsetDetection, BytesDecideBeforeTheDetector)
 
 TEST(CharsetDetection, QRSymbolsAnswerTheirTextAndCharset)
 {
-    std::string const marked = std::string("abc") + kMarker + "GB2312";
+    std::string const marked = std::string("abc") + std::string(TGBarcode::kCharsetMarker) + "GB2312";
     struct Case {
         std::string label;
         std::vector<QRSegment> segments;
