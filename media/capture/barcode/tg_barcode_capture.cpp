@@ -31,6 +31,15 @@ Ref<uikit::CGImage> inverted(uikit::CGImage const& picture)
     return uikit::CGImage::imageWithBitmap(std::move(bitmap));
 }
 
+// Focus and torch change only under the device's lock.
+template<class Change>
+void underLock(AVCaptureDevice& device, Change change)
+{
+    device.lockForConfiguration();
+    change();
+    device.unlockForConfiguration();
+}
+
 }
 
 void TGBarcodeCapture::defineMethods(objc::ClassBuilder<TGBarcodeCapture>& b)
@@ -103,9 +112,7 @@ void TGBarcodeCapture::setFocusMode(std::int64_t mode)
     if (!device || !device->isFocusModeSupported(mode) || device->focusMode() == mode)
         return;
     m_focusMode = mode;
-    device->lockForConfiguration();
-    device->setFocusMode(mode);
-    device->unlockForConfiguration();
+    underLock(*device, [&] { device->setFocusMode(mode); });
 }
 
 void TGBarcodeCapture::setTorch(bool torch)
@@ -115,9 +122,7 @@ void TGBarcodeCapture::setTorch(bool torch)
     if (!device || !device->isTorchModeSupported(mode) || device->torchMode() == mode)
         return;
     m_torch = torch;
-    device->lockForConfiguration();
-    device->setTorchMode(mode);
-    device->unlockForConfiguration();
+    underLock(*device, [&] { device->setTorchMode(mode); });
 }
 
 void TGBarcodeCapture::setRotation(double degrees)
@@ -236,11 +241,8 @@ void TGBarcodeCapture::replaceInput()
     }
     // No input (no camera, no permission) leaves a session that sees nothing.
     m_input = AVCaptureDeviceInput::deviceInputWithDeviceError(m_captureDevice, nullptr);
-    if (m_captureDevice && m_captureDevice->isFocusModeSupported(m_focusMode)) {
-        m_captureDevice->lockForConfiguration();
-        m_captureDevice->setFocusMode(m_focusMode);
-        m_captureDevice->unlockForConfiguration();
-    }
+    if (m_captureDevice && m_captureDevice->isFocusModeSupported(m_focusMode))
+        underLock(*m_captureDevice, [&] { m_captureDevice->setFocusMode(m_focusMode); });
     if (m_input) {
         m_session->setSessionPreset(m_sessionPreset);
         m_session->addInput(m_input);

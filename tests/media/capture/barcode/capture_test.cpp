@@ -310,3 +310,31 @@ TEST_F(BarcodeCapture, WithoutTheCameraNothingComes)
 }
 
 }
+
+namespace {
+
+TEST_F(BarcodeCapture, FocusAndTorchGoToTheChosenCameraWhereItCan)
+{
+    see("");
+    capture->session();
+    auto back = AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo);
+    capture->setTorch(true);
+    capture->setFocusMode(AVCaptureFocusModeAutoFocus);
+    EXPECT_TRUE(capture->torch());
+    EXPECT_EQ(back->torchMode(), AVCaptureTorchModeOn);
+    EXPECT_EQ(back->focusMode(), AVCaptureFocusModeAutoFocus);
+
+    capture->setCamera(capture->front());
+    ASSERT_EQ(capture->session()->inputs()->count(), 1u);
+    auto input = objc::ref_cast<AVCaptureDeviceInput>(capture->session()->inputs()->objectAtIndex(0));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->device()->position(), AVCaptureDevicePositionFront);
+    capture->setTorch(false);
+    EXPECT_TRUE(capture->torch()) << "the front camera has no torch to turn off";
+    capture->setFocusMode(AVCaptureFocusModeLocked);
+    capture->setFocusMode(AVCaptureFocusModeAutoFocus);
+    EXPECT_EQ(capture->focusMode(), AVCaptureFocusModeLocked) << "a mode it lacks is ignored";
+    EXPECT_EQ(input->device()->focusMode(), AVCaptureFocusModeLocked);
+}
+
+}
