@@ -37,22 +37,26 @@ Ref<CVPixelBuffer> CVPixelBuffer::withBGRA(int width, int height, std::vector<st
     return buffer;
 }
 
-TGZBitmap CVPixelBuffer::rgbaBitmap() const
+TGZBitmap CVPixelBuffer::rgbaBitmap() const { return rgbaBitmap(0, 0, m_width, m_height); }
+
+TGZBitmap CVPixelBuffer::rgbaBitmap(int x, int y, int width, int height) const
 {
     TGZBitmap bitmap;
-    bitmap.width = m_width;
-    bitmap.height = m_height;
+    bitmap.width = width;
+    bitmap.height = height;
     bitmap.channels = 4;
     TGZAllocatePixels(bitmap);
     if (!m_bgra)
         return bitmap;
-    auto const* from = m_bgra->data();
     auto* to = bitmap.pixels.data();
-    for (std::size_t n = 0, count = bitmap.pixels.size() / 4; n < count; ++n, from += 4, to += 4) {
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
-        to[3] = from[3];
+    for (int row = 0; row < height; ++row) {
+        auto const* from = m_bgra->data() + (std::size_t(y + row) * m_width + x) * 4;
+        for (int column = 0; column < width; ++column, from += 4, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
     }
     return bitmap;
 }

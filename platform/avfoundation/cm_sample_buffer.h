@@ -36,8 +36,10 @@ public:
     std::size_t bytesPerRow() const { return static_cast<std::size_t>(m_width) * 4; }
     std::uint32_t pixelFormatType() const { return kCVPixelFormatType_32BGRA; }
     std::uint8_t const* baseAddress() const { return m_bgra ? m_bgra->data() : nullptr; }
-    // Back to straight RGBA, as the image layer holds pictures.
+    // Back to straight RGBA, as the image layer holds pictures: the whole, or the part in a
+    // rectangle that lies within the buffer.
     TGZBitmap rgbaBitmap() const;
+    TGZBitmap rgbaBitmap(int x, int y, int width, int height) const;
 
 private:
     int m_width { 0 };

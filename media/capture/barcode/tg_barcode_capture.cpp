@@ -1,8 +1,7 @@
 #include "media/capture/barcode/tg_barcode_capture.h"
 
 #include "media/capture/barcode/barcode_decoder.h"
-#include "media/capture/barcode/image_rotation.h"
-#include "media/capture/barcode/scan_crop.h"
+#include "media/capture/barcode/scan_frame.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/serial_queue.h"
 #include "platform/foundation/file_manager.h"
@@ -263,9 +262,18 @@ void TGBarcodeCapture::makeOutput()
 
 // Starting and stopping.
 
+Ref<NSObject> TGBarcodeCapture::delegate() const
+{
+    std::lock_guard lock(m_lock);
+    return m_delegate.lock();
+}
+
 void TGBarcodeCapture::setDelegate(Ref<NSObject> delegate)
 {
-    m_delegate = Weak<NSObject>(delegate.get());
+    {
+        std::lock_guard lock(m_lock);
+        m_delegate = Weak<NSObject>(delegate.get());
+    }
     if (delegate)
         m_hardStop = false;
     startOrStop();
@@ -275,7 +283,7 @@ void TGBarcodeCapture::start()
 {
     if (m_hardStop)
         return;
-    if (m_delegate.lock())
+    if (delegate())
         makeOutput();
     readLayerSize();
     m_running = true;
@@ -324,7 +332,7 @@ void TGBarcodeCapture::setHardStop(bool hardStop)
 
 void TGBarcodeCapture::startOrStop()
 {
-    bool const hasDelegate = bool(m_delegate.lock());
+    bool const hasDelegate = bool(delegate());
     if ((!m_running && (hasDelegate || m_onScreen)) || (!m_output && hasDelegate))
         start();
     if (m_running && !hasDelegate && !m_onScreen)
@@ -369,12 +377,15 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     }
     FrameSettings settings;
     bool snapshot = false;
+    Ref<NSObject> listener;
     {
         std::lock_guard lock(m_lock);
         settings = m_settings;
         snapshot = m_captureToFilename.has_value();
+        listener = m_delegate.lock();
     }
-    bool const hasDelegate = bool(m_delegate.lock());
+    bool const hasDelegate = bool(listener);
+    listener = nullptr;
     auto const& pixels = frame->imageBuffer();
     if ((!snapshot && !hasDelegate) || !pixels || pixels->width() <= 0 || pixels->height() <= 0)
         return;
@@ -382,14 +393,9 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     if (std::uint64_t(pixels->width()) * std::uint64_t(pixels->height()) > m_maxFramePixels)
         return;
 
-    auto const turned = media::barcode::createRotatedImage(uikit::CGImage::imageWithBitmap(pixels->rgbaBitmap()).get(), float(settings.rotation));
-    if (!turned)
+    auto const picture = media::barcode::scanWindowPicture(*pixels, settings.rotation, settings.scanRect, settings.layerSize);
+    if (!picture)
         return;
-    auto const crop = media::barcode::scanCropRectangle(settings.scanRect, turned->width(), turned->height(), settings.layerSize);
-    if (!crop)
-        return;
-    bool const whole = crop->x == 0 && crop->y == 0 && crop->width == turned->width() && crop->height == turned->height();
-    auto const picture = whole ? turned : uikit::CGImage::imageWithBitmap(TGZCropped(turned->bitmap(), crop->x, crop->y, crop->width, crop->height));
     auto const scanned = uikit::UIImage::imageWithCGImage(picture, 1, uikit::UIImageOrientationUp);
     {
         std::lock_guard lock(m_lock);

@@ -74,7 +74,7 @@ public:
     Ref<avfoundation::AVCaptureVideoPreviewLayer> layer();
     void setVideoOrientation(std::int64_t orientation);
 
-    Ref<NSObject> delegate() const { return m_delegate.lock(); }
+    Ref<NSObject> delegate() const;
     void setDelegate(Ref<NSObject> delegate);
     void start();
     void stop();
@@ -147,7 +147,7 @@ private:
     CGAffineTransform m_transform {};
     std::atomic<std::uint64_t> m_maxFramePixels { image::kMaxPixels };
 
-    // Guards the frame settings, the snapshot path and lastScannedImage.
+    // Guards the delegate, the frame settings, the snapshot path and lastScannedImage.
     mutable std::mutex m_lock;
     FrameSettings m_settings;
     std::optional<std::string> m_captureToFilename;

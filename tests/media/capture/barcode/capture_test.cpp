@@ -1,4 +1,7 @@
+#include "media/capture/barcode/image_rotation.h"
 #include "media/capture/barcode/scan_crop.h"
+#include "media/capture/barcode/scan_frame.h"
+#include "platform/uikit/cg_image.h"
 #include "media/capture/barcode/tg_barcode_capture.h"
 #include "media/register_media_classes.h"
 #include "platform/dispatch/background_work.h"
@@ -53,6 +56,31 @@ TEST(ScanCrop, TheWindowInTheTurnedFrame)
             EXPECT_EQ(crop->y, row.crop->y);
             EXPECT_EQ(crop->width, row.crop->width);
             EXPECT_EQ(crop->height, row.crop->height);
+        }
+    }
+}
+
+TEST(ScanFrame, TheWindowCutBeforeAQuarterTurnIsTheWindowOfTheTurnedFrame)
+{
+    std::vector<std::uint8_t> bgra(64 * 36 * 4);
+    for (std::size_t n = 0; n < bgra.size(); ++n)
+        bgra[n] = std::uint8_t(n % 4 == 3 ? 255 : n * 37 + n / 97);
+    auto const frame = avfoundation::CVPixelBuffer::withBGRA(64, 36, std::move(bgra));
+    CGRect const windows[] = { { { 3, 5 }, { 10, 20 } }, { { 20, 40 }, { 30, 30 } }, {} };
+    for (double rotation : { 0.0, 90.0, 180.0, 270.0, -90.0, 450.0, 45.0 }) {
+        auto const turned = media::barcode::createRotatedImage(uikit::CGImage::imageWithBitmap(frame->rgbaBitmap()).get(), float(rotation));
+        for (auto const& window : windows) {
+            SCOPED_TRACE(std::to_string(rotation) + " degrees, window at " + std::to_string(window.origin.x));
+            CGSize const layer { turned->width() / 2.0, turned->height() / 2.0 };
+            auto const picture = media::barcode::scanWindowPicture(*frame, rotation, window, layer);
+            auto const crop = scanCropRectangle(window, turned->width(), turned->height(), layer);
+            ASSERT_EQ(bool(picture), bool(crop));
+            if (!crop)
+                continue;
+            auto const wanted = TGZCropped(turned->bitmap(), crop->x, crop->y, crop->width, crop->height);
+            EXPECT_EQ(picture->width(), wanted.width);
+            EXPECT_EQ(picture->height(), wanted.height);
+            EXPECT_TRUE(picture->bitmap().pixels == wanted.pixels);
         }
     }
 }
