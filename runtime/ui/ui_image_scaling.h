@@ -1,8 +1,9 @@
 #pragma once
 
 // The runtime's image category operation "scaleToSize:size:": the image drawn into a bitmap
-// context of the target size (points, scale 1). Null without an image or when the drawing
-// module is not there to draw.
+// context of the target size (points, scale 1); an upright image of scale 1 already of that
+// size is answered as it is. Null without an image or when the drawing module is not there to
+// draw.
 //
 // Threading: any thread (image contexts are per thread).
 
