@@ -34,6 +34,7 @@ TGZBitmap fittedByGravity(TGZBitmap picture, double width, double height, std::s
     if (canvas.width == picture.width && canvas.height == picture.height)
         return picture;
     TGZAllocatePixels(canvas);
+    std::memset(canvas.pixels.data(), 0, canvas.pixels.size());
     int const left = (canvas.width - picture.width) / 2;
     int const top = (canvas.height - picture.height) / 2;
     for (int row = 0; row < picture.height; ++row)

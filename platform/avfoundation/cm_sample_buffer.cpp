@@ -2,6 +2,8 @@
 
 #include "platform/objc/class_builder.h"
 
+#include <algorithm>
+
 namespace avfoundation {
 
 OBJC_DEFINE_CLASS(CVPixelBuffer)
@@ -46,8 +48,10 @@ TGZBitmap CVPixelBuffer::rgbaBitmap(int x, int y, int width, int height) const
     bitmap.height = height;
     bitmap.channels = 4;
     TGZAllocatePixels(bitmap);
-    if (!m_bgra)
+    if (!m_bgra) {
+        std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), std::uint8_t(0));
         return bitmap;
+    }
     auto* to = bitmap.pixels.data();
     for (int row = 0; row < height; ++row) {
         auto const* from = m_bgra->data() + (std::size_t(y + row) * m_width + x) * 4;

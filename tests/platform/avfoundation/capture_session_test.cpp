@@ -154,7 +154,7 @@ TEST_F(CaptureSession, InputsNeedTheCameraAndItsPermission)
 
 TEST_F(CaptureSession, LateFramesAreDiscardedAndCounted)
 {
-    auto frame = CMSampleBuffer::create(CVPixelBuffer::withBitmap({ 4, 2, 4, std::vector<std::uint8_t>(32, 200) }), kCMTimeZero);
+    auto frame = CMSampleBuffer::create(CVPixelBuffer::withBitmap({ 4, 2, 4, TGZPixels(32, 200) }), kCMTimeZero);
     EXPECT_TRUE(output->alwaysDiscardsLateVideoFrames());
     output->feedFrame(frame);
     output->feedFrame(frame);
