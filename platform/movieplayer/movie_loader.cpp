@@ -61,7 +61,9 @@ MovieLoader::MovieLoader(MovieLoaderSettings settings, MovieLoaderEvents events)
     : m_settings(std::move(settings))
     , m_events(std::move(events))
 {
-    m_thread = std::thread([this] { run(); });
+    // Held from here, not from the thread's first line: a thread slow to start would otherwise
+    // leave a moment with nothing queued and no work held, and the host would take the app for idle.
+    m_thread = std::thread([this, working = std::make_optional<dispatch::BackgroundWork>()]() mutable { run(working); });
 }
 
 MovieLoader::~MovieLoader()
@@ -118,9 +120,8 @@ void MovieLoader::seek(double time)
     m_wake.notify_all();
 }
 
-void MovieLoader::run()
+void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
 {
-    auto working = std::make_optional<dispatch::BackgroundWork>();
     Run r;
     auto fail = [&](foundation::Error error) {
         if (!m_cancelled)

@@ -16,6 +16,7 @@
 // it. The loader counts as background work while it reads (dispatch/background_work.h), not
 // while it sleeps on a full queue or after the end.
 
+#include "platform/dispatch/background_work.h"
 #include "platform/foundation/error.h"
 #include "platform/image/tgz_bitmap.h"
 #include "platform/objc/geometry.h"
@@ -86,7 +87,7 @@ public:
 
 private:
     struct Run;
-    void run();
+    void run(std::optional<dispatch::BackgroundWork>& working);
     static int interrupted(void* loader);
 
     MovieLoaderSettings m_settings;
