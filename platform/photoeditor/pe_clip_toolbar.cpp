@@ -2,7 +2,10 @@
 
 #include "platform/objc/class_builder.h"
 #include "platform/photoeditor/pe_texts.h"
+#include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_label.h"
 
 namespace photoeditor {
 
@@ -36,6 +39,18 @@ Ref<UIButton> PEClipToolbar::makeButton(CGFloat x, char const* textKey, char con
     return button;
 }
 
+// The buttons between cancel and confirm have no images of their own: they show their text.
+Ref<UIButton> PEClipToolbar::makeTextButton(CGFloat x, char const* textKey, char const* action)
+{
+    auto button = makeButton(x, textKey, action);
+    button->setTitle(PELocalizedText(textKey), UIControlStateNormal);
+    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    button->setTitleColor(UIColor::colorWithWhite(1, 0.4), UIControlStateDisabled);
+    button->setTitleColor(m_okTitleColor, UIControlStateSelected);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    return button;
+}
+
 void PEClipToolbar::setUpButtons()
 {
     for (auto const& button : { m_cancel, m_confirm, m_reset, m_rotate, m_aspectRatio })
@@ -61,15 +76,15 @@ void PEClipToolbar::setUpButtons()
     int const slots = 4 - !canRotate - !canSelectRatio;
     CGFloat const slot = (width - 54 - 10) / slots;
     CGFloat x = slot + 10;
-    m_reset = makeButton(x, "Reset", "resetClick");
+    m_reset = makeTextButton(x, "Reset", "resetClick");
     m_reset->setEnabled(m_enableReset);
     if (canRotate) {
         x += slot;
-        m_rotate = makeButton(x, "Rotate", "rotateClick");
+        m_rotate = makeTextButton(x, "Rotate", "rotateClick");
     }
     if (canSelectRatio) {
         x += slot;
-        m_aspectRatio = makeButton(x, "Aspect ratio", "aspectRatioClick");
+        m_aspectRatio = makeTextButton(x, "Aspect ratio", "aspectRatioClick");
         m_aspectRatio->setSelected(m_selectAspectRatio);
     }
 }

@@ -63,6 +63,7 @@ protected:
 
 private:
     Ref<uikit::UIButton> makeButton(CGFloat x, char const* textKey, char const* action);
+    Ref<uikit::UIButton> makeTextButton(CGFloat x, char const* textKey, char const* action);
     void tell(void (PEClipToolbarDelegate::*call)(PEClipToolbar&));
     void cancelClick();
     void confirmClick();
