@@ -10,6 +10,7 @@
 // ("" for a picker that preferred none); resetBroadcastPicker().
 // Threading: main thread only.
 
+#include "platform/foundation/ns_string.h"
 #include "platform/uikit/ui_view.h"
 
 #include <string>

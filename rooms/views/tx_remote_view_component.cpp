@@ -1,6 +1,7 @@
 #include "rooms/views/tx_remote_view_component.h"
 
 #include "platform/foundation/boxing.h"
+#include "runtime/page/qn_kavo_instance.h"
 #include "platform/objc/class_builder.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 
