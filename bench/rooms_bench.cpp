@@ -12,6 +12,7 @@
 #include "rooms/events/room_event.h"
 #include "rooms/register_rooms_classes.h"
 #include "runtime/page/export_method.h"
+#include "runtime/page/qn_kavo_instance.h"
 #include "runtime/page/qn_kavo_module.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"

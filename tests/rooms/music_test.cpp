@@ -1,5 +1,7 @@
 #include "rooms_fixture.h"
 
+#include "platform/dispatch/background_work.h"
+
 #include "platform/foundation/device_rooms.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
 #include "platform/roomsdk/room_call_log.h"
@@ -58,7 +60,7 @@ TEST_F(Music, PlaysAPieceWithEventsCarryingItsId)
     while (!hasEvent("onComplete")) {
         loop.advance(0.25);
         ASSERT_TRUE(runUntil([] { return true; }));
-        dispatch::drainGlobalQueues();
+        dispatch::waitForBackgroundWork();
         loop.runUntilIdle();
         ASSERT_LT(clock->now(), 5);
     }
@@ -100,7 +102,7 @@ TEST_F(Music, StopPauseAndResumeReachTheManagerByIdAndStopEndsTheEvents)
     EXPECT_EQ(roomsdk::RoomCallLog::callsTo("stopPlayMusic:").front().arguments, Value::Array { 3 });
     auto const seen = channel->globalEvents().size();
     loop.advance(11);
-    dispatch::drainGlobalQueues();
+    dispatch::waitForBackgroundWork();
     loop.runUntilIdle();
     EXPECT_EQ(channel->globalEvents().size(), seen);
     EXPECT_FALSE(hasEvent("onComplete"));

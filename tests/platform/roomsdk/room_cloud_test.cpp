@@ -1,4 +1,4 @@
-#include "platform/dispatch/queue.h"
+#include "platform/dispatch/background_work.h"
 #include "platform/foundation/device_rooms.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -76,12 +76,17 @@ protected:
         objc::registerClass<HeardDelegate>();
         cloud->addDelegate(delegate);
     }
+    void TearDown() override
+    {
+        dispatch::waitForBackgroundWork();
+        FreshProcessFixture::TearDown();
+    }
     // Moves the clock in steps, letting the SDK's thread hand its callbacks over after each.
     void play(double seconds, double step = 0.25)
     {
         for (double t = 0; t < seconds - 1e-9; t += step) {
             loop.advance(step);
-            dispatch::drainGlobalQueues();
+            dispatch::waitForBackgroundWork();
         }
     }
 
@@ -137,7 +142,7 @@ TEST_F(RoomCloudTest, DelegatesAreHeldWeaklyAndCanBeRemoved)
     cloud->addDelegate(second);
     cloud->addDelegate(second);
     cloud->emit(RoomCloud::Thread::sdk, [](roomsdk::RoomCloudDelegate& d) { d.onMicDidReady(); });
-    dispatch::drainGlobalQueues();
+    dispatch::waitForBackgroundWork();
     EXPECT_EQ(second->heard().size(), 1u);
 
     cloud->removeDelegate(second);
