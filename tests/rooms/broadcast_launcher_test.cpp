@@ -3,6 +3,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/replaykit/rp_system_broadcast_picker_view.h"
 #include "rooms/broadcast/broadcast_launcher.h"
+#include "runtime/testing/test_app.h"
 #include "tests/support/scratch_folder.h"
 
 #include <fstream>
@@ -11,15 +12,22 @@ namespace {
 
 using replaykit::RPSystemBroadcastPickerView;
 
+std::string extensionPlist(std::string const& identifier, std::string const& point)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>)" + identifier + R"(</string>
+<key>NSExtension</key><dict><key>NSExtensionPointIdentifier</key><string>)" + point + R"(</string></dict>
+</dict></plist>)";
+}
+
 void writeExtension(std::filesystem::path const& folder, std::string const& identifier, std::string const& point)
 {
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>)" << identifier << R"(</string>
-<key>NSExtension</key><dict><key>NSExtensionPointIdentifier</key><string>)" << point << R"(</string></dict>
-</dict></plist>)";
+    std::ofstream(folder / "Info.plist") << extensionPlist(identifier, point);
 }
+
+using RoomsAppBundle = roomstest::RoomsFixture;
 
 class Launcher : public roomstest::RoomsFixture {
 protected:
@@ -98,6 +106,14 @@ TEST_F(Launcher, TheSharedLauncherIsMadeOnceAndLaunchesByClass)
     BroadcastLauncher::launchShared();
     EXPECT_EQ(BroadcastLauncher::sharedInstance()->prevLaunchEventTime(), clock->now());
     EXPECT_EQ(RPSystemBroadcastPickerView::openedBroadcastSheets().size(), 1u);
+}
+
+// An app's own PlugIns folder is its bundle's built-in plug-ins.
+TEST_F(RoomsAppBundle, FindsTheExtensionInTheAppFoldersPlugIns)
+{
+    runtime::testing::TestApp app({ .files = { { "PlugIns/Upload.appex/Info.plist",
+                                        extensionPlist("com.example.app.upload", BroadcastLauncher::kBroadcastUploadExtensionPoint) } } });
+    EXPECT_EQ(objc::make<BroadcastLauncher>()->systemExtensionPicker()->preferredExtension(), "com.example.app.upload");
 }
 
 }

@@ -81,7 +81,9 @@ protected:
         dispatch::waitForBackgroundWork();
         FreshProcessFixture::TearDown();
     }
-    // Moves the clock in steps, letting the SDK's thread hand its callbacks over after each.
+    // Moves the clock in steps, letting the SDK's thread hand its callbacks over after each. A
+    // callback heard while the clock moves on within a step still reads that step's tenth, as
+    // every room time here falls at .2 or .7 s.
     void play(double seconds, double step = 0.25)
     {
         for (double t = 0; t < seconds - 1e-9; t += step) {
@@ -125,8 +127,9 @@ TEST_F(RoomCloudTest, ExitingEndsTheRoomAndItsStatistics)
     cloud->enterRoom({ .userId = "me", .roomId = 42 }, 0);
     play(1.5);
     cloud->exitRoom();
+    dispatch::waitForBackgroundWork();
     play(5);
-    EXPECT_EQ(delegate->heard(), (std::vector<std::string> { "0.2 enter 200", "1.2 statistics", "1.7 exit 0" }));
+    EXPECT_EQ(delegate->heard(), (std::vector<std::string> { "0.2 enter 200", "1.2 statistics", "1.5 exit 0" }));
 }
 
 TEST_F(RoomCloudTest, ARoomWithoutAUserOrRoomFailsToEnter)
