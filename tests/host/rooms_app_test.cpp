@@ -2,7 +2,10 @@
 
 #include "tests/host/host_fixture.h"
 
+#include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
+
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,17 @@ TEST_F(HostRun, TheRoomsAppShowsBothViewsAndPrintsItsMusicsEvents)
     EXPECT_EQ(image->pixelAt((20 + 80) * 3, (120 + 110) * 3), 0x2A5F9EFFu);
     EXPECT_EQ(image->pixelAt((205 + 80) * 3, (120 + 110) * 3), 0x9E3A2AFFu);
     EXPECT_EQ(image->pixelAt(195 * 3, (120 + 110) * 3), 0xFFFFFFFFu);
+}
+
+TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
+{
+    auto app = writeApp("console.log('ran');", "host.rooms");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "device": {"rooms": {"peers": [{"userId": "b", "wave": 1}]}}})"));
+    auto const result = run(app);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, testing::HasSubstr("\"wave\""));
+    EXPECT_EQ(result.out, "");
 }
 
 }
