@@ -194,12 +194,6 @@ void RoomCloud::callDelegates(Callback const& callback)
     }
 }
 
-std::string RoomCloud::localUserId() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_userId;
-}
-
 void RoomCloud::enterRoom(RoomEnterParams const& params, std::int64_t scene)
 {
     RoomCallLog::record("enterRoom:appScene:",
@@ -209,6 +203,7 @@ void RoomCloud::enterRoom(RoomEnterParams const& params, std::int64_t scene)
               { "businessInfo", params.businessInfo } }),
             scene });
     bool const valid = !params.userId.empty() && (params.roomId != 0 || !params.strRoomId.empty());
+    std::uint64_t stay = 0;
     {
         std::lock_guard guard(m_mutex);
         if (m_simulation)
@@ -216,12 +211,18 @@ void RoomCloud::enterRoom(RoomEnterParams const& params, std::int64_t scene)
         m_simulation.reset();
         m_inRoom = false;
         m_userId = params.userId;
+        stay = ++m_stay;
     }
     Weak<RoomCloud> weak(this);
-    dispatch::MainLoop::main().postDelayed(kEnterSeconds, [weak, valid] {
+    dispatch::MainLoop::main().postDelayed(kEnterSeconds, [weak, valid, stay] {
         auto cloud = weak.lock();
         if (!cloud)
             return;
+        {
+            std::lock_guard guard(cloud->m_mutex);
+            if (cloud->m_stay != stay)
+                return;
+        }
         if (!valid) {
             cloud->emit(Thread::sdk, [](RoomCloudDelegate& d) { d.onEnterRoom(kNotInRoom); });
             return;
@@ -229,6 +230,10 @@ void RoomCloud::enterRoom(RoomEnterParams const& params, std::int64_t scene)
         cloud->emit(Thread::sdk, [](RoomCloudDelegate& d) { d.onEnterRoom(std::llround(kEnterSeconds * 1000)); });
         auto simulation = RoomSimulation::start(cloud, foundation::DeviceRooms::current());
         std::lock_guard guard(cloud->m_mutex);
+        if (cloud->m_stay != stay) {
+            simulation->end();
+            return;
+        }
         cloud->m_inRoom = true;
         cloud->m_simulation = std::move(simulation);
     });
@@ -245,6 +250,7 @@ void RoomCloud::exitRoom()
         m_simulation.reset();
         wasIn = m_inRoom;
         m_inRoom = false;
+        ++m_stay;
     }
     if (wasIn)
         emit(Thread::sdk, [](RoomCloudDelegate& d) { d.onExitRoom(0); });

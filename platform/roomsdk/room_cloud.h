@@ -116,11 +116,7 @@ public:
     static void resetRoomCloud();
 
 private:
-    friend class RoomSimulation;
-    friend class RoomAudioEffectManager;
-
     void callDelegates(Callback const& callback);
-    std::string localUserId() const;
 
     mutable std::mutex m_mutex;
     std::vector<Weak<NSObject>> m_delegates;
@@ -128,7 +124,9 @@ private:
     std::int64_t m_playoutVolume { 100 };
     std::string m_userId;
     bool m_inRoom { false };
-    std::uint32_t m_nextSequence { 1 };
+    // Counts each enterRoom: and exitRoom, so an entry still on its way when the user leaves
+    // or enters again never completes.
+    std::uint64_t m_stay { 0 };
     Weak<uikit::UIView> m_localView;
     std::vector<std::pair<std::string, Weak<uikit::UIView>>> m_remoteViews;
     Ref<RoomAudioEffectManager> m_audioEffectManager;

@@ -132,6 +132,26 @@ TEST_F(RoomCloudTest, ExitingEndsTheRoomAndItsStatistics)
     EXPECT_EQ(delegate->heard(), (std::vector<std::string> { "0.2 enter 200", "1.2 statistics", "1.5 exit 0" }));
 }
 
+TEST_F(RoomCloudTest, LeavingBeforeTheEntryCompletesNeverEnters)
+{
+    foundation::DeviceRooms::set({ .peers = { { .userId = "peer-b", .enter = 0.5 } } });
+    cloud->enterRoom({ .userId = "me", .roomId = 42 }, 0);
+    cloud->exitRoom();
+    play(2);
+    EXPECT_TRUE(delegate->heard().empty());
+}
+
+TEST_F(RoomCloudTest, DestroyingTheSharedObjectEndsItsRoomSilently)
+{
+    foundation::DeviceRooms::set({ .peers = { { .userId = "peer-b", .enter = 1 } }, .statisticsEvery = 1 });
+    cloud->enterRoom({ .userId = "me", .roomId = 42 }, 0);
+    play(0.5);
+    RoomCloud::destroySharedInstance();
+    EXPECT_NE(RoomCloud::sharedInstance(), cloud);
+    play(3);
+    EXPECT_EQ(delegate->heard(), std::vector<std::string> { "0.2 enter 200" });
+}
+
 TEST_F(RoomCloudTest, ARoomWithoutAUserOrRoomFailsToEnter)
 {
     cloud->enterRoom({ .userId = "", .roomId = 42 }, 0);
