@@ -4,20 +4,14 @@
 // starting the host to its page's first line, per engine.
 
 #include "bridge/invocation/register_invocation_classes.h"
-#include "platform/dispatch/clock.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
+#include "page_bench_app.h"
 #include "runtime/testing/test_app.h"
-#include "runtime/web/tmb_web_engine.h"
-#include "runtime/webkit/virtual_display.h"
-#include "runtime/webkit/webkit_page_engine.h"
-#include "runtime/webkit/webkit_process.h"
-#include "runtime/window/tmb_core_app_frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,64 +49,25 @@ namespace {
 
 constexpr int kCalls = 10'000;
 
-enum class Engine { script, page };
+using benchapp::Engine;
 
-// An app running in the engine on a main loop of the benchmark's own.
-class BridgeBench {
+// The echo and reflection plugins' app.
+class BridgeBench : public benchapp::PageBenchApp {
 public:
     explicit BridgeBench(Engine engine)
+        : PageBenchApp(engine, options())
     {
-        dispatch::MainLoop::setMain(&m_loop);
-        objc::registerClass<BenchEcho>();
-        bridge::registerInvocationClasses();
-        if (engine == Engine::page) {
-            static auto const display = [] {
-                setenv("GDK_BACKEND", "x11", 1);
-                auto made = runtime::webkit::VirtualDisplay::startIfNeeded();
-                return made ? std::move(made).value().release() : nullptr;
-            }();
-            (void)display;
-            runtime::webkit::startGtk();
-            runtime::webkit::usePageEngine();
-        }
-        runtime::testing::TestApp::Options options;
-        options.launch = engine == Engine::page ? "index.html" : "index.js";
-        options.launchScript = engine == Engine::page ? "<html><body></body></html>" : "";
-        options.plugins = { { "echo", "BenchEcho" }, { "invocation", "TGInvocation" } };
-        m_app = std::make_unique<runtime::testing::TestApp>(options);
-        waitFor([&] { return m_app->mainFrame()->isLoaded(); });
-    }
-    ~BridgeBench()
-    {
-        m_app.reset();
-        TMBWebEngine::setPageEngineFactory(nullptr);
-        dispatch::MainLoop::setMain(nullptr);
-    }
-
-    // Runs the script in the page and waits for its value.
-    foundation::Value evaluate(std::string const& script)
-    {
-        bool done = false;
-        foundation::Value value;
-        m_app->mainFrame()->webEngine()->evaluateJavaScript(script, [&](Ref<NSObject> result, Ref<foundation::NSError>) {
-            value = result ? foundation::unbox(result) : foundation::Value();
-            done = true;
-        });
-        waitFor([&] { return done; });
-        return value;
-    }
-
-    void waitFor(std::function<bool()> const& done)
-    {
-        runtime::webkit::pumpUntil([&] {
-            m_loop.runUntilIdle();
-            return done();
-        }, std::chrono::seconds(120));
     }
 
 private:
-    dispatch::MainLoop m_loop { std::make_shared<dispatch::VirtualClock>() };
-    std::unique_ptr<runtime::testing::TestApp> m_app;
+    static runtime::testing::TestApp::Options options()
+    {
+        objc::registerClass<BenchEcho>();
+        bridge::registerInvocationClasses();
+        runtime::testing::TestApp::Options options;
+        options.plugins = { { "echo", "BenchEcho" }, { "invocation", "TGInvocation" } };
+        return options;
+    }
 };
 
 void ExecSyncRoundTrips(benchmark::State& state)

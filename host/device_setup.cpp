@@ -2,6 +2,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
+#include "platform/foundation/device_rooms.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/uikit/ui_device.h"
@@ -80,6 +81,9 @@ foundation::ErrorOr<void> setUpMedia(HostOptions const& options, AppDeviceEntry 
     return {};
 }
 
+// The room the rooms SDK stand-in plays once the user enters one.
+void setUpRooms(AppDeviceEntry const& entry) { foundation::DeviceRooms::set(entry.rooms); }
+
 foundation::ErrorOr<std::vector<UserStep>> readUserSteps(std::filesystem::path const& file)
 {
     if (file.empty())
@@ -103,6 +107,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     auto const& entry = manifest.device;
     setUpScreenAndSystem(entry, options.device);
     setUpPermissions(entry);
+    setUpRooms(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     return readUserSteps(chosen(options.userFile, entry.user, options.appFolder));

@@ -4,7 +4,8 @@
 // device entry (runtime/app/app_device_entry.h) and the command line: the screen, idiom and OS
 // (UIScreen, UIDevice, JTDeviceOSInfo), the user's languages (NSBundle), the permissions and
 // how their prompts are answered, the microphone's sound and the photo and camera folders
-// (platform/foundation/device_media.h), and the scripted user's steps. A folder or file that is
+// (platform/foundation/device_media.h), the room the rooms SDK plays
+// (platform/foundation/device_rooms.h), and the scripted user's steps. A folder or file that is
 // not there fails the set-up, named.
 //
 // Main thread; once per run, after the classes are registered.

@@ -10,6 +10,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/photos/photo_library_store.h"
 #include "platform/uikit/ui_application.h"
+#include "rooms/register_rooms_classes.h"
 #include "runtime/media/register_media_service_classes.h"
 
 namespace {
@@ -53,6 +54,8 @@ extern "C" __attribute__((visibility("default"))) void vexaRegisterMediaModuleCl
 {
     media::registerMediaClasses();
     runtime::media::registerMediaServiceClasses();
+    // The rooms SDK reads music through FFmpeg, so the rooms classes load with this module.
+    rooms::registerRoomsClasses();
     setUpDeviceAudio();
     setUpDevicePhotos();
 }

@@ -59,6 +59,9 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     // The runtime's resource bundle: there, and empty until resources need it.
     if (!error)
         std::filesystem::create_directory(bundle / "TamberloApi.bundle", error);
+    // The app's extensions are the bundle's built-in plug-ins.
+    if (!error && std::filesystem::is_directory(target / "PlugIns"))
+        std::filesystem::create_directory_symlink(target / "PlugIns", bundle / "PlugIns", error);
     if (error)
         return bundleError("cannot link the app into its bundle: " + error.message());
     // The picker's, drawn at build time beside the program.

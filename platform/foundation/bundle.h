@@ -53,6 +53,9 @@ public:
     NSBundle(Token, Path);
 
     Path const& bundlePath() const { return m_path; }
+    // "builtInPlugInsPath": the folder of the app's extensions, "PlugIns" inside the bundle
+    // (it need not exist).
+    Path builtInPlugInsPath() const { return m_path / "PlugIns"; }
     // "CFBundleIdentifier" of the Info.plist; empty when it has none.
     std::string const& bundleIdentifier() const;
     // Empty when the Info.plist is missing or unreadable.

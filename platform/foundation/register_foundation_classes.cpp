@@ -2,6 +2,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
+#include "platform/foundation/device_rooms.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"
@@ -41,6 +42,7 @@ void registerFoundationClasses()
     objc::registerClass<NSSortDescriptor>();
     addStandInReset(&DevicePermissions::reset);
     addStandInReset(&DeviceMedia::reset);
+    addStandInReset(&DeviceRooms::reset);
     addStandInReset(&NSBundle::resetPreferredLanguages);
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/app/app_device_entry.h"
 
+#include "runtime/app/app_device_rooms.h"
 #include "runtime/app/app_manifest.h"
 
 #include <array>
@@ -192,6 +193,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!path)
                 return bad("\"" + key + "\" is a path inside the app folder");
             (key == "photos" ? entry.photos : key == "camera" ? entry.camera : entry.user) = *path;
+        } else if (key == "rooms") {
+            auto rooms = parseDeviceRooms(item);
+            if (!rooms)
+                return rooms.error();
+            entry.rooms = std::move(*rooms);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

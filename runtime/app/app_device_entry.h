@@ -6,13 +6,14 @@
 //     "languages": ["zh-Hans-CN", "en"],
 //     "permissions": {"photos": {"ask": "limited", "after": 0.5}, "camera": "denied"},
 //     "microphone": {"tone": 440}, "photos": "device/photos", "camera": "device/camera",
-//     "user": "device/user.json"}
+//     "user": "device/user.json", "rooms": {...}}
 // Every key is optional; the defaults are today's phone (the values above; a pad's screen is
 // 820 x 1180 at 2), English alone, every permission
 // asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user. An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
 #include "platform/foundation/device_permissions.h"
+#include "platform/foundation/device_rooms.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 
@@ -54,6 +55,8 @@ struct AppDeviceEntry {
     std::filesystem::path photos;
     std::filesystem::path camera;
     std::filesystem::path user;
+    // The "rooms" section (app_device_rooms.h); no peers when not given.
+    foundation::DeviceRooms rooms;
 
     // The defaults.
     AppDeviceEntry();

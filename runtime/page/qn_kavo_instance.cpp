@@ -412,10 +412,10 @@ Ref<objc::Block> QNKavoInstance::makeCallback(std::string const& callbackId)
     auto finished = std::make_shared<std::atomic<bool>>(false);
     Weak<QNKavoInstance> instance(this);
     return objc::Block::create(WXModuleKeepAliveCallback(
-        [instance, callbackId, finished](Ref<NSObject> result, bool keepAlive) {
+        [deliveries = m_deliveries, instance, callbackId, finished](Ref<NSObject> result, bool keepAlive) {
             if (keepAlive ? finished->load() : finished->exchange(true))
                 return;
-            deliver(instance, [callbackId, answer = foundation::unbox(result), keepAlive](runtime::PageFrameworkChannel& channel) {
+            deliver(deliveries, instance, [callbackId, answer = foundation::unbox(result), keepAlive](runtime::PageFrameworkChannel& channel) {
                 channel.callbackAnswer(callbackId, answer, keepAlive);
             });
         }));
@@ -423,18 +423,36 @@ Ref<objc::Block> QNKavoInstance::makeCallback(std::string const& callbackId)
 
 // To the page.
 
-void QNKavoInstance::deliver(Weak<QNKavoInstance> target, std::function<void(runtime::PageFrameworkChannel&)> send)
+void QNKavoInstance::deliver(std::shared_ptr<Deliveries> const& deliveries, Weak<QNKavoInstance> target,
+    std::function<void(runtime::PageFrameworkChannel&)> send)
 {
-    dispatch::MainLoop::main().post([target = std::move(target), send = std::move(send)] {
+    {
+        std::lock_guard guard(deliveries->mutex);
+        deliveries->sends.push_back(std::move(send));
+        if (std::exchange(deliveries->posted, true))
+            return;
+    }
+    dispatch::MainLoop::main().post([deliveries, target = std::move(target)] {
+        std::vector<std::function<void(runtime::PageFrameworkChannel&)>> sends;
+        {
+            std::lock_guard guard(deliveries->mutex);
+            sends.swap(deliveries->sends);
+            deliveries->posted = false;
+        }
         auto instance = target.lock();
-        if (instance && instance->m_channel)
-            send(*instance->m_channel);
+        for (auto& send : sends) {
+            // A send may destroy the instance (a page's listener closing it): check each time.
+            auto channel = instance ? instance->m_channel : nullptr;
+            if (!channel)
+                return;
+            send(*channel);
+        }
     });
 }
 
 void QNKavoInstance::deliverComponentEvent(std::string const& ref, std::string const& type, Value params)
 {
-    deliver(this, [ref, type, params = std::move(params)](runtime::PageFrameworkChannel& channel) {
+    deliver([ref, type, params = std::move(params)](runtime::PageFrameworkChannel& channel) {
         channel.componentEvent(ref, type, params);
     });
 }
@@ -442,7 +460,7 @@ void QNKavoInstance::deliverComponentEvent(std::string const& ref, std::string c
 void QNKavoInstance::fireGlobalEvent(std::string const& name, Ref<NSDictionary> params)
 {
     Value payload = params ? foundation::unbox(params) : Value::Dictionary {};
-    deliver(this, [name, payload = std::move(payload)](runtime::PageFrameworkChannel& channel) {
+    deliver([name, payload = std::move(payload)](runtime::PageFrameworkChannel& channel) {
         channel.globalEvent(name, payload);
     });
 }

@@ -49,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,8 +104,18 @@ public:
 private:
     friend class WXComponent;
 
+    // What is on its way to the channel, in call order, from any thread.
+    struct Deliveries {
+        std::mutex mutex;
+        std::vector<std::function<void(runtime::PageFrameworkChannel&)>> sends;
+        bool posted { false };
+    };
     // Hands `send` the channel on a later main-loop turn, while the instance still has one.
-    static void deliver(Weak<QNKavoInstance>, std::function<void(runtime::PageFrameworkChannel&)> send);
+    // Sends queued before that turn go in the same task, so a burst from another thread wakes
+    // the main loop once, not once a send.
+    static void deliver(std::shared_ptr<Deliveries> const&, Weak<QNKavoInstance>,
+        std::function<void(runtime::PageFrameworkChannel&)> send);
+    void deliver(std::function<void(runtime::PageFrameworkChannel&)> send) { deliver(m_deliveries, this, std::move(send)); }
     void deliverComponentEvent(std::string const& ref, std::string const& type, foundation::Value params);
     Ref<objc::Block> makeCallback(std::string const& callbackId);
     foundation::ErrorOr<foundation::Value> callExport(NSObject* target, std::string const& method,
@@ -129,4 +140,5 @@ private:
     std::vector<Ref<WXComponent>> m_roots;
     bool m_layoutPending { false };
     std::map<objc::Class*, runtime::ExportTable> m_exports;
+    std::shared_ptr<Deliveries> const m_deliveries { std::make_shared<Deliveries>() };
 };

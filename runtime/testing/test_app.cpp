@@ -66,6 +66,9 @@ TestApp::TestApp(Options options)
     for (auto const& [path, text] : options.files)
         write(m_appFolder / path, text);
 
+    // The app's extensions are the bundle's built-in plug-ins, as in a run's bundle.
+    if (std::filesystem::is_directory(m_appFolder / "PlugIns"))
+        std::filesystem::create_directory_symlink(m_appFolder / "PlugIns", bundle / "PlugIns");
     m_previousBundle = foundation::NSBundle::mainBundle()->bundlePath();
     foundation::NSBundle::setMainBundlePath(bundle);
     runtime::registerRuntimeClasses();

@@ -2,7 +2,8 @@
 
 // Test face for the runtime and for plugins: a throwaway app with the engine running on it.
 // It makes a temporary sandbox, writes an app folder (manifest.json, www/<launch> and any extra
-// files) into it, points the main bundle at a folder whose apps/ holds it, registers the
+// files) into it, points the main bundle at a folder whose apps/ holds it (and whose PlugIns is
+// the app folder's PlugIns, when the files make one), registers the
 // runtime's classes, initialises the engine (TMBCore) and starts it, then runs the main loop
 // until idle so the launch page has run. Destruction destroys the engine and puts the main
 // bundle and sandbox back.

@@ -1,0 +1,57 @@
+#pragma once
+
+// The rooms SDK's audio-effect manager: plays pieces of music into the room (nothing is heard:
+// the stand-in sends no media). A piece lasts its file's duration as FFmpeg reads it (5 s for a
+// file it cannot read), or the simulated device's "musicSeconds" when given
+// (platform/foundation/device_rooms.h), cut to [startTimeMS, endTimeMS) and played loopCount + 1
+// times. Its start (code 0), its progress every kProgressSeconds of the main loop's clock (the
+// position in the piece and the piece's duration, in ms) and its completion (code 0) reach the
+// callbacks on the SDK's thread, in that order. A piece stopped, or replaced by a new one of
+// its id, calls nothing more; a paused one stands still until resumed.
+//
+// Test face: playingMusicIds(); its calls are in RoomCallLog.
+// Threading: any thread; timing on the main loop.
+
+#include "platform/objc/object.h"
+#include "platform/roomsdk/room_records.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace roomsdk {
+
+class RoomAudioEffectManager : public NSObject {
+    OBJC_CLASS(RoomAudioEffectManager, NSObject)
+public:
+    static constexpr double kProgressSeconds = 0.5;
+    static void defineMethods(objc::ClassBuilder<RoomAudioEffectManager>&);
+    RoomAudioEffectManager() = default;
+    ~RoomAudioEffectManager() override;
+
+    using OnStart = std::function<void(std::int32_t code)>;
+    using OnProgress = std::function<void(std::int64_t progressMs, std::int64_t durationMs)>;
+    using OnComplete = std::function<void(std::int32_t code)>;
+    // "startPlayMusic:onStart:onProgress:onComplete:".
+    void startPlayMusic(RoomMusicParam const& param, OnStart onStart, OnProgress onProgress, OnComplete onComplete);
+    void stopPlayMusic(std::int32_t id);
+    void pausePlayMusic(std::int32_t id);
+    void resumePlayMusic(std::int32_t id);
+
+    // Test face: the pieces started and not yet completed or stopped, by id.
+    std::vector<std::int32_t> playingMusicIds() const;
+
+private:
+    struct Piece;
+    void begin(std::shared_ptr<Piece> const& piece, std::int64_t fileMs);
+    void tick(std::shared_ptr<Piece> const& piece, std::uint64_t chain);
+    void finish(std::int32_t id, Piece const* piece);
+
+    mutable std::mutex m_mutex;
+    std::map<std::int32_t, std::shared_ptr<Piece>> m_pieces;
+};
+
+}

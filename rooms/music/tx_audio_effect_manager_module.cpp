@@ -1,0 +1,59 @@
+#include "rooms/music/tx_audio_effect_manager_module.h"
+
+#include "platform/foundation/boxing.h"
+#include "platform/objc/class_builder.h"
+#include "platform/roomsdk/room_audio_effect_manager.h"
+#include "platform/roomsdk/room_cloud.h"
+#include "rooms/events/room_event.h"
+#include "rooms/music/music_param.h"
+#include "runtime/page/export_method.h"
+
+namespace {
+
+Ref<roomsdk::RoomAudioEffectManager> audioEffectManager() { return roomsdk::RoomCloud::sharedInstance()->getAudioEffectManager(); }
+
+}
+
+OBJC_DEFINE_CLASS(TXAudioEffectManagerModule)
+
+void TXAudioEffectManagerModule::defineMethods(objc::ClassBuilder<TXAudioEffectManagerModule>& b)
+{
+    b.method("startPlayMusic:", &TXAudioEffectManagerModule::startPlayMusic);
+    b.method("stopPlayMusic:", &TXAudioEffectManagerModule::stopPlayMusic);
+    b.method("pausePlayMusic:", &TXAudioEffectManagerModule::pausePlayMusic);
+    b.method("resumePlayMusic:", &TXAudioEffectManagerModule::resumePlayMusic);
+    runtime::exportSyncMethod(b.cls(), 0, "startPlayMusic:");
+    runtime::exportSyncMethod(b.cls(), 1, "stopPlayMusic:");
+    runtime::exportSyncMethod(b.cls(), 2, "pausePlayMusic:");
+    runtime::exportSyncMethod(b.cls(), 3, "resumePlayMusic:");
+}
+
+void TXAudioEffectManagerModule::startPlayMusic(Ref<NSObject> options)
+{
+    auto const value = foundation::unbox(options);
+    if (!value.isDictionary()) {
+        rooms::sendEvent(*this, "onError", { -2, "startPlayMusic: invalid param" });
+        return;
+    }
+    auto const param = rooms::musicParamFrom(value.asDictionary());
+    Weak<TXAudioEffectManagerModule> weak(this);
+    std::int32_t const id = param.id;
+    audioEffectManager()->startPlayMusic(
+        param,
+        [weak, id](std::int32_t code) {
+            if (auto module = weak.lock())
+                rooms::sendEvent(*module, "onStart", { id, code });
+        },
+        [weak, id](std::int64_t progress, std::int64_t duration) {
+            if (auto module = weak.lock())
+                rooms::sendEvent(*module, "onPlayProgress", { id, progress, duration });
+        },
+        [weak, id](std::int32_t code) {
+            if (auto module = weak.lock())
+                rooms::sendEvent(*module, "onComplete", { id, code });
+        });
+}
+
+void TXAudioEffectManagerModule::stopPlayMusic(std::int32_t musicId) { audioEffectManager()->stopPlayMusic(musicId); }
+void TXAudioEffectManagerModule::pausePlayMusic(std::int32_t musicId) { audioEffectManager()->pausePlayMusic(musicId); }
+void TXAudioEffectManagerModule::resumePlayMusic(std::int32_t musicId) { audioEffectManager()->resumePlayMusic(musicId); }

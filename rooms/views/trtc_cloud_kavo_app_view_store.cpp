@@ -1,0 +1,43 @@
+#include "rooms/views/trtc_cloud_kavo_app_view_store.h"
+
+#include "platform/dispatch/once.h"
+#include "platform/objc/class_builder.h"
+
+OBJC_DEFINE_CLASS(TRTCCloudKavoAppViewStore)
+
+void TRTCCloudKavoAppViewStore::defineMethods(objc::ClassBuilder<TRTCCloudKavoAppViewStore>& b)
+{
+    b.classMethod("sharedInstance", &TRTCCloudKavoAppViewStore::sharedInstance);
+    b.property("localPreviewView", &TRTCCloudKavoAppViewStore::localPreviewView, &TRTCCloudKavoAppViewStore::setLocalPreviewView);
+}
+
+Ref<TRTCCloudKavoAppViewStore> TRTCCloudKavoAppViewStore::sharedInstance()
+{
+    static dispatch::OnceToken token;
+    static Ref<TRTCCloudKavoAppViewStore> store;
+    dispatch::once(token, [] { store = objc::make<TRTCCloudKavoAppViewStore>(); });
+    return store;
+}
+
+Ref<uikit::UIView> TRTCCloudKavoAppViewStore::previewViewForKey(std::string const& key) const
+{
+    auto found = m_previewViewDict.find(key);
+    return found == m_previewViewDict.end() ? nullptr : found->second;
+}
+
+void TRTCCloudKavoAppViewStore::setPreviewView(std::string const& key, Ref<uikit::UIView> view)
+{
+    if (view)
+        m_previewViewDict[key] = std::move(view);
+    else
+        m_previewViewDict.erase(key);
+}
+
+void TRTCCloudKavoAppViewStore::removePreviewViewForKey(std::string const& key) { m_previewViewDict.erase(key); }
+
+void TRTCCloudKavoAppViewStore::resetViewStore()
+{
+    auto store = sharedInstance();
+    store->m_localPreviewView = nullptr;
+    store->m_previewViewDict.clear();
+}
