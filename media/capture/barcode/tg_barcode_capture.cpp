@@ -1,6 +1,8 @@
 #include "media/capture/barcode/tg_barcode_capture.h"
 
 #include "media/capture/barcode/barcode_decoder.h"
+#include "media/capture/barcode/hybrid_binarizer.h"
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/scan_frame.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/serial_queue.h"
@@ -18,17 +20,6 @@ OBJC_DEFINE_CLASS(TGBarcodeCapture)
 using namespace avfoundation;
 
 namespace {
-
-// Dark for light, for symbols printed light on dark.
-Ref<uikit::CGImage> inverted(uikit::CGImage const& picture)
-{
-    TGZBitmap bitmap = picture.bitmap();
-    for (std::size_t n = 0; n < bitmap.pixels.size(); ++n) {
-        if (n % 4 != 3)
-            bitmap.pixels[n] = std::uint8_t(255 - bitmap.pixels[n]);
-    }
-    return uikit::CGImage::imageWithBitmap(std::move(bitmap));
-}
 
 // Focus and torch change only under the device's lock.
 template<class Change>
@@ -404,11 +395,16 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     if (!hasDelegate)
         return;
 
-    auto const decoded = settings.invert ? inverted(*picture) : picture;
+    // One luminance picture serves the reader and the binarizer; the detector reads the
+    // binarizer's picture, whose even surfaces are plain white, so sensor noise costs it little.
+    auto luminance = media::barcode::luminanceOf(
+        { picture->bitmap().pixels.data(), picture->width(), picture->height(), int(picture->bitmap().stride()) });
+    if (settings.invert)
+        media::barcode::invert(luminance);
     auto const* hints = settings.hints ? &*settings.hints : nullptr;
-    auto result = media::barcode::decodeWithCGImage(*decoded, hints, settings.autoDecodeCharset);
+    auto result = media::barcode::decodeWithLuminance(luminance, hints, settings.autoDecodeCharset);
     if (!result) {
-        auto text = media::barcode::scQRReaderForImage(*decoded);
+        auto text = media::barcode::scQRReaderForLuminance(media::barcode::binaryPictureOf(luminance));
         if (text.empty())
             return;
         result = BarcodeDecodeResult::resultWithText(std::move(text), media::barcode::kQRCodeFormat);
