@@ -3,8 +3,10 @@
 // image files named by scripts, through scan: too.
 
 #include "media/capture/barcode/barcode_decoder.h"
+#include "media/capture/barcode/hybrid_binarizer.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "media/capture/barcode/image_rotation.h"
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/register_barcode_classes.h"
 #include "media/capture/barcode/tg_barcode.h"
 #include "platform/uikit/cg_image.h"
@@ -292,4 +294,62 @@ TEST(ImageFileScanCap, PicturesAboveThePixelCapAreNotLoaded)
     EXPECT_EQ(read.result->text(), "abc");
 }
 
+}
+
+namespace {
+
+// A QR code of "abc" at 3 pixels a module on a grey surface with sensor-like noise (0 to 15
+// levels a pixel), 240 pixels a side.
+media::barcode::LuminancePicture noisySceneWithCode()
+{
+    auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("abc"), {} } }, 3);
+    int const side = 240;
+    media::barcode::LuminancePicture scene { side, side, {} };
+    scene.pixels.resize(std::size_t(side) * side);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1103515245 + 12345;
+            scene.pixels[std::size_t(y) * side + x] = std::uint8_t(120 + x / 8 + int(noise >> 28));
+        }
+    }
+    int const at = (side - code.width) / 2;
+    for (int y = 0; y < code.height; ++y) {
+        for (int x = 0; x < code.width; ++x)
+            scene.pixels[std::size_t(y + at) * side + x + at] = code.pixels[(std::size_t(y) * code.width + x) * 4] ? 230 : 25;
+    }
+    return scene;
+}
+
+}
+
+TEST(BarcodePictures, LuminanceWeighsTheChannelsInEitherOrder)
+{
+    std::uint8_t const pixel[] = { 200, 100, 50, 255 };
+    auto const rgba = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::RGBA });
+    auto const bgra = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::BGRA });
+    // 0.299 R + 0.587 G + 0.114 B, rounded.
+    EXPECT_EQ(int(rgba.pixels.at(0)), 125);
+    EXPECT_EQ(int(bgra.pixels.at(0)), 96);
+    EXPECT_TRUE(media::barcode::luminanceOf({ nullptr, 0, 0, 0 }).empty());
+}
+
+TEST(BarcodePictures, TheBinarizerWhitensEvenNoisySurfacesAndKeepsTheCode)
+{
+    auto const scene = noisySceneWithCode();
+    auto const binary = media::barcode::binaryPictureOf(scene);
+    ASSERT_EQ(binary.width, scene.width);
+    ASSERT_EQ(binary.height, scene.height);
+    // The corner, noise on an even surface, is plain white.
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(int(binary.pixels[std::size_t(y) * binary.width + x]), 255) << x << "," << y;
+    }
+    EXPECT_EQ(media::barcode::scQRReaderForLuminance(binary), "abc");
+
+    // A picture too small for blocks is cut at its mean.
+    media::barcode::LuminancePicture const small { 2, 1, { 10, 200 } };
+    auto const cut = media::barcode::binaryPictureOf(small);
+    EXPECT_EQ(int(cut.pixels.at(0)), 0);
+    EXPECT_EQ(int(cut.pixels.at(1)), 255);
 }
