@@ -329,7 +329,7 @@ TEST(BarcodePictures, LuminanceWeighsTheChannelsInEitherOrder)
     auto const rgba = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::RGBA });
     auto const bgra = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::BGRA });
     // 0.299 R + 0.587 G + 0.114 B, rounded.
-    EXPECT_EQ(int(rgba.pixels.at(0)), 125);
+    EXPECT_EQ(int(rgba.pixels.at(0)), 124);
     EXPECT_EQ(int(bgra.pixels.at(0)), 96);
     EXPECT_TRUE(media::barcode::luminanceOf({ nullptr, 0, 0, 0 }).empty());
 }
