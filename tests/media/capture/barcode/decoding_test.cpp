@@ -3,13 +3,19 @@
 // image files named by scripts, through scan: too.
 
 #include "media/capture/barcode/barcode_decoder.h"
+#include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/hybrid_binarizer.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "media/capture/barcode/image_rotation.h"
 #include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/register_barcode_classes.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "platform/foundation/boxing.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/cg_image.h"
+#include "platform/uikit/ui_image.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/testing/test_app.h"
@@ -352,4 +358,67 @@ TEST(BarcodePictures, TheBinarizerWhitensEvenNoisySurfacesAndKeepsTheCode)
     auto const cut = media::barcode::binaryPictureOf(small);
     EXPECT_EQ(int(cut.pixels.at(0)), 0);
     EXPECT_EQ(int(cut.pixels.at(1)), 255);
+}
+
+namespace {
+
+// The page-framework classes' place: a class that takes the "wx" twins.
+class WXDecodingProbe : public NSObject {
+    OBJC_CLASS(WXDecodingProbe, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<WXDecodingProbe>& b) { media::barcode::defineDecodingOperations(b, "wx"); }
+};
+
+OBJC_DEFINE_CLASS(WXDecodingProbe)
+
+}
+
+TEST(BarcodeDecodingByName, TheCaptureAndTheTwinsAnswerAlike)
+{
+    media::registerBarcodeClasses();
+    objc::registerClass<WXDecodingProbe>();
+    auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("abc"), {} } });
+    auto const qr = uikit::CGImage::imageWithBitmap({ code.width, code.height, 4, TGZPixels(code.pixels.begin(), code.pixels.end()) });
+    auto const blank = uikit::CGImage::imageWithBitmap({ 64, 64, 4, TGZPixels(64 * 64 * 4, 255) });
+    for (std::string const prefix : { "", "wx" }) {
+        SCOPED_TRACE(prefix.empty() ? "TGBarcodeCapture" : "the wx twins");
+        char const* const owner = prefix.empty() ? "TGBarcodeCapture" : "WXDecodingProbe";
+        auto const sel = [&prefix](char const* name) { return prefix + name; };
+
+        auto const qrOnly = objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"),
+            foundation::box(Value::array({ 0, 99, "1", -2 })));
+        ASSERT_TRUE(qrOnly);
+        EXPECT_EQ(qrOnly->formats(), std::vector<int> { 0 });
+        EXPECT_FALSE(objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"), foundation::box(Value::array({ 99 }))));
+        auto const byDefault = objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"), static_cast<NSObject*>(nullptr));
+        ASSERT_TRUE(byDefault);
+        EXPECT_EQ(byDefault->formats(), (std::vector<int> { 0, 1, 2 }));
+
+        auto slot = objc::make<foundation::NSErrorSlot>();
+        auto const found = objc::sendClass<Ref<BarcodeDecodeResult>>(owner, sel("decodeWithCGImage:withHints:error:autoDecodeCharset:"),
+            qr, qrOnly, slot.get(), true);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->text(), "abc");
+        EXPECT_EQ(objc::send<int>(found, sel("scanBarcodeFormat")), 0);
+        EXPECT_FALSE(slot->error());
+        EXPECT_FALSE(objc::sendClass<Ref<BarcodeDecodeResult>>(owner, sel("decodeWithCGImage:withHints:error:autoDecodeCharset:"),
+            blank, static_cast<NSObject*>(nullptr), slot.get(), true));
+        ASSERT_TRUE(slot->error());
+        EXPECT_EQ(slot->error()->code(), media::barcode::kBarcodeNotFoundCode);
+
+        auto const picture = uikit::UIImage::imageWithCGImage(qr, 1, uikit::UIImageOrientationUp);
+        EXPECT_EQ(objc::sendClass<std::string>(owner, sel("scQRReaderForImage:"), picture), "abc");
+        EXPECT_FALSE(objc::sendClass<Ref<NSObject>>(owner, sel("scQRReaderForImage:"),
+            uikit::UIImage::imageWithCGImage(blank, 1, uikit::UIImageOrientationUp)));
+
+        EXPECT_EQ(objc::sendClass<std::string>(owner, sel("barcodeFormatForCode:"), 1), "EAN-13");
+        EXPECT_FALSE(objc::sendClass<Ref<NSObject>>(owner, sel("barcodeFormatForCode:"), 16));
+        EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("DataMatrix")), 4);
+        EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("no such format")), media::barcode::kUnknownFormat);
+    }
+    for (char const* owner : { "TGBarcodeCapture", "TGBarcode" }) {
+        auto const turned = objc::sendClass<Ref<uikit::CGImage>>(owner, "createRotatedImage:degrees:", blank, 90.0f);
+        ASSERT_TRUE(turned) << owner;
+        EXPECT_EQ(turned->width(), 64);
+    }
 }
