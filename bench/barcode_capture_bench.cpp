@@ -68,6 +68,8 @@ void captureFrame(benchmark::State& state)
         capture->setRotation(90);
         capture->layer()->setFrame({ { 0, 0 }, { 375, 667 } });
         capture->setScanRect({ { 60, 200 }, { 255, 255 } });
+        if (state.range(0) == 0)
+            capture->setHints(media::barcode::decodeHintsWithFilters(foundation::Value()));
         auto delegate = objc::make<ScanDelegate>();
         capture->setDelegate(delegate);
         auto const frame = sceneFrame();
@@ -83,6 +85,6 @@ void captureFrame(benchmark::State& state)
     dispatch::MainLoop::setMain(nullptr);
 }
 
-BENCHMARK(captureFrame)->Name("capture_frame_turn_crop_decode_1920x1080")->Unit(benchmark::kMillisecond);
+BENCHMARK(captureFrame)->Name("capture_frame_turn_crop_decode_1920x1080")->ArgName("everyFormat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }

@@ -1,5 +1,5 @@
-// barcode_scan IN: decodes a picture file as the barcode plugin's scan: does (turned upright,
-// redrawn, the reader then the QR detector) and prints the text, as one process for
+// barcode_scan IN...: decodes picture files as the barcode plugin's scan: does (turned upright,
+// redrawn, the reader then the QR detector) and prints each text, as one process for
 // bench/compare. barcode_scan --draw OUT writes the scan window's picture with a code as PNG.
 
 #include "bench/barcode_crop.h"
@@ -17,15 +17,19 @@ int main(int argc, char** argv)
         std::ofstream(argv[2], std::ios::binary) << testpictures::pngOf(benchbarcode::scanWindow(true));
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: barcode_scan IN | barcode_scan --draw OUT\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: barcode_scan IN... | barcode_scan --draw OUT\n");
         return 2;
     }
     uikit::registerUIKitClasses();
     uikit::registerDrawingClasses();
-    auto const scanned = media::barcode::scanImageFile(argv[1], foundation::Value(), true);
-    if (!scanned.result)
-        return 1;
-    std::printf("%s\n", scanned.result->text().c_str());
-    return 0;
+    int status = 0;
+    for (int n = 1; n < argc; ++n) {
+        auto const scanned = media::barcode::scanImageFile(argv[n], foundation::Value(), true);
+        if (scanned.result)
+            std::printf("%s\n", scanned.result->text().c_str());
+        else
+            status = 1;
+    }
+    return status;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
+#include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_image.h"
 
 #include <memory>
@@ -14,13 +15,21 @@
 
 namespace photoeditor {
 
-// A draw, text or mosaic edit: kept as data and handed to the drawing module by whoever
-// renders it, never drawn by the package itself.
+// A draw, text or mosaic edit, in the turned picture's pixels. A draw edit is a line through
+// its points in its colour, a mosaic edit the same line painted with the picture in tiles of
+// mosaicBlock pixels, a text edit its text in the system font of fontSize, its top left at the
+// first point. The render draws them through the drawing module's front, in order, before the
+// frame is cut.
 struct PEOverlayEdit {
     enum class Kind { draw, text, mosaic };
     Kind kind { Kind::draw };
     std::vector<CGPoint> points;
     std::string text;
+    CGFloat lineWidth { 10 };
+    // Null draws red lines and white text.
+    Ref<uikit::UIColor> color;
+    CGFloat fontSize { 24 };
+    int mosaicBlock { 16 };
 };
 
 // The editing view's state at confirmation: the frame in the turned picture's pixels, the

@@ -3,6 +3,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/photoeditor/pe_aspect_ratio.h"
 #include "platform/photoeditor/pe_image_operations.h"
+#include "platform/photoeditor/pe_overlay_drawing.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
 
@@ -184,7 +185,8 @@ std::shared_ptr<PEEditData> PEEditingView::editData() const
 
 Ref<UIImage> PEEditingView::render(Ref<UIImage> image, PEEditData const& data)
 {
-    return PECroppedImage(PETurnedImage(std::move(image), data.angle), data.cropRect);
+    auto turned = PETurnedImage(std::move(image), data.angle);
+    return PECroppedImage(PEDrawnOverlays(std::move(turned), data.overlays), data.cropRect);
 }
 
 Ref<UIImage> PEEditingView::createEditImage() const

@@ -4,7 +4,8 @@
 // own delegate: the picture scaled to fit, the clipping view over it with the grid, and the
 // frame being cut. The frame keeps the chosen ratio (index 0: free, i: the i-th
 // extra ratio) at the largest size the turned picture holds, centred. Rendering turns the
-// picture by the clipping view's angle and cuts the frame through the image layer; it answers
+// picture by the clipping view's angle, draws the draw, text and mosaic edits over it through
+// the drawing module's front (pe_overlay_drawing.h) and cuts the frame through the image layer; it answers
 // null past the layer's pixel cap. The pixel-size label shows the frame's size in pixels while
 // clipping. Main thread, except render(), which reads only the
 // immutable picture and a copy of the edit data.
@@ -65,7 +66,8 @@ public:
     // Null without a picture.
     std::shared_ptr<PEEditData> editData() const;
     void setOverlayEdits(std::vector<PEOverlayEdit> edits) { m_overlays = std::move(edits); }
-    // The picture turned and cut as the data says; null past the pixel cap.
+    // The picture turned, drawn over with the overlay edits and cut, as the data says; null past
+    // the pixel cap.
     static Ref<uikit::UIImage> render(Ref<uikit::UIImage> image, PEEditData const& data);
     Ref<uikit::UIImage> createEditImage() const;
 

@@ -62,4 +62,37 @@ Ref<UIImage> PEScaledImage(Ref<UIImage> image, long long width, long long height
     return UIImage::imageWithBitmap(TGZResized(image->bitmap(), int(width), int(height)), image->scale());
 }
 
+Ref<UIImage> PEMosaicImage(Ref<UIImage> image, int block)
+{
+    if (!image || block < 1 || !PEFitsPixelCap(image->pixelWidth(), image->pixelHeight()))
+        return nullptr;
+    TGZBitmap tiles = image->bitmap();
+    if (tiles.channels != 4 || tiles.width < 1 || tiles.height < 1)
+        return nullptr;
+    std::size_t const stride = tiles.stride();
+    for (int top = 0; top < tiles.height; top += block) {
+        int const bottom = std::min(tiles.height, top + block);
+        for (int left = 0; left < tiles.width; left += block) {
+            int const right = std::min(tiles.width, left + block);
+            unsigned long long sum[4] = {};
+            for (int y = top; y < bottom; ++y) {
+                auto const* pixel = tiles.pixels.data() + std::size_t(y) * stride + std::size_t(left) * 4;
+                for (int x = left; x < right; ++x, pixel += 4) {
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += pixel[c];
+                }
+            }
+            auto const count = static_cast<unsigned long long>(bottom - top) * static_cast<unsigned long long>(right - left);
+            for (int y = top; y < bottom; ++y) {
+                auto* pixel = tiles.pixels.data() + std::size_t(y) * stride + std::size_t(left) * 4;
+                for (int x = left; x < right; ++x, pixel += 4) {
+                    for (int c = 0; c < 4; ++c)
+                        pixel[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+                }
+            }
+        }
+    }
+    return UIImage::imageWithBitmap(std::move(tiles), image->scale());
+}
+
 }

@@ -22,5 +22,8 @@ Ref<uikit::UIImage> PETurnedImage(Ref<uikit::UIImage> image, int degrees);
 Ref<uikit::UIImage> PECroppedImage(Ref<uikit::UIImage> image, CGRect pixels);
 // Resampled to width x height pixels.
 Ref<uikit::UIImage> PEScaledImage(Ref<uikit::UIImage> image, long long width, long long height);
+// The picture in tiles of block x block pixels, each of its pixels' average colour (the last
+// row and column of tiles may be narrower): what a mosaic edit paints.
+Ref<uikit::UIImage> PEMosaicImage(Ref<uikit::UIImage> image, int block);
 
 }

@@ -3,7 +3,7 @@
 // A rectangle of content in a tree of layers: bounds (own coordinates), position (the bounds'
 // centre in the superlayer's) and a transform about the position; a background, contents (an
 // image stretched to the bounds), a border inside the bounds, rounded corners and a shadow cast
-// by the rounded bounds; sublayers drawn over it, back to front, clipped to the rounded bounds
+// by the alpha of what the layer draws (its own content and its sublayers'); sublayers drawn over it, back to front, clipped to the rounded bounds
 // with masksToBounds. Opacity applies to the layer with its sublayers. A layer is strongly held
 // by its superlayer and holds its superlayer and its delegate weakly.
 //

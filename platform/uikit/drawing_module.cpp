@@ -1,6 +1,8 @@
 #include "platform/uikit/drawing_module.h"
 
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/ns_value.h"
 #include "platform/objc/named_call.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_color.h"
@@ -27,6 +29,12 @@ constexpr objc::NamedClassCall<void(CGSize, bool, CGFloat)> kBeginImageContext {
 constexpr objc::NamedClassCall<Ref<UIImage>()> kImageOfCurrentImageContext { kUIKitDrawing, "imageOfCurrentImageContext" };
 constexpr objc::NamedClassCall<void()> kEndImageContext { kUIKitDrawing, "endImageContext" };
 constexpr objc::NamedClassCall<void(Ref<UIImage>, CGRect)> kDrawImageInRect { kUIKitDrawing, "drawImage:inRect:" };
+constexpr objc::NamedClassCall<void(Ref<foundation::NSArray>, CGFloat, Ref<UIColor>)> kStrokeLine { kUIKitDrawing,
+    "strokeLine:width:color:" };
+constexpr objc::NamedClassCall<void(Ref<foundation::NSArray>, CGFloat, Ref<UIImage>, CGRect)> kStrokeLineWithImage { kUIKitDrawing,
+    "strokeLine:width:image:inRect:" };
+constexpr objc::NamedClassCall<void(std::string, Ref<UIFont>, Ref<UIColor>, CGPoint)> kDrawText { kUIKitDrawing,
+    "drawText:font:color:atPoint:" };
 constexpr objc::NamedClassCall<void(CGRect, CGFloat, Ref<UIColor>)> kDrawRing { kProgressRingDrawing,
     "drawRingInRect:thickness:color:" };
 constexpr objc::NamedClassCall<void(Ref<UIView>)> kDrawNativeView { kRuntimeDrawing, "drawNativeView:" };
@@ -64,6 +72,34 @@ void drawImageInRect(UIImage const& image, CGRect rect)
     kDrawImageInRect(Ref<UIImage>(const_cast<UIImage*>(&image)), rect);
 }
 
+namespace {
+
+Ref<foundation::NSArray> arrayOf(std::vector<CGPoint> const& points)
+{
+    std::vector<Ref<NSObject>> values;
+    values.reserve(points.size());
+    for (auto const& point : points)
+        values.push_back(foundation::NSValue::valueWithCGPoint(point));
+    return foundation::NSArray::create(std::move(values));
+}
+
+}
+
+void strokeLine(std::vector<CGPoint> const& points, CGFloat width, UIColor& color)
+{
+    kStrokeLine(arrayOf(points), width, Ref<UIColor>(&color));
+}
+
+void strokeLineWithImage(std::vector<CGPoint> const& points, CGFloat width, UIImage const& image, CGRect rect)
+{
+    kStrokeLineWithImage(arrayOf(points), width, Ref<UIImage>(const_cast<UIImage*>(&image)), rect);
+}
+
+void drawText(std::string const& text, UIFont& font, UIColor& color, CGPoint point)
+{
+    kDrawText(text, Ref<UIFont>(&font), Ref<UIColor>(&color), point);
+}
+
 void drawRingInRect(CGRect area, CGFloat thickness, UIColor& color) { kDrawRing(area, thickness, Ref<UIColor>(&color)); }
 
 void drawNativeView(UIView& view) { kDrawNativeView(Ref<UIView>(&view)); }
@@ -76,7 +112,7 @@ std::vector<objc::NamedCall> calls()
 {
     return { kImageOfView.call(), kSizeOfLabel.call(), kSizeOfText.call(), kDrawLabel.call(), kDrawImageView.call(),
         kDrawActivityIndicator.call(), kBeginImageContext.call(), kImageOfCurrentImageContext.call(), kEndImageContext.call(),
-        kDrawImageInRect.call(), kDrawRing.call(), kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
+        kDrawImageInRect.call(), kStrokeLine.call(), kStrokeLineWithImage.call(), kDrawText.call(), kDrawRing.call(), kDrawNativeView.call(), kLoadFontFile.call(), kFamilyOfFontFile.call() };
 }
 
 }

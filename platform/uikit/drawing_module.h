@@ -46,6 +46,12 @@ void beginImageContext(CGSize size, bool opaque, CGFloat scale);
 Ref<UIImage> imageOfCurrentImageContext();
 void endImageContext();
 void drawImageInRect(UIImage const& image, CGRect rect);
+// Into the current context, on any thread as the contexts: a round-capped, round-joined line
+// through the points (one point is a dot), in a colour or painted with a picture laid over rect;
+// one layout of text, its top left at the point.
+void strokeLine(std::vector<CGPoint> const& points, CGFloat width, UIColor& color);
+void strokeLineWithImage(std::vector<CGPoint> const& points, CGFloat width, UIImage const& image, CGRect rect);
+void drawText(std::string const& text, UIFont& font, UIColor& color, CGPoint point);
 
 // ProgressRingDrawing (platform/progressview/progress_ring_drawing.h): the progress indicator's
 // ring, three quarters of the circle inscribed in the rect.

@@ -12,13 +12,15 @@
 class BarcodeDecodeResult : public NSObject {
     OBJC_CLASS(BarcodeDecodeResult, NSObject)
 public:
+    static void defineMethods(objc::ClassBuilder<BarcodeDecodeResult>&);
     // An empty charset reads as "UTF-8".
     static Ref<BarcodeDecodeResult> resultWithText(std::string text, int format, std::string charset = {});
 
     BarcodeDecodeResult() = default;
 
     std::string const& text() const { return m_text; }
-    // "scanBarcodeFormat": the script code of barcode_formats.h.
+    // "scanBarcodeFormat" (and its twin "wxscanBarcodeFormat"): the script code of
+    // barcode_formats.h.
     int scanBarcodeFormat() const { return m_format; }
     std::string const& charset() const { return m_charset; }
 

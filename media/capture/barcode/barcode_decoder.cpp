@@ -1,5 +1,6 @@
 #include "media/capture/barcode/barcode_decoder.h"
 
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/qr_segments.h"
 #include "media/capture/barcode/zxing_formats.h"
 #include "platform/uikit/cg_image.h"
@@ -16,16 +17,13 @@ namespace {
 
 constexpr char kNotFound[] = "no barcode found";
 
-ZXing::ImageFormat imageFormatOf(PixelOrder order)
-{
-    return order == PixelOrder::BGRA ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::RGBX;
-}
-
 ZXing::DecodeHints readerHints(BarcodeHints const* hints)
 {
     ZXing::DecodeHints zx;
+    // The reader's other settings stay its own defaults, as its command-line reader has them. A
+    // limit of one symbol is not set: the reader reads one anyway, and the limit sends it down
+    // its slower path for several.
     zx.setBinarizer(ZXing::Binarizer::LocalAverage);
-    zx.setMaxNumberOfSymbols(1);
     ZXing::BarcodeFormats formats;
     if (hints) {
         for (int code : hints->formats)
@@ -59,20 +57,21 @@ PixelsView viewOf(uikit::CGImage const& image)
     return { bitmap.pixels.data(), bitmap.width, bitmap.height, static_cast<int>(bitmap.stride()), PixelOrder::RGBA };
 }
 
-namespace {
-
-
-}
-
 Ref<BarcodeDecodeResult> decodeWithPixels(PixelsView pixels, BarcodeHints const* hints, bool autoDecodeCharset,
                                           std::string* error)
 {
-    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) {
+    return decodeWithLuminance(luminanceOf(pixels), hints, autoDecodeCharset, error);
+}
+
+Ref<BarcodeDecodeResult> decodeWithLuminance(LuminancePicture const& luminance, BarcodeHints const* hints,
+                                             bool autoDecodeCharset, std::string* error)
+{
+    if (luminance.empty()) {
         if (error)
             *error = kNotFound;
         return nullptr;
     }
-    ZXing::ImageView const view(pixels.data, pixels.width, pixels.height, imageFormatOf(pixels.order), pixels.rowBytes);
+    ZXing::ImageView const view(luminance.pixels.data(), luminance.width, luminance.height, ZXing::ImageFormat::Lum);
     auto const result = ZXing::ReadBarcode(view, readerHints(hints));
     if (!result.isValid()) {
         if (error)

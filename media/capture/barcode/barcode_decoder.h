@@ -21,6 +21,8 @@ class CGImage;
 
 namespace media::barcode {
 
+struct LuminancePicture;
+
 // 4 bytes a pixel in either order; rowBytes at least width * 4.
 enum class PixelOrder { RGBA, BGRA };
 struct PixelsView {
@@ -37,9 +39,14 @@ Ref<BarcodeDecodeResult> decodeWithPixels(PixelsView pixels, BarcodeHints const*
                                           std::string* error = nullptr);
 Ref<BarcodeDecodeResult> decodeWithCGImage(uikit::CGImage const& image, BarcodeHints const* hints, bool autoDecodeCharset,
                                            std::string* error = nullptr);
+// The same over a luminance picture made already (luminance_picture.h): what the others do
+// once they have made it.
+Ref<BarcodeDecodeResult> decodeWithLuminance(LuminancePicture const& luminance, BarcodeHints const* hints,
+                                             bool autoDecodeCharset, std::string* error = nullptr);
 
 // "scQRReaderForImage:": the first QR symbol's text the platform detector finds; empty for none.
 std::string scQRReaderForPixels(PixelsView pixels);
 std::string scQRReaderForImage(uikit::CGImage const& image);
+std::string scQRReaderForLuminance(LuminancePicture const& luminance);
 
 }

@@ -1,47 +1,30 @@
 #include "media/capture/barcode/barcode_decoder.h"
 
+#include "media/capture/barcode/luminance_picture.h"
+
 // zbar's C++ face names classes the barcode library's headers define as macros: this file
 // includes no header of that library (and is compiled outside the unity batches).
 #include <zbar.h>
 
 #include <memory>
-#include <vector>
 
 namespace media::barcode {
 
-namespace {
+std::string scQRReaderForPixels(PixelsView pixels) { return scQRReaderForLuminance(luminanceOf(pixels)); }
 
-std::vector<std::uint8_t> luminanceOf(PixelsView pixels)
+std::string scQRReaderForLuminance(LuminancePicture const& luminance)
 {
-    std::vector<std::uint8_t> luminance(static_cast<std::size_t>(pixels.width) * pixels.height);
-    int const red = pixels.order == PixelOrder::RGBA ? 0 : 2;
-    int const blue = 2 - red;
-    for (int y = 0; y < pixels.height; ++y) {
-        auto const* row = pixels.data + static_cast<std::size_t>(y) * pixels.rowBytes;
-        for (int x = 0; x < pixels.width; ++x) {
-            auto const* p = row + x * 4;
-            luminance[static_cast<std::size_t>(y) * pixels.width + x] = static_cast<std::uint8_t>((306 * p[red] + 601 * p[1] + 117 * p[blue] + 512) >> 10);
-        }
-    }
-    return luminance;
-}
-
-}
-
-std::string scQRReaderForPixels(PixelsView pixels)
-{
-    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0)
+    if (luminance.empty())
         return {};
     std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t*)> scanner(
         zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    auto luminance = luminanceOf(pixels);
     std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> image(zbar::zbar_image_create(),
                                                                              zbar::zbar_image_destroy);
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height));
-    zbar::zbar_image_set_data(image.get(), luminance.data(), luminance.size(), nullptr);
+    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(luminance.width), static_cast<unsigned>(luminance.height));
+    zbar::zbar_image_set_data(image.get(), luminance.pixels.data(), luminance.pixels.size(), nullptr);
     if (zbar::zbar_scan_image(scanner.get(), image.get()) <= 0)
         return {};
     for (auto const* symbol = zbar::zbar_image_first_symbol(image.get()); symbol;

@@ -1,5 +1,6 @@
 #include "media/capture/barcode/tg_barcode.h"
 
+#include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/constants/tmb_strings.h"
@@ -32,6 +33,7 @@ foundation::Value::Dictionary answer(std::string text, int format, std::optional
 void TGBarcode::defineMethods(objc::ClassBuilder<TGBarcode>& b)
 {
     TMBScriptActions::action(b, "scan:", &TGBarcode::scan);
+    b.classMethod("createRotatedImage:degrees:", &media::barcode::DecodingOperations::createRotatedImage);
 }
 
 std::string TGBarcode::errorMsgWithCode(std::int64_t code)

@@ -1,6 +1,9 @@
 #include "media/capture/barcode/tg_barcode_capture.h"
 
 #include "media/capture/barcode/barcode_decoder.h"
+#include "media/capture/barcode/barcode_decoding_operations.h"
+#include "media/capture/barcode/hybrid_binarizer.h"
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/scan_frame.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/serial_queue.h"
@@ -18,17 +21,6 @@ OBJC_DEFINE_CLASS(TGBarcodeCapture)
 using namespace avfoundation;
 
 namespace {
-
-// Dark for light, for symbols printed light on dark.
-Ref<uikit::CGImage> inverted(uikit::CGImage const& picture)
-{
-    TGZBitmap bitmap = picture.bitmap();
-    for (std::size_t n = 0; n < bitmap.pixels.size(); ++n) {
-        if (n % 4 != 3)
-            bitmap.pixels[n] = std::uint8_t(255 - bitmap.pixels[n]);
-    }
-    return uikit::CGImage::imageWithBitmap(std::move(bitmap));
-}
 
 // Focus and torch change only under the device's lock.
 template<class Change>
@@ -70,6 +62,12 @@ void TGBarcodeCapture::defineMethods(objc::ClassBuilder<TGBarcodeCapture>& b)
     b.method("actionForLayer:forKey:", &TGBarcodeCapture::actionForLayerForKey);
     b.method("runActionForKey:object:arguments:", &TGBarcodeCapture::runActionForKey);
     b.method("captureOutput:didOutputSampleBuffer:fromConnection:", &TGBarcodeCapture::captureOutput);
+    b.method("luminanceLayer", &TGBarcodeCapture::luminanceLayer);
+    b.method("setLuminanceLayer:", &TGBarcodeCapture::setLuminanceLayer);
+    b.method("binaryLayer", &TGBarcodeCapture::binaryLayer);
+    b.method("setBinaryLayer:", &TGBarcodeCapture::setBinaryLayer);
+    media::barcode::defineDecodingOperations(b);
+    b.classMethod("createRotatedImage:degrees:", &media::barcode::DecodingOperations::createRotatedImage);
 }
 
 TGBarcodeCapture::TGBarcodeCapture() : TGBarcodeCapture(std::make_shared<dispatch::SerialQueue>()) { }
@@ -279,11 +277,43 @@ void TGBarcodeCapture::setDelegate(Ref<NSObject> delegate)
     startOrStop();
 }
 
+Ref<uikit::CALayer> TGBarcodeCapture::luminanceLayer() const { return m_luminanceLayer; }
+Ref<uikit::CALayer> TGBarcodeCapture::binaryLayer() const { return m_binaryLayer; }
+
+void TGBarcodeCapture::setLuminanceLayer(Ref<uikit::CALayer> layer)
+{
+    m_luminanceLayer = std::move(layer);
+    std::lock_guard lock(m_lock);
+    m_settings.luminanceLayer = bool(m_luminanceLayer);
+}
+
+void TGBarcodeCapture::setBinaryLayer(Ref<uikit::CALayer> layer)
+{
+    m_binaryLayer = std::move(layer);
+    std::lock_guard lock(m_lock);
+    m_settings.binaryLayer = bool(m_binaryLayer);
+}
+
+bool TGBarcodeCapture::hasDebugLayer() const { return m_luminanceLayer || m_binaryLayer; }
+
+void TGBarcodeCapture::showOnDebugLayer(bool binary, Ref<uikit::CGImage> picture)
+{
+    if (!picture)
+        return;
+    dispatch::mainQueue().async([self = Weak<TGBarcodeCapture>(this), binary, picture] {
+        auto capture = self.lock();
+        if (!capture)
+            return;
+        if (auto layer = binary ? capture->binaryLayer() : capture->luminanceLayer())
+            layer->setContents(uikit::UIImage::imageWithCGImage(picture, 1, uikit::UIImageOrientationUp));
+    });
+}
+
 void TGBarcodeCapture::start()
 {
     if (m_hardStop)
         return;
-    if (delegate())
+    if (delegate() || hasDebugLayer())
         makeOutput();
     readLayerSize();
     m_running = true;
@@ -333,7 +363,7 @@ void TGBarcodeCapture::setHardStop(bool hardStop)
 void TGBarcodeCapture::startOrStop()
 {
     bool const hasDelegate = bool(delegate());
-    if ((!m_running && (hasDelegate || m_onScreen)) || (!m_output && hasDelegate))
+    if ((!m_running && (hasDelegate || m_onScreen)) || (!m_output && (hasDelegate || (m_onScreen && hasDebugLayer()))))
         start();
     if (m_running && !hasDelegate && !m_onScreen)
         stop();
@@ -387,7 +417,8 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     bool const hasDelegate = bool(listener);
     listener = nullptr;
     auto const& pixels = frame->imageBuffer();
-    if ((!snapshot && !hasDelegate) || !pixels || pixels->width() <= 0 || pixels->height() <= 0)
+    bool const debugLayers = settings.luminanceLayer || settings.binaryLayer;
+    if ((!snapshot && !hasDelegate && !debugLayers) || !pixels || pixels->width() <= 0 || pixels->height() <= 0)
         return;
     // Refused before any of its pixels are copied.
     if (std::uint64_t(pixels->width()) * std::uint64_t(pixels->height()) > m_maxFramePixels)
@@ -401,14 +432,32 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
         std::lock_guard lock(m_lock);
         m_lastScannedImage = scanned;
     }
-    if (!hasDelegate)
+    if (!hasDelegate && !debugLayers)
         return;
 
-    auto const decoded = settings.invert ? inverted(*picture) : picture;
+    // One luminance picture serves the reader and the binarizer; the detector reads the
+    // binarizer's picture, whose even surfaces are plain white, so sensor noise costs it little.
+    auto const& bitmap = picture->bitmap();
+    auto luminance = media::barcode::luminanceOf({ bitmap.pixels.data(), bitmap.width, bitmap.height, int(bitmap.stride()) });
+    if (settings.luminanceLayer)
+        showOnDebugLayer(false, media::barcode::imageOfLuminance(luminance));
+    if (!hasDelegate && !settings.binaryLayer)
+        return;
+    if (settings.invert)
+        media::barcode::invert(luminance);
+    std::optional<media::barcode::LuminancePicture> binary;
+    if (settings.binaryLayer) {
+        binary = media::barcode::binaryPictureOf(luminance);
+        showOnDebugLayer(true, media::barcode::imageOfLuminance(*binary));
+    }
+    if (!hasDelegate)
+        return;
     auto const* hints = settings.hints ? &*settings.hints : nullptr;
-    auto result = media::barcode::decodeWithCGImage(*decoded, hints, settings.autoDecodeCharset);
+    auto result = media::barcode::decodeWithLuminance(luminance, hints, settings.autoDecodeCharset);
     if (!result) {
-        auto text = media::barcode::scQRReaderForImage(*decoded);
+        if (!binary)
+            binary = media::barcode::binaryPictureOf(luminance);
+        auto text = media::barcode::scQRReaderForLuminance(*binary);
         if (text.empty())
             return;
         result = BarcodeDecodeResult::resultWithText(std::move(text), media::barcode::kQRCodeFormat);

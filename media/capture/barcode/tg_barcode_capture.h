@@ -76,6 +76,13 @@ public:
 
     Ref<NSObject> delegate() const;
     void setDelegate(Ref<NSObject> delegate);
+    // Debug layers: each frame's luminance picture, and the binarizer's black-and-white one, set
+    // as their contents on the main queue. Either keeps the capture making frames like a
+    // delegate does; neither is needed by the scan views.
+    Ref<uikit::CALayer> luminanceLayer() const;
+    void setLuminanceLayer(Ref<uikit::CALayer> layer);
+    Ref<uikit::CALayer> binaryLayer() const;
+    void setBinaryLayer(Ref<uikit::CALayer> layer);
     void start();
     void stop();
     void hard_stop();
@@ -113,6 +120,8 @@ private:
         bool invert { false };
         CGRect scanRect {};
         CGSize layerSize {};
+        bool luminanceLayer { false };
+        bool binaryLayer { false };
     };
 
     void replaceInput();
@@ -123,6 +132,8 @@ private:
     void stopSession();
     void deliver(Ref<BarcodeDecodeResult> result);
     void writeSnapshot(Ref<uikit::UIImage> const& picture);
+    bool hasDebugLayer() const;
+    void showOnDebugLayer(bool binary, Ref<uikit::CGImage> picture);
 
     std::atomic<bool> m_invert { false };
     bool m_mirror { false };
@@ -146,6 +157,10 @@ private:
     Ref<avfoundation::AVCaptureSession> m_session;
     CGAffineTransform m_transform {};
     std::atomic<std::uint64_t> m_maxFramePixels { image::kMaxPixels };
+
+    // Set and read on the main thread; the frame settings say whether they exist.
+    Ref<uikit::CALayer> m_luminanceLayer;
+    Ref<uikit::CALayer> m_binaryLayer;
 
     // Guards the delegate, the frame settings, the snapshot path and lastScannedImage.
     mutable std::mutex m_lock;

@@ -23,6 +23,9 @@ void UIKitDrawing::defineMethods(objc::ClassBuilder<UIKitDrawing>& b)
     b.classMethod("imageOfCurrentImageContext", &UIKitDrawing::imageOfCurrentImageContext);
     b.classMethod("endImageContext", &UIKitDrawing::endImageContext);
     b.classMethod("drawImage:inRect:", &UIKitDrawing::drawImage);
+    b.classMethod("strokeLine:width:color:", &UIKitDrawing::strokeLine);
+    b.classMethod("strokeLine:width:image:inRect:", &UIKitDrawing::strokeLineWithImage);
+    b.classMethod("drawText:font:color:atPoint:", &UIKitDrawing::drawText);
 }
 
 }

@@ -12,9 +12,14 @@
 
 #include <string>
 
+namespace foundation {
+class NSArray;
+}
+
 namespace uikit {
 
 class UIActivityIndicatorView;
+class UIColor;
 class UIFont;
 class UIImageView;
 class UILabel;
@@ -43,6 +48,14 @@ public:
     static void endImageContext();
     // "drawImage:inRect:": UIImage's drawInRect:.
     static void drawImage(Ref<UIImage> image, CGRect rect);
+    // "strokeLine:width:color:": the points (NSValues of CGPoint) joined by a round-capped,
+    // round-joined line of the width; one point is a dot. "strokeLine:width:image:inRect:": the
+    // same line painted with the picture as drawImage:inRect: lays it. "drawText:font:color:atPoint:":
+    // one layout of the text, its top left at the point. Into the current context, on any thread
+    // as the bitmap contexts.
+    static void strokeLine(Ref<foundation::NSArray> points, CGFloat width, Ref<UIColor> color);
+    static void strokeLineWithImage(Ref<foundation::NSArray> points, CGFloat width, Ref<UIImage> image, CGRect rect);
+    static void drawText(std::string const& text, Ref<UIFont> font, Ref<UIColor> color, CGPoint point);
 };
 
 }

@@ -84,20 +84,14 @@ void displayIfNeeded(CALayer& layer, LayerState& state)
     state.contents = layer.contents();
 }
 
-// cr is in the layer's bounds coordinates. With a view, the layer is the view's: its drawRect:
-// content follows the contents, and its subviews the sublayers.
-void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIView const& styleView)
-{
-    if (state.hidden || state.opacity <= 0)
-        return;
-    Ref<CALayer> keep(&layer);
-    displayIfNeeded(layer, state);
-    CGRect const bounds = state.bounds;
-    bool const translucent = state.opacity < 1;
-    if (translucent)
-        cairo_push_group(cr);
+// Everything a layer draws but its shadow; cr is in the layer's bounds coordinates. With a
+// view, the layer is the view's: its drawRect: content follows the contents, and its subviews
+// the sublayers.
+void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIView const& styleView);
 
-    detail::drawLayerShadow(cr, state, *plain(state.shadowColor ? *state.shadowColor : *UIColor::blackColor(), styleView));
+void drawLayerBody(cairo_t* cr, CALayer& layer, LayerState const& state, UIView* view, UIView const& styleView)
+{
+    CGRect const bounds = state.bounds;
     if (auto const& color = state.backgroundColor; color && color->alpha() > 0 && detail::addRoundedRect(cr, bounds, state.cornerRadius)) {
         setColor(cr, *color, styleView);
         cairo_fill(cr);
@@ -149,6 +143,31 @@ void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIVi
             setColor(cr, state.borderColor ? *state.borderColor : *UIColor::blackColor(), styleView);
             cairo_stroke(cr);
         }
+    }
+}
+
+void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIView const& styleView)
+{
+    if (state.hidden || state.opacity <= 0)
+        return;
+    Ref<CALayer> keep(&layer);
+    displayIfNeeded(layer, state);
+    bool const translucent = state.opacity < 1;
+    if (translucent)
+        cairo_push_group(cr);
+
+    auto const shadowColor = plain(state.shadowColor ? *state.shadowColor : *UIColor::blackColor(), styleView);
+    if (detail::castsShadow(state, *shadowColor)) {
+        // The shadow is cast by what the layer draws, so the layer is drawn first, aside.
+        cairo_push_group(cr);
+        drawLayerBody(cr, layer, state, view, styleView);
+        cairo_pattern_t* drawn = cairo_pop_group(cr);
+        detail::drawLayerShadow(cr, state, *shadowColor, drawn);
+        cairo_set_source(cr, drawn);
+        cairo_paint(cr);
+        cairo_pattern_destroy(drawn);
+    } else {
+        drawLayerBody(cr, layer, state, view, styleView);
     }
 
     if (translucent) {

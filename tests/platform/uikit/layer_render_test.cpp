@@ -159,6 +159,50 @@ TEST_F(LayerRenderTest, ShadowsFollowOffsetRadiusAndOpacity)
     EXPECT_EQ(hex(pixel(20, 35)), hex(white)) << "no shadow at opacity 0";
 }
 
+TEST_F(LayerRenderTest, AShadowFollowsWhatTheLayerDrawsNotItsBounds)
+{
+    // A clear layer 40 x 20 whose only content is a white sublayer over its right half; its
+    // hard red shadow falls 10 points down and 2 to the right.
+    auto caster = CALayer::layer();
+    caster->setFrame(CGRectMake(10, 10, 40, 20));
+    caster->setShadowColor(UIColor::redColor());
+    caster->setShadowOpacity(1);
+    caster->setShadowOffset(CGSizeMake(2, 10));
+    caster->setShadowRadius(0);
+    caster->addSublayer(coloured(CGRectMake(20, 0, 20, 20), UIColor::whiteColor()));
+    window->layer()->addSublayer(caster);
+    // A second one at half opacity of its shadow, over blue.
+    window->layer()->addSublayer(coloured(CGRectMake(60, 0, 40, 60), UIColor::blueColor()));
+    auto faint = coloured(CGRectMake(70, 10, 20, 20), UIColor::whiteColor());
+    faint->setShadowColor(UIColor::redColor());
+    faint->setShadowOpacity(0.5);
+    faint->setShadowOffset(CGSizeMake(0, 10));
+    faint->setShadowRadius(0);
+    window->layer()->addSublayer(faint);
+
+    auto image = renderViewToImage(window.get());
+    ASSERT_TRUE(image);
+    struct Probe {
+        int x;
+        int y;
+        std::uint32_t expected;
+        char const* what;
+    };
+    Probe const probes[] = {
+        { 40, 35, red, "under the drawn half, moved by the offset" },
+        { 51, 35, red, "the offset's two points past the layer's right edge" },
+        { 20, 35, white, "under the clear half: nothing drawn, no shadow" },
+        { 31, 35, white, "left of the drawn half's shadow" },
+        { 40, 20, white, "the content over its shadow" },
+        { 20, 20, white, "the clear half shows what lies beneath" },
+    };
+    for (auto const& p : probes)
+        EXPECT_EQ(hex(image->pixelAt(p.x, p.y)), hex(p.expected)) << p.what << " at " << p.x << "," << p.y;
+    std::uint32_t const half = image->pixelAt(80, 35);
+    EXPECT_NEAR(static_cast<int>(half >> 24), 0x80, 2) << "half red over blue";
+    EXPECT_NEAR(static_cast<int>(half >> 8 & 0xFF), 0x7F, 2);
+}
+
 TEST_F(LayerRenderTest, ViewsDrawTheirLayersDecorationAndTransform)
 {
     auto view = objc::make<UIView>(CGRectMake(10, 10, 40, 40));

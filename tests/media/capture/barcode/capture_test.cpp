@@ -366,3 +366,40 @@ TEST_F(BarcodeCapture, FocusAndTorchGoToTheChosenCameraWhereItCan)
 }
 
 }
+
+TEST_F(BarcodeCapture, DebugLayersShowEachFramesLuminanceAndBinaryPicture)
+{
+    see("abc");
+    auto const luminance = objc::make<uikit::CALayer>();
+    capture->setLuminanceLayer(luminance);
+    capture->start();
+    EXPECT_TRUE(capture->running()) << "a debug layer wants frames as a delegate does";
+    ASSERT_TRUE(capture->output());
+    sessionStarted();
+    frame();
+    ASSERT_TRUE(luminance->contents());
+    auto const& grey = luminance->contents()->CGImage()->bitmap();
+    ASSERT_EQ(grey.width, 735);
+    ASSERT_EQ(grey.height, 735);
+    EXPECT_EQ(int(grey.pixels[0]), 160) << "the scene's grey";
+    EXPECT_EQ(int(grey.pixels[1]), 160);
+    EXPECT_EQ(int(grey.pixels[3]), 255);
+
+    auto const binary = objc::make<uikit::CALayer>();
+    capture->setBinaryLayer(binary);
+    frame();
+    ASSERT_TRUE(binary->contents());
+    auto const& cut = binary->contents()->CGImage()->bitmap();
+    ASSERT_EQ(cut.width, 735);
+    std::size_t black = 0;
+    std::size_t other = 0;
+    for (std::size_t n = 0; n < cut.pixels.size(); n += 4) {
+        black += cut.pixels[n] == 0;
+        other += cut.pixels[n] != 0 && cut.pixels[n] != 255;
+    }
+    EXPECT_EQ(other, 0u) << "black and white only";
+    EXPECT_GT(black, 0u) << "the code's modules";
+    EXPECT_EQ(int(cut.pixels[0]), 255) << "the even grey is white";
+    EXPECT_TRUE(capture->running()) << "nothing is decoded without a delegate";
+    EXPECT_TRUE(listener->results.empty());
+}

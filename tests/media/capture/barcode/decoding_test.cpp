@@ -3,11 +3,19 @@
 // image files named by scripts, through scan: too.
 
 #include "media/capture/barcode/barcode_decoder.h"
+#include "media/capture/barcode/barcode_decoding_operations.h"
+#include "media/capture/barcode/hybrid_binarizer.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "media/capture/barcode/image_rotation.h"
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/register_barcode_classes.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "platform/foundation/boxing.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/cg_image.h"
+#include "platform/uikit/ui_image.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/testing/test_app.h"
@@ -292,4 +300,125 @@ TEST(ImageFileScanCap, PicturesAboveThePixelCapAreNotLoaded)
     EXPECT_EQ(read.result->text(), "abc");
 }
 
+}
+
+namespace {
+
+// A QR code of "abc" at 3 pixels a module on a grey surface with sensor-like noise (0 to 15
+// levels a pixel), 240 pixels a side.
+media::barcode::LuminancePicture noisySceneWithCode()
+{
+    auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("abc"), {} } }, 3);
+    int const side = 240;
+    media::barcode::LuminancePicture scene { side, side, {} };
+    scene.pixels.resize(std::size_t(side) * side);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1103515245 + 12345;
+            scene.pixels[std::size_t(y) * side + x] = std::uint8_t(120 + x / 8 + int(noise >> 28));
+        }
+    }
+    int const at = (side - code.width) / 2;
+    for (int y = 0; y < code.height; ++y) {
+        for (int x = 0; x < code.width; ++x)
+            scene.pixels[std::size_t(y + at) * side + x + at] = code.pixels[(std::size_t(y) * code.width + x) * 4] ? 230 : 25;
+    }
+    return scene;
+}
+
+}
+
+TEST(BarcodePictures, LuminanceWeighsTheChannelsInEitherOrder)
+{
+    std::uint8_t const pixel[] = { 200, 100, 50, 255 };
+    auto const rgba = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::RGBA });
+    auto const bgra = media::barcode::luminanceOf({ pixel, 1, 1, 4, media::barcode::PixelOrder::BGRA });
+    // 0.299 R + 0.587 G + 0.114 B, rounded.
+    EXPECT_EQ(int(rgba.pixels.at(0)), 124);
+    EXPECT_EQ(int(bgra.pixels.at(0)), 96);
+    EXPECT_TRUE(media::barcode::luminanceOf({ nullptr, 0, 0, 0 }).empty());
+}
+
+TEST(BarcodePictures, TheBinarizerWhitensEvenNoisySurfacesAndKeepsTheCode)
+{
+    auto const scene = noisySceneWithCode();
+    auto const binary = media::barcode::binaryPictureOf(scene);
+    ASSERT_EQ(binary.width, scene.width);
+    ASSERT_EQ(binary.height, scene.height);
+    // The corner, noise on an even surface, is plain white.
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(int(binary.pixels[std::size_t(y) * binary.width + x]), 255) << x << "," << y;
+    }
+    EXPECT_EQ(media::barcode::scQRReaderForLuminance(binary), "abc");
+
+    // A picture too small for blocks is cut at its mean.
+    media::barcode::LuminancePicture const small { 2, 1, { 10, 200 } };
+    auto const cut = media::barcode::binaryPictureOf(small);
+    EXPECT_EQ(int(cut.pixels.at(0)), 0);
+    EXPECT_EQ(int(cut.pixels.at(1)), 255);
+}
+
+namespace {
+
+// The page-framework classes' place: a class that takes the "wx" twins.
+class WXDecodingProbe : public NSObject {
+    OBJC_CLASS(WXDecodingProbe, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<WXDecodingProbe>& b) { media::barcode::defineDecodingOperations(b, "wx"); }
+};
+
+OBJC_DEFINE_CLASS(WXDecodingProbe)
+
+}
+
+TEST(BarcodeDecodingByName, TheCaptureAndTheTwinsAnswerAlike)
+{
+    media::registerBarcodeClasses();
+    objc::registerClass<WXDecodingProbe>();
+    auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("abc"), {} } });
+    auto const qr = uikit::CGImage::imageWithBitmap({ code.width, code.height, 4, TGZPixels(code.pixels.begin(), code.pixels.end()) });
+    auto const blank = uikit::CGImage::imageWithBitmap({ 64, 64, 4, TGZPixels(64 * 64 * 4, 255) });
+    for (std::string const prefix : { "", "wx" }) {
+        SCOPED_TRACE(prefix.empty() ? "TGBarcodeCapture" : "the wx twins");
+        char const* const owner = prefix.empty() ? "TGBarcodeCapture" : "WXDecodingProbe";
+        auto const sel = [&prefix](char const* name) { return prefix + name; };
+
+        auto const qrOnly = objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"),
+            foundation::box(Value::array({ 0, 99, "1", -2 })));
+        ASSERT_TRUE(qrOnly);
+        EXPECT_EQ(qrOnly->formats(), std::vector<int> { 0 });
+        EXPECT_FALSE(objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"), foundation::box(Value::array({ 99 }))));
+        auto const byDefault = objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"), static_cast<NSObject*>(nullptr));
+        ASSERT_TRUE(byDefault);
+        EXPECT_EQ(byDefault->formats(), (std::vector<int> { 0, 1, 2 }));
+
+        auto slot = objc::make<foundation::NSErrorSlot>();
+        auto const found = objc::sendClass<Ref<BarcodeDecodeResult>>(owner, sel("decodeWithCGImage:withHints:error:autoDecodeCharset:"),
+            qr, qrOnly, slot.get(), true);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->text(), "abc");
+        EXPECT_EQ(objc::send<int>(found, sel("scanBarcodeFormat")), 0);
+        EXPECT_FALSE(slot->error());
+        EXPECT_FALSE(objc::sendClass<Ref<BarcodeDecodeResult>>(owner, sel("decodeWithCGImage:withHints:error:autoDecodeCharset:"),
+            blank, static_cast<NSObject*>(nullptr), slot.get(), true));
+        ASSERT_TRUE(slot->error());
+        EXPECT_EQ(slot->error()->code(), media::barcode::kBarcodeNotFoundCode);
+
+        auto const picture = uikit::UIImage::imageWithCGImage(qr, 1, uikit::UIImageOrientationUp);
+        EXPECT_EQ(objc::sendClass<std::string>(owner, sel("scQRReaderForImage:"), picture), "abc");
+        EXPECT_FALSE(objc::sendClass<Ref<NSObject>>(owner, sel("scQRReaderForImage:"),
+            uikit::UIImage::imageWithCGImage(blank, 1, uikit::UIImageOrientationUp)));
+
+        EXPECT_EQ(objc::sendClass<std::string>(owner, sel("barcodeFormatForCode:"), 1), "EAN-13");
+        EXPECT_FALSE(objc::sendClass<Ref<NSObject>>(owner, sel("barcodeFormatForCode:"), 16));
+        EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("DataMatrix")), 4);
+        EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("no such format")), media::barcode::kUnknownFormat);
+    }
+    for (char const* owner : { "TGBarcodeCapture", "TGBarcode" }) {
+        auto const turned = objc::sendClass<Ref<uikit::CGImage>>(owner, "createRotatedImage:degrees:", blank, 90.0f);
+        ASSERT_TRUE(turned) << owner;
+        EXPECT_EQ(turned->width(), 64);
+    }
 }
