@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
@@ -191,6 +192,17 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t code)
 void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message)
 {
     auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, TMBErrorObject { code, message });
+    toCallback(callbackId, result->toJSONString());
+}
+
+void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message,
+    std::string const& resultJSON, bool keepCallback)
+{
+    auto carried = foundation::parseJson(resultJSON);
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusError,
+        foundation::Value::dictionary({ { "code", code }, { "message", message },
+            { "result", carried ? std::move(*carried) : foundation::Value(resultJSON) } }));
+    result->setKeepCallback(keepCallback);
     toCallback(callbackId, result->toJSONString());
 }
 

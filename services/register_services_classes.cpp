@@ -1,0 +1,12 @@
+#include "services/register_services_classes.h"
+
+#include "services/geolocation/register_geolocation_classes.h"
+
+namespace services {
+
+void registerServicesClasses()
+{
+    registerGeolocationClasses();
+}
+
+}
