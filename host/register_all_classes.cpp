@@ -18,9 +18,9 @@ void registerAllClasses()
     motion::registerMotionClasses();
     app::registerAppClasses();
     bridge::registerBridgeClasses();
-    services::registerServicesClasses();
     installClassModules();
     ui::registerUiClasses();
+    services::registerServicesClasses();
 }
 
 }

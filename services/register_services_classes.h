@@ -2,7 +2,7 @@
 
 namespace services {
 
-// Registers every class of the services library.
+// Makes every class of the device and account services known by name.
 void registerServicesClasses();
 
 }

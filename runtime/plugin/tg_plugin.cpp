@@ -26,6 +26,8 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("webviewScrollView", &TGPlugin::webviewScrollView);
     b.property("name", &TGPlugin::name, &TGPlugin::setName);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
+    b.method("onCreate", &TGPlugin::onCreate);
+    b.method("onDestroy", &TGPlugin::onDestroy);
     b.method("onAppStarted:", &TGPlugin::onAppStarted);
     b.method("onAppClose", &TGPlugin::onAppClose);
     b.method("onAppEnterBackground", &TGPlugin::onAppEnterBackground);
@@ -217,6 +219,8 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, foundation::NSErro
 
 std::string TGPlugin::errorMsgWithCode(std::int64_t code) { return runtime::pluginErrorText(code); }
 
+void TGPlugin::onCreate() { }
+void TGPlugin::onDestroy() { }
 void TGPlugin::onAppStarted(Ref<foundation::NSDictionary>) { }
 void TGPlugin::onAppClose() { }
 void TGPlugin::onAppEnterBackground() { }

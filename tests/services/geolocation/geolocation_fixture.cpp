@@ -1,15 +1,12 @@
 #include "tests/services/geolocation/geolocation_fixture.h"
 
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/plist.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/ui_device.h"
 #include "services/geolocation/register_geolocation_classes.h"
 
-#include <fstream>
 
 OBJC_DEFINE_CLASS(TGLocationAMap)
 
@@ -47,15 +44,8 @@ GeolocationFixture::~GeolocationFixture() { m_app.reset(); }
 runtime::testing::TestApp& GeolocationFixture::app()
 {
     if (!m_app) {
-        m_app = std::make_unique<runtime::testing::TestApp>(
-            runtime::testing::TestApp::Options { .plugins = { { "geolocation", "TGGeolocation" } } });
-        if (!m_info.empty()) {
-            auto const folder = foundation::NSBundle::mainBundle()->bundlePath();
-            auto bytes = foundation::plistFromValue(Value(m_info), foundation::PlistFormat::xml);
-            std::ofstream(folder / "Info.plist", std::ios::binary).write(reinterpret_cast<char const*>(bytes->data()),
-                static_cast<std::streamsize>(bytes->size()));
-            foundation::NSBundle::setMainBundlePath(folder);
-        }
+        m_app = std::make_unique<runtime::testing::TestApp>(runtime::testing::TestApp::Options {
+            .plugins = { { "geolocation", "TGGeolocation" } }, .info = m_info.empty() ? Value {} : Value(m_info) });
     }
     return *m_app;
 }
