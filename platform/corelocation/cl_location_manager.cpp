@@ -105,8 +105,8 @@ void tellEveryManager()
 {
     for (auto const& manager : liveManagers())
         dispatch::MainLoop::main().post([weak = Weak<CLLocationManager>(manager.get())] {
-            if (auto alive = weak.lock(); alive && alive->delegate())
-                alive->tellStatusIfChanged();
+            if (auto alive = weak.lock())
+                alive->authorizationChanged();
         });
 }
 
@@ -182,6 +182,14 @@ void CLLocationManager::tellStatusIfChanged()
         objc::send<void>(delegate, kDidChangeStatus, self, status);
 }
 
+void CLLocationManager::authorizationChanged()
+{
+    tellStatusIfChanged();
+    // Updates asked for before the user answered start now, or fail as refused.
+    if (m_updating && m_awaitingAuthorization && authorizationStatusOfDevice() != kCLAuthorizationStatusNotDetermined)
+        startUpdatingLocation();
+}
+
 void CLLocationManager::requestWhenInUseAuthorization() { requestAuthorization("whenInUse"); }
 void CLLocationManager::requestAlwaysAuthorization() { requestAuthorization("always"); }
 
@@ -211,6 +219,10 @@ void CLLocationManager::startUpdatingLocation()
     m_events.clear();
     m_nextEvent = 0;
     int const status = authorizationStatusOfDevice();
+    // Nothing is reported until the user answered.
+    m_awaitingAuthorization = status == kCLAuthorizationStatusNotDetermined;
+    if (m_awaitingAuthorization)
+        return;
     if (!locationServicesEnabled() || status == kCLAuthorizationStatusDenied || status == kCLAuthorizationStatusRestricted) {
         dispatch::MainLoop::main().post([weak = Weak<CLLocationManager>(this), run = m_run] {
             if (auto manager = weak.lock(); manager && manager->m_run == run && manager->m_updating)
@@ -246,6 +258,7 @@ void CLLocationManager::stopUpdatingLocation()
 {
     ++m_run;
     m_updating = false;
+    m_awaitingAuthorization = false;
     m_events.clear();
 }
 

@@ -11,7 +11,8 @@
 //   "locationManager:didChangeAuthorizationStatus:" (Ref<CLLocationManager>, int)
 // A manager's first delegate hears the current status once; every manager hears each change.
 //
-// Updating plays the track: the fix where the device stands at once, then each later fix at its
+// Updating waits while the status is not determined, then plays the track: the fix where the
+// device stands at once, then each later fix at its
 // time; a fix with a negative horizontal accuracy is never delivered, and one within the
 // distance filter of the last delivered is held back. Failures come from the track's "failAt",
 // from the test face, and from starting while services are off or permission was refused.
@@ -88,6 +89,8 @@ public:
 
     // Tells the delegate the device's status unless it heard that one last.
     void tellStatusIfChanged();
+    // The device's status changed: the delegate hears it, and updates waiting for it start.
+    void authorizationChanged();
 
     // Test face.
     // The device's status changes (the user in the settings): every manager hears it.
@@ -114,6 +117,8 @@ private:
     bool m_pausesAutomatically { true };
     bool m_allowsBackground { false };
     bool m_updating { false };
+    // Updating was asked for while the status was not determined.
+    bool m_awaitingAuthorization { false };
     // Counts starts and stops, so that queued playback of an earlier start does nothing.
     unsigned m_run { 0 };
     // The track's fixes and failures in time order, as they stood at the start.

@@ -161,6 +161,31 @@ TEST_F(LocationManager, ADelegateHearsTheStatusOnceThenEachAnswerInTheFormOfItsS
         (std::vector<std::string> { "whenInUse", "always", "whenInUse", "always" }));
 }
 
+TEST_F(LocationManager, UpdatesWaitForTheUsersAnswer)
+{
+    struct Case {
+        PermissionStatus answer;
+        std::size_t fixes;
+        std::vector<long long> failures;
+    };
+    for (auto const& [answer, fixes, failures] : { Case { PermissionStatus::whenInUse, 2, {} }, Case { PermissionStatus::denied, 0, { kCLErrorDenied } } }) {
+        DeviceLocation::reset();
+        track({ fixAt(0, 31.0, 121.0), fixAt(1, 31.001, 121.0) });
+        DevicePermissions::reset();
+        DevicePermissions::shared().setAsk(foundation::kLocationPermission, { .answer = answer, .afterSeconds = 0.5 });
+        auto waiting = CLLocationManager::create();
+        auto heard = objc::make<RecordingLocationDelegate>();
+        waiting->setDelegate(heard);
+        waiting->startUpdatingLocation();
+        waiting->requestWhenInUseAuthorization();
+        loop.advance(0.4);
+        EXPECT_TRUE(heard->fixes.empty());
+        loop.advance(2);
+        EXPECT_EQ(heard->fixes.size(), fixes);
+        EXPECT_EQ(heard->failures, failures);
+    }
+}
+
 TEST_F(LocationManager, BackgroundUpdatesRaiseWithoutTheLocationBackgroundMode)
 {
     EXPECT_THROW(manager->setAllowsBackgroundLocationUpdates(true), objc::Exception);

@@ -48,6 +48,7 @@ TEST_F(OneShotFix, CallsBackExactlyOnce)
     Case const cases[] = {
         { "the test flag before permission", true, PermissionStatus::notDetermined, { fix(0, 31.2, 121.4) }, std::nullopt, std::nullopt, 0 },
         { "a position in time", false, PermissionStatus::whenInUse, { fix(2, 31.2, 121.4) }, 31.2, std::nullopt, 2 },
+        { "asked first, answered after 0.5 s", false, PermissionStatus::notDetermined, { fix(0, 31.2, 121.4) }, 31.2, std::nullopt, 0.5 },
         { "the test flag when allowed", true, PermissionStatus::authorized, { fix(0, 31.2, 121.4) }, 31.2, std::nullopt, 0 },
         { "no position within 5 s", false, PermissionStatus::whenInUse, { fix(6, 31.2, 121.4) }, std::nullopt, std::nullopt, 5 },
         { "restricted, failing inside the start", false, PermissionStatus::restricted, { fix(0, 31.2, 121.4) }, std::nullopt,
@@ -57,7 +58,10 @@ TEST_F(OneShotFix, CallsBackExactlyOnce)
     };
     for (auto const& [name, test, status, fixes, latitude, error, at] : cases) {
         SCOPED_TRACE(name);
-        permission(status);
+        if (status == PermissionStatus::notDetermined)
+            permissionAsked(PermissionStatus::whenInUse);
+        else
+            permission(status);
         track(fixes);
         double const start = loop.now();
         ask(test);
