@@ -1,5 +1,6 @@
 #include "tests/services/geolocation/geolocation_fixture.h"
 
+#include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
 #include "platform/objc/send.h"
 #include "platform/foundation/user_defaults.h"
@@ -144,6 +145,17 @@ TEST_F(Geocoding, AnUnresolvedAddressCarriesThePositionAndKeepsAWatch)
     EXPECT_TRUE(watched[0].keepCallback());
     EXPECT_EQ(watched[1].message()["address"], Value::dictionary({ { "city", "Near" } }));
     EXPECT_FALSE(watched[1].message().asDictionary().contains("addresses"));
+}
+
+TEST_F(Geocoding, ThePageKeepsHearingAWatchAfterItsUnresolvedAddress)
+{
+    track({ fix(0, 40.0, 116.0), fix(1, 31.0, 121.0), fix(2, 40.0, 116.0) });
+    app().evaluate(page(), "var heard = []; var id = vexa.bridge.callbackId("
+                           "function (p) { heard.push(p.address.city); }, function (e) { heard.push(e.code); });"
+                           "vexa.bridge.exec('geolocation', 'watchPosition', [id, 'w', true, null, null, true]);");
+    advance(3);
+    auto heard = app().evaluate(page(), "JSON.stringify(heard)");
+    EXPECT_EQ(foundation::unbox(heard.result), Value(R"([-1501,"Near",-1501])"));
 }
 
 TEST_F(Geocoding, EveryAnswerLeavesTheLastPositionInTheUserDefaults)
