@@ -50,6 +50,13 @@ void TGLocationServer::reportUpdate(std::vector<Ref<corelocation::CLLocation>> c
         objc::send<void>(target, selector, Ref<TGLocationServer>(this), arrayOf(locations), std::move(address));
 }
 
+void TGLocationServer::reportAddressedUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address)
+{
+    constexpr char selector[] = "amapLocationServer:didUpdateLocations:geocodeCompletion:";
+    if (auto target = delegate(); target && target->respondsToSelector(selector))
+        objc::send<void>(target, selector, Ref<TGLocationServer>(this), arrayOf(locations), std::move(address));
+}
+
 void TGLocationServer::reportFailure(Ref<foundation::NSError> error)
 {
     constexpr char selector[] = "locationServer:didFailWithError:";

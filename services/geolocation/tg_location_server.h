@@ -60,6 +60,8 @@ public:
 protected:
     // Reports to the delegate when it answers.
     void reportUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address);
+    // The form of a provider whose positions come with their address.
+    void reportAddressedUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address);
     void reportFailure(Ref<foundation::NSError> error);
     void reportGeocode(Ref<TGLocationAddress> address, Ref<foundation::NSError> error);
 

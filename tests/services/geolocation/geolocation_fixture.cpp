@@ -21,10 +21,18 @@ void TGLocationAMap::startLocation(bool)
 {
     ++starts;
     dispatch::MainLoop::main().post([weak = Weak<TGLocationAMap>(this)] {
-        if (auto self = weak.lock())
-            self->reportUpdate({ corelocation::CLLocation::create({ .coordinate = { 30.5, 114.3 }, .horizontalAccuracy = 30,
-                                   .verticalAccuracy = -1 }) },
-                nullptr);
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<Ref<corelocation::CLLocation>> fixes { corelocation::CLLocation::create(
+            { .coordinate = { 30.5, 114.3 }, .horizontalAccuracy = 30, .verticalAccuracy = -1 }) };
+        if (!addressed) {
+            self->reportUpdate(fixes, nullptr);
+            return;
+        }
+        auto address = objc::make<TGLocationAddress>();
+        address->city = "Wuhan";
+        self->reportAddressedUpdate(fixes, address);
     });
 }
 
@@ -36,6 +44,7 @@ GeolocationFixture::GeolocationFixture()
     corelocation::registerGeodesicClasses();
     TGLocationAMap::valid = false;
     TGLocationAMap::starts = 0;
+    TGLocationAMap::addressed = false;
     permission(PermissionStatus::whenInUse);
 }
 

@@ -31,6 +31,8 @@ public:
 
     static inline bool valid = true;
     static inline int starts = 0;
+    // Reports in the addressed form, with the city "Wuhan".
+    static inline bool addressed = false;
 
     bool isLocationServiceValid() override { return valid; }
     std::optional<std::string> getSupportCoorType(std::optional<std::string> const& requested) override;

@@ -1,5 +1,6 @@
 #include "tests/services/geolocation/geolocation_fixture.h"
 
+#include "platform/corelocation/cl_geocoder.h"
 #include "services/geolocation/tg_location_server_manager.h"
 #include "services/geolocation/tg_system_location_server.h"
 
@@ -79,6 +80,26 @@ TEST_F(ProviderChoice, EveryOptionalArgumentNullAnswersWithTheAddress)
     ASSERT_TRUE(system);
     EXPECT_FALSE(system->isHighAccuracyEnabled()) << "normal accuracy";
     EXPECT_FALSE(system->isStarted()) << "stopped with its last request";
+}
+
+TEST_F(ProviderChoice, AProviderWhosePositionsComeWithTheirAddressAnswersEveryRequestAtOnce)
+{
+    withAMap();
+    TGLocationAMap::addressed = true;
+    watch("w", "w1", false, true, "gcj02");
+    current("one", "gcj02", {}, true);
+    advance(1);
+    EXPECT_EQ(corelocation::CLGeocoder::reverseGeocodeCount(), 0);
+    auto watched = records("w");
+    ASSERT_EQ(watched.size(), 2u) << "the second start reported again";
+    EXPECT_EQ(watched[0].message()["address"]["city"], "Wuhan");
+    EXPECT_EQ(watched[0].message()["coordsType"], "gcj02");
+    EXPECT_FALSE(watched[0].message().asDictionary().contains("altitudeAccuracy")) << "-1 is left out";
+    EXPECT_TRUE(watched[1].keepCallback());
+    auto single = records("one");
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].message()["address"]["city"], "Wuhan");
+    EXPECT_EQ(plugin().locationReqSet().getLocationReq("amap").size(), 1u) << "the single request went, the watch stays";
 }
 
 TEST_F(ProviderChoice, TheSystemProviderReportsInWgs84Alone)
