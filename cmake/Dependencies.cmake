@@ -37,6 +37,7 @@ vx_pkg(LAME lame)
 vx_pkg(ZXING zxing)
 vx_pkg(ZBAR zbar)
 vx_pkg(UCHARDET uchardet)
+vx_pkg(GEOGRAPHICLIB geographiclib)
 vx_pkg(ICU icu-uc)
 # Barcode pictures for the tests and benchmarks: QR symbols of chosen segments, other symbologies.
 vx_pkg(QRENCODE libqrencode)

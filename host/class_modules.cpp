@@ -61,10 +61,10 @@ private:
 thread_local LoadedOnLookup const* LoadedOnLookup::registeringNow = nullptr;
 
 // Never destroyed: lookups may come until the process ends.
-std::array<LoadedOnLookup*, 4> const& modules()
+std::array<LoadedOnLookup*, 5> const& modules()
 {
-    static std::array<LoadedOnLookup*, 4> const all { new LoadedOnLookup(kMediaModule), new LoadedOnLookup(kNetModule),
-        new LoadedOnLookup(kDrawModule), new LoadedOnLookup(kZipModule) };
+    static std::array<LoadedOnLookup*, 5> const all { new LoadedOnLookup(kMediaModule), new LoadedOnLookup(kNetModule),
+        new LoadedOnLookup(kDrawModule), new LoadedOnLookup(kZipModule), new LoadedOnLookup(kGeoModule) };
     return all;
 }
 

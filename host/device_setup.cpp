@@ -1,5 +1,7 @@
 #include "host/device_setup.h"
 
+#include "host/device_location_setup.h"
+
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/device_rooms.h"
@@ -110,6 +112,8 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpRooms(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
+    if (auto location = setUpDeviceLocation(entry, options.appFolder); !location)
+        return location.error();
     return readUserSteps(chosen(options.userFile, entry.user, options.appFolder));
 }
 

@@ -179,11 +179,14 @@ foundation::ErrorOr<void> StepReader::readAction(std::string const& key, Value c
             { "authorized", PermissionStatus::authorized },
             { "limited", PermissionStatus::limited },
             { "denied", PermissionStatus::denied },
+            // The location prompt's answers.
+            { "always", PermissionStatus::authorized },
+            { "whenInUse", PermissionStatus::whenInUse },
         };
         Value const& with = m_step["with"];
         auto answer = with.isString() ? answers.find(with.asString()) : answers.end();
         if (!value.isString() || answer == answers.end())
-            return bad("\"answer\" names a prompt and \"with\" is \"authorized\", \"limited\" or \"denied\"");
+            return bad("\"answer\" names a prompt and \"with\" is \"authorized\", \"limited\", \"always\", \"whenInUse\" or \"denied\"");
         m_result.action = Action::answer;
         m_result.text = value.asString();
         m_result.answer = answer->second;

@@ -25,11 +25,13 @@ namespace foundation {
 inline constexpr char kPhotosPermission[] = "photos";
 inline constexpr char kCameraPermission[] = "camera";
 inline constexpr char kMicrophonePermission[] = "microphone";
+// Authorized stands for always; whenInUse is this permission's alone.
+inline constexpr char kLocationPermission[] = "location";
 
-enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted };
+enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted, whenInUse };
 
 struct PermissionAsk {
-    // What the prompt's answer decides: authorized, limited or denied.
+    // What the prompt's answer decides: authorized, limited, whenInUse or denied.
     PermissionStatus answer { PermissionStatus::denied };
     double afterSeconds { 0 };
     // Answered by the person, not after the delay.

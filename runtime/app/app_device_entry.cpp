@@ -15,10 +15,11 @@ namespace {
 using foundation::PermissionStatus;
 using foundation::Value;
 
-constexpr std::array<char const*, 3> kPermissionNames {
+constexpr std::array<char const*, 4> kPermissionNames {
     foundation::kPhotosPermission,
     foundation::kCameraPermission,
     foundation::kMicrophonePermission,
+    foundation::kLocationPermission,
 };
 
 foundation::Error bad(std::string const& what)
@@ -27,6 +28,20 @@ foundation::Error bad(std::string const& what)
 }
 
 bool isNumber(Value const& value) { return value.isInt() || value.isDouble(); }
+
+// The location permission's own names: always stands for authorized.
+std::optional<PermissionStatus> locationStatusNamed(std::string_view name)
+{
+    if (name == "whenInUse")
+        return PermissionStatus::whenInUse;
+    if (name == "always")
+        return PermissionStatus::authorized;
+    if (name == "denied")
+        return PermissionStatus::denied;
+    if (name == "restricted")
+        return PermissionStatus::restricted;
+    return std::nullopt;
+}
 
 std::optional<PermissionStatus> statusNamed(std::string_view name)
 {
@@ -69,9 +84,13 @@ foundation::ErrorOr<AppDeviceEntry::Permission> parsePermission(std::string cons
 {
     std::string const where = "permission \"" + name + "\"";
     bool const photos = name == foundation::kPhotosPermission;
+    bool const location = name == foundation::kLocationPermission;
+    auto const named = [location](std::string_view text) { return location ? locationStatusNamed(text) : statusNamed(text); };
     AppDeviceEntry::Permission permission;
+    if (location)
+        permission.ask.answer = PermissionStatus::whenInUse;
     if (value.isString()) {
-        auto status = statusNamed(value.asString());
+        auto status = named(value.asString());
         if (!status || (*status == PermissionStatus::limited && !photos))
             return bad(where + " cannot be \"" + value.asString() + "\"");
         permission.status = *status;
@@ -85,7 +104,7 @@ foundation::ErrorOr<AppDeviceEntry::Permission> parsePermission(std::string cons
                 permission.ask.byUser = true;
                 continue;
             }
-            auto answer = item.isString() ? statusNamed(item.asString()) : std::nullopt;
+            auto answer = item.isString() ? named(item.asString()) : std::nullopt;
             if (!answer || *answer == PermissionStatus::restricted || (*answer == PermissionStatus::limited && !photos))
                 return bad(where + "'s \"ask\" cannot be " + (item.isString() ? "\"" + item.asString() + "\"" : "that"));
             permission.ask.answer = *answer;
@@ -111,6 +130,20 @@ foundation::ErrorOr<std::vector<std::string>> parseLanguages(Value const& value)
     if (!value.isArray() || languages.empty())
         return bad("\"languages\" is a list of one language or more");
     return languages;
+}
+
+foundation::ErrorOr<corelocation::LocationSettings> parseLocation(Value const& value)
+{
+    auto settings = corelocation::LocationSettings::parse(value);
+    if (!settings)
+        return bad(settings.error().message);
+    if (!settings->trackFile.empty()) {
+        auto file = insideApp(Value(settings->trackFile));
+        if (!file)
+            return bad("\"location\"'s \"track\" is a list of fixes or a file inside the app folder");
+        settings->trackFile = file->string();
+    }
+    return settings;
 }
 
 foundation::ErrorOr<void> parseMicrophone(Value const& value, AppDeviceEntry& entry)
@@ -141,6 +174,7 @@ AppDeviceEntry::AppDeviceEntry()
 {
     for (char const* name : kPermissionNames)
         permissions.emplace(name, Permission {});
+    permissions[foundation::kLocationPermission].ask.answer = PermissionStatus::whenInUse;
 }
 
 foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
@@ -185,6 +219,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
                     return permission.error();
                 known->second = *permission;
             }
+        } else if (key == "location") {
+            auto location = parseLocation(item);
+            if (!location)
+                return location.error();
+            entry.location = std::move(*location);
         } else if (key == "microphone") {
             if (auto parsed = parseMicrophone(item, entry); !parsed)
                 return parsed.error();

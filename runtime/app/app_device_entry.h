@@ -6,12 +6,17 @@
 //     "languages": ["zh-Hans-CN", "en"],
 //     "permissions": {"photos": {"ask": "limited", "after": 0.5}, "camera": "denied"},
 //     "microphone": {"tone": 440}, "photos": "device/photos", "camera": "device/camera",
-//     "user": "device/user.json", "rooms": {...}}
+//     "user": "device/user.json", "rooms": {...},
+//     "location": {"services": true, "track": "device/track.json", ...}}
+// "permissions" → "location" is "whenInUse", "always", "denied", "restricted" or a prompt
+// answered with "whenInUse", "always" or "denied" (platform/corelocation/location_settings.h
+// for "location").
 // Every key is optional; the defaults are today's phone (the values above; a pad's screen is
 // 820 x 1180 at 2), English alone, every permission
 // asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user. An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
+#include "platform/corelocation/location_settings.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/device_rooms.h"
 #include "platform/foundation/error.h"
@@ -46,7 +51,7 @@ struct AppDeviceEntry {
     bool notch { true };
     // The user's languages, most preferred first; never empty.
     std::vector<std::string> languages { "en" };
-    // One for every permission the device knows ("photos", "camera", "microphone").
+    // One for every permission the device knows ("photos", "camera", "microphone", "location").
     std::map<std::string, Permission, std::less<>> permissions;
     // The microphone hears the file when one is named, else the tone.
     int microphoneTone { 440 };
@@ -57,6 +62,8 @@ struct AppDeviceEntry {
     std::filesystem::path user;
     // The "rooms" section (app_device_rooms.h); no peers when not given.
     foundation::DeviceRooms rooms;
+    // Where the device is and goes; a track named as a file is read by the host.
+    corelocation::LocationSettings location;
 
     // The defaults.
     AppDeviceEntry();

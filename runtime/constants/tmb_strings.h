@@ -84,3 +84,13 @@ inline constexpr std::string_view g_tmb_string_responseText = "responseText";
 inline constexpr std::string_view g_tmb_string_revSize = "revSize";
 inline constexpr std::string_view g_tmb_string_totalSize = "totalSize";
 inline constexpr std::string_view g_tmb_string_error = "error";
+
+// Position answers.
+inline constexpr std::string_view g_tmb_string_timestamp = "timestamp";
+inline constexpr std::string_view g_tmb_string_velocity = "velocity";
+inline constexpr std::string_view g_tmb_string_altitudeAccuracy = "altitudeAccuracy";
+inline constexpr std::string_view g_tmb_string_accuracy = "accuracy";
+inline constexpr std::string_view g_tmb_string_heading = "heading";
+inline constexpr std::string_view g_tmb_string_altitude = "altitude";
+inline constexpr std::string_view g_tmb_string_latitude = "latitude";
+inline constexpr std::string_view g_tmb_string_longitude = "longitude";

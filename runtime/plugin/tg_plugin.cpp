@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/main_thread_check.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
@@ -25,6 +26,8 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("webviewScrollView", &TGPlugin::webviewScrollView);
     b.property("name", &TGPlugin::name, &TGPlugin::setName);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
+    b.method("onCreate", &TGPlugin::onCreate);
+    b.method("onDestroy", &TGPlugin::onDestroy);
     b.method("onAppStarted:", &TGPlugin::onAppStarted);
     b.method("onAppClose", &TGPlugin::onAppClose);
     b.method("onAppEnterBackground", &TGPlugin::onAppEnterBackground);
@@ -194,6 +197,17 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t code,
     toCallback(callbackId, result->toJSONString());
 }
 
+void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message,
+    std::string const& resultJSON, bool keepCallback)
+{
+    auto carried = foundation::parseJson(resultJSON);
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusError,
+        foundation::Value::dictionary({ { "code", code }, { "message", message },
+            { "result", carried ? std::move(*carried) : foundation::Value(resultJSON) } }));
+    result->setKeepCallback(keepCallback);
+    toCallback(callbackId, result->toJSONString());
+}
+
 void TGPlugin::toErrorCallback(std::string const& callbackId, foundation::NSError const* error)
 {
     if (!error) {
@@ -205,6 +219,8 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, foundation::NSErro
 
 std::string TGPlugin::errorMsgWithCode(std::int64_t code) { return runtime::pluginErrorText(code); }
 
+void TGPlugin::onCreate() { }
+void TGPlugin::onDestroy() { }
 void TGPlugin::onAppStarted(Ref<foundation::NSDictionary>) { }
 void TGPlugin::onAppClose() { }
 void TGPlugin::onAppEnterBackground() { }

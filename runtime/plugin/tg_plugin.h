@@ -117,6 +117,11 @@ public:
     // toErrorCallback:withCode: (the message is errorMsgWithCode:), ...withCode:withMessage:.
     void toErrorCallback(std::string const& callbackId, std::int64_t code);
     void toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message);
+    // toErrorCallback:withCode:withMessage:withResult:keepCallback:: the error object also carries
+    // "result", the value of resultJSON (its text when it is not JSON), and the callback stays
+    // registered when keepCallback is set.
+    void toErrorCallback(std::string const& callbackId, std::int64_t code, std::string const& message,
+        std::string const& resultJSON, bool keepCallback);
     // toErrorCallback:withNSError:: the error's code and localized description.
     void toErrorCallback(std::string const& callbackId, foundation::NSError const* error);
 
@@ -126,6 +131,10 @@ public:
     virtual std::string errorMsgWithCode(std::int64_t code);
 
     // Hooks.
+    // Sent once right after the plugin is made (before onAppStarted:), and once when its frame
+    // releases it; a plugin starts and stops its observations here.
+    virtual void onCreate();
+    virtual void onDestroy();
     virtual void onAppStarted(Ref<foundation::NSDictionary> options);
     virtual void onAppClose();
     virtual void onAppEnterBackground();

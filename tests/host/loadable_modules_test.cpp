@@ -155,14 +155,25 @@ TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "stored string:value\n");
     ASSERT_TRUE(LoaderReport::opened(result, "libc.so.6")) << result.err;
-    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "vexa-zip.so", "libavcodec", "libcurl",
-        "libarchive", "libzip" };
+    std::vector<std::string> notOpened { "vexa-media.so", "vexa-net.so", "vexa-draw.so", "vexa-zip.so", "vexa-geo.so", "libavcodec",
+        "libcurl", "libarchive", "libzip", "libGeographicLib" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     if (!runsPageEngine())
         notOpened.insert(notOpened.end(), { "libcairo", "libpango", "libfontconfig" });
 #endif
     for (auto const& file : notOpened)
         EXPECT_FALSE(LoaderReport::opened(result, file)) << file;
+}
+
+TEST_F(HostRun, AskingForAPositionLoadsTheGeodesyModuleAlone)
+{
+    LoaderReport report;
+    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "services");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-geo.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libGeographicLib"));
+    for (auto const* other : { "vexa-media.so", "vexa-net.so", "vexa-zip.so" })
+        EXPECT_FALSE(LoaderReport::opened(result, other)) << other;
 }
 
 TEST_F(HostRun, AWebImageLoadsTheNetworkModuleAndNoMedia)

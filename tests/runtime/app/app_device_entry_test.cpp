@@ -27,11 +27,11 @@ TEST(DeviceEntry, AbsentGivesTodaysPhoneAskingForEveryPermission)
     EXPECT_EQ(device.languages, std::vector<std::string> { "en" });
     EXPECT_EQ(device.microphoneTone, 440);
     EXPECT_TRUE(device.photos.empty() && device.camera.empty() && device.user.empty() && device.microphoneFile.empty());
-    ASSERT_EQ(device.permissions.size(), 3u);
+    ASSERT_EQ(device.permissions.size(), 4u);
     for (auto const& [name, permission] : device.permissions) {
         SCOPED_TRACE(name);
         EXPECT_EQ(permission.status, PermissionStatus::notDetermined);
-        EXPECT_EQ(permission.ask.answer, PermissionStatus::authorized);
+        EXPECT_EQ(permission.ask.answer, name == "location" ? PermissionStatus::whenInUse : PermissionStatus::authorized);
         EXPECT_EQ(permission.ask.afterSeconds, 0.5);
         EXPECT_FALSE(permission.ask.byUser);
     }
@@ -88,6 +88,22 @@ TEST(DeviceEntry, ReadsEachKey)
         { "microphone file", R"({"microphone": {"file": "device/voice.wav"}})",
             [](AppDeviceEntry const& d) { EXPECT_EQ(d.microphoneFile, "device/voice.wav"); } },
         { "null", "null", [](AppDeviceEntry const& d) { EXPECT_EQ(d.os, 17); } },
+        { "location permission", R"({"permissions": {"location": "always"}})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.permissions.at("location").status, PermissionStatus::authorized); } },
+        { "location asked", R"({"permissions": {"location": {"ask": "whenInUse", "after": 1}}})",
+            [](AppDeviceEntry const& d) {
+                EXPECT_EQ(d.permissions.at("location").ask.answer, PermissionStatus::whenInUse);
+                EXPECT_EQ(d.permissions.at("location").ask.afterSeconds, 1);
+            } },
+        { "location", R"({"location": {"services": false, "track": [{"t": 0, "lat": 1, "lon": 2}], "placemarks": [{"lat": 1, "lon": 2, "city": "C"}]}})",
+            [](AppDeviceEntry const& d) {
+                EXPECT_FALSE(d.location.services);
+                ASSERT_EQ(d.location.track.size(), 1u);
+                EXPECT_EQ(d.location.track[0].longitude, 2);
+                EXPECT_EQ(d.location.placemarks[0].city, "C");
+            } },
+        { "location track file", R"({"location": {"track": "./device/track.json"}})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.location.trackFile, "device/track.json"); } },
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.label);
@@ -137,6 +153,12 @@ TEST(DeviceEntry, RefusesUnknownKeysAndBadValuesNamingThem)
         { R"({"camera": "/tmp/camera"})", "\"camera\"" },
         { R"({"user": ""})", "\"user\"" },
         { R"({"user": 3})", "\"user\"" },
+        { R"({"permissions": {"location": "authorized"}})", "\"authorized\"" },
+        { R"({"permissions": {"camera": "whenInUse"}})", "\"whenInUse\"" },
+        { R"({"permissions": {"location": {"ask": "restricted"}}})", "\"ask\"" },
+        { R"({"location": {"track": [{"t": 0, "lat": 91, "lon": 0}]}})", "\"lat\" is within ±90" },
+        { R"({"location": {"track": "../track.json"}})", "\"track\"" },
+        { R"({"location": {"gps": 1}})", "\"gps\"" },
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.device);

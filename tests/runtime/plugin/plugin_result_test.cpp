@@ -97,6 +97,11 @@ TEST_F(ResultSenders, ShortcutsSendTheResultsTheyName)
     auto error = foundation::NSError::create({ "SomeDomain", 404, "not there" });
     rec->toErrorCallback("c", error.get());
     EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 404 }, { "message", "not there" } })));
+    rec->toErrorCallback("c", -1501, "no address", R"({"status":1,"message":{"lat":1}})", true);
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", -1501 }, { "message", "no address" },
+        { "result", Value::dictionary({ { "status", 1 }, { "message", Value::dictionary({ { "lat", 1 } }) } }) } }), true));
+    rec->toErrorCallback("c", 3, "text", "not json", false);
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 3 }, { "message", "text" }, { "result", "not json" } })));
 
     for (auto const& sent : app->recorder().results()) {
         EXPECT_EQ(sent.frameID, app->mainFrame()->frameID());

@@ -1,0 +1,14 @@
+#include "services/register_services_classes.h"
+
+#include "services/geolocation/register_geolocation_classes.h"
+#include "services/push/register_push_classes.h"
+
+namespace services {
+
+void registerServicesClasses()
+{
+    registerPushClasses();
+    registerGeolocationClasses();
+}
+
+}

@@ -1,0 +1,26 @@
+// The services demo app, run as `scripts/run examples/services` runs it.
+
+#include "tests/host/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using hosttest::HostRun;
+
+namespace {
+
+TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
+{
+    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "services");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out,
+        "Services demo\n"
+        "Position: 31.2304, 121.4737 (wgs84), Shanghai Huangpu, Nanjing Road 100\n"
+        "Watch 1: 31.2304, 121.4737\n"
+        "Watch 2: 31.2314, 121.4737\n"
+        "Watch 3: 31.2324, 121.4737\n"
+        "Watch cleared.\n");
+}
+
+}
