@@ -6,6 +6,7 @@
 #include "platform/motion/register_motion_classes.h"
 #include "platform/network/register_network_classes.h"
 #include "platform/objc/registry.h"
+#include "services/register_services_classes.h"
 #include "ui/register_ui_classes.h"
 
 namespace host {
@@ -19,6 +20,7 @@ void registerAllClasses()
     bridge::registerBridgeClasses();
     installClassModules();
     ui::registerUiClasses();
+    services::registerServicesClasses();
 }
 
 }

@@ -2,11 +2,10 @@
 
 #include "host/loadable_module.h"
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/plist.h"
 #include "platform/photoeditor/pe_clip_toolbar.h"
+#include "runtime/app/app_info_plist.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -18,25 +17,6 @@ constexpr char kBundleDomain[] = "VexaShellBundle";
 constexpr char kPickerBundle[] = "QNPKImagePickerController.bundle";
 
 foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
-
-foundation::ErrorOr<void> writeInfoPlist(std::filesystem::path const& bundle, runtime::AppManifest const& manifest)
-{
-    auto const info = foundation::Value::dictionary({
-        { "CFBundleIdentifier", manifest.id },
-        { "CFBundleName", manifest.name.empty() ? manifest.id : manifest.name },
-    });
-    auto bytes = foundation::plistFromValue(info, foundation::PlistFormat::xml);
-    if (!bytes)
-        return bytes.error();
-    // Nobody reads the run's own fresh folder before it is written, and it goes with the run:
-    // the file needs neither a temporary beside it nor a sync, which can wait long on a busy disk.
-    std::ofstream file(bundle / "Info.plist", std::ios::binary);
-    file.write(reinterpret_cast<char const*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    file.close();
-    if (!file)
-        return bundleError("cannot write the bundle's Info.plist");
-    return {};
-}
 
 }
 
@@ -73,7 +53,7 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     }
     if (error)
         return bundleError("cannot link the picker's bundle or the editor's images: " + error.message());
-    if (auto written = writeInfoPlist(bundle, manifest); !written)
+    if (auto written = runtime::writeAppInfoPlist(bundle, manifest.id, manifest.name, manifest.info); !written)
         return written.error();
     foundation::NSBundle::setMainBundlePath(bundle);
     return made;

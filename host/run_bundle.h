@@ -3,7 +3,8 @@
 // The application bundle of one run: a temporary folder whose apps/<id> is the app folder
 // (linked, not copied), with the runtime's resource bundle TamberloApi.bundle beside it (empty)
 // and the picker's QNPKImagePickerController.bundle (linked from beside the program, where the
-// build draws it), and whose Info.plist names the app, made the main bundle while it lives.
+// build draws it), and whose Info.plist names the app and holds the manifest's "info" keys
+// (runtime/app/app_info_plist.h), made the main bundle while it lives.
 // The engine finds the app there; user defaults take their file name from the identifier.
 //
 // Main thread; make it before the application launches and drop it after the engine is gone.

@@ -41,6 +41,8 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
     if (!launch)
         return invalid("manifest.json has no launch script inside www/");
 
+    if (!root["info"].isNull() && !root["info"].isDictionary())
+        return invalid("manifest.json's info is not an object");
     auto device = AppDeviceEntry::parse(root["device"]);
     if (!device)
         return device.error();
@@ -64,6 +66,7 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
     }
     manifest.features = root["features"].isDictionary() ? root["features"] : foundation::Value(foundation::Value::Dictionary());
     manifest.settings = root["settings"].isDictionary() ? root["settings"] : foundation::Value(foundation::Value::Dictionary());
+    manifest.info = root["info"].isDictionary() ? root["info"] : foundation::Value(foundation::Value::Dictionary());
     return manifest;
 }
 

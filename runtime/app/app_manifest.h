@@ -8,7 +8,10 @@
 //    "features": {"<feature>": {"extends": {"<key>": "<class name>"}, "argument": ...}, ...},
 //    "settings": {"statusBarStyle": 0, "fullScreen": false, "orientations": 2, "syncDebug": false,
 //                 "delayRegisterPush": false},
+//    "info": {"CFBundleDisplayName": "...", ...},
 //    "device": {...}}  (app_device_entry.h)
+// "info" holds the app's information keys, which the host merges into the run bundle's
+// Info.plist (the identifier and name stay the manifest's).
 // `id` and `launch` are required; `launch` is a path inside www/ that may not leave it. Plain
 // values; safe to share across threads.
 
@@ -43,6 +46,8 @@ struct AppManifest {
     PageFrameworkRegistry pageFramework;
     foundation::Value features;
     foundation::Value settings;
+    // The information keys; a dictionary, empty when absent.
+    foundation::Value info;
     AppDeviceEntry device;
 
     static foundation::ErrorOr<AppManifest> parse(std::string_view json);

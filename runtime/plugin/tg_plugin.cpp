@@ -27,6 +27,8 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("errorURL", &TGPlugin::errorURL, &TGPlugin::setErrorURL);
     b.property("content", &TGPlugin::content, &TGPlugin::setContent);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
+    b.method("onCreate", &TGPlugin::onCreate);
+    b.method("onDestroy", &TGPlugin::onDestroy);
     b.method("onAppStarted:", &TGPlugin::onAppStarted);
     b.method("onAppClose", &TGPlugin::onAppClose);
     b.method("onAppEnterBackground", &TGPlugin::onAppEnterBackground);
@@ -214,6 +216,8 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t inner
 
 std::string TGPlugin::errorMsgWithCode(std::int64_t code) { return runtime::pluginErrorText(code); }
 
+void TGPlugin::onCreate() { }
+void TGPlugin::onDestroy() { }
 void TGPlugin::onAppStarted(Ref<foundation::NSDictionary>) { }
 void TGPlugin::onAppClose() { }
 void TGPlugin::onAppEnterBackground() { }

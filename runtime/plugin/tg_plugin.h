@@ -136,6 +136,10 @@ public:
     virtual std::string errorMsgWithCode(std::int64_t code);
 
     // Hooks.
+    // Sent once right after the plugin is made (before onAppStarted:), and once when its frame
+    // releases it; a plugin starts and stops its observations here.
+    virtual void onCreate();
+    virtual void onDestroy();
     virtual void onAppStarted(Ref<foundation::NSDictionary> options);
     virtual void onAppClose();
     virtual void onAppEnterBackground();

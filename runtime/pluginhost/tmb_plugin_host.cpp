@@ -136,6 +136,7 @@ foundation::ErrorOr<Ref<NSObject>> TMBPluginHost::pluginNamed(std::string_view s
         return hostError(kPluginHostActionFailed, "plugin '" + name + "' could not be made");
     sendLogged(*className, plugin.get(), "setName:", name);
     m_plugins.push_back({ name, plugin });
+    sendLogged(*className, plugin.get(), "onCreate");
 
     if (m_catalogue->isStarted()) {
         auto options = foundation::box(foundation::Value(m_catalogue->startOptions()));
@@ -219,4 +220,6 @@ void TMBPluginHost::releasePlugins()
     m_released = true;
     auto plugins = std::move(m_plugins);
     m_plugins.clear();
+    for (auto const& entry : plugins)
+        sendLogged(std::string(entry.plugin->className()), entry.plugin.get(), "onDestroy");
 }

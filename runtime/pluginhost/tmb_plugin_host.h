@@ -3,7 +3,7 @@
 // The plugins of one frame and the calls scripts make to them. A plugin is made on the first
 // call under its script-side name: the catalogue names its class, which must be a registered
 // subclass of TGPlugin; objc alloc, then "initWithWebView:withAppContxt:" (the frame, the app)
-// and "setName:" by dynamic send, then onAppStarted: when the app has started.
+// and "setName:" by dynamic send, then onCreate, then onAppStarted: when the app has started.
 //
 // Calls: the action must be one the plugin's class declares (tmb_script_actions.h); anything
 // else answers kPluginHostUnknownAction. An asynchronous action runs on a later main-loop turn,
@@ -22,7 +22,7 @@
 // Threading: main thread only. Lifetime: owned by its frame; queued calls hold the host and
 // their plugin weakly.
 // releasePlugins() ends every plugin's life with the host (frames call it after
-// onAppFrameWillClose: was delivered).
+// onAppFrameWillClose: was delivered): each hears onDestroy, in the order they were made.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"

@@ -4,6 +4,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "runtime/app/app_info_plist.h"
 #include "runtime/app/storage_manager.h"
 #include "runtime/app/tmb_app_manager.h"
 #include "runtime/app/tmb_core_app.h"
@@ -52,6 +53,7 @@ foundation::Value manifestOf(TestApp::Options const& options)
         { "modules", std::move(modules) },
         { "features", options.features.isDictionary() ? options.features : foundation::Value::Dictionary() },
         { "settings", options.settings.isDictionary() ? options.settings : foundation::Value::Dictionary() },
+        { "info", options.info.isDictionary() ? options.info : foundation::Value::Dictionary() },
     });
 }
 
@@ -66,6 +68,12 @@ TestApp::TestApp(Options options)
     for (auto const& [path, text] : options.files)
         write(m_appFolder / path, text);
 
+    if (options.info.isDictionary()) {
+        if (auto written = runtime::writeAppInfoPlist(bundle, options.id, options.name, options.info); !written) {
+            std::fprintf(stderr, "TestApp cannot write its Info.plist: %s\n", written.error().message.c_str());
+            std::abort();
+        }
+    }
     m_previousBundle = foundation::NSBundle::mainBundle()->bundlePath();
     foundation::NSBundle::setMainBundlePath(bundle);
     runtime::registerRuntimeClasses();

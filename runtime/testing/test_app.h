@@ -46,6 +46,9 @@ public:
         std::map<std::string, std::string> modules {};
         foundation::Value features {};
         foundation::Value settings {};
+        // Information keys merged into the bundle's Info.plist (display name, background modes,
+        // usage texts, URL types); with none the bundle has no Info.plist.
+        foundation::Value info {};
         // The engine's run mode.
         int runMode = 0;
         // More files, by path relative to the app folder ("www/page2.js").

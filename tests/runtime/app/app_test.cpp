@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ManifestRefusal, ::testing::Values(
     BadManifest { "no_launch", R"({"id": "a"})" },
     BadManifest { "launch_leaves_www", R"({"id": "a", "launch": "../secret.js"})" },
     BadManifest { "launch_leaves_www_later", R"({"id": "a", "launch": "pages/../../x.js"})" },
-    BadManifest { "absolute_launch", R"({"id": "a", "launch": "/etc/passwd"})" }),
+    BadManifest { "absolute_launch", R"({"id": "a", "launch": "/etc/passwd"})" },
+    BadManifest { "info_not_an_object", R"({"id": "a", "launch": "index.js", "info": ["CFBundleDisplayName"]})" }),
     [](auto const& info) { return std::string(info.param.label); });
 
 TEST(Manifest, ReadsPluginsFeaturesAndANormalisedLaunchPath)

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace services {
+
+// The push plugin.
+void registerPushClasses();
+
+}
