@@ -1,12 +1,16 @@
 #include "services/register_services_classes.h"
 
 #include "services/push/register_push_classes.h"
+#include "services/share/register_share_classes.h"
+#include "services/speech/register_speech_classes.h"
 
 namespace services {
 
 void registerServicesClasses()
 {
     registerPushClasses();
+    registerShareClasses();
+    registerSpeechClasses();
 }
 
 }
