@@ -33,6 +33,12 @@ void TGSpeech::startRecognize(Ref<TGMethod> method)
         toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, TMBErrorObject { kSpeechErrorNoOptions, errorMsgWithCode(kSpeechErrorNoOptions) }));
         return;
     }
+    // A recognition under way keeps its engine, which answers the repeated start (61003):
+    // replacing it would drop the running recognition without an answer.
+    if (m_speechEngine && m_speechEngine->hasPendingOperation()) {
+        m_speechEngine->startRecognize(method);
+        return;
+    }
     auto const& named = options["engine"];
     std::string const name = named.isString() ? foundation::asciiLowercased(named.asString()) : kDefaultEngine;
     auto engine = getEngine(name);
@@ -72,7 +78,8 @@ foundation::Value::Dictionary TGSpeech::getSupportEngines() const
 
 Ref<TGSpeechImp> TGSpeech::getEngine(std::string const& name) const
 {
-    auto const& className = getSupportEngines()[name];
+    auto const engines = getSupportEngines();
+    auto const& className = engines[name];
     if (!className.isString())
         return nullptr;
     return runtime::makeServiceOf<TGSpeechImp>(className.asString());

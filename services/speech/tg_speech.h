@@ -8,7 +8,8 @@
 //   startRecognize: [callback id, options]  options not a dictionary: error 61000. The engine
 //       is the options' "engine" in lower case (else "ifly"), falling back to "ifly"; it
 //       replaces the current one and is sent startRecognize: with the call. No engine at all:
-//       the missing-module error (code 1) to the callback.
+//       the missing-module error (code 1) to the callback. While the current engine
+//       recognises, it gets the start itself (and answers 61003).
 //   stopRecognize: [...]                     to the current engine; nothing without one.
 //   addEventListener: [event, callback id]   a non-empty event name (matched in lower case)
 //       gets the callback as a listener of the calling page; the same callback twice hears
