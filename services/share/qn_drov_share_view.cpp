@@ -299,11 +299,17 @@ void QNDrovShareView::requestShortLink()
     runtime::net::postForm(shortLinkService() + "/sd/reg", fields,
         [weakSelf](foundation::Value answer) {
             auto self = weakSelf.lock();
+            if (!self)
+                return;
+            ++self->m_shortLinkRequestsEnded;
             auto const& surl = answer["surl"];
             // Only a web address in text becomes the shared link: anything else from the
             // service is ignored.
-            if (self && surl.isString() && isWebAddress(surl.asString()))
+            if (surl.isString() && isWebAddress(surl.asString()))
                 self->m_shareHref = surl.asString();
         },
-        nullptr);
+        [weakSelf](Ref<foundation::NSError>) {
+            if (auto self = weakSelf.lock())
+                ++self->m_shortLinkRequestsEnded;
+        });
 }

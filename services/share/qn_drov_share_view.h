@@ -67,6 +67,8 @@ public:
     Ref<QNDROVShareManager> shareManager();
     std::optional<std::string> const& shareHref() const { return m_shareHref; }
     Ref<uikit::UIActionSheet> actionSheet() const { return m_actionSheet; }
+    // Test face: how many short-link requests have ended (answered or failed).
+    int shortLinkRequestsEnded() const { return m_shortLinkRequestsEnded; }
 
 private:
     void showSheet(Ref<uikit::UIView> view, bool pageShare);
@@ -82,4 +84,5 @@ private:
     std::optional<std::string> m_iconPath;
     std::optional<std::string> m_browserHref;
     std::int32_t m_curShareType { 0 };
+    int m_shortLinkRequestsEnded { 0 };
 };
