@@ -111,6 +111,7 @@ void registerRuntimeClasses()
     setScreenshotPreparation(&TMBWebEngine::refreshSnapshots);
     foundation::addStandInReset(&JTDevice::resetRequests);
     foundation::addStandInReset(&JTDeviceOSInfo::reset);
+    foundation::addStandInReset(&TMBFeatureList::resetDeviceExtends);
     foundation::addStandInReset(&H5KUIUserTip::reset);
     foundation::addStandInReset(&QNLocalizable::reset);
 }

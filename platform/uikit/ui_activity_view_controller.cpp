@@ -4,6 +4,7 @@
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
+#include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view.h"
 
@@ -50,18 +51,30 @@ Ref<UIActivityViewController> UIActivityViewController::create(std::vector<Ref<N
     return sheet;
 }
 
+// The screen dimmed, and a panel at its bottom saying how many items wait, over the two
+// buttons.
 void UIActivityViewController::loadView()
 {
     CGRect const screen = UIScreen::mainScreen()->bounds();
-    CGFloat const height = 160;
     auto view = objc::make<UIView>();
-    view->setFrame({ { 0, screen.size.height - height }, { screen.size.width, height } });
-    view->setBackgroundColor(UIColor::systemBackgroundColor());
-    Ref<NSObject> self(this);
+    view->setFrame({ { 0, 0 }, screen.size });
+    view->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    CGFloat const height = 200;
+    auto panel = objc::make<UIView>();
+    panel->setFrame({ { 0, screen.size.height - height }, { screen.size.width, height } });
+    panel->setBackgroundColor(UIColor::systemBackgroundColor());
+    view->addSubview(panel);
+
     CGFloat const inset = 16;
     CGFloat const width = screen.size.width - 2 * inset;
-    view->addSubview(activityButton("Share", { { inset, 24 }, { width, 44 } }, self, "activityShareTapped"));
-    view->addSubview(activityButton("Cancel", { { inset, 84 }, { width, 44 } }, self, "activityCancelTapped"));
+    auto count = objc::make<UILabel>();
+    count->setFrame({ { inset, 16 }, { width, 24 } });
+    count->setTextAlignment(NSTextAlignmentCenter);
+    count->setText(std::to_string(m_items.size()) + (m_items.size() == 1 ? " item" : " items"));
+    panel->addSubview(count);
+    Ref<NSObject> self(this);
+    panel->addSubview(activityButton("Share", { { inset, 56 }, { width, 44 } }, self, "activityShareTapped"));
+    panel->addSubview(activityButton("Cancel", { { inset, 116 }, { width, 44 } }, self, "activityCancelTapped"));
     setView(view);
 }
 

@@ -192,6 +192,16 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!path)
                 return bad("\"" + key + "\" is a path inside the app folder");
             (key == "photos" ? entry.photos : key == "camera" ? entry.camera : entry.user) = *path;
+        } else if (key == "share") {
+            auto share = parseDeviceShare(item, &bad);
+            if (!share)
+                return share.error();
+            entry.share = std::move(*share);
+        } else if (key == "speech") {
+            auto speech = parseDeviceSpeech(item, &bad);
+            if (!speech)
+                return speech.error();
+            entry.speech = std::move(*speech);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

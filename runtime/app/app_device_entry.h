@@ -13,6 +13,7 @@
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
 #include "platform/foundation/device_permissions.h"
+#include "runtime/app/app_device_services.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 
@@ -54,6 +55,9 @@ struct AppDeviceEntry {
     std::filesystem::path photos;
     std::filesystem::path camera;
     std::filesystem::path user;
+    // The share providers and the speech recogniser (app_device_services.h); none unless given.
+    std::optional<DeviceShare> share;
+    std::optional<DeviceSpeech> speech;
 
     // The defaults.
     AppDeviceEntry();

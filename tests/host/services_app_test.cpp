@@ -14,7 +14,17 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
 {
     auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "services");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "Services demo\n");
+    EXPECT_EQ(result.out, "Services demo\n"
+                          // Share and speech.
+                          "Share services: sample\n"
+                          "Signed in to sample: true\n"
+                          "Sent through sample: 0\n"
+                          "The user looks at the share sheet.\n"
+                          "Shared through the system sheet: 0\n"
+                          "Hearing: hel\n"
+                          "Heard: hello\n"
+                          "Volume: 40\n"
+                          "Recognition ended\n");
 }
 
 }
