@@ -97,6 +97,8 @@ TEST_F(ResultSenders, ShortcutsSendTheResultsTheyName)
     auto error = foundation::NSError::create({ "SomeDomain", 404, "not there" });
     rec->toErrorCallback("c", error.get());
     EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 404 }, { "message", "not there" } })));
+    rec->toErrorCallback("c", 1001, "a provider's own", true);
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 1001 }, { "message", "a provider's own" } }), true));
 
     for (auto const& sent : app->recorder().results()) {
         EXPECT_EQ(sent.frameID, app->mainFrame()->frameID());
