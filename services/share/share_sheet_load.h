@@ -39,6 +39,9 @@ public:
 
     ShareSheetLoad() = default;
 
+    // Done has been called.
+    bool finished() const { return !m_done; }
+
 private:
     void imageLoaded(Ref<NSObject> data, std::string const& savedPath, long type, Ref<foundation::NSDictionary> userInfo);
     void imageloadError(Ref<NSObject> error, Ref<foundation::NSDictionary> userInfo);

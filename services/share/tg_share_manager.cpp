@@ -181,17 +181,16 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
     }
     auto frame = JSFrameContext();
     Weak<TGShareManager> weakSelf(this);
-    auto pending = std::make_shared<ShareSheetLoad const*>(nullptr);
-    auto load = ShareSheetLoad::start(args[1], frame ? frame->baseURL() : std::string(), pathContext(),
-        [weakSelf, callbackId, pending](std::vector<Ref<NSObject>> items) {
+    m_sheetLoads.push_back(ShareSheetLoad::start(args[1], frame ? frame->baseURL() : std::string(), pathContext(),
+        [weakSelf, callbackId](std::vector<Ref<NSObject>> items) {
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            std::erase_if(self->m_sheetLoads, [&](auto const& load) { return load.get() == *pending; });
+            std::erase_if(self->m_sheetLoads, [](auto const& load) { return load->finished(); });
             self->presentSheet(callbackId, std::move(items));
-        });
-    *pending = load.get();
-    m_sheetLoads.push_back(std::move(load));
+        }));
+    // A load that could start nothing has answered already.
+    std::erase_if(m_sheetLoads, [](auto const& load) { return load->finished(); });
 }
 
 void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items)
