@@ -1,6 +1,8 @@
 #include "tests/services/share/share_fixture.h"
 
 #include "runtime/engine/tmb_core.h"
+#include "services/share/tg_share.h"
+#include "services/share/tg_share_manager.h"
 
 using foundation::Value;
 using sharetest::json;
@@ -123,6 +125,24 @@ TEST_F(ShareServiceTest, ATypeWithoutAServiceAnswersItsCode)
         EXPECT_EQ(answers(callbackId).at(0).message()["code"], Value(640018)) << callbackId;
     EXPECT_EQ(answers("m1").at(0).message()["code"], Value(-3));
     EXPECT_EQ(answers("m2").at(0).message()["code"], Value(-3)) << "the sample declines mini programs";
+}
+
+}
+
+namespace {
+
+TEST_F(ShareServiceTest, TheFeaturesArgumentNamesTheServiceMadeAtTheStart)
+{
+    m_app = std::make_unique<runtime::testing::TestApp>(runtime::testing::TestApp::Options {
+        .plugins = { { "Share", "TGShareManager" } },
+        .features = json(R"({"Share": {"extends": {"sample": "TGShareSample", "other": "TGShareSample"}, "argument": "other"}})"),
+    });
+    auto manager = objc::ref_cast<TGShareManager>(*m_app->mainFrame()->pluginHost().pluginNamed("Share"));
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->shareServices().size(), 1u);
+    EXPECT_EQ(manager->shareServices()[0]->type(), "other");
+    EXPECT_EQ(manager->shareServices()[0]->name(), "Share");
+    EXPECT_EQ(manager->shareServices()[0]->content(), "Our sample share service");
 }
 
 }
