@@ -1,7 +1,7 @@
 #include "host/device_setup.h"
 
 #include "host/device_location_setup.h"
-
+#include "host/device_services_setup.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/device_rooms.h"
@@ -110,6 +110,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpScreenAndSystem(entry, options.device);
     setUpPermissions(entry);
     setUpRooms(entry);
+    setUpDeviceServices(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     if (auto location = setUpDeviceLocation(entry, options.appFolder); !location)

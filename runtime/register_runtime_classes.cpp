@@ -13,6 +13,7 @@
 #include "runtime/app/tmb_resource_rule_table.h"
 #include "runtime/app/tmb_storage_domain.h"
 #include "runtime/device/jt_device.h"
+#include "runtime/device/jt_device_info.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_delegate.h"
@@ -63,6 +64,7 @@ void registerRuntimeClasses()
     objc::registerClass<TGPlugin>();
     objc::registerClass<TMBCore>();
     objc::registerClass<JTDevice>();
+    objc::registerClass<JTDeviceInfo>();
     objc::registerClass<TMBCoreSettings>();
     objc::registerClass<TMBNetInfo>();
     objc::registerClass<TMBAppManager>();
@@ -109,6 +111,7 @@ void registerRuntimeClasses()
     setScreenshotPreparation(&TMBWebEngine::refreshSnapshots);
     foundation::addStandInReset(&JTDevice::resetRequests);
     foundation::addStandInReset(&JTDeviceOSInfo::reset);
+    foundation::addStandInReset(&TMBFeatureList::resetDeviceExtends);
     foundation::addStandInReset(&H5KUIUserTip::reset);
     foundation::addStandInReset(&QNLocalizable::reset);
 }

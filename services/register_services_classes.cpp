@@ -2,6 +2,8 @@
 
 #include "services/geolocation/register_geolocation_classes.h"
 #include "services/push/register_push_classes.h"
+#include "services/share/register_share_classes.h"
+#include "services/speech/register_speech_classes.h"
 
 namespace services {
 
@@ -9,6 +11,8 @@ void registerServicesClasses()
 {
     registerPushClasses();
     registerGeolocationClasses();
+    registerShareClasses();
+    registerSpeechClasses();
 }
 
 }

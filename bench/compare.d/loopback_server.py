@@ -25,6 +25,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
+    # Parallel clients connect at once: the default backlog of 5 drops the rest, which then
+    # retry a second later.
+    request_queue_size = 64
 
 
 folder, port_file = sys.argv[1], sys.argv[2]

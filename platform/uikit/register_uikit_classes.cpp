@@ -21,6 +21,7 @@
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_activity_view_controller.h"
 #include "platform/uikit/ui_document_picker_view_controller.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_gesture_recognizer.h"
@@ -56,6 +57,7 @@ void registerUIKitClasses()
     objc::registerClass<UIApplicationShortcutItem>();
     objc::registerClass<UIScreen>();
     objc::registerClass<UIDevice>();
+    objc::registerClass<UIActivityViewController>();
     objc::registerClass<UIDocumentPickerViewController>();
     objc::registerClass<UIColor>();
     objc::registerClass<UIFont>();

@@ -237,6 +237,16 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!rooms)
                 return rooms.error();
             entry.rooms = std::move(*rooms);
+        } else if (key == "share") {
+            auto share = parseDeviceShare(item, &bad);
+            if (!share)
+                return share.error();
+            entry.share = std::move(*share);
+        } else if (key == "speech") {
+            auto speech = parseDeviceSpeech(item, &bad);
+            if (!speech)
+                return speech.error();
+            entry.speech = std::move(*speech);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

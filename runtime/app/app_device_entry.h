@@ -21,6 +21,7 @@
 #include "platform/foundation/device_rooms.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "runtime/app/app_device_services.h"
 
 #include <filesystem>
 #include <map>
@@ -64,6 +65,9 @@ struct AppDeviceEntry {
     foundation::DeviceRooms rooms;
     // Where the device is and goes; a track named as a file is read by the host.
     corelocation::LocationSettings location;
+    // The share providers and the speech recogniser (app_device_services.h); none unless given.
+    std::optional<DeviceShare> share;
+    std::optional<DeviceSpeech> speech;
 
     // The defaults.
     AppDeviceEntry();

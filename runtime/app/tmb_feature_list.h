@@ -42,6 +42,12 @@ public:
     // empty ones.
     static Ref<TMBFeatureList> create(foundation::Value const& features);
 
+    // Providers the simulated device adds to every list made from now on (our sample share
+    // provider and speech engine): under the feature, key to class name; an app's own key
+    // wins. Process-wide, main thread; a stand-in reset clears them.
+    static void addDeviceExtends(std::string const& feature, foundation::Value::Dictionary const& extends);
+    static void resetDeviceExtends();
+
     TMBFeatureList() = default;
 
     // "getPuginInfo:": null for an unknown feature.

@@ -64,6 +64,11 @@ inline constexpr std::string_view g_tmb_string_jpg = "jpg";
 inline constexpr std::string_view g_tmb_string_png = "png";
 inline constexpr std::string_view g_tmb_string_bps = "bps";
 
+// Share messages and service descriptions.
+inline constexpr std::string_view g_tmb_string_content = "content";
+inline constexpr std::string_view g_tmb_string_href = "href";
+inline constexpr std::string_view g_tmb_string_description = "description";
+
 // The app and the engine.
 inline constexpr std::string_view g_tmb_string_appid = "appid";
 inline constexpr std::string_view g_tmb_string_stream = "stream";

@@ -152,6 +152,7 @@ void TMBCore::defineMethods(objc::ClassBuilder<TMBCore>& b)
     b.method("showLoadingPage", &TMBCore::showLoadingPage);
     b.method("getItemForKey:", &TMBCore::getItemForKey);
     b.method("setItem:forKey:", &TMBCore::setItem);
+    b.property("isOauth_Pay_Share", &TMBCore::isOauth_Pay_Share, &TMBCore::setIsOauth_Pay_Share);
 }
 
 namespace {

@@ -143,6 +143,11 @@ public:
     Ref<NSObject> getItemForKey(std::string const& key) const;
     void setItem(Ref<NSObject> item, std::string const& key);
 
+    // "setIsOauth_Pay_Share:": a share, payment or login call is under way (it takes the app
+    // out to another one and back). Stored only.
+    bool isOauth_Pay_Share() const { return m_isOauthPayShare; }
+    void setIsOauth_Pay_Share(bool value) { m_isOauthPayShare = value; }
+
     TMBCore();
     ~TMBCore() override;
 
@@ -162,6 +167,7 @@ private:
     Ref<uikit::UIView> m_containerView;
     Weak<uikit::UIViewController> m_presentingController;
     bool m_loadingPageShown { false };
+    bool m_isOauthPayShare { false };
 
     mutable std::mutex m_itemsMutex;
     std::map<std::string, Ref<NSObject>, std::less<>> m_items;

@@ -27,6 +27,8 @@ Ref<TMBCoreSettings> TMBCoreSettings::create(foundation::Value const& settings)
         foundation::intValue(settings["orientations"], static_cast<std::int64_t>(made->m_orientations)));
     made->m_syncDebug = foundation::boolValue(settings["syncDebug"], made->m_syncDebug);
     made->m_delayRegisterPush = foundation::boolValue(settings["delayRegisterPush"], made->m_delayRegisterPush);
+    if (settings["shortLinkService"].isString())
+        made->m_shortLinkService = settings["shortLinkService"].asString();
     return made;
 }
 

@@ -12,11 +12,14 @@
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_types.h"
 
+#include <string>
+
 class TMBCoreSettings : public NSObject {
     OBJC_CLASS(TMBCoreSettings, NSObject)
 public:
     static void defineMethods(objc::ClassBuilder<TMBCoreSettings>&);
-    // Keys statusBarStyle, fullScreen, orientations (a mask), syncDebug, delayRegisterPush;
+    // Keys statusBarStyle, fullScreen, orientations (a mask), syncDebug, delayRegisterPush,
+    // shortLinkService;
     // absent or mistyped keys keep their defaults.
     static Ref<TMBCoreSettings> create(foundation::Value const& settings);
 
@@ -42,6 +45,11 @@ public:
     void setSyncDebug(bool on) { m_syncDebug = on; }
     bool isDelayRegisterPush() const { return m_delayRegisterPush; }
     void setDelayRegisterPush(bool on) { m_delayRegisterPush = on; }
+    // The address (scheme and host, no path) of the runtime vendor's short-link service, which
+    // the share panel asks for short links of shared pages.
+    static constexpr char kDefaultShortLinkService[] = "https://s.vexa.example";
+    std::string const& shortLinkService() const { return m_shortLinkService; }
+    void setShortLinkService(std::string address) { m_shortLinkService = std::move(address); }
 
 private:
     long m_statusBarStyle { 0 };
@@ -50,4 +58,5 @@ private:
     unsigned long m_tempOrientations { 0 };
     bool m_syncDebug { false };
     bool m_delayRegisterPush { false };
+    std::string m_shortLinkService { kDefaultShortLinkService };
 };

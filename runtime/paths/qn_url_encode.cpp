@@ -6,3 +6,8 @@ std::string qn_URLEncode(std::string_view url)
 {
     return foundation::percentEncoded(url, "-._~:/?#[]@!$&'()*+,;=%");
 }
+
+std::string URLEncodedStringEx(std::string_view text)
+{
+    return foundation::percentEncoded(text, "-._~");
+}

@@ -9,3 +9,8 @@
 #include <string_view>
 
 std::string qn_URLEncode(std::string_view url);
+
+// The runtime's URLEncodedStringEx, for a value inside a query or form field: every byte but
+// letters, digits and "-._~" becomes "%XX", the URL delimiters and "%" included, so the value
+// cannot end its field or start another.
+std::string URLEncodedStringEx(std::string_view text);

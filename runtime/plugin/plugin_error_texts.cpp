@@ -32,4 +32,14 @@ char const* englishText(std::int64_t code)
 
 std::string pluginErrorText(std::int64_t code) { return QNLocalizable::devLocalizedStringForKey(englishText(code)); }
 
+std::string missingModuleText(std::string_view module, std::string_view help)
+{
+    std::string text = QNLocalizable::devLocalizedStringForKey("%@ module is not added when packaging, please refer to %@");
+    for (auto const fill : { module, help }) {
+        if (auto at = text.find("%@"); at != std::string::npos)
+            text.replace(at, 2, fill);
+    }
+    return text;
+}
+
 }

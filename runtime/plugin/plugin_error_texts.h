@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace runtime {
 
@@ -20,5 +21,10 @@ enum PluginErrorCode : std::int64_t {
 
 // The localized text of a code; a generic text for codes the runtime does not know.
 std::string pluginErrorText(std::int64_t code);
+
+// The code and localized text of a feature whose native module this build does not carry:
+// "<module> module is not added when packaging, please refer to <help>".
+inline constexpr std::int64_t kPluginErrorModuleMissing = 1;
+std::string missingModuleText(std::string_view module, std::string_view help);
 
 }

@@ -25,6 +25,8 @@ void TGPlugin::defineMethods(objc::ClassBuilder<TGPlugin>& b)
     b.property("JSFrameContextID", &TGPlugin::JSFrameContextID);
     b.property("webviewScrollView", &TGPlugin::webviewScrollView);
     b.property("name", &TGPlugin::name, &TGPlugin::setName);
+    b.property("errorURL", &TGPlugin::errorURL, &TGPlugin::setErrorURL);
+    b.property("content", &TGPlugin::content, &TGPlugin::setContent);
     b.method("errorMsgWithCode:", &TGPlugin::errorMsgWithCode);
     b.method("onCreate", &TGPlugin::onCreate);
     b.method("onDestroy", &TGPlugin::onDestroy);
@@ -215,6 +217,13 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, foundation::NSErro
         return;
     }
     toErrorCallback(callbackId, error->code(), error->localizedDescription());
+}
+
+void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t innerCode, std::string const& message, bool keepCallback)
+{
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, TMBErrorObject { innerCode, message });
+    result->setKeepCallback(keepCallback);
+    toCallback(callbackId, result->toJSONString());
 }
 
 std::string TGPlugin::errorMsgWithCode(std::int64_t code) { return runtime::pluginErrorText(code); }

@@ -124,6 +124,16 @@ public:
         std::string const& resultJSON, bool keepCallback);
     // toErrorCallback:withNSError:: the error's code and localized description.
     void toErrorCallback(std::string const& callbackId, foundation::NSError const* error);
+    // toErrorCallback:withInnerCode:withMessage:keepCallback:: an error object with a code of
+    // the caller's (a provider's own), for callbacks that stay registered for more events.
+    void toErrorCallback(std::string const& callbackId, std::int64_t innerCode, std::string const& message, bool keepCallback);
+
+    // Where a service made by a plugin sends its users for help with an error ("errorURL"), and
+    // the text a plugin describes itself with ("content"); both empty unless set.
+    std::string const& errorURL() const { return m_errorURL; }
+    void setErrorURL(std::string url) { m_errorURL = std::move(url); }
+    std::string const& content() const { return m_content; }
+    void setContent(std::string content) { m_content = std::move(content); }
 
     // "errorMsgWithCode:": the text of an error code. Plugins override it for their own codes
     // and call the base for the rest; the base knows the runtime's common codes (-1 to -5, -10,
@@ -187,5 +197,7 @@ private:
     Weak<TMBCoreApp> m_app;
     Weak<TMBCoreAppFrame> m_frame;
     std::string m_name;
+    std::string m_errorURL;
+    std::string m_content;
     std::shared_ptr<runtime::PluginTables> m_kitTables;
 };

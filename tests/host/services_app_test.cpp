@@ -16,6 +16,17 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out,
         "Services demo\n"
+        // Share and speech.
+        "Share services: sample\n"
+        "Signed in to sample: true\n"
+        "Sent through sample: 0\n"
+        "The user looks at the share sheet.\n"
+        "Shared through the system sheet: 0\n"
+        "Hearing: hel\n"
+        "Heard: hello\n"
+        "Volume: 40\n"
+        "Recognition ended\n"
+        // Geolocation.
         "Position: 31.2304, 121.4737 (wgs84), Shanghai Huangpu, Nanjing Road 100\n"
         "Watch 1: 31.2304, 121.4737\n"
         "Watch 2: 31.2314, 121.4737\n"

@@ -38,4 +38,50 @@ console.log('Services demo');
 })();
 // ---- end of geolocation.
 
-vexa.host.exit(0);
+// ---- Share and speech ----
+// Lists the share services, signs in to our sample provider and sends through it, shares
+// through the system sheet (the user taps "Share"), then runs a recognition the device feeds.
+(function () {
+    function answer(then) {
+        return vexa.bridge.callbackId(then, function (error) {
+            console.log('Error ' + error.code + ': ' + error.message);
+            vexa.host.exit(1);
+        });
+    }
+    function share(action, args) { vexa.bridge.exec('Share', action, args); }
+    function speech(action, args) { vexa.bridge.exec('Speech', action, args); }
+
+    function recognize() {
+        speech('addEventListener', ['recognizing', vexa.bridge.callbackId(function (event) {
+            console.log('Hearing: ' + event.partialResult);
+        })]);
+        speech('addEventListener', ['volumeChange', vexa.bridge.callbackId(function (event) {
+            console.log('Volume: ' + event.volume);
+        })]);
+        speech('addEventListener', ['end', vexa.bridge.callbackId(function () {
+            console.log('Recognition ended');
+            vexa.host.exit(0);
+        })]);
+        speech('startRecognize', [answer(function (result) {
+            console.log('Heard: ' + result.result);
+        }), { engine: 'sample', lang: 'en-us' }]);
+    }
+
+    share('getServices', [answer(function (services) {
+        var names = [];
+        for (var i = 0; i < services.length; i++)
+            names.push(services[i].id + (services[i].authenticated ? ' (signed in)' : ''));
+        console.log('Share services: ' + names.join(', '));
+        share('authorize', [answer(function (service) {
+            console.log('Signed in to ' + service.id + ': ' + service.authenticated);
+            share('send', [answer(function (code) {
+                console.log('Sent through ' + service.id + ': ' + code);
+                share('sendWithSystem', [answer(function (code) {
+                    console.log('Shared through the system sheet: ' + code);
+                    recognize();
+                }), { content: 'Hello from the services demo', href: 'https://example.com/services' }]);
+            }), 'sample', { title: 'Services demo', content: 'Hello', extra: { scene: 'WXSceneSession' } }]);
+        }), 'sample']);
+    })]);
+})();
+// ---- end of share and speech ----

@@ -21,6 +21,7 @@
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/localization/qn_localizable.h"
+#include "runtime/plugin/plugin_error_texts.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/background_work.h"
 #include "runtime/plugin/call_arguments.h"
@@ -80,11 +81,7 @@ void TGAudio::answerMissingRecorder(std::string const& callbackId)
         if (auto feature = app->featureList()->getPuginInfo(name()); feature && feature->argument()["recordHelp"].isString())
             help = feature->argument()["recordHelp"].asString();
     }
-    std::string text = QNLocalizable::devLocalizedStringForKey("%@ module is not added when packaging, please refer to %@");
-    for (auto const* fill : { "record", help.c_str() }) {
-        if (auto at = text.find("%@"); at != std::string::npos)
-            text.replace(at, 2, fill);
-    }
+    std::string const text = runtime::missingModuleText("record", help);
     foundation::SystemLog::write(foundation::SystemLog::Level::error, "audio", text);
     if (!callbackId.empty())
         toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, TMBErrorObject { 1, text }));

@@ -11,4 +11,11 @@ TEST(QnURLEncode, EscapesOnlyWhatCannotStandInAURL)
     EXPECT_EQ(qn_URLEncode("a\r\nb"), "a%0D%0Ab");
 }
 
+TEST(URLEncodedStringEx, EscapesEverythingThatCouldEndAFormField)
+{
+    EXPECT_EQ(URLEncodedStringEx("https://d.example/a b?x=1&y=2#f"), "https%3A%2F%2Fd.example%2Fa%20b%3Fx%3D1%26y%3D2%23f");
+    EXPECT_EQ(URLEncodedStringEx("100% 中-._~+"), "100%25%20%E4%B8%AD-._~%2B");
+    EXPECT_EQ(URLEncodedStringEx(""), "");
+}
+
 }

@@ -102,6 +102,8 @@ TEST_F(ResultSenders, ShortcutsSendTheResultsTheyName)
         { "result", Value::dictionary({ { "status", 1 }, { "message", Value::dictionary({ { "lat", 1 } }) } }) } }), true));
     rec->toErrorCallback("c", 3, "text", "not json", false);
     EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 3 }, { "message", "text" }, { "result", "not json" } })));
+    rec->toErrorCallback("c", 1001, "a provider's own", true);
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 1001 }, { "message", "a provider's own" } }), true));
 
     for (auto const& sent : app->recorder().results()) {
         EXPECT_EQ(sent.frameID, app->mainFrame()->frameID());

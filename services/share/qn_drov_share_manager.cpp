@@ -1,0 +1,60 @@
+#include "services/share/qn_drov_share_manager.h"
+
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/plist.h"
+#include "platform/objc/class_builder.h"
+#include "runtime/app/service_classes.h"
+#include "runtime/localization/qn_localizable.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/call_arguments.h"
+#include "runtime/pluginhost/tg_method.h"
+#include "runtime/window/tmb_core_app_frame.h"
+#include "services/share/tg_share.h"
+
+OBJC_DEFINE_CLASS(QNDROVShareManager)
+
+foundation::Value::Dictionary QNDROVShareManager::supportShare() const
+{
+    auto bundle = foundation::NSBundle::mainBundle();
+    auto file = bundle ? bundle->pathForResource("feature", "plist", QNLocalizable::kResourceBundleName) : std::nullopt;
+    if (!file)
+        return {};
+    auto features = foundation::valueFromPlistFile(*file);
+    if (!features)
+        return {};
+    auto const& extend = (*features)["Share"]["extend"];
+    return extend.isDictionary() ? extend.asDictionary() : foundation::Value::Dictionary {};
+}
+
+void QNDROVShareManager::loadServices()
+{
+    if (m_servicesMade)
+        return;
+    m_servicesMade = true;
+    for (auto const& [type, className] : supportShare()) {
+        if (!className.isString())
+            continue;
+        auto service = runtime::makeServiceOf<TGShare>(className.asString());
+        if (!service)
+            continue;
+        if (service->type().empty())
+            service->setType(type);
+        service->setCommonPath(JTPathUtil::runtimeDataPath().string());
+        prepareService(*service);
+        if (service->nativeClient() || service->type() == "sinaweibo")
+            appendService(std::move(service));
+    }
+}
+
+std::vector<Ref<TGShare>> const& QNDROVShareManager::getServices()
+{
+    loadServices();
+    return shareServices();
+}
+
+void QNDROVShareManager::sendToService(Ref<TGMethod> method)
+{
+    runtime::CallArguments args(*method);
+    if (auto service = boundService(args.string(1)))
+        service->send(method);
+}

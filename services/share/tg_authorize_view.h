@@ -1,0 +1,34 @@
+#pragma once
+
+// The login view a share provider supplies (TGShare getAuthorizeControl) for the authorization
+// control a page places. A provider's subclass loads its page in loadAuthPage and reports
+// through the three posts, which reach the delegate ("TGAuthorizeViewDeleagte", every method
+// optional) when it responds: "onloaded", "onauthenticated", "onerror:" (an NSError).
+//
+// Threading: main thread. The delegate is held weakly.
+
+#include "platform/foundation/ns_error.h"
+#include "platform/objc/protocol.h"
+#include "platform/uikit/ui_view.h"
+
+class TGAuthorizeView : public uikit::UIView {
+    OBJC_CLASS(TGAuthorizeView, uikit::UIView)
+public:
+    static void defineMethods(objc::ClassBuilder<TGAuthorizeView>&);
+
+    TGAuthorizeView() = default;
+
+    virtual void loadAuthPage();
+    void postOnloadedEvt();
+    void postOnauthenticatedEvt();
+    void postOnErrorEvt(Ref<foundation::NSError> error);
+
+    Ref<NSObject> authViewDeleagte() const { return m_delegate.lock(); }
+    void setAuthViewDeleagte(Ref<NSObject> delegate) { m_delegate = delegate; }
+
+private:
+    Weak<NSObject> m_delegate;
+};
+
+// "TGAuthorizeViewDeleagte", registered on first use.
+objc::Protocol* TGAuthorizeViewDeleagteProtocol();
