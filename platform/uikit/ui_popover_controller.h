@@ -13,19 +13,12 @@
 
 #include "platform/objc/class.h"
 #include "platform/objc/geometry.h"
+#include "platform/uikit/ui_types.h"
 #include "platform/uikit/ui_view_controller.h"
 
 namespace uikit {
 
 class UIView;
-
-enum UIPopoverArrowDirection : NSUInteger {
-    UIPopoverArrowDirectionUp = 1 << 0,
-    UIPopoverArrowDirectionDown = 1 << 1,
-    UIPopoverArrowDirectionLeft = 1 << 2,
-    UIPopoverArrowDirectionRight = 1 << 3,
-    UIPopoverArrowDirectionAny = 0xF,
-};
 
 class UIPopoverController : public NSObject {
     OBJC_CLASS(UIPopoverController, NSObject)
