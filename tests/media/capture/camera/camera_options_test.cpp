@@ -6,6 +6,9 @@
 #include "media/capture/camera/tg_camera_option.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 #include "platform/image/image_decoder.h"
+#include "platform/progressview/progress_hud.h"
+#include "platform/progressview/progress_indicator_view.h"
+#include "platform/uikit/ui_window.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/test_pictures.h"
@@ -200,6 +203,53 @@ TEST_F(CameraOptions, OrientationTransformsAndThePopoversDefaultRectangle)
     CGRect const page { { 0, 0 }, { 768, 1024 } };
     EXPECT_EQ(TGCamera::defaultPopoverRect(page, false), (CGRect { { 384, 512 - 240 }, { 1, 1 } }));
     EXPECT_EQ(TGCamera::defaultPopoverRect(page, true), (CGRect { { 384, 512 - 160 }, { 1, 1 } }));
+}
+
+}
+
+namespace {
+
+class ProgressHUDTest : public testsupport::FreshProcessFixture {
+protected:
+    ProgressHUDTest()
+    {
+        uikit::registerUIKitClasses();
+        media::registerCameraClasses();
+    }
+};
+
+TEST_F(ProgressHUDTest, ShownWithAFadeHiddenWithOrWithoutOneAndRemoved)
+{
+    auto window = objc::make<uikit::UIWindow>(CGRect { {}, { 390, 844 } });
+    auto hud = progressview::ProgressHUD::showHUDAddedTo(window, true);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->superview().get(), window.get());
+    EXPECT_TRUE(hud->isShown());
+    EXPECT_EQ(progressview::ProgressIndicatorView::sharedView()->superview().get(), hud.get());
+    hud->layoutIfNeeded();
+    EXPECT_EQ(hud->frame(), (CGRect { { 145, 372 }, { 100, 100 } }));
+
+    // Hidden with a fade, it goes once the fade ends.
+    hud->hideAnimated(true);
+    EXPECT_EQ(hud->superview().get(), window.get());
+    loop.advance(progressview::ProgressHUD::kFadeSeconds + 0.1);
+    EXPECT_FALSE(hud->superview());
+    EXPECT_FALSE(progressview::ProgressIndicatorView::sharedView()->superview());
+
+    // Without one, at once; kept when asked to be.
+    auto kept = progressview::ProgressHUD::showHUDAddedTo(window, false);
+    kept->setRemoveFromSuperViewOnHide(false);
+    kept->hideAnimated(false);
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_EQ(kept->superview().get(), window.get());
+    // A fade that ends after a new show leaves the HUD shown.
+    kept->showAnimated(false);
+    kept->hideAnimated(true);
+    kept->showAnimated(false);
+    loop.advance(1);
+    EXPECT_TRUE(kept->isShown());
+    EXPECT_FALSE(kept->isHidden());
+    EXPECT_FALSE(progressview::ProgressHUD::showHUDAddedTo(nullptr, true));
 }
 
 }
