@@ -8,6 +8,7 @@
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
+#include "platform/avfoundation/av_url_asset.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/atomic_file_writer.h"
 #include "platform/foundation/notification_center.h"
@@ -674,6 +675,69 @@ Ref<UIImage> TGCamera::fixPNGCaptureOrientation(Ref<UIImage> image)
     if (!image || image->imageOrientation() == UIImageOrientationUp)
         return image;
     return UIImage::imageWithBitmap(image->bitmap(), image->scale());
+}
+
+std::string TGCamera::exportPresetForQuality(NSInteger videoQuality)
+{
+    switch (videoQuality) {
+    case UIImagePickerControllerQualityType640x480:
+        return avfoundation::AVAssetExportPreset640x480;
+    case UIImagePickerControllerQualityTypeIFrame1280x720:
+        return avfoundation::AVAssetExportPreset1280x720;
+    case UIImagePickerControllerQualityTypeIFrame960x540:
+        return avfoundation::AVAssetExportPreset960x540;
+    case UIImagePickerControllerQualityTypeHigh:
+        return avfoundation::AVAssetExportPresetHighestQuality;
+    case UIImagePickerControllerQualityTypeLow:
+        return avfoundation::AVAssetExportPresetLowQuality;
+    default:
+        return avfoundation::AVAssetExportPresetMediumQuality;
+    }
+}
+
+void TGCamera::lowQuailtyWithInputURL(Ref<foundation::NSURL> input, Ref<foundation::NSURL> output, NSInteger videoQuality,
+    ExportHandler handler)
+{
+    auto asset = avfoundation::AVURLAsset::URLAssetWithURLOptions(input, nullptr);
+    auto session = avfoundation::AVAssetExportSession::exportSessionWithAssetPresetName(asset, exportPresetForQuality(videoQuality));
+    session->setOutputURL(output);
+    session->setShouldOptimizeForNetworkUse(true);
+    session->setOutputFileType(avfoundation::AVFileTypeMPEG4);
+    // The session lets its handler go once it has called it.
+    session->exportAsynchronouslyWithCompletionHandler([session, output, handler = std::move(handler)] {
+        switch (session->status()) {
+        case avfoundation::AVAssetExportSessionStatusCompleted:
+            return handler(session, output);
+        case avfoundation::AVAssetExportSessionStatusCancelled:
+            writeLog("Export canceled");
+            return handler(session, nullptr);
+        default: {
+            auto error = session->error();
+            writeLog("Export failed: " + (error ? error->localizedDescription() : std::string()) + " : "
+                + (error ? error->domain() : std::string()));
+            return handler(session, nullptr);
+        }
+        }
+    });
+}
+
+Ref<avfoundation::AVMutableVideoComposition> TGCamera::getVideoComposition(Ref<avfoundation::AVAsset> asset)
+{
+    auto tracks = asset ? asset->tracksWithMediaType(avfoundation::AVMediaTypeVideo) : nullptr;
+    auto track = tracks && tracks->count() > 0 ? ref_cast<avfoundation::AVAssetTrack>(tracks->objectAtIndex(0)) : nullptr;
+    if (!track)
+        return nullptr;
+    CGAffineTransform const turn = track->preferredTransform();
+    CGSize size = track->naturalSize();
+    // A quarter turn either way lays the picture on its side.
+    if (std::abs(turn.a) < 1e-9 && std::abs(turn.d) < 1e-9 && std::abs(std::abs(turn.b) - 1) < 1e-9)
+        std::swap(size.width, size.height);
+    auto composition = objc::make<avfoundation::AVMutableVideoComposition>();
+    composition->setRenderSize(size);
+    float const rate = track->nominalFrameRate() > 0 ? track->nominalFrameRate() : 30;
+    composition->setFrameDuration(avfoundation::CMTimeMake(std::llround(600 / rate), 600));
+    composition->setInstructions({ { { avfoundation::kCMTimeZero, asset->duration() }, track->trackID(), turn } });
+    return composition;
 }
 
 // Answers.

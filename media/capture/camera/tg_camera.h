@@ -24,6 +24,8 @@
 // Lifetime: the frame owns the plugin; work that ends after it went answers nothing.
 
 #include "media/capture/camera/tg_camera_option.h"
+#include "platform/avfoundation/av_asset_export_session.h"
+#include "platform/avfoundation/av_video_composition.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
@@ -89,6 +91,18 @@ public:
     static std::int64_t authorizationStatus();
     // "fixPNGCaptureOrientation:": redrawn upright.
     static Ref<uikit::UIImage> fixPNGCaptureOrientation(Ref<uikit::UIImage> image);
+    // "lowQuailtyWithInputURL::blockHandler:": the movie exported to an MPEG-4 file for network
+    // use with the preset of the picker's video quality; the handler hears the export and the
+    // output URL, or no URL when it failed or was cancelled (on the export's queue).
+    using ExportHandler = std::function<void(Ref<avfoundation::AVAssetExportSession>, Ref<foundation::NSURL>)>;
+    static void lowQuailtyWithInputURL(Ref<foundation::NSURL> input, Ref<foundation::NSURL> output, uikit::NSInteger videoQuality,
+        ExportHandler handler);
+    // The export preset of a picker video quality.
+    static std::string exportPresetForQuality(uikit::NSInteger videoQuality);
+    // "getVideoComposition:": render size the video track's natural size (its sides swapped for
+    // a quarter turn), frames of 1 / nominal rate at time scale 600, one instruction over the
+    // whole movie with the track's transform. Null without a video track.
+    static Ref<avfoundation::AVMutableVideoComposition> getVideoComposition(Ref<avfoundation::AVAsset> asset);
 
     // The popover's default anchor: 1 x 1 at the frame's centre x, lifted from its centre y.
     static CGRect defaultPopoverRect(CGRect frameBounds, bool landscape);

@@ -4,6 +4,7 @@
 
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "platform/avfoundation/av_url_asset.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/image/image_decoder.h"
 #include "platform/photos/photo_library_store.h"
@@ -13,6 +14,7 @@
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_window.h"
 #include "runtime/device/jt_device_os_info.h"
+#include "runtime/engine/tmb_core.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/media/capture/camera/camera_fixture.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <fstream>
 
 namespace cameratest {
@@ -413,6 +417,66 @@ TEST_F(CameraPlugin, OnAPadOfAnOldSystemThePopoverShowsThePicker)
     call("captureImage", Value());
     EXPECT_FALSE(picker()->popoverController());
     EXPECT_EQ(root->presentedViewController().get(), picker().get());
+}
+
+}
+}
+
+namespace cameratest {
+namespace {
+
+// The class's auxiliary operations over the export stand-ins.
+class CameraExports : public CameraFixture { };
+
+TEST_F(CameraExports, LowQualityExportsByThePickersQualityAndAnswersTheOutput)
+{
+    auto const source = doc() / "portrait.mp4";
+    testsupport::writeClip(source, { .width = 160, .height = 120, .frameRate = 10, .frames = 10, .audio = false, .rotation = -90 });
+    auto input = foundation::NSURL::fileURLWithPath(source.string());
+    EXPECT_EQ(TGCamera::exportPresetForQuality(3), avfoundation::AVAssetExportPreset640x480);
+    EXPECT_EQ(TGCamera::exportPresetForQuality(0), avfoundation::AVAssetExportPresetHighestQuality);
+    EXPECT_EQ(TGCamera::exportPresetForQuality(2), avfoundation::AVAssetExportPresetLowQuality);
+
+    std::atomic<int> answers { 0 };
+    Ref<foundation::NSURL> answered;
+    auto const output = doc() / "low.mp4";
+    TGCamera::lowQuailtyWithInputURL(input, foundation::NSURL::fileURLWithPath(output.string()), 2,
+        [&](Ref<avfoundation::AVAssetExportSession>, Ref<foundation::NSURL> url) {
+            answered = url;
+            ++answers;
+            // Wakes the main loop's wait.
+            TMBCore::runInMainThread([] { });
+        });
+    ASSERT_TRUE(loop.runUntil([&] { return answers == 1; }));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->path(), output.string());
+    auto const facts = testsupport::probeClip(output);
+    // The low preset's box, turned as the coded picture lies.
+    EXPECT_LE(facts.width, 320);
+    EXPECT_TRUE(facts.indexFirst);
+
+    // An output already there fails: no URL.
+    TGCamera::lowQuailtyWithInputURL(input, foundation::NSURL::fileURLWithPath(output.string()), 2,
+        [&](Ref<avfoundation::AVAssetExportSession>, Ref<foundation::NSURL> url) {
+            answered = url;
+            ++answers;
+            // Wakes the main loop's wait.
+            TMBCore::runInMainThread([] { });
+        });
+    ASSERT_TRUE(loop.runUntil([&] { return answers == 2; }));
+    EXPECT_FALSE(answered);
+
+    // The composition of a portrait movie: its sides swapped, frames of 1/10 s at 600.
+    auto composition = TGCamera::getVideoComposition(avfoundation::AVURLAsset::URLAssetWithURLOptions(input, nullptr));
+    ASSERT_TRUE(composition);
+    EXPECT_EQ(composition->renderSize(), (CGSize { 120, 160 }));
+    EXPECT_EQ(composition->frameDuration(), avfoundation::CMTimeMake(60, 600));
+    ASSERT_EQ(composition->instructions().size(), 1u);
+    EXPECT_EQ(composition->instructions()[0].timeRange.start, avfoundation::kCMTimeZero);
+    EXPECT_NEAR(std::abs(composition->instructions()[0].transform.b), 1, 1e-9);
+    std::ofstream(doc() / "notes.txt") << "no movie";
+    EXPECT_FALSE(TGCamera::getVideoComposition(
+        avfoundation::AVURLAsset::URLAssetWithURLOptions(foundation::NSURL::fileURLWithPath((doc() / "notes.txt").string()), nullptr)));
 }
 
 }
