@@ -144,6 +144,4 @@ private:
     Ref<TGMethod> m_command;
     Ref<TGEmptyBlackViewController> m_emptyViewController;
     std::optional<std::filesystem::path> m_saveFileName;
-    // Tells a crop's answer from one meant for a shot before it.
-    unsigned m_calls { 0 };
 };
