@@ -26,6 +26,8 @@
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/protocol.h"
+#include "platform/uikit/ui_button.h"
+#include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_navigation_controller.h"
 
 #include <filesystem>
@@ -33,10 +35,6 @@
 #include <vector>
 
 namespace uikit {
-
-class UIButton;
-class UIImage;
-class UIImageView;
 
 enum UIImagePickerControllerSourceType : NSInteger {
     UIImagePickerControllerSourceTypePhotoLibrary = 0,

@@ -24,6 +24,8 @@
 // Lifetime: the frame owns the plugin; work that ends after it went answers nothing.
 
 #include "media/capture/camera/tg_camera_option.h"
+#include "media/capture/camera/tg_empty_black_view_controller.h"
+#include "media/capture/camera/tg_image_picker_controller.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/avfoundation/av_video_composition.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -39,9 +41,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-class TGEmptyBlackViewController;
-class TGImagePickerController;
 
 class TGCamera : public TGPlugin {
     OBJC_CLASS(TGCamera, TGPlugin)
