@@ -610,6 +610,15 @@ void TGCamera::onOwnFrameWillClose()
 
 // Hooks.
 
+void TGCamera::onNeedLayout()
+{
+    if (!popoverShown())
+        return;
+    auto frame = JSFrameContext();
+    m_pickerController->popoverController()->presentPopoverFromRect(popoverRect(), frame ? frame->superview() : nullptr,
+        m_options && m_options->rectValid() ? UIPopoverArrowDirectionAny : UIPopoverArrowDirectionUp, true);
+}
+
 int TGCamera::authorizeStatus()
 {
     if (JTDeviceOSInfo::systemVersion() < 2)

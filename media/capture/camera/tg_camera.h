@@ -68,6 +68,8 @@ public:
     // The navigator's probe: "authorized", "denied" or "notDetermined".
     static Ref<foundation::NSString> authorizationStatusForVideoType();
     void onOwnFrameWillClose() override;
+    // A shown popover moves to the anchor again.
+    void onNeedLayout() override;
     // "onDeviceOrientationDidChange:": the camera view turned against the status bar's
     // orientation; also heard from the device's orientation notification.
     void onDeviceOrientationDidChange(Ref<NSObject> notification);

@@ -6,6 +6,7 @@
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/foundation/device_permissions.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/image/image_decoder.h"
 #include "platform/photos/photo_library_store.h"
 #include "platform/progressview/progress_hud.h"
@@ -380,6 +381,19 @@ TEST_F(CameraPlugin, OnlyItsOwnFrameClosingDismissesTheCamera)
     EXPECT_FALSE(plugin->hasPendingOperation());
 }
 
+TEST_F(CameraPlugin, TheCameraViewTurnsWithTheStatusBar)
+{
+    call("captureImage", Value());
+    ASSERT_TRUE(picker());
+    auto const rotation = [this] { return std::atan2(picker()->cameraViewTransform().b, picker()->cameraViewTransform().a); };
+    uikit::UIApplication::sharedApplication()->setStatusBarOrientation(uikit::UIInterfaceOrientationLandscapeLeft);
+    foundation::NSNotificationCenter::defaultCenter().post(uikit::UIDeviceOrientationDidChangeNotification);
+    EXPECT_NEAR(rotation(), M_PI / 2, 1e-9);
+    uikit::UIApplication::sharedApplication()->setStatusBarOrientation(uikit::UIInterfaceOrientationPortrait);
+    foundation::NSNotificationCenter::defaultCenter().post(uikit::UIDeviceOrientationDidChangeNotification);
+    EXPECT_EQ(picker()->cameraViewTransform(), CGAffineTransform {});
+}
+
 TEST_F(CameraPlugin, ThePermissionHooks)
 {
     struct Case {
@@ -406,6 +420,10 @@ TEST_F(CameraPlugin, OnAPadOfAnOldSystemThePopoverShowsThePicker)
     EXPECT_EQ(popover->arrowDirections(), uikit::UIPopoverArrowDirectionUp);
     CGRect const page = app->mainFrame()->frame();
     EXPECT_EQ(popover->anchorRect(), TGCamera::defaultPopoverRect(page, false));
+    // Laid out again in landscape, it moves to the landscape anchor.
+    uikit::UIDevice::setOrientation(uikit::UIDeviceOrientationLandscapeLeft);
+    camera()->onNeedLayout();
+    EXPECT_EQ(popover->anchorRect(), TGCamera::defaultPopoverRect(page, true));
     // The person taps outside it.
     popover->dismissByUser();
     loop.runUntilIdle();
