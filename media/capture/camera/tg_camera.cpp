@@ -481,7 +481,8 @@ void TGCamera::cropSucceeded(Ref<UIImage> image, Ref<TGCameraOption> option, std
     // A crop that is not written is answered all the same, and ends the call: left pending,
     // every later shot would be "device busy".
     bool const saved = data && data->length() > 0 && target && writeNewFile(*target, *data);
-    bool const toAlbum = saved && QNPKImageManager::manager()->option() && QNPKImageManager::manager()->option()->saveToAlbum();
+    // The option the gallery record was made from: the manager's may be the next call's by now.
+    bool const toAlbum = saved && option->saveToAlbum();
     auto const callbackId = option->callbackId().value_or("");
     TMBCore::runInMainThread([self = Weak<TGCamera>(this), callbackId, target, saved] {
         auto camera = self.lock();
