@@ -4,6 +4,7 @@
 
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/notification_center.h"
@@ -238,6 +239,27 @@ TEST_F(CameraPlugin, ACropOverAnExistingFileAnswersMinus5AndTheNextShotWorks)
     tap(cropScreen()->clipToolbar()->confirmButton());
     ASSERT_TRUE(waitForAnswer(second));
     EXPECT_EQ(answersTo(second)[0].message().asString(), "_doc/crop2.jpg");
+}
+
+TEST_F(CameraPlugin, ACropStepThatFailsAnswersMinus5AndKeepsThePage)
+{
+    auto const callbackId = call("captureImage", cropOptions());
+    picker()->takePicture();
+    ASSERT_TRUE(cropScreen());
+    // The crop step could not render.
+    auto fail = media::QNPKImageManager::manager()->takeCropFailCallback();
+    ASSERT_TRUE(fail);
+    fail(nullptr);
+    ASSERT_TRUE(waitForAnswer(callbackId));
+    loop.advance(1);
+    EXPECT_EQ(answeredError(callbackId), "-5 " + camera()->errorMsgWithCode(-5));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(camera()->hasPendingOperation());
+    EXPECT_TRUE(camera()->JSFrameContext());
+    auto const next = call("captureImage", Value());
+    picker()->takePicture();
+    ASSERT_TRUE(waitForAnswer(next));
+    EXPECT_EQ(answersTo(next)[0].status(), 1);
 }
 
 TEST_F(CameraPlugin, CancellingTheCropReopensTheCameraForTheSameCall)
