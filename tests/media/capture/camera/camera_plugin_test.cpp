@@ -333,8 +333,9 @@ TEST_F(CameraPlugin, MoviesAreCompressedOrCopiedAndTheirTemporaryFilesGo)
         ASSERT_TRUE(picker());
         EXPECT_EQ(picker()->videoMaximumDuration(), 2);
         ASSERT_TRUE(picker()->startVideoCapture());
-        // The recording ends on its own at the maximum duration.
-        loop.advance(2);
+        loop.advance(1.5);
+        // The HUD shows from the moment the movie is handed over until it is answered.
+        picker()->stopVideoCapture();
         auto const window = uikit::UIApplication::sharedApplication()->keyWindow();
         bool hudShown = false;
         for (auto const& view : window->subviews())
