@@ -2,6 +2,7 @@
 // checks in their order, stills, the crop step's success, failure and cancel, movies, and
 // closing frames.
 
+#include "bridge/navigator/tg_permission_probe.h"
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
 #include "media/capture/picker/qnpk_image_manager.h"
@@ -423,12 +424,16 @@ TEST_F(CameraPlugin, ThePermissionHooks)
         PermissionStatus status;
         int authorizeStatus;
         std::string probe;
+        // What the navigator's permission check answers, asking the class by name.
+        std::string_view navigator;
     };
-    for (auto const& c : { Case { PermissionStatus::authorized, 3, "authorized" }, Case { PermissionStatus::denied, 1, "denied" },
-             Case { PermissionStatus::restricted, 1, "denied" }, Case { PermissionStatus::notDetermined, 0, "notDetermined" } }) {
+    for (auto const& c : { Case { PermissionStatus::authorized, 3, "authorized", "authorized" }, Case { PermissionStatus::denied, 1, "denied", "denied" },
+             Case { PermissionStatus::restricted, 1, "denied", "denied" },
+             Case { PermissionStatus::notDetermined, 0, "notDetermined", "undetermined" } }) {
         DevicePermissions::shared().set(foundation::kCameraPermission, c.status);
         EXPECT_EQ(camera()->authorizeStatus(), c.authorizeStatus);
         EXPECT_EQ(TGCamera::authorizationStatusForVideoType()->string(), c.probe);
+        EXPECT_EQ(TGPermissionProbe::checkPermission("CAMERA"), c.navigator);
     }
 }
 
