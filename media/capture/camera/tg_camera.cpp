@@ -495,7 +495,7 @@ void TGCamera::cropSucceeded(Ref<UIImage> image, Ref<TGCameraOption> option, std
         } else {
             camera->toErrorCallback(callbackId, kCropErrorCode);
         }
-        camera->dismissViewControllerAnimated(false, nullptr);
+        camera->dismissShown(false);
         camera->m_hasPendingOperation = false;
         camera->m_pickerController = nullptr;
         camera->m_editCanceled = false;
@@ -557,7 +557,7 @@ void TGCamera::imagePickerControllerDidClose(Ref<TGImagePickerController> picker
     if (m_options && m_options->isCropMode() && m_emptyViewController) {
         picker->setDelegate(nullptr);
         m_pickerController = nullptr;
-        dismissViewControllerAnimated(false, nullptr);
+        dismissShown(false);
         return;
     }
     if (auto presenting = picker->presentingViewController())
@@ -566,6 +566,17 @@ void TGCamera::imagePickerControllerDidClose(Ref<TGImagePickerController> picker
         parent->dismissViewControllerAnimatedCompletion(picker->animated(), nullptr);
     picker->setDelegate(nullptr);
     m_pickerController = nullptr;
+}
+
+void TGCamera::dismissShown(bool animated)
+{
+    // Only what the camera presented: a controller of another plugin may be up instead.
+    for (Ref<UIViewController> shown : { Ref<UIViewController>(m_emptyViewController), Ref<UIViewController>(m_pickerController) }) {
+        if (auto presenting = shown ? shown->presentingViewController() : nullptr) {
+            presenting->dismissViewControllerAnimatedCompletion(animated, nullptr);
+            return;
+        }
+    }
 }
 
 bool TGCamera::popoverShown() const
@@ -582,7 +593,7 @@ void TGCamera::dismissImagePickerController()
         popover->dismissPopoverAnimated(animated);
         popover->setDelegate(nullptr);
     } else {
-        dismissViewControllerAnimated(animated, nullptr);
+        dismissShown(animated);
     }
     m_hasPendingOperation = false;
     m_pickerController = nullptr;
@@ -604,7 +615,7 @@ void TGCamera::popoverControllerDidDismissPopover(Ref<UIPopoverController> popov
 void TGCamera::onOwnFrameWillClose()
 {
     // Only this page's close: another page closing leaves this page's camera up.
-    if (m_pickerController || m_emptyViewController)
+    if (m_pickerController)
         dismissImagePickerController();
     setJSFrameContext(nullptr);
 }

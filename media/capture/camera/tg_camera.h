@@ -134,6 +134,7 @@ private:
     void cropCancelled(Ref<NSObject> editor);
     void imagePickerControllerDidClose(Ref<TGImagePickerController> picker);
     void dismissImagePickerController();
+    void dismissShown(bool animated);
     void endCall();
     bool popoverShown() const;
 

@@ -418,6 +418,23 @@ TEST_F(CameraPlugin, TheCameraViewTurnsWithTheStatusBar)
     EXPECT_EQ(picker()->cameraViewTransform(), CGAffineTransform {});
 }
 
+TEST_F(CameraPlugin, ClosingLeavesWhatOthersPresented)
+{
+    // A crop call done: its host screen is kept for the next one, and is not on screen.
+    auto const callbackId = call("captureImage", cropOptions());
+    picker()->takePicture();
+    tap(cropScreen()->clipToolbar()->confirmButton());
+    ASSERT_TRUE(waitForAnswer(callbackId));
+    loop.advance(1);
+    ASSERT_TRUE(camera()->emptyViewController());
+    auto other = objc::make<uikit::UIViewController>();
+    root->presentViewControllerAnimatedCompletion(other, false, nullptr);
+    loop.advance(1);
+    app->app()->appWindow()->closeFrame(app->mainFrame(), {});
+    loop.advance(1);
+    EXPECT_EQ(root->presentedViewController().get(), other.get());
+}
+
 TEST_F(CameraPlugin, ThePermissionHooks)
 {
     struct Case {
