@@ -1,6 +1,7 @@
 #include "media/register_media_classes.h"
 
 #include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/camera/register_camera_classes.h"
 #include "media/capture/crop/register_crop_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 #include "media/capture/picker/register_picker_classes.h"
@@ -22,6 +23,7 @@ void registerMediaClasses()
     registerBarcodeClasses();
     registerPickerClasses();
     registerCropClasses();
+    registerCameraClasses();
     registerDanmakuClasses();
     registerPlayerViewsClasses();
     registerVideoOptionsClasses();

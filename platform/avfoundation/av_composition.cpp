@@ -1,5 +1,7 @@
 #include "platform/avfoundation/av_composition.h"
 
+#include "platform/avfoundation/av_video_composition.h"
+
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -9,6 +11,7 @@
 namespace avfoundation {
 
 OBJC_DEFINE_CLASS(AVComposition)
+OBJC_DEFINE_CLASS(AVMutableVideoComposition)
 
 void AVComposition::defineMethods(objc::ClassBuilder<AVComposition>&) { }
 

@@ -10,6 +10,7 @@
 #include "platform/avfoundation/av_capture_video_data_output.h"
 #include "platform/avfoundation/av_capture_video_preview_layer.h"
 #include "platform/avfoundation/av_composition.h"
+#include "platform/avfoundation/av_video_composition.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"
@@ -43,6 +44,7 @@ void registerAVFoundationClasses()
     objc::registerClass<AVAsset>();
     objc::registerClass<AVURLAsset>();
     objc::registerClass<AVComposition>();
+    objc::registerClass<AVMutableVideoComposition>();
     objc::registerClass<AVAssetExportSession>();
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
     foundation::addStandInReset(&AVCaptureDevice::resetDevices);

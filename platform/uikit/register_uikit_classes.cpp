@@ -26,6 +26,7 @@
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_gesture_recognizer.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_image_picker_controller.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_legacy_modal_view.h"
@@ -34,6 +35,7 @@
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
 #include "platform/uikit/ui_pasteboard.h"
 #include "platform/uikit/ui_picker_view.h"
+#include "platform/uikit/ui_popover_controller.h"
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_screen.h"
@@ -92,11 +94,17 @@ void registerUIKitClasses()
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();
     objc::registerClass<UIPopoverPresentationController>();
+    objc::registerClass<UIImagePickerController>();
+    objc::registerClass<UIPopoverController>();
     objc::registerClass<UIAlertAction>();
     objc::registerClass<UIAlertController>();
     objc::registerClass<UIAlertControllerView>();
     registerPasteboardClasses();
     foundation::addStandInReset(&resetUIKitSharedState);
+    foundation::addStandInReset([] {
+        UIImagePickerController::reset();
+        UIPopoverController::setClassHidden(false);
+    });
 }
 
 }

@@ -91,6 +91,8 @@ public:
     // pages make no requests of their own (the script engine) have nothing to apply them to.
     virtual void setResourceRules(std::vector<runtime::ResourceRule> const&) { }
     virtual bool hasPage() const = 0;
+    // The process that ran the page went away, asked now rather than waited for.
+    virtual bool isPageGone() const { return false; }
     virtual void evaluate(std::string const& script, Completion completion) = 0;
     // Calls the function at a dotted path of the global object; the completion hears whether it
     // existed (true) or not (false), or what it threw.

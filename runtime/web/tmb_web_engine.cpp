@@ -167,6 +167,8 @@ struct TMBWebEngine::Client final : TMBPageEngine::Client {
     void pageCrashed() override
     {
         console("error", "the page's process went away");
+        if (auto owner = engine.lock())
+            owner->m_pageGone = true;
         pageLoaded(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineCrashed, "the page's process went away" });
         if (auto caller = host())
             caller->pageCrashed();
@@ -248,6 +250,8 @@ Ref<TMBWebEngine> TMBWebEngine::create(std::string frameID, std::weak_ptr<TMBWeb
 
 bool TMBWebEngine::hasPage() const { return !m_closed && m_page->hasPage(); }
 
+bool TMBWebEngine::isPageGone() const { return !m_closed && (m_pageGone || m_page->isPageGone()); }
+
 void TMBWebEngine::close()
 {
     VX_CHECK_MAIN_THREAD();
@@ -275,6 +279,7 @@ void TMBWebEngine::loadPage(std::filesystem::path const& file, LoadCompletion co
 
 void TMBWebEngine::beginLoad(LoadCompletion completion)
 {
+    m_pageGone = false;
     // A load in place of one still under way ends that one first.
     if (auto previous = std::exchange(m_loading, nullptr))
         previous(foundation::Error { TMBWebEngineErrorDomain, TMBWebEngineLoadReplaced, "another page was loaded" });

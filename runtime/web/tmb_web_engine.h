@@ -84,6 +84,8 @@ public:
     // The loaded page's URL ("file:///..."); empty before the first load.
     std::string const& pageurl() const { return m_pageURL; }
     bool hasPage() const;
+    // The page's process went away and no page was loaded since.
+    bool isPageGone() const;
 
     // Content (tmb_web_engine_content.cpp). "loadData:...": bytes of a MIME type and charset as
     // the page; the completion as loadPage's.
@@ -155,6 +157,7 @@ private:
     LoadCompletion m_loading;
     std::map<std::string, NativeFunction> m_natives;
     bool m_closed { false };
+    bool m_pageGone { false };
     Ref<uikit::UIImageView> m_webview;
     bool m_preventLayout { false };
     int m_stops { 0 };

@@ -45,6 +45,7 @@ void TMBAppWindowStack::defineMethods(objc::ClassBuilder<TMBAppWindowStack>& b)
     b.method("getFrameByID:", &TMBAppWindowStack::getFrameByID);
     b.method("getFrameByIDWithOutClosing:", &TMBAppWindowStack::getFrameByIDWithOutClosing);
     b.method("getFrameByName:", &TMBAppWindowStack::getFrameByName);
+    b.method("recoveryCrashWebview", &TMBAppWindowStack::recoveryCrashWebview);
     b.method("getTopWebview", &TMBAppWindowStack::getTopWebview);
     b.method("getNativeViewById:", &TMBAppWindowStack::getNativeViewById);
     b.method("layoutNView:", &TMBAppWindowStack::layoutNView);
@@ -372,6 +373,12 @@ void TMBAppWindowStack::finishClose(Ref<TMBCoreAppFrame> const& frame)
     frame->setParent(nullptr);
     foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppFrameDidCloseNotificationKey, frame);
     frame->tearDown();
+}
+
+void TMBAppWindowStack::recoveryCrashWebview()
+{
+    for (auto const& frame : allFrames())
+        frame->recoverPageIfGone();
 }
 
 void TMBAppWindowStack::closeAllFrames()

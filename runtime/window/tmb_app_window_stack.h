@@ -128,6 +128,8 @@ public:
 
     // Closes every frame without animation, at once (app close).
     void closeAllFrames();
+    // "recoveryCrashWebview": every frame whose page's process went away loads its page again.
+    void recoveryCrashWebview();
     // Whether a show, hide or close of the frame is still running.
     bool isAnimating(TMBCoreAppFrame const* frame) const;
 

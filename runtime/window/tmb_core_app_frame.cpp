@@ -443,6 +443,12 @@ void TMBCoreAppFrame::recoverPage()
     openPage(m_pagePath);
 }
 
+void TMBCoreAppFrame::recoverPageIfGone()
+{
+    if (m_webEngine && m_webEngine->isPageGone())
+        recoverPage();
+}
+
 void TMBCoreAppFrame::markClosing()
 {
     m_closing = true;

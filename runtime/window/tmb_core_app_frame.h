@@ -274,6 +274,8 @@ public:
     // The page's process went away: the frame posts TMBCoreAppFrameRecoveryEventName and loads the
     // page again.
     void recoverPage();
+    // recoverPage when the engine says now that the page's process went away.
+    void recoverPageIfGone();
 
     void layoutSubviews() override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/image/image_decoder.h"
 #include "tests/host/host_fixture.h"
 
 #include <gmock/gmock.h>
@@ -244,7 +245,23 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "The user puts the phone away.\n"
                    "The user frames the sunset.\n"
                    "Cropped sunset.jpg to NSSize: {240, 160}\n"
-                   "The user has the framed photo.\n");
+                   "The user has the framed photo.\n"
+                   // The camera: a photo framed in the crop step, then a video.
+                   "The user points the camera at the sunset.\n"
+                   "The user frames the photo.\n"
+                   "Photo: _doc/camera/photo_0.jpg\n"
+                   "The user films the sea.\n"
+                   "The user puts the camera down.\n"
+                   "Video: _doc/camera/video_1.mp4\n"
+                   "The user has the photo and the film.\n");
+    // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.
+    auto const doc = scratch / "sandbox" / "com.vexa.capture" / "Library" / "Runtime" / "apps" / "com.vexa.capture" / "doc" / "camera";
+    auto const photo = image::decodeFile(doc / "photo_0.jpg");
+    ASSERT_TRUE(photo && photo->bitmap) << "no photo";
+    EXPECT_EQ(photo->bitmap->width, 300);
+    EXPECT_EQ(photo->bitmap->height, 200);
+    EXPECT_EQ(std::filesystem::file_size(doc / "video_1.mp4"),
+        std::filesystem::file_size(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture" / "device" / "camera" / "clip.mp4"));
 
     // The library's list at the end: the device's photos by their dates, then what the page saved.
     std::ifstream in(scratch / "sandbox" / "com.vexa.capture" / "Library" / "Device" / "Photos" / "assets.json");

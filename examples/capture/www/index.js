@@ -117,6 +117,7 @@ function cropTheSunset() {
     call('__exec', [manager.value, 'setCropSuccessCallback:', [handler(function (image) {
         var size = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', value: call('__exec', [image.value, 'size']).value }]]);
         console.log('Cropped sunset.jpg to ' + call('__exec', [size.value, 'description']).value);
+        afterTheCrop();
     })]]);
     call('__exec', [manager.value, 'setCropFailCallback:', [handler(function (error) {
         console.log('Crop failed: ' + call('__exec', [error.value, 'code']).value);
@@ -222,3 +223,35 @@ function scanThePictures(then) {
 }
 var askAfterTheScans = ask;
 ask = function () { scanThePictures(askAfterTheScans); };
+
+// ---- The camera (after the library crop) ----
+// The user takes a photo and frames it at 300 x 200 in the crop step, then films a few seconds;
+// the page prints where each went. The phone's camera sees device/camera.
+var afterTheCrop = function () {
+    // The library's crop step goes first; the crop handler answers off the main thread.
+    setTimeout(function () {
+        var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+        var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+        call('__exec', [root.value, 'dismissViewControllerAnimated:completion:', [{ type: 'boolean', value: false }, { type: 'null' }]]);
+        setTimeout(takeAPhoto, 500);
+    }, 0);
+};
+
+function takeAPhoto() {
+    vexa.bridge.exec('camera', 'captureImage', [vexa.bridge.callbackId(function (path) {
+        console.log('Photo: ' + path);
+        filmAVideo();
+    }, function (error) {
+        console.log('No photo: ' + error.code + ' ' + error.message);
+        filmAVideo();
+    }), { crop: { width: 300, height: 200 }, filename: '_doc/camera/' }]);
+}
+
+function filmAVideo() {
+    vexa.bridge.exec('camera', 'startVideoCapture', [vexa.bridge.callbackId(function (path) {
+        console.log('Video: ' + path);
+    }, function (error) {
+        console.log('No video: ' + error.code + ' ' + error.message);
+    }), { filename: '_doc/camera/', videoCompress: false }]);
+}
+// ---- end of the camera ----

@@ -274,3 +274,104 @@ TEST_F(WindowStack, ReloadingAPageResetsItsPluginsAndClosingTheAppEndsThem)
 }
 
 }
+
+// recoveryCrashWebview: each frame's engine is asked now whether its page's process went away.
+
+#include "runtime/web/script_page_engine.h"
+
+namespace {
+
+// The script engine, with a page that can be said to be gone until the next load.
+class GoneablePageEngine final : public TMBPageEngine {
+public:
+    explicit GoneablePageEngine(std::shared_ptr<Client> client) : m_inner(std::move(client)) { }
+
+    void load(std::filesystem::path const& file) override
+    {
+        gone = false;
+        ++loads;
+        m_inner.load(file);
+    }
+    void loadData(std::vector<std::uint8_t> const& bytes, std::string const& mimeType, std::string const& encoding,
+        std::string const& baseURL) override
+    {
+        gone = false;
+        m_inner.loadData(bytes, mimeType, encoding, baseURL);
+    }
+    void setUserContent(std::vector<std::string> const& styleSheets, std::vector<std::string> const& scripts) override
+    {
+        m_inner.setUserContent(styleSheets, scripts);
+    }
+    bool hasPage() const override { return !gone && m_inner.hasPage(); }
+    bool isPageGone() const override { return gone; }
+    void evaluate(std::string const& script, Completion completion) override { m_inner.evaluate(script, std::move(completion)); }
+    void callFunction(std::string const& path, foundation::Value::Array arguments, Completion completion) override
+    {
+        m_inner.callFunction(path, std::move(arguments), std::move(completion));
+    }
+    void deliverResult(std::string const& callbackId, runtime::PageResult result) override
+    {
+        m_inner.deliverResult(callbackId, std::move(result));
+    }
+    void installNative(std::string const& path) override { m_inner.installNative(path); }
+    void installScript(std::string const& source) override { m_inner.installScript(source); }
+    void setViewportSize(CGSize size) override { m_inner.setViewportSize(size); }
+    Ref<uikit::UIImage> snapshot() override { return m_inner.snapshot(); }
+    void close() override { m_inner.close(); }
+
+    bool gone { false };
+    int loads { 0 };
+
+private:
+    ScriptPageEngine m_inner;
+};
+
+class WindowStackRecovery : public RuntimeFixture {
+protected:
+    void SetUp() override
+    {
+        TMBWebEngine::setPageEngineFactory([this](std::shared_ptr<TMBPageEngine::Client> client) {
+            auto engine = std::make_unique<GoneablePageEngine>(std::move(client));
+            engines.push_back(engine.get());
+            return engine;
+        });
+        startApp("");
+    }
+
+    void TearDown() override
+    {
+        RuntimeFixture::TearDown();
+        TMBWebEngine::setPageEngineFactory(nullptr);
+    }
+
+    // In the order the frames were made; owned by their frames.
+    std::vector<GoneablePageEngine*> engines;
+};
+
+TEST_F(WindowStackRecovery, OnlyFramesWhosePageWentAwayLoadAgain)
+{
+    auto a = app->openFrame("", "A");
+    auto b = app->openFrame("", "B");
+    loop.runUntilIdle();
+    ASSERT_EQ(engines.size(), 3u);
+    std::vector<std::string> recovered;
+    foundation::NSNotificationCenter::defaultCenter().addObserver(this, TMBCoreAppFrameRecoveryEventName, nullptr,
+        [&](foundation::NSNotification const& note) {
+            if (auto frame = ref_cast<TMBCoreAppFrame>(note.object))
+                recovered.push_back(frame->frameID());
+        });
+    int const loadsOfB = engines[2]->loads;
+    engines[2]->gone = true;
+    auto stack = app->app()->appWindow();
+    stack->recoveryCrashWebview();
+    loop.runUntilIdle();
+    EXPECT_EQ(recovered, (std::vector<std::string> { "B" }));
+    EXPECT_EQ(engines[2]->loads, loadsOfB + 1);
+    // Loaded again, it is not gone any more.
+    stack->recoveryCrashWebview();
+    loop.runUntilIdle();
+    EXPECT_EQ(recovered.size(), 1u);
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+}
