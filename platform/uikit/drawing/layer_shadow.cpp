@@ -41,11 +41,21 @@ void boxPass(unsigned char* data, int stride, int width, int height, int reach, 
 
 void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor)
 {
+    CGFloat const radius = layer.cornerRadius;
+    drawShapeShadow(cr, layer, plainColor, layer.bounds, [&](cairo_t* shadow) {
+        if (addRoundedRect(shadow, layer.bounds, radius))
+            cairo_fill(shadow);
+    });
+}
+
+void drawShapeShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor, CGRect extent,
+    std::function<void(cairo_t*)> const& paint)
+{
     double const alpha = plainColor.alpha() * layer.shadowOpacity;
     if (!(alpha > 0))
         return;
-    CGRect const shape { { layer.bounds.origin.x + layer.shadowOffset.width, layer.bounds.origin.y + layer.shadowOffset.height },
-        layer.bounds.size };
+    CGSize const offset = layer.shadowOffset;
+    CGRect const shape { { extent.origin.x + offset.width, extent.origin.y + offset.height }, extent.size };
     cairo_set_source_rgba(cr, plainColor.red(), plainColor.green(), plainColor.blue(), alpha);
 
     // Device pixels per point, along the larger axis of the current transform.
@@ -58,8 +68,15 @@ void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainC
     int const width = static_cast<int>(std::ceil(grown.size.width * perPoint));
     int const height = static_cast<int>(std::ceil(grown.size.height * perPoint));
     if (reach < 1 || !(width > 0 && height > 0 && width <= kLargestMaskSide && height <= kLargestMaskSide)) {
-        if (addRoundedRect(cr, shape, layer.cornerRadius))
-            cairo_fill(cr);
+        cairo_push_group(cr);
+        cairo_translate(cr, offset.width, offset.height);
+        paint(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* shapeMask = cairo_get_source(cr);
+        cairo_pattern_reference(shapeMask);
+        cairo_set_source_rgba(cr, plainColor.red(), plainColor.green(), plainColor.blue(), alpha);
+        cairo_mask(cr, shapeMask);
+        cairo_pattern_destroy(shapeMask);
         return;
     }
 
@@ -67,10 +84,9 @@ void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainC
     {
         Context shadow(cairo_create(mask.get()));
         cairo_scale(shadow.get(), perPoint, perPoint);
-        cairo_translate(shadow.get(), -grown.origin.x, -grown.origin.y);
-        if (!addRoundedRect(shadow.get(), shape, layer.cornerRadius))
-            return;
-        cairo_fill(shadow.get());
+        cairo_translate(shadow.get(), -grown.origin.x + offset.width, -grown.origin.y + offset.height);
+        cairo_set_source_rgba(shadow.get(), 0, 0, 0, 1);
+        paint(shadow.get());
     }
     cairo_surface_flush(mask.get());
     // Three box passes each way come close to a Gaussian spread over the radius.

@@ -7,9 +7,17 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 namespace uikit::detail {
 
 // Draws nothing for a shadow of no opacity.
 void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor);
+
+// The shadow of what `paint` covers (painting in any colour into the context it is given, in
+// the layer's coordinates; what it covers lies within `extent`), moved and blurred as the
+// layer's shadow is.
+void drawShapeShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor, CGRect extent,
+    std::function<void(cairo_t*)> const& paint);
 
 }
