@@ -21,6 +21,10 @@
 #include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_bezier_path.h"
 #include "platform/uikit/ui_button.h"
+#include "platform/uikit/ns_index_path.h"
+#include "platform/uikit/ui_collection_view.h"
+#include "platform/uikit/ui_collection_view_cell.h"
+#include "platform/uikit/ui_collection_view_flow_layout.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_device.h"
@@ -44,6 +48,8 @@
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_scroll_view.h"
 #include "platform/uikit/ui_slider.h"
+#include "platform/uikit/ui_table_view.h"
+#include "platform/uikit/ui_table_view_cell.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_touch.h"
 #include "platform/uikit/ui_text_field.h"
@@ -79,6 +85,12 @@ void registerUIKitClasses()
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();
     objc::registerClass<UIScrollView>();
+    objc::registerClass<NSIndexPath>();
+    objc::registerClass<UITableView>();
+    objc::registerClass<UITableViewCell>();
+    objc::registerClass<UICollectionView>();
+    objc::registerClass<UICollectionViewCell>();
+    objc::registerClass<UICollectionViewFlowLayout>();
     objc::registerClass<UILabel>();
     objc::registerClass<UIControl>();
     objc::registerClass<UIButton>();

@@ -144,7 +144,7 @@ Ref<foundation::NSDictionary> UINavigationBar::shownTitleAttributes() const
 
 CGSize UINavigationBar::sizeThatFits(CGSize size) const { return { size.width, kHeight }; }
 
-void UINavigationBar::sendBack()
+void UINavigationBar::sendBack(Ref<NSObject>)
 {
     if (auto controller = m_controller.lock())
         controller->popViewControllerAnimated(true);

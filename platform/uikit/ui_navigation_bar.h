@@ -89,7 +89,7 @@ private:
     Ref<UIButton> makeButton(Ref<UIBarButtonItem> item, std::string const& title, bool back);
     Ref<foundation::NSDictionary> shownTitleAttributes() const;
     void rebuild();
-    void sendBack();
+    void sendBack(Ref<NSObject> sender);
 
     NSInteger m_barStyle { 0 };
     bool m_translucent { true };
