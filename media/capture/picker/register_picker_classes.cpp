@@ -1,7 +1,9 @@
 #include "media/capture/picker/register_picker_classes.h"
 
 #include "media/capture/picker/ios14_gallery_adapter.h"
+#include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/picker/qnpk_album_picker_controller.h"
 #include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
@@ -9,6 +11,7 @@
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
@@ -32,6 +35,9 @@ void registerPickerClasses()
     objc::registerClass<iOS14GalleryAdapter>();
     objc::registerClass<QNPKProgressView>();
     objc::registerClass<QNPKAssetCell>();
+    objc::registerClass<QNPKAlbumCell>();
+    objc::registerClass<QNPKAlbumPickerController>();
+    objc::registerClass<QNPKImagePickerController>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();
