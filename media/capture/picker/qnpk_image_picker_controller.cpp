@@ -76,6 +76,7 @@ void QNPKImagePickerController::defineMethods(objc::ClassBuilder<QNPKImagePicker
     b.property("columnNumber", &C::columnNumber, &C::setColumnNumber);
     b.property("timeout", &C::timeout, &C::setTimeout);
     b.property("photoWidth", &C::photoWidth, &C::setPhotoWidth);
+    b.property("sortAscendingByModificationDate", &C::sortAscendingByModificationDate, &C::setSortAscendingByModificationDate);
     b.property("photoPreviewMaxWidth", &C::photoPreviewMaxWidth, &C::setPhotoPreviewMaxWidth);
     b.property("allowPickingOriginalPhoto", &C::allowPickingOriginalPhoto, &C::setAllowPickingOriginalPhoto);
     b.property("allowPickingVideo", &C::allowPickingVideo, &C::setAllowPickingVideo);
@@ -508,15 +509,20 @@ void QNPKImagePickerController::removeSelectedModel(Ref<QNPKAssetModel> model)
 
 void QNPKImagePickerController::schedulePoll()
 {
-    // The timer's callback keeps the controller until the status is decided.
-    Ref<QNPKImagePickerController> keep(this);
-    m_timer = dispatch::Timer::oneShot(kPollInterval, [keep] { keep->observeAuthrizationStatusChange(); });
+    // Polling keeps the controller alive until the status is decided.
+    m_pollKeepsAlive = Ref<QNPKImagePickerController>(this);
+    Weak<QNPKImagePickerController> weakSelf(this);
+    m_timer = dispatch::Timer::oneShot(kPollInterval, [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->observeAuthrizationStatusChange();
+    });
 }
 
 void QNPKImagePickerController::observeAuthrizationStatusChange()
 {
     Ref<QNPKImagePickerController> keep(this);
-    m_timer.invalidate();
+    m_timer = dispatch::Timer();
+    m_pollKeepsAlive = nullptr;
     if (QNPKImageManager::authorizationStatus() == 0)
         schedulePoll();
     if (!QNPKImageManager::manager()->authorizationStatusAuthorized())

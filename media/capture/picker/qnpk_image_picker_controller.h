@@ -17,7 +17,7 @@
 // autoDismiss the picker is dismissed first and they run in the dismissal's completion.
 //
 // Threading: main thread only, with a main loop installed. The HUD's timeout task and the timer
-// hold the controller weakly and strongly as said.
+// hold the controller weakly; while polling the controller keeps itself.
 
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "platform/dispatch/timer.h"
@@ -237,6 +237,7 @@ private:
     void layoutHUD();
 
     dispatch::Timer m_timer;
+    Ref<QNPKImagePickerController> m_pollKeepsAlive;
     Ref<uikit::UILabel> m_tipLabel;
     Ref<uikit::UIButton> m_settingBtn;
     bool m_pushPhotoPickerVc { true };
