@@ -135,6 +135,8 @@ UserCase const kCases[] = {
         "ready\naway\nback\nseen\n", "" },
     { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
+    { "a cell where no list shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": {"item": 0}}])", 3,
+        "ready\nseen\n", "vexa-shell: user step 2: no collection or table view is shown" },
     { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
         "vexa-shell: user step 2: no shown view has the text \"Stop\"" },
     { "a wait that times out", kPlayButton, "{}",
