@@ -368,4 +368,31 @@ TEST_F(PickerControllerTest, AVideoPickerIsTitledVideos)
     EXPECT_EQ(albums(*shown)->title(), "Videos");
 }
 
+// With the push flag on, a library without a camera roll has no grid to ask for: the album list
+// stays. Once the prompt is answered the poll lets the controller go with its last owner.
+TEST_F(PickerControllerTest, NoCameraRollKeepsTheListAndTheAnsweredPollLetsGo)
+{
+    writeBytes(device.path() / "library.json", "{}");
+    photos::PhotoLibraryStore::shared().seed(device.path());
+    foundation::DevicePermissions::shared().setAsk(foundation::kPhotosPermission, { PermissionStatus::authorized, 0, true });
+    Weak<QNPKImagePickerController> gone;
+    {
+        auto shown = objc::make<QNPKImagePickerController>()->initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, nullptr, true);
+        gone = Weak<QNPKImagePickerController>(shown);
+        present(shown);
+        ASSERT_TRUE(shown->isPolling());
+        ASSERT_TRUE(foundation::DevicePermissions::shared().answer(foundation::kPhotosPermission, PermissionStatus::authorized));
+        dispatch::MainLoop::main().advance(0.2);
+        settle();
+        EXPECT_FALSE(shown->isPolling());
+        EXPECT_EQ(shown->viewControllers().size(), 1u);
+        EXPECT_EQ(shown->topViewController(), albums(*shown)) << "the album list stays";
+        window->rootViewController()->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+    dispatch::MainLoop::main().advance(1);
+    settle();
+    EXPECT_TRUE(gone.expired()) << "nothing keeps the dismissed picker";
+}
+
 }
