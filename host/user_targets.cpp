@@ -132,6 +132,8 @@ std::optional<CGPoint> findShownCell(std::int64_t item, std::int64_t section, st
 {
     auto windows = uikit::UIApplication::sharedApplication()->windows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        // The window as the next frame shows it, so a list placed since the last one has its size.
+        (*window)->layoutIfNeeded();
         std::vector<Ref<UIView>> lists;
         collectLists(*window, lists);
         if (lists.empty())

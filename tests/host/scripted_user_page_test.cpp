@@ -52,6 +52,14 @@ probe('pad', { left: 0, top: 200, width: 390, height: 400 }, 'Pad');
 console.log('ready');
 )JS";
 
+// A list of 30 rows, 300 points high: rows past the seventh are scrolled in to be tapped.
+constexpr char kList[] = R"JS(
+vexa.page.createElement({ type: 'probe', ref: 'list', styles: { left: 0, top: 100, width: 390, height: 300 },
+    attributes: { color: '#ffffff', label: 'List', rows: 30 },
+    events: { row: function (event) { console.log('row ' + event.detail); } } });
+console.log('ready');
+)JS";
+
 // Pages waiting for an answer give up after a while.
 constexpr char kAlert[] = R"JS(
 var unanswered = setTimeout(function () { console.log('no answer'); }, 30000);
@@ -135,6 +143,10 @@ UserCase const kCases[] = {
         "ready\naway\nback\nseen\n", "" },
     { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
+    { "cells of a list, scrolled in, then one it does not have", kList, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": {"item": 2}}, {"tap": {"item": 25, "at": [20, -4]}},
+            {"until": {"printed": "row 0,25"}, "tap": {"item": 30}}])",
+        3, "ready\nrow 0,2\nrow 0,25\n", "vexa-shell: user step 3: the shown list has no cell 30 in section 0" },
     { "a cell where no list shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": {"item": 0}}])", 3,
         "ready\nseen\n", "vexa-shell: user step 2: no collection or table view is shown" },
     { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
