@@ -188,9 +188,16 @@ void ScriptedUser::touch()
     auto const& target = step().target;
     CGPoint point = target.point;
     switch (target.kind) {
-    case UserTarget::Kind::cell:
-        fail("no collection or table view is shown");
-        return;
+    case UserTarget::Kind::cell: {
+        std::string why;
+        auto shown = findShownCell(target.item, target.section, target.at, why);
+        if (!shown) {
+            fail(why);
+            return;
+        }
+        point = *shown;
+        break;
+    }
     case UserTarget::Kind::text: {
         auto shown = findShownText(target.text, target.index);
         if (!shown) {

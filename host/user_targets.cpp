@@ -3,9 +3,11 @@
 #include "platform/objc/registry.h"
 #include "platform/uikit/ui_alert_controller.h"
 #include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_collection_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_legacy_modal_view.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_table_view.h"
 #include "platform/uikit/ui_text_field.h"
 #include "platform/uikit/ui_window.h"
 
@@ -107,6 +109,64 @@ std::optional<ShownText> findShownText(std::string const& pattern, std::optional
         if (!matches.empty())
             return pick(std::move(matches), index, true);
     }
+    return std::nullopt;
+}
+
+namespace {
+
+// Shown table and collection views under `view`, back to front.
+void collectLists(Ref<UIView> const& view, std::vector<Ref<UIView>>& lists)
+{
+    if (view->isHidden() || view->alpha() <= kTransparent)
+        return;
+    if (dynamic_cast<uikit::UITableView*>(view.get()) || dynamic_cast<uikit::UICollectionView*>(view.get()))
+        lists.push_back(view);
+    auto const subviews = view->subviews();
+    for (auto const& subview : subviews)
+        collectLists(subview, lists);
+}
+
+}
+
+std::optional<CGPoint> findShownCell(std::int64_t item, std::int64_t section, std::optional<CGPoint> at, std::string& why)
+{
+    auto windows = uikit::UIApplication::sharedApplication()->windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        // The window as the next frame shows it, so a list placed since the last one has its size.
+        (*window)->layoutIfNeeded();
+        std::vector<Ref<UIView>> lists;
+        collectLists(*window, lists);
+        if (lists.empty())
+            continue;
+        auto const list = lists.back();
+        list->layoutIfNeeded();
+        Ref<UIView> cell;
+        if (auto* table = dynamic_cast<uikit::UITableView*>(list.get())) {
+            auto path = uikit::NSIndexPath::indexPathForRow(item, section);
+            if (item < table->numberOfRowsInSection(section)) {
+                table->scrollToRowAtIndexPath(path, uikit::UITableViewScrollPositionNone, false);
+                cell = table->cellForRowAtIndexPath(path);
+            }
+        } else if (auto* collection = dynamic_cast<uikit::UICollectionView*>(list.get())) {
+            auto path = uikit::NSIndexPath::indexPathForItem(item, section);
+            if (item < collection->numberOfItemsInSection(section)) {
+                collection->scrollToItemAtIndexPath(path, uikit::UICollectionViewScrollPositionNone, false);
+                cell = collection->cellForItemAtIndexPath(path);
+            }
+        }
+        if (!cell) {
+            why = "the shown list has no cell " + std::to_string(item) + " in section " + std::to_string(section);
+            return std::nullopt;
+        }
+        CGSize const size = cell->bounds().size;
+        CGPoint inCell { size.width / 2, size.height / 2 };
+        if (at)
+            inCell = { at->x < 0 ? size.width + at->x : at->x, at->y < 0 ? size.height + at->y : at->y };
+        CGPoint const point = cell->convertPointToView(inCell, nullptr);
+        CGPoint const origin = (*window)->frame().origin;
+        return CGPoint { point.x + origin.x, point.y + origin.y };
+    }
+    why = "no collection or table view is shown";
     return std::nullopt;
 }
 

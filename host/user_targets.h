@@ -35,6 +35,11 @@ struct ShownText {
 };
 
 bool textMatches(std::string_view pattern, std::string_view text);
+// The screen point of a cell of the front-most shown table or collection view (the last one
+// drawn in the front-most window that has any), scrolled into view first: its centre, or `at`
+// in it (negatives from the right or bottom). Nothing when no such view is shown or it has no
+// such cell; `why` then says which.
+std::optional<CGPoint> findShownCell(std::int64_t item, std::int64_t section, std::optional<CGPoint> at, std::string& why);
 std::optional<ShownText> findShownText(std::string const& pattern, std::optional<std::int64_t> index);
 // The top shown controller (presented over the key window's root, a navigation controller's
 // top) is of the class or a subclass.

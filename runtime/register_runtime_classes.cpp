@@ -1,3 +1,4 @@
+#include "runtime/fonts/qn_icon_font.h"
 #include "runtime/register_runtime_classes.h"
 
 #include "platform/foundation/register_foundation_classes.h"
@@ -59,6 +60,7 @@ void registerRuntimeClasses()
     foundation::registerFoundationClasses();
     uikit::registerUIKitClasses();
     objc::registerClass<TGMethod>();
+    objc::registerClass<QNIconFont>();
     objc::registerClass<TMBPluginResult>();
     objc::registerClass<TMBSyncValue>();
     objc::registerClass<TGPlugin>();

@@ -3,6 +3,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/jpeg_codec.h"
+#include "platform/photos/video_poster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,8 @@ foundation::ErrorOr<TGZBitmap> assetPicture(std::filesystem::path const& file, C
             return std::move(stored).error();
         return TGZResized(TGZTransformed(std::move(stored).value(), header->orientation), width, height);
     }
-    auto upright = image::decode(data);
+    // A video's picture is its first frame.
+    auto upright = image::formatOf(data) == image::Format::unknown ? videoPoster(file) : image::decode(data);
     if (!upright)
         return std::move(upright).error();
     auto const size = pictureSizeForTarget(upright->width, upright->height, target, contentMode);

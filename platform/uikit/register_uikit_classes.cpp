@@ -5,6 +5,8 @@
 #include "platform/objc/registry.h"
 #include "platform/uikit/ca_animation.h"
 #include "platform/uikit/ca_layer.h"
+#include "platform/uikit/ca_shape_layer.h"
+#include "platform/uikit/ns_attributed_string.h"
 #include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/cg_image_source.h"
 #include "platform/uikit/shared_state.h"
@@ -17,7 +19,12 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_bar_button_item.h"
+#include "platform/uikit/ui_bezier_path.h"
 #include "platform/uikit/ui_button.h"
+#include "platform/uikit/ns_index_path.h"
+#include "platform/uikit/ui_collection_view.h"
+#include "platform/uikit/ui_collection_view_cell.h"
+#include "platform/uikit/ui_collection_view_flow_layout.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_device.h"
@@ -31,7 +38,10 @@
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_legacy_modal_view.h"
 #include "platform/uikit/ui_long_press_gesture_recognizer.h"
+#include "platform/uikit/ui_navigation_bar.h"
+#include "platform/uikit/ui_navigation_bar_appearance.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_navigation_item.h"
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
 #include "platform/uikit/ui_pasteboard.h"
 #include "platform/uikit/ui_picker_view.h"
@@ -41,6 +51,8 @@
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_scroll_view.h"
 #include "platform/uikit/ui_slider.h"
+#include "platform/uikit/ui_table_view.h"
+#include "platform/uikit/ui_table_view_cell.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "platform/uikit/ui_touch.h"
 #include "platform/uikit/ui_text_field.h"
@@ -67,12 +79,22 @@ void registerUIKitClasses()
     objc::registerClass<CGImageSource>();
     objc::registerClass<UIImage>();
     objc::registerClass<CALayer>();
+    objc::registerClass<CAShapeLayer>();
+    objc::registerClass<UIBezierPath>();
+    objc::registerClass<NSAttributedString>();
+    objc::registerClass<NSMutableAttributedString>();
     objc::registerClass<CAAnimation>();
     objc::registerClass<CABasicAnimation>();
     objc::registerClass<CATransaction>();
     objc::registerClass<UIView>();
     objc::registerClass<UIImageView>();
     objc::registerClass<UIScrollView>();
+    objc::registerClass<NSIndexPath>();
+    objc::registerClass<UITableView>();
+    objc::registerClass<UITableViewCell>();
+    objc::registerClass<UICollectionView>();
+    objc::registerClass<UICollectionViewCell>();
+    objc::registerClass<UICollectionViewFlowLayout>();
     objc::registerClass<UILabel>();
     objc::registerClass<UIControl>();
     objc::registerClass<UIButton>();
@@ -93,6 +115,12 @@ void registerUIKitClasses()
     objc::registerClass<UIWindow>();
     objc::registerClass<UIViewController>();
     objc::registerClass<UINavigationController>();
+    objc::registerClass<UINavigationBar>();
+    objc::registerClass<UINavigationItem>();
+    objc::registerClass<UINavigationBarAppearance>();
+    objc::registerClass<UIBarButtonItemAppearance>();
+    objc::registerClass<UIBarButtonItemStateAppearance>();
+    objc::registerClass<UIBarButtonItemAppearanceProxy>();
     objc::registerClass<UIPopoverPresentationController>();
     objc::registerClass<UIImagePickerController>();
     objc::registerClass<UIPopoverController>();

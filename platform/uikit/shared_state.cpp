@@ -3,6 +3,7 @@
 #include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/ui_accessibility.h"
 #include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_legacy_modal_view.h"
 #include "platform/uikit/ui_screen.h"
@@ -18,6 +19,7 @@ void resetUIKitSharedState()
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
     ViewAnimationTrace::reset();
+    UIBarButtonItem::resetAppearances();
     CATransaction::reset();
     resetAccessibilityPosts();
     UILegacyModalView::resetVisibleViews();

@@ -32,6 +32,9 @@ class NSUserActivity;
 
 namespace uikit {
 
+// The URL that opens the system settings of this application.
+inline constexpr char UIApplicationOpenSettingsURLString[] = "app-settings:";
+
 using foundation::NSURL;
 using foundation::NSUserActivity;
 class UIApplicationShortcutItem;

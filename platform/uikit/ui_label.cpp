@@ -13,6 +13,7 @@ OBJC_DEFINE_CLASS(UILabel)
 void UILabel::defineMethods(objc::ClassBuilder<UILabel>& b)
 {
     b.property("text", &UILabel::text, &UILabel::setText);
+    b.property("attributedText", &UILabel::attributedText, &UILabel::setAttributedText);
     b.property("font", &UILabel::font, &UILabel::setFont);
     b.property("textColor", &UILabel::textColor, &UILabel::setTextColor);
     b.property("textAlignment", &UILabel::textAlignment, &UILabel::setTextAlignment);
@@ -34,6 +35,14 @@ UILabel::UILabel(CGRect frame)
 void UILabel::setText(std::string text)
 {
     m_text = std::move(text);
+    m_attributedText = nullptr;
+    setNeedsDisplay();
+}
+
+void UILabel::setAttributedText(Ref<NSAttributedString> text)
+{
+    m_text = text ? text->string() : std::string();
+    m_attributedText = std::move(text);
     setNeedsDisplay();
 }
 

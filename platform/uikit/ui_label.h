@@ -2,10 +2,13 @@
 
 // A view that shows text in one font and colour: aligned left, centred or right, centred
 // vertically, wrapped at word boundaries onto at most numberOfLines lines (0: as many as
-// needed; the last line shown ends with an ellipsis when text is cut).
+// needed; the last line shown ends with an ellipsis when text is cut). Attributed text shows its
+// runs in their own fonts and colours, the label's font and colour where a run names none;
+// setting it sets the text to its string, and setting the text drops it.
 //
 // Threading: main thread only.
 
+#include "platform/uikit/ns_attributed_string.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_view.h"
 
@@ -22,6 +25,8 @@ public:
 
     std::string const& text() const { return m_text; }
     void setText(std::string text);
+    Ref<NSAttributedString> attributedText() const { return m_attributedText; }
+    void setAttributedText(Ref<NSAttributedString> text);
     // The system font of 17 points unless set; setting null restores it.
     Ref<UIFont> font() const { return m_font; }
     void setFont(Ref<UIFont> font);
@@ -39,6 +44,7 @@ public:
 
 private:
     std::string m_text;
+    Ref<NSAttributedString> m_attributedText;
     Ref<UIFont> m_font;
     Ref<UIColor> m_textColor;
     NSInteger m_textAlignment { NSTextAlignmentLeft };

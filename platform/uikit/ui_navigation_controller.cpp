@@ -4,6 +4,7 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/appearance_transition.h"
 #include "platform/uikit/object_arrays.h"
+#include "platform/uikit/ui_application.h"
 
 #include <algorithm>
 
@@ -52,6 +53,7 @@ void UINavigationController::defineMethods(objc::ClassBuilder<UINavigationContro
     b.method("popToViewController:animated:", "@@:@B", reinterpret_cast<objc::IMP>(&popToEntry));
     b.method("topViewController", &UINavigationController::topViewController);
     b.method("visibleViewController", &UINavigationController::visibleViewController);
+    b.method("navigationBar", &UINavigationController::navigationBar);
     b.method("isNavigationBarHidden", &UINavigationController::isNavigationBarHidden);
     b.method("setNavigationBarHidden:", &UINavigationController::setNavigationBarHidden);
     b.method("setNavigationBarHidden:animated:", &UINavigationController::setNavigationBarHiddenAnimated);
@@ -60,7 +62,14 @@ void UINavigationController::defineMethods(objc::ClassBuilder<UINavigationContro
     b.method("supportedInterfaceOrientations", &UINavigationController::supportedInterfaceOrientations);
 }
 
+UINavigationController::UINavigationController()
+    : m_navigationBar(objc::make<UINavigationBar>())
+{
+    m_navigationBar->setController(this);
+}
+
 UINavigationController::UINavigationController(Ref<UIViewController> root)
+    : UINavigationController()
 {
     if (root)
         setViewControllersAnimated({ std::move(root) }, false);
@@ -148,7 +157,36 @@ Ref<UIViewController> UINavigationController::visibleViewController() const
 void UINavigationController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
+    m_navigationBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    viewIfLoaded()->addSubview(m_navigationBar);
     replaceTop(nullptr, false);
+    layoutStack();
+}
+
+void UINavigationController::setNavigationBarHidden(bool hidden)
+{
+    m_navigationBarHidden = hidden;
+    layoutStack();
+}
+
+void UINavigationController::layoutStack()
+{
+    std::vector<Ref<UINavigationItem>> items;
+    for (auto const& child : childViewControllers())
+        items.push_back(child->navigationItem());
+    m_navigationBar->setItems(std::move(items));
+    auto container = viewIfLoaded();
+    if (!container)
+        return;
+    CGRect const bounds = container->bounds();
+    CGFloat const top = UIApplication::sharedApplication()->statusBarFrame().size.height;
+    m_navigationBar->setHidden(m_navigationBarHidden);
+    m_navigationBar->setFrame({ { 0, top }, { bounds.size.width, UINavigationBar::kHeight } });
+    container->bringSubviewToFront(m_navigationBar);
+    if (auto newTop = topViewController(); newTop && newTop->isViewLoaded()) {
+        CGFloat const under = !m_navigationBarHidden && !m_navigationBar->isTranslucent() ? top + UINavigationBar::kHeight : 0;
+        newTop->viewIfLoaded()->setFrame({ { 0, under }, { bounds.size.width, bounds.size.height - under } });
+    }
 }
 
 void UINavigationController::replaceTop(Ref<UIViewController> oldTop, bool animated)
@@ -165,6 +203,7 @@ void UINavigationController::replaceTop(Ref<UIViewController> oldTop, bool anima
         view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         container->addSubview(view);
     }
+    layoutStack();
     if (isOnScreen())
         detail::transitionAppearance(oldTop, newTop, animated);
 }

@@ -7,9 +7,14 @@
 // visibility follow the top controller (asked through dynamic send too), and so does the
 // bar's style while the navigation bar is hidden (a shown bar has the default style).
 //
+// Its navigation bar (ui_navigation_bar.h) lies over the top controller's view just under the
+// status bar, showing the stack's navigation items; the top view fills the controller's view,
+// or starts under the bar when the bar is shown and not translucent.
+//
 // Lifetime: holds the controllers of its stack strongly (they are its children).
 // Threading: main thread only, with a main loop installed.
 
+#include "platform/uikit/ui_navigation_bar.h"
 #include "platform/uikit/ui_view_controller.h"
 
 #include <vector>
@@ -20,7 +25,7 @@ class UINavigationController : public UIViewController {
     OBJC_CLASS(UINavigationController, UIViewController)
 public:
     static void defineMethods(objc::ClassBuilder<UINavigationController>&);
-    UINavigationController() = default;
+    UINavigationController();
     explicit UINavigationController(Ref<UIViewController> root);
 
     Ref<UINavigationController> initWithRootViewController(Ref<UIViewController> root);
@@ -39,8 +44,9 @@ public:
     // The controller presented over this one, else the top controller.
     Ref<UIViewController> visibleViewController() const;
 
+    Ref<UINavigationBar> navigationBar() const { return m_navigationBar; }
     bool isNavigationBarHidden() const { return m_navigationBarHidden; }
-    void setNavigationBarHidden(bool hidden) { m_navigationBarHidden = hidden; }
+    void setNavigationBarHidden(bool hidden);
     void setNavigationBarHiddenAnimated(bool hidden, bool) { setNavigationBarHidden(hidden); }
 
     bool shouldAutorotate() const override;
@@ -51,10 +57,17 @@ public:
 
     void viewDidLoad() override;
 
+    // Puts the bar under the status bar and the top view under or behind it, and gives the bar
+    // the stack's items.
+    void layoutStack();
+    // A controller's title changed: the bar shows it on its next layout.
+    void navigationBarNeedsLayout() { m_navigationBar->setNeedsLayout(); }
+
 private:
     // Puts the new top's view in place and sends the appearance calls when on screen.
     void replaceTop(Ref<UIViewController> oldTop, bool animated);
 
+    Ref<UINavigationBar> m_navigationBar;
     bool m_navigationBarHidden { false };
 };
 

@@ -3,6 +3,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/optional_send.h"
+#include "platform/uikit/ui_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ void UIScrollView::defineMethods(objc::ClassBuilder<UIScrollView>& b)
         &UIScrollView::setShowsHorizontalScrollIndicator);
     b.property("delaysContentTouches", &UIScrollView::delaysContentTouches, &UIScrollView::setDelaysContentTouches);
     b.property("canCancelContentTouches", &UIScrollView::canCancelContentTouches, &UIScrollView::setCanCancelContentTouches);
+    b.method("touchesShouldCancelInContentView:", &UIScrollView::touchesShouldCancelInContentView);
     b.method("isTracking", &UIScrollView::isTracking);
     b.method("isDragging", &UIScrollView::isDragging);
     b.method("isDecelerating", &UIScrollView::isDecelerating);
@@ -188,5 +190,7 @@ void UIScrollView::animate(NSTimeInterval duration, std::function<CGFloat(CGFloa
         });
     }
 }
+
+bool UIScrollView::touchesShouldCancelInContentView(Ref<UIView> view) const { return !dynamic_cast<UIControl*>(view.get()); }
 
 }

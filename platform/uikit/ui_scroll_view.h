@@ -92,6 +92,9 @@ public:
     void setDelaysContentTouches(bool delays) { m_delaysContentTouches = delays; }
     bool canCancelContentTouches() const { return m_canCancelContentTouches; }
     void setCanCancelContentTouches(bool can) { m_canCancelContentTouches = can; }
+    // "touchesShouldCancelInContentView:": whether a drag that starts on the view takes the
+    // touch from it; a control keeps it unless overridden.
+    virtual bool touchesShouldCancelInContentView(Ref<UIView> view) const;
 
     // A finger is down on the view (it may not have moved yet).
     bool isTracking() const { return m_tracking; }

@@ -9,6 +9,7 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_navigation_controller.h"
+#include "platform/uikit/ui_navigation_item.h"
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
@@ -52,6 +53,9 @@ void UIViewController::defineMethods(objc::ClassBuilder<UIViewController>& b)
     b.method("loadView", &UIViewController::loadView);
     b.method("viewDidLoad", &UIViewController::viewDidLoad);
     b.property("title", &UIViewController::title, &UIViewController::setTitle);
+    b.method("navigationItem", &UIViewController::navigationItem);
+    b.property("automaticallyAdjustsScrollViewInsets", &UIViewController::automaticallyAdjustsScrollViewInsets,
+        &UIViewController::setAutomaticallyAdjustsScrollViewInsets);
 
     b.method("viewWillAppear:", &UIViewController::viewWillAppear);
     b.method("viewDidAppear:", &UIViewController::viewDidAppear);
@@ -214,6 +218,22 @@ void UIViewController::removeFromParentViewController()
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent.reset();
     objc::send(this, "didMoveToParentViewController:", Ref<UIViewController>());
+}
+
+void UIViewController::setTitle(std::string title)
+{
+    m_title = std::move(title);
+    if (m_navigationItem)
+        m_navigationItem->setTitle(m_title);
+    if (auto navigation = navigationController())
+        navigation->navigationBarNeedsLayout();
+}
+
+Ref<UINavigationItem> UIViewController::navigationItem()
+{
+    if (!m_navigationItem)
+        m_navigationItem = objc::make<UINavigationItem>(m_title);
+    return m_navigationItem;
 }
 
 Ref<UINavigationController> UIViewController::navigationController() const

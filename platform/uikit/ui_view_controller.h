@@ -34,6 +34,7 @@
 namespace uikit {
 
 class UINavigationController;
+class UINavigationItem;
 class UIPopoverPresentationController;
 
 class UIViewController : public UIResponder {
@@ -55,7 +56,14 @@ public:
     virtual void viewDidLoad() { }
 
     std::string const& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    // Sets the navigation item's title too.
+    void setTitle(std::string title);
+    // What a navigation bar shows while this controller is on top; made on first use, titled
+    // with the controller's title.
+    Ref<UINavigationItem> navigationItem();
+    // "automaticallyAdjustsScrollViewInsets": kept for the controller's scroll views.
+    bool automaticallyAdjustsScrollViewInsets() const { return m_automaticallyAdjustsScrollViewInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_automaticallyAdjustsScrollViewInsets = adjusts; }
 
     virtual void viewWillAppear(bool) { }
     virtual void viewDidAppear(bool) { }
@@ -136,6 +144,8 @@ private:
 
     Ref<UIView> m_view;
     std::string m_title;
+    Ref<UINavigationItem> m_navigationItem;
+    bool m_automaticallyAdjustsScrollViewInsets { true };
     Appearance m_appearance { Appearance::disappeared };
     bool m_appearanceAnimated { false };
     Weak<UIViewController> m_parent;

@@ -5,12 +5,14 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/image/image_decoder.h"
+#include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -48,6 +50,14 @@ console.log('ready');
 
 constexpr char kBigProbe[] = R"JS(
 probe('pad', { left: 0, top: 200, width: 390, height: 400 }, 'Pad');
+console.log('ready');
+)JS";
+
+// A list of 30 rows, 300 points high: rows past the seventh are scrolled in to be tapped.
+constexpr char kList[] = R"JS(
+vexa.page.createElement({ type: 'probe', ref: 'list', styles: { left: 0, top: 100, width: 390, height: 300 },
+    attributes: { color: '#ffffff', label: 'List', rows: 30 },
+    events: { row: function (event) { console.log('row ' + event.detail); } } });
 console.log('ready');
 )JS";
 
@@ -134,6 +144,12 @@ UserCase const kCases[] = {
         "ready\naway\nback\nseen\n", "" },
     { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
+    { "cells of a list, scrolled in, then one it does not have", kList, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": {"item": 2}}, {"tap": {"item": 25, "at": [20, -4]}},
+            {"until": {"printed": "row 0,25"}, "tap": {"item": 30}}])",
+        3, "ready\nrow 0,2\nrow 0,25\n", "vexa-shell: user step 3: the shown list has no cell 30 in section 0" },
+    { "a cell where no list shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": {"item": 0}}])", 3,
+        "ready\nseen\n", "vexa-shell: user step 2: no collection or table view is shown" },
     { "a text nothing shows", kPlayButton, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "say": "seen"}, {"tap": "Stop"}])", 3, "ready\nseen\n",
         "vexa-shell: user step 2: no shown view has the text \"Stop\"" },
     { "a wait that times out", kPlayButton, "{}",
@@ -293,6 +309,29 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
             EXPECT_EQ(asset["file"].asString(), e.file) << e.filename;
     }
     EXPECT_EQ((*list)[0]["created"].asString(), "2024-05-01T10:00:00Z");
+
+    // The picker's screens, taken by the user's steps: first the tip under the dark bar, then the
+    // album list, its rows dark, Beach's cover its blue photo, white below the rows.
+    auto const tip = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-picker-tip.png").string());
+    ASSERT_TRUE(tip) << "no tip screenshot";
+    hosttest::expectPixels(*tip, { { 100, 60, 0x222222FFu }, { 100, 150, 0x222222FFu }, { 100, 1000, 0xFFFFFFFFu } });
+    auto pixelsIn = [](uikit::UIImage const& image, int left, int top, int right, int bottom, auto&& counts) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                n += counts(image.pixelAt(x, y));
+        }
+        return n;
+    };
+    auto const dark = [](std::uint32_t rgba) { return (rgba >> 24) < 0x60 && ((rgba >> 8) & 0xFF) < 0x60; };
+    auto const blue = [](std::uint32_t rgba) { return (rgba >> 24) < 0x40 && ((rgba >> 8) & 0xFF) > 0xC0; };
+    EXPECT_GT(pixelsIn(*tip, 100, 380, 1070, 510, dark), 1000) << "the tip's lines";
+    EXPECT_GT(pixelsIn(*tip, 450, 560, 720, 650, blue), 300) << "the settings button";
+    auto const albums = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-picker-albums.png").string());
+    ASSERT_TRUE(albums) << "no album list screenshot";
+    hosttest::expectPixels(*albums, { { 100, 60, 0x222222FFu }, { 600, 300, 0x292929FFu }, { 600, 500, 0x292929FFu },
+                                        { 75, 510, 0x0000FEFFu }, { 600, 900, 0xFFFFFFFFu } });
+    EXPECT_EQ(pixelsIn(*albums, 0, 620, 1170, 2532, dark), 0) << "nothing drawn below the rows";
 }
 
 }

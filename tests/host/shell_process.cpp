@@ -25,8 +25,9 @@ std::string fileContents(std::filesystem::path const& file)
 
 namespace {
 
-// Starts the program with the arguments, standard error going to a file of the scratch folder and
-// standard output as `out` says; answers the child, or -1.
+// Starts the program in the scratch folder with the arguments, standard error going to a file of
+// that folder and standard output as `out` says; answers the child, or -1. What a run saves under a
+// relative path (a scripted user's screenshots) lands in the scratch folder.
 pid_t spawnShell(std::string const& program, std::vector<std::string> const& arguments, std::filesystem::path const& scratch,
     void (*out)(posix_spawn_file_actions_t*, void*), void* context)
 {
@@ -42,6 +43,7 @@ pid_t spawnShell(std::string const& program, std::vector<std::string> const& arg
     posix_spawn_file_actions_init(&actions);
     out(&actions, context);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, scratch.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);

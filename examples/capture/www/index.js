@@ -3,7 +3,7 @@
 // marked by a red square that bounces (the user's screenshot catches it mid-bounce); before it,
 // the page's own photos compressed for sending, the size and orientation of one taken with the
 // phone on its side, and a picture and a clip of its own saved into the phone's photo library
-// (the first save asks for access: the device grants limited access). Before the saves the page
+// (the first save asks for access, which the user grants; see the picker's block at the end). Before the saves the page
 // lists the phone's albums as the picker sees them, and the lengths of its videos; after them it
 // exports the library's clip as a picked video, copied and compressed; at its end it decodes its
 // own animated GIF as the picker previews one. Last, the user crops a library photo in the crop
@@ -156,8 +156,8 @@ function cropTheSunset() {
 
 // The library's clip exported as the gallery exports a picked video, into "_doc/gallery_temp/":
 // copied, then compressed, through the picker's image manager, after the saves and before the
-// question; both answers are printed. The clip is found now, while the whole library shows (the saves ask for access,
-// and the device grants limited access).
+// question; both answers are printed. The clip is found now, before the user has answered the
+// photos prompt.
 var theClip = null;
 var theSunset = null;
 (function () {
@@ -255,3 +255,29 @@ function filmAVideo() {
     }), { filename: '_doc/camera/', videoCompress: false }]);
 }
 // ---- end of the camera ----
+// --- The image picker's permission screen and album list ---
+// The app's image picker opens over the app at once, before the phone's user has said whether
+// the app may see the photos (the device asks the user): its album list lies under the tip that
+// names the app and the settings button. The user answers the prompt; the picker sees the
+// answer at its next 0.2-second look and lists the albums with their covers (each album's
+// newest item; a video's cover is its first frame) and counts. The grid is not pushed (the
+// push flag is NO). The page's saves, which waited for the same answer, go on; its question
+// waits until the user has cancelled the picker.
+(function () {
+    call('__Instance', ['picker', 'QNPKImagePickerController']);
+    call('__exec', ['picker', 'initWithMaxImagesCount:columnNumber:delegate:pushPhotoPickerVc:', [{ type: 'number', value: 9 },
+        { type: 'number', value: 4 }, { type: 'null' }, { type: 'boolean', value: false }]]);
+    var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+    var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+    call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: 'picker' },
+        { type: 'boolean', value: false }, { type: 'null' }]]);
+    function whenThePickerIsGone(then) {
+        var shown = call('__exec', [root.value, 'presentedViewController']);
+        if (shown && shown.value)
+            return setTimeout(function () { whenThePickerIsGone(then); }, 100);
+        then();
+    }
+    var askAfterThePicker = ask;
+    ask = function () { whenThePickerIsGone(askAfterThePicker); };
+})();
+// --- end of the image picker's block ---

@@ -1,13 +1,18 @@
 #include "media/capture/picker/register_picker_classes.h"
 
 #include "media/capture/picker/ios14_gallery_adapter.h"
+#include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/picker/qnpk_album_picker_controller.h"
 #include "media/capture/picker/qnpk_animated_gif.h"
+#include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
@@ -28,6 +33,11 @@ void registerPickerClasses()
     objc::registerClass<QNPKImagePickerConfig>();
     objc::registerClass<QNPKImageManager>();
     objc::registerClass<iOS14GalleryAdapter>();
+    objc::registerClass<QNPKProgressView>();
+    objc::registerClass<QNPKAssetCell>();
+    objc::registerClass<QNPKAlbumCell>();
+    objc::registerClass<QNPKAlbumPickerController>();
+    objc::registerClass<QNPKImagePickerController>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace uikit {
@@ -42,7 +43,41 @@ struct TextLayout {
     NSInteger alignment;
     CGFloat width;
     NSInteger lines;
+    // Runs over the text, when it is attributed.
+    NSAttributedString const* attributed { nullptr };
+    NSInteger interfaceStyle { 0 };
 };
+
+std::uint16_t colourChannel(CGFloat value) { return static_cast<std::uint16_t>(std::clamp<CGFloat>(value, 0, 1) * 65535 + 0.5); }
+
+// The runs' fonts and colours as pango attributes; a run without one keeps the layout's.
+void applyRuns(PangoLayout* layout, TextLayout const& text)
+{
+    if (!text.attributed)
+        return;
+    PangoAttrList* list = pango_attr_list_new();
+    for (auto const& run : text.attributed->runs()) {
+        auto const start = static_cast<guint>(run.start);
+        auto const end = static_cast<guint>(run.start + run.length);
+        auto add = [&](PangoAttribute* attribute) {
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(list, attribute);
+        };
+        if (run.font) {
+            PangoFontDescription* font = pango_font_description_from_string(run.font->drawingDescription().c_str());
+            add(pango_attr_font_desc_new(font));
+            pango_font_description_free(font);
+        }
+        if (run.color) {
+            auto const color = run.color->resolvedColorWithUserInterfaceStyle(text.interfaceStyle);
+            add(pango_attr_foreground_new(colourChannel(color->red()), colourChannel(color->green()), colourChannel(color->blue())));
+            add(pango_attr_foreground_alpha_new(colourChannel(color->alpha())));
+        }
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+}
 
 Layout makeLayout(cairo_t* cr, TextLayout const& text)
 {
@@ -59,6 +94,7 @@ Layout makeLayout(cairo_t* cr, TextLayout const& text)
     PangoFontDescription* font = pango_font_description_from_string(text.font.drawingDescription().c_str());
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
+    applyRuns(layout.get(), text);
     pango_layout_set_alignment(layout.get(), pangoAlignment(text.alignment));
     if (text.width > 0) {
         pango_layout_set_width(layout.get(), detail::pangoUnits(text.width));
@@ -75,7 +111,8 @@ Layout makeLayout(cairo_t* cr, TextLayout const& text)
 // The label's text laid out for cr.
 Layout makeLayout(cairo_t* cr, UILabel const& label, CGFloat width)
 {
-    return makeLayout(cr, TextLayout { label.text(), *label.font(), label.textAlignment(), width, label.numberOfLines() });
+    return makeLayout(cr, TextLayout { label.text(), *label.font(), label.textAlignment(), width, label.numberOfLines(),
+                              label.attributedText().get(), label.effectiveUserInterfaceStyle() });
 }
 
 // Logical extents in points, as laid out on a scratch surface.
@@ -97,7 +134,7 @@ CGSize UIKitDrawing::sizeOfLabel(Ref<UILabel> label, CGSize size)
         return {};
     bool const wraps = label->numberOfLines() != 1 && size.width > 0;
     CGSize const text = measured({ label->text(), *label->font(), label->textAlignment(), wraps ? size.width : 0,
-        label->numberOfLines() });
+        label->numberOfLines(), label->attributedText().get() });
     return { std::ceil(text.width), std::ceil(text.height) };
 }
 

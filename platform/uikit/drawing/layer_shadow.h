@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 namespace uikit::detail {
 
 // Whether the layer casts a visible shadow in that colour.
@@ -17,5 +19,11 @@ bool castsShadow(LayerState const& layer, UIColor const& plainColor);
 // content is the layer's drawing as cairo_pop_group gave it, over the current target; cr's
 // matrix is the layer's bounds coordinates. Draws nothing for content without any alpha.
 void drawLayerShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor, cairo_pattern_t* content);
+
+// The shadow of what `paint` covers (painting in any colour into the context it is given, in
+// the layer's coordinates; what it covers lies within `extent`), moved and blurred as the
+// layer's shadow is.
+void drawShapeShadow(cairo_t* cr, LayerState const& layer, UIColor const& plainColor, CGRect extent,
+    std::function<void(cairo_t*)> const& paint);
 
 }

@@ -7,6 +7,7 @@
 #include "platform/uikit/drawing/cairo_pixels.h"
 #include "platform/uikit/drawing/cairo_shapes.h"
 #include "platform/uikit/drawing/layer_shadow.h"
+#include "platform/uikit/drawing/shape_drawing.h"
 #include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_view.h"
 
@@ -78,7 +79,9 @@ void displayIfNeeded(CALayer& layer, LayerState& state)
     detail::Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), scale, scale);
     cairo_translate(cr.get(), -bounds.origin.x, -bounds.origin.y);
+    UIGraphicsPushContext(cr.get());
     objc::send(&layer, "drawInContext:", static_cast<void*>(cr.get()));
+    UIGraphicsPopContext();
     cr.reset();
     layer.setContents(detail::imageFromSurface(surface.get(), scale));
     state.contents = layer.contents();
@@ -92,10 +95,18 @@ void drawLayer(cairo_t* cr, CALayer& layer, LayerState state, UIView* view, UIVi
 void drawLayerBody(cairo_t* cr, CALayer& layer, LayerState const& state, UIView* view, UIView const& styleView)
 {
     CGRect const bounds = state.bounds;
+    auto const* shape = dynamic_cast<CAShapeLayer const*>(&layer);
+    Ref<UIColor> shapeFill, shapeStroke;
+    if (shape) {
+        shapeFill = shape->fillColor() ? plain(*shape->fillColor(), styleView) : nullptr;
+        shapeStroke = shape->strokeColor() ? plain(*shape->strokeColor(), styleView) : nullptr;
+    }
     if (auto const& color = state.backgroundColor; color && color->alpha() > 0 && detail::addRoundedRect(cr, bounds, state.cornerRadius)) {
         setColor(cr, *color, styleView);
         cairo_fill(cr);
     }
+    if (shape)
+        detail::paintShape(cr, *shape, shapeFill.get(), shapeStroke.get(), false);
 
     // A shape that cannot show adds nothing to the path, and clipping to that leaves nothing.
     cairo_save(cr);

@@ -6,12 +6,14 @@
 #include "platform/uikit/ui_long_press_gesture_recognizer.h"
 #include "platform/uikit/ui_pan_gesture_recognizer.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
+#include "platform/uikit/ui_table_view_cell.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/page/export_method.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <string>
 
 namespace hosttest {
 
@@ -41,6 +43,14 @@ public:
             blockForGood();
     }
 
+    // A table it holds fills it.
+    void layoutSubviews() override
+    {
+        uikit::UIView::layoutSubviews();
+        for (auto const& subview : subviews())
+            subview->setFrame(bounds());
+    }
+
     bool freezesWhenDrawn { false };
 };
 
@@ -66,6 +76,9 @@ void HostTestProbe::defineMethods(objc::ClassBuilder<HostTestProbe>& b)
     b.method("tapped:", &HostTestProbe::tapped);
     b.method("pressed:", &HostTestProbe::pressed);
     b.method("panned:", &HostTestProbe::panned);
+    b.method("tableView:numberOfRowsInSection:", &HostTestProbe::tableViewNumberOfRowsInSection);
+    b.method("tableView:cellForRowAtIndexPath:", &HostTestProbe::tableViewCellForRowAtIndexPath);
+    b.method("tableView:didSelectRowAtIndexPath:", &HostTestProbe::tableViewDidSelectRowAtIndexPath);
 }
 
 Ref<uikit::UIView> HostTestProbe::loadView()
@@ -98,6 +111,38 @@ void HostTestProbe::paint()
     shown->setBackgroundColor(runtime::colorWithCSS(color()));
     auto label = foundation::unbox(attributes())["label"];
     shown->setAccessibilityLabel(label.isString() ? label.asString() : std::string());
+    if (rows() > 0 && !m_table) {
+        m_table = objc::make<uikit::UITableView>(shown->bounds(), uikit::UITableViewStylePlain);
+        m_table->registerClassForCellReuseIdentifier(uikit::UITableViewCell::staticClass(), "Row");
+        m_table->setRowHeight(44);
+        Ref<NSObject> const self(this);
+        m_table->setDataSource(self);
+        m_table->setDelegate(self);
+        shown->addSubview(m_table);
+    }
+}
+
+uikit::NSInteger HostTestProbe::rows()
+{
+    auto value = foundation::unbox(attributes())["rows"];
+    return value.isNumber() ? static_cast<uikit::NSInteger>(value.asDouble()) : 0;
+}
+
+uikit::NSInteger HostTestProbe::tableViewNumberOfRowsInSection(Ref<uikit::UITableView>, uikit::NSInteger section)
+{
+    return section == 0 ? rows() : 0;
+}
+
+Ref<uikit::UITableViewCell> HostTestProbe::tableViewCellForRowAtIndexPath(Ref<uikit::UITableView> table, Ref<uikit::NSIndexPath> path)
+{
+    auto cell = table->dequeueReusableCellWithIdentifierForIndexPath("Row", path);
+    return cell;
+}
+
+void HostTestProbe::tableViewDidSelectRowAtIndexPath(Ref<uikit::UITableView> table, Ref<uikit::NSIndexPath> path)
+{
+    table->deselectRowAtIndexPath(path, false);
+    fire("row", std::to_string(path->section()) + "," + std::to_string(path->row()));
 }
 
 void HostTestProbe::fire(std::string const& type, std::string const& detail)

@@ -7,8 +7,10 @@
 // "freeze" at once, "freezeWhenDrawn" the next time its view is drawn (in a screenshot).
 // Its view is named by its "label" attribute (the accessibility label) and hears a finger:
 // each tap fires "tap" ({"detail": "x,y"}, the point in the view), a long press "press", and
-// the end of a pan "swipe" ({"detail": "dx,dy"}, the finger's way).
+// the end of a pan "swipe" ({"detail": "dx,dy"}, the finger's way). With a "rows" attribute n it
+// holds a table of n rows of 44 points filling it; a selected row fires "row" ({"detail": "section,row"}).
 
+#include "platform/uikit/ui_table_view.h"
 #include "runtime/page/wx_component.h"
 
 namespace hosttest {
@@ -29,10 +31,15 @@ public:
     void tapped(Ref<NSObject> recognizer);
     void pressed(Ref<NSObject> recognizer);
     void panned(Ref<NSObject> recognizer);
+    uikit::NSInteger tableViewNumberOfRowsInSection(Ref<uikit::UITableView>, uikit::NSInteger section);
+    Ref<uikit::UITableViewCell> tableViewCellForRowAtIndexPath(Ref<uikit::UITableView>, Ref<uikit::NSIndexPath>);
+    void tableViewDidSelectRowAtIndexPath(Ref<uikit::UITableView>, Ref<uikit::NSIndexPath>);
 
 private:
     void paint();
     void fire(std::string const& type, std::string const& detail);
+    uikit::NSInteger rows();
+    Ref<uikit::UITableView> m_table;
 };
 
 }

@@ -75,11 +75,11 @@ TEST_F(NavigationControllerTest, SetViewControllersReplacesTheStackInOrder)
 TEST_F(NavigationControllerTest, OnlyTheTopViewIsShownAndAppearanceFollowsPushAndPop)
 {
     show();
-    EXPECT_EQ(navigation->view()->subviews(), std::vector<Ref<UIView>> { a->view() });
+    EXPECT_EQ(navigation->view()->subviews(), (std::vector<Ref<UIView>> { a->view(), navigation->navigationBar() }));
     EXPECT_TRUE(a->isOnScreen());
 
     navigation->pushViewControllerAnimated(b, true);
-    EXPECT_EQ(navigation->view()->subviews(), std::vector<Ref<UIView>> { b->view() });
+    EXPECT_EQ(navigation->view()->subviews(), (std::vector<Ref<UIView>> { b->view(), navigation->navigationBar() }));
     loop.runUntilIdle();
     EXPECT_EQ(controllerLog(), (Log { "b.loadView", "b.viewDidLoad", "a.viewWillDisappear", "b.viewWillAppear",
                                   "a.viewDidDisappear", "b.viewDidAppear" }));
@@ -88,7 +88,7 @@ TEST_F(NavigationControllerTest, OnlyTheTopViewIsShownAndAppearanceFollowsPushAn
     navigation->popViewControllerAnimated(true);
     loop.runUntilIdle();
     EXPECT_EQ(controllerLog(), (Log { "b.viewWillDisappear", "a.viewWillAppear", "b.viewDidDisappear", "a.viewDidAppear" }));
-    EXPECT_EQ(navigation->view()->subviews(), std::vector<Ref<UIView>> { a->view() });
+    EXPECT_EQ(navigation->view()->subviews(), (std::vector<Ref<UIView>> { a->view(), navigation->navigationBar() }));
 }
 
 TEST_F(NavigationControllerTest, VisibleControllerIsWhatIsPresentedOverIt)

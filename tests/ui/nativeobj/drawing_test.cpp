@@ -4,6 +4,8 @@
 #include "platform/uikit/render.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/fonts/h5_core_tool.h"
+#include "runtime/fonts/qn_icon_font.h"
+#include "platform/uikit/ui_label.h"
 #include "runtime/window/tg_native_navigationbar.h"
 #include "runtime/window/tg_native_view.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -215,6 +217,35 @@ TEST_F(PageFonts, AFileThatIsNoFontLeavesTheFamilyUnset)
     auto view = makeView("v1");
     EXPECT_EQ(drawnStyles(*view, "bad.ttf")["family"], Value());
     EXPECT_EQ(drawnStyles(*view, "missing.ttf")["family"], Value());
+}
+
+// The picker's icon font: the system's icon font file, loaded once, whose close, forward and back
+// glyphs draw (a label in its family shows ink where the plain font would show a missing glyph
+// box or nothing).
+TEST_F(PageFonts, TheIconFontLoadsOnceAndDrawsItsGlyphs)
+{
+    auto font = QNIconFont::sharedInstance();
+    ASSERT_FALSE(font->iconFontPath().empty()) << "the icon font package is installed";
+    int const before = H5CoreTool::loadCount();
+    std::string const family = font->iconFontName();
+    EXPECT_EQ(family, "FontAwesome");
+    EXPECT_EQ(font->iconFontName(), family);
+    EXPECT_EQ(H5CoreTool::loadCount() - before, 1);
+
+    for (auto const* glyph : { kQNIconTextCodeClose, kQNIconTextCodeForward, kQNIconTextCodeBack }) {
+        auto label = objc::make<uikit::UILabel>(CGRect { { 0, 0 }, { 24, 24 } });
+        label->setBackgroundColor(uikit::UIColor::whiteColor());
+        label->setTextAlignment(uikit::NSTextAlignmentCenter);
+        label->setFont(uikit::UIFont::fontWithNameSize(family, 20));
+        label->setText(glyph);
+        auto image = uikit::renderViewToImage(label.get());
+        ASSERT_TRUE(image);
+        int ink = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                ink += (image->pixelAt(x, y) >> 24) < 0x80;
+        EXPECT_GT(ink, 12) << "glyph " << glyph;
+    }
 }
 
 class ViewActions : public NativeObjFixture { };

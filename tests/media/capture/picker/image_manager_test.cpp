@@ -11,11 +11,13 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/photos/photo_library_store.h"
+#include "platform/photos/video_poster.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_screen.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +368,33 @@ TEST_F(PickerImageManager, CropHandlersSetWhileAQueueCallsThemRunOnceAndNoneIsLo
     for (int i = 0; i < kHandlers; ++i)
         ASSERT_LE(calls[i], 1) << i;
     EXPECT_FALSE(manager->cropSuccessCallback());
+}
+
+// A video's picture, as its album cover shows it, is its first frame at the stored size, opaque,
+// the track's rotation left unapplied; a file with no video has none.
+TEST_F(PickerImageManager, AVideosPictureIsItsFirstFrame)
+{
+    testsupport::writeClip(device.path() / "clip.mp4", { .frames = 5, .audio = false });
+    testsupport::writeClip(device.path() / "turned.mp4", { .width = 64, .height = 48, .frames = 5, .audio = false, .rotation = -90 });
+    putPickerFile(device.path() / "notes.txt", "no video here");
+    struct Case {
+        char const* file;
+        int width, height;
+    };
+    for (auto const& c : { Case { "clip.mp4", 170, 90 }, Case { "turned.mp4", 64, 48 } }) {
+        auto const poster = photos::videoPoster(device.path() / c.file);
+        ASSERT_TRUE(poster) << c.file << ": " << poster.error().message;
+        EXPECT_EQ(poster->width, c.width) << c.file;
+        EXPECT_EQ(poster->height, c.height) << c.file;
+        ASSERT_EQ(poster->channels, 4) << c.file;
+        ASSERT_EQ(poster->pixels.size(), poster->stride() * static_cast<std::size_t>(c.height)) << c.file;
+        int translucent = 0;
+        for (std::size_t i = 3; i < poster->pixels.size(); i += 4)
+            translucent += poster->pixels.data()[i] != 0xFF;
+        EXPECT_EQ(translucent, 0) << c.file;
+    }
+    EXPECT_FALSE(photos::videoPoster(device.path() / "notes.txt"));
+    EXPECT_FALSE(photos::videoPoster(device.path() / "absent.mp4"));
 }
 
 }

@@ -1,0 +1,51 @@
+#include "platform/uikit/ui_collection_view_flow_layout.h"
+
+#include "platform/objc/class_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace uikit {
+
+OBJC_DEFINE_CLASS(UICollectionViewFlowLayout)
+
+void UICollectionViewFlowLayout::defineMethods(objc::ClassBuilder<UICollectionViewFlowLayout>& b)
+{
+    b.property("itemSize", &UICollectionViewFlowLayout::itemSize, &UICollectionViewFlowLayout::setItemSize);
+    b.property("minimumLineSpacing", &UICollectionViewFlowLayout::minimumLineSpacing, &UICollectionViewFlowLayout::setMinimumLineSpacing);
+    b.property("minimumInteritemSpacing", &UICollectionViewFlowLayout::minimumInteritemSpacing,
+        &UICollectionViewFlowLayout::setMinimumInteritemSpacing);
+    b.property("sectionInset", &UICollectionViewFlowLayout::sectionInset, &UICollectionViewFlowLayout::setSectionInset);
+    b.property("scrollDirection", &UICollectionViewFlowLayout::scrollDirection, &UICollectionViewFlowLayout::setScrollDirection);
+}
+
+UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vector<NSInteger> const& itemsPerSection, CGFloat width) const
+{
+    Placement result;
+    CGFloat y = 0;
+    CGFloat const w = std::max<CGFloat>(m_itemSize.width, 0);
+    CGFloat const h = std::max<CGFloat>(m_itemSize.height, 0);
+    for (NSInteger count : itemsPerSection) {
+        std::vector<CGRect> frames;
+        y += m_sectionInset.top;
+        CGFloat const room = width - m_sectionInset.left - m_sectionInset.right;
+        // A tiny tolerance, so that columns that fit exactly in fractional points still fit.
+        NSInteger perRow = w + m_interitemSpacing > 0 ? static_cast<NSInteger>(std::floor((room + m_interitemSpacing + 1e-6) / (w + m_interitemSpacing))) : 1;
+        perRow = std::max<NSInteger>(perRow, 1);
+        CGFloat const gap = perRow > 1 ? std::max(m_interitemSpacing, (room - perRow * w) / (perRow - 1)) : 0;
+        for (NSInteger i = 0; i < count; ++i) {
+            NSInteger const row = i / perRow;
+            NSInteger const column = i % perRow;
+            frames.push_back({ { m_sectionInset.left + column * (w + gap), y + row * (h + m_lineSpacing) }, { w, h } });
+        }
+        NSInteger const rows = (count + perRow - 1) / perRow;
+        if (rows > 0)
+            y += rows * h + (rows - 1) * m_lineSpacing;
+        y += m_sectionInset.bottom;
+        result.frames.push_back(std::move(frames));
+    }
+    result.contentHeight = y;
+    return result;
+}
+
+}
