@@ -14,7 +14,10 @@
 #include "runtime/app/tmb_storage_domain.h"
 #include "runtime/device/jt_device.h"
 #include "runtime/device/jt_device_os_info.h"
+#include "runtime/engine/h5_multi_delegate.h"
+#include "runtime/engine/h5_server.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/engine/tmb_core_command.h"
 #include "runtime/engine/tmb_core_delegate.h"
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/engine/tmb_net_info.h"
@@ -62,6 +65,9 @@ void registerRuntimeClasses()
     objc::registerClass<TMBSyncValue>();
     objc::registerClass<TGPlugin>();
     objc::registerClass<TMBCore>();
+    objc::registerClass<TMBCoreCommand>();
+    objc::registerClass<H5Server>();
+    objc::registerClass<H5MultiDelegate>();
     objc::registerClass<JTDevice>();
     objc::registerClass<TMBCoreSettings>();
     objc::registerClass<TMBNetInfo>();

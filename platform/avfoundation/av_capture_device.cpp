@@ -104,6 +104,7 @@ std::int64_t AVCaptureDevice::authorizationStatusForMediaType(std::string const&
         return AVAuthorizationStatusNotDetermined;
     case PermissionStatus::authorized:
     case PermissionStatus::limited:
+    case PermissionStatus::provisional:
         return AVAuthorizationStatusAuthorized;
     case PermissionStatus::denied:
         return AVAuthorizationStatusDenied;

@@ -25,11 +25,13 @@ namespace foundation {
 inline constexpr char kPhotosPermission[] = "photos";
 inline constexpr char kCameraPermission[] = "camera";
 inline constexpr char kMicrophonePermission[] = "microphone";
+inline constexpr char kNotificationsPermission[] = "notifications";
 
-enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted };
+// provisional: notifications delivered quietly, without the user having been asked.
+enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted, provisional };
 
 struct PermissionAsk {
-    // What the prompt's answer decides: authorized, limited or denied.
+    // What the prompt's answer decides: authorized, limited (photos) or denied.
     PermissionStatus answer { PermissionStatus::denied };
     double afterSeconds { 0 };
     // Answered by the person, not after the delay.

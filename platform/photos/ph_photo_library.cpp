@@ -57,6 +57,7 @@ long statusAt(PermissionStatus status, bool readWrite)
     case PermissionStatus::notDetermined:
         return PHAuthorizationStatusNotDetermined;
     case PermissionStatus::authorized:
+    case PermissionStatus::provisional:
         return PHAuthorizationStatusAuthorized;
     case PermissionStatus::limited:
         return readWrite ? PHAuthorizationStatusLimited : PHAuthorizationStatusAuthorized;

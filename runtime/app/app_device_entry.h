@@ -6,10 +6,13 @@
 //     "languages": ["zh-Hans-CN", "en"],
 //     "permissions": {"photos": {"ask": "limited", "after": 0.5}, "camera": "denied"},
 //     "microphone": {"tone": 440}, "photos": "device/photos", "camera": "device/camera",
-//     "user": "device/user.json"}
+//     "user": "device/user.json",
+//     "notifications": {"settings": {"alert": 2, "badge": 2, "sound": 2}, "token": "0a1b2c3d",
+//       "deliveries": [{"at": 2, "payload": {"aps": {...}}, "state": "foreground"}]}}
 // Every key is optional; the defaults are today's phone (the values above; a pad's screen is
 // 820 x 1180 at 2), English alone, every permission
-// asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user. An unknown
+// asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user, every
+// notification setting enabled and no push service (registration never answers). An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
 #include "platform/foundation/device_permissions.h"
@@ -17,6 +20,7 @@
 #include "platform/foundation/value.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +40,25 @@ struct AppDeviceEntry {
         foundation::PermissionAsk ask { .answer = foundation::PermissionStatus::authorized, .afterSeconds = 0.5 };
     };
     enum class Idiom { phone, pad };
+    // A remote notification the push service sends "at" seconds after launch: arriving in the
+    // foreground, tapped by the user from the background, or starting the app (at launch).
+    struct RemoteDelivery {
+        enum class State { foreground, tapped, launch };
+        double at { 0 };
+        foundation::Value payload;
+        State state { State::foreground };
+    };
+    struct Notifications {
+        // UNNotificationSetting values, 0 to 2.
+        int alert { 2 };
+        int badge { 2 };
+        int sound { 2 };
+        // What registering for remote notifications answers: the token's bytes, or the
+        // error's text; neither, and it never answers.
+        std::optional<std::vector<std::uint8_t>> token;
+        std::optional<std::string> registrationError;
+        std::vector<RemoteDelivery> deliveries;
+    };
 
     // The idiom's own when not given.
     std::optional<Screen> screen;
@@ -45,7 +68,8 @@ struct AppDeviceEntry {
     bool notch { true };
     // The user's languages, most preferred first; never empty.
     std::vector<std::string> languages { "en" };
-    // One for every permission the device knows ("photos", "camera", "microphone").
+    // One for every permission the device knows ("photos", "camera", "microphone",
+    // "notifications", which alone may be "provisional").
     std::map<std::string, Permission, std::less<>> permissions;
     // The microphone hears the file when one is named, else the tone.
     int microphoneTone { 440 };
@@ -54,6 +78,7 @@ struct AppDeviceEntry {
     std::filesystem::path photos;
     std::filesystem::path camera;
     std::filesystem::path user;
+    Notifications notifications;
 
     // The defaults.
     AppDeviceEntry();
