@@ -10,14 +10,8 @@
 namespace {
 
 using foundation::Value;
+using pushtest::json;
 using namespace services::push;
-
-Value json(std::string_view text)
-{
-    auto parsed = foundation::parseJson(text);
-    EXPECT_TRUE(parsed) << text;
-    return parsed ? *parsed : Value();
-}
 
 // The display name and the format texts remote payloads name by "loc-key".
 class MessageRecords : public PushFixture {

@@ -22,6 +22,13 @@ char const* const kListeningPage = "var deliveries = [];\n"
 
 }
 
+foundation::Value pushtest::json(std::string_view text)
+{
+    auto parsed = foundation::parseJson(text);
+    EXPECT_TRUE(parsed) << text;
+    return parsed ? *parsed : foundation::Value();
+}
+
 PushFixture::PushFixture()
 {
     services::registerServicesClasses();

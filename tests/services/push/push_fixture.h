@@ -14,6 +14,13 @@
 
 class TGPush;
 
+namespace pushtest {
+
+// The value of a JSON text the test wrote.
+foundation::Value json(std::string_view text);
+
+}
+
 class PushFixture : public testsupport::FreshProcessFixture {
 protected:
     PushFixture();
