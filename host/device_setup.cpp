@@ -1,5 +1,6 @@
 #include "host/device_setup.h"
 
+#include "host/device_notifications.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/file_manager.h"
@@ -103,6 +104,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     auto const& entry = manifest.device;
     setUpScreenAndSystem(entry, options.device);
     setUpPermissions(entry);
+    setUpDeviceNotifications(entry.notifications);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     return readUserSteps(chosen(options.userFile, entry.user, options.appFolder));

@@ -15,6 +15,7 @@ void resetUIKitSharedState()
     if (auto responder = UIResponder::currentFirstResponder())
         responder->resignFirstResponder();
     resetSharedApplication();
+    UIApplication::resetDeviceNotifications();
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
     ViewAnimationTrace::reset();

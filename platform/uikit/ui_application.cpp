@@ -33,6 +33,20 @@ Ref<UIApplication>& sharedSlot()
     return application;
 }
 
+struct DeviceNotifications {
+    std::optional<std::vector<std::uint8_t>> token;
+    std::optional<std::string> error;
+    foundation::Value launchNotification;
+    UIApplication::LocalNotificationPresenter presenter;
+};
+
+DeviceNotifications& deviceNotifications()
+{
+    static DeviceNotifications device;
+    return device;
+}
+
+
 // Follows a controller's "childViewControllerFor..." answers down to the one that decides.
 Ref<UIViewController> deciding(Ref<UIViewController> controller, objc::Sel childQuery)
 {
@@ -270,6 +284,9 @@ bool UIApplication::simulateLaunch(Ref<foundation::NSDictionary> options)
 {
     Ref<UIApplication> keep(this);
     m_state = UIApplicationStateInactive;
+    if (!options && !deviceNotifications().launchNotification.isNull())
+        options = foundation::NSDictionary::create(
+            { { UIApplicationLaunchOptionsRemoteNotificationKey, foundation::box(deviceNotifications().launchNotification) } });
     objc::Sel const willFinish("application:willFinishLaunchingWithOptions:");
     objc::Sel const didFinish("application:didFinishLaunchingWithOptions:");
     bool launched = true;
@@ -469,12 +486,18 @@ void resetSharedApplication() { sharedSlot() = nullptr; }
 
 // Remote and local notifications.
 
+
+void UIApplication::setLaunchRemoteNotification(foundation::Value userInfo) { deviceNotifications().launchNotification = std::move(userInfo); }
+void UIApplication::setLocalNotificationPresenter(LocalNotificationPresenter presenter) { deviceNotifications().presenter = std::move(presenter); }
+void UIApplication::resetDeviceNotifications() { deviceNotifications() = DeviceNotifications {}; }
+
 void UIApplication::registerForRemoteNotifications()
 {
     ++m_remoteRegistrations;
-    if (!m_remoteToken && !m_remoteError)
+    auto const& device = deviceNotifications();
+    if (!device.token && !device.error)
         return;
-    dispatch::MainLoop::main().post([weak = Weak<UIApplication>(this), token = m_remoteToken, error = m_remoteError] {
+    dispatch::MainLoop::main().post([weak = Weak<UIApplication>(this), token = device.token, error = device.error] {
         auto application = weak.lock();
         if (!application)
             return;
@@ -494,8 +517,9 @@ void UIApplication::registerForRemoteNotifications()
 
 void UIApplication::setRemoteNotificationRegistration(std::optional<std::vector<std::uint8_t>> token, std::optional<std::string> error)
 {
-    m_remoteToken = std::move(token);
-    m_remoteError = m_remoteToken ? std::nullopt : std::move(error);
+    auto& device = deviceNotifications();
+    device.token = std::move(token);
+    device.error = device.token ? std::nullopt : std::move(error);
 }
 
 void UIApplication::scheduleLocalNotification(Ref<UILocalNotification> notification)
@@ -523,8 +547,8 @@ void UIApplication::presentLocalNotificationNow(Ref<UILocalNotification> notific
     if (!notification)
         return;
     m_firedLocal.push_back(notification);
-    if (m_localPresenter)
-        m_localPresenter(notification);
+    if (auto const& presenter = deviceNotifications().presenter)
+        presenter(notification);
 }
 
 Ref<foundation::NSArray> UIApplication::scheduledLocalNotifications() const

@@ -155,19 +155,24 @@ public:
     void setUsesLegacyRotationQueries(bool legacy) { m_legacyRotation = legacy; }
 
     // Test face: remote notifications and the badge.
-    // What registering answers: a token, an error text, or (both null) nothing.
-    void setRemoteNotificationRegistration(std::optional<std::vector<std::uint8_t>> token, std::optional<std::string> error);
+    // The device's push service, for every application of the process: what registering
+    // answers (a token, an error text, or with both null nothing), the remote notification the
+    // next launch comes from (its launch options), and where fired local notifications show.
+    static void setRemoteNotificationRegistration(std::optional<std::vector<std::uint8_t>> token, std::optional<std::string> error);
+    static void setLaunchRemoteNotification(foundation::Value userInfo);
+    using LocalNotificationPresenter = std::function<void(Ref<UILocalNotification>)>;
+    static void setLocalNotificationPresenter(LocalNotificationPresenter presenter);
+    static void resetDeviceNotifications();
     int remoteNotificationRegistrations() const { return m_remoteRegistrations; }
     std::vector<NSInteger> const& badgeNumbersSet() const { return m_badgeNumbersSet; }
     // Local notifications that fired, in order.
     std::vector<Ref<UILocalNotification>> const& firedLocalNotifications() const { return m_firedLocal; }
-    using LocalNotificationPresenter = std::function<void(Ref<UILocalNotification>)>;
-    void setLocalNotificationPresenter(LocalNotificationPresenter presenter) { m_localPresenter = std::move(presenter); }
 
     // Test face: simulated system events.
     // Launch: state inactive, "application:willFinishLaunchingWithOptions:" (when answered),
     // "application:didFinishLaunchingWithOptions:", the did-finish-launching notification;
     // becoming active follows on the next main-loop turn. Answers the delegate's answer.
+    // Without options, a launch remote notification (setLaunchRemoteNotification) gives them.
     bool simulateLaunch(Ref<foundation::NSDictionary> options = nullptr);
     void simulateResignActive();
     void simulateBecomeActive();
@@ -235,11 +240,8 @@ private:
     bool m_legacyRotation { false };
     bool m_registeredForRemote { false };
     int m_remoteRegistrations { 0 };
-    std::optional<std::vector<std::uint8_t>> m_remoteToken;
-    std::optional<std::string> m_remoteError;
     std::vector<Ref<UILocalNotification>> m_scheduledLocal;
     std::vector<Ref<UILocalNotification>> m_firedLocal;
-    LocalNotificationPresenter m_localPresenter;
     NSInteger m_badgeNumber { 0 };
     std::vector<NSInteger> m_badgeNumbersSet;
 };

@@ -40,8 +40,9 @@ struct AppDeviceEntry {
         foundation::PermissionAsk ask { .answer = foundation::PermissionStatus::authorized, .afterSeconds = 0.5 };
     };
     enum class Idiom { phone, pad };
-    // A remote notification the push service sends "at" seconds after launch: arriving in the
-    // foreground, tapped by the user from the background, or starting the app (at launch).
+    // A remote notification the push service sends "at" seconds after launch (counted once the
+    // launch page has loaded): arriving in the foreground, tapped by the user from the
+    // background, or starting the app (at launch).
     struct RemoteDelivery {
         enum class State { foreground, tapped, launch };
         double at { 0 };

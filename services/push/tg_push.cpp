@@ -527,8 +527,11 @@ void TGPush::restoreAlertAuthorized()
 
 bool TGPush::isUserNotificationSettingSupportAlert()
 {
+    // Read before the new read is asked for: its answer comes on another thread and could
+    // otherwise land first.
+    bool const enabled = services::PushPermissionState::alertEnabled();
     restoreAlertAuthorized();
-    return services::PushPermissionState::alertEnabled();
+    return enabled;
 }
 
 void TGPush::resetProcessState()

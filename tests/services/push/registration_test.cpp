@@ -2,6 +2,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_data.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
@@ -200,6 +201,7 @@ TEST_F(Registration, WhetherAlertsAreSupportedAnswersTheReadBeforeIt)
     EXPECT_TRUE(TGPush::isUserNotificationSettingSupportAlert());
     settle();
     EXPECT_FALSE(TGPush::isUserNotificationSettingSupportAlert());
+    settle();
 }
 
 TEST_F(Registration, EachCentreHandlerIsCalledOnceWithNoneOneOrTwoMembers)
