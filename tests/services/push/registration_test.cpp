@@ -223,4 +223,22 @@ TEST_F(Registration, EachCentreHandlerIsCalledOnceWithNoneOneOrTwoMembers)
     }
 }
 
+TEST_F(Registration, TheDelegateSetHoldsItsMembersWeaklyAndOnce)
+{
+    start();
+    auto set = server()->multiDelegate();
+    auto kept = objc::make<RTPushMember>();
+    {
+        auto gone = objc::make<RTPushMember>();
+        set->addDelegate(gone);
+        set->addDelegate(kept);
+        set->addDelegate(kept);
+        EXPECT_EQ(set->count(), 2u);
+    }
+    EXPECT_EQ(set->count(), 1u);
+    auto token = foundation::NSData::create({ 1 });
+    TMBCore::handleSysEvent(TMBCoreSysEventDeviceToken, token);
+    EXPECT_EQ(kept->tokens, std::vector<Ref<NSObject>> { token });
+}
+
 }
