@@ -3,6 +3,7 @@
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
+#include "platform/usernotifications/un_user_notification_center.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -174,6 +175,53 @@ TEST_F(Delivery, ARemoteNotificationInTheLaunchOptionsIsQueuedAsAClick)
     listen("clicker", "click");
     EXPECT_EQ(summary(deliveries()), (std::vector<std::string> { "clicker click \"launched\"" }));
     EXPECT_EQ(TMBCore::Instance()->cmd()->push(), 0);
+}
+
+TEST_F(Delivery, AsTheCentresDelegateItTakesRemoteNotificationsAndLetsLocalOnesShow)
+{
+    listen("receiver", "receive");
+    listen("clicker", "click");
+    auto center = usernotifications::UNUserNotificationCenter::currentNotificationCenter();
+    std::vector<unsigned long> presented;
+    auto const remember = [&](unsigned long options) { presented.push_back(options); };
+    plugin()->willPresentNotification(center, usernotifications::UNUserNotificationCenter::remoteNotification(alert("pushed")), remember);
+
+    auto content = objc::make<usernotifications::UNNotificationContent>();
+    content->setTitle("Reminder");
+    content->setSubtitle("Soon");
+    content->setBody("Stand up");
+    content->setUserInfo(json(R"({"payload": {"k": 1}})"));
+    auto local = usernotifications::UNNotification::create(
+        usernotifications::UNNotificationRequest::requestWithIdentifier("local", content, nullptr), 0);
+    plugin()->willPresentNotification(center, local, remember);
+    EXPECT_EQ(presented, (std::vector<unsigned long> { 0, 7 }));
+
+    int responded = 0;
+    plugin()->didReceiveNotificationResponse(center,
+        usernotifications::UNNotificationResponse::create(local, usernotifications::UNNotificationDefaultActionIdentifier),
+        [&] { ++responded; });
+    EXPECT_EQ(responded, 1);
+    auto const got = deliveries();
+    ASSERT_EQ(got.asArray().size(), 2u);
+    EXPECT_EQ(got[0][1], Value("receive"));
+    EXPECT_EQ(got[0][2]["content"], Value("pushed"));
+    EXPECT_EQ(got[1][0], Value("clicker"));
+    EXPECT_EQ(got[1][2], json(R"({"title": "Reminder", "content": "Stand up", "payload": {"k": 1}, "aps": null, "subtitle": "Soon"})"));
+}
+
+TEST_F(Delivery, ALocalNotificationNobodyListensToIsQueuedAndReplayed)
+{
+    ASSERT_TRUE(plugin());
+    auto notification = objc::make<uikit::UILocalNotification>();
+    notification->setAlertBody("Later");
+    notification->setUserInfo(json(R"({"payload": "p"})"));
+    TMBCore::handleSysEvent(TMBCoreSysEventLocalNotification, notification);
+    EXPECT_EQ(plugin()->localMessageCountOfType("receive"), 1u);
+    listen("cb");
+    auto const got = deliveries();
+    ASSERT_EQ(got.asArray().size(), 1u);
+    EXPECT_EQ(got[0][2], json(R"({"title": "Demo", "content": "Later", "payload": "p", "aps": null})"));
+    EXPECT_EQ(plugin()->localMessageCountOfType("receive"), 0u);
 }
 
 }
