@@ -4,6 +4,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_null.h"
+#include "platform/foundation/system_log.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class.h"
 #include "platform/objc/class_builder.h"
@@ -55,6 +56,11 @@ void AppDelegate::defineMethods(objc::ClassBuilder<AppDelegate>& b)
     b.method("applicationDidBecomeActive:", &AppDelegate::didBecomeActive);
     b.method("application:continueUserActivity:restorationHandler:", &AppDelegate::continueUserActivity);
     b.method("applicationWillTerminate:", &AppDelegate::willTerminate);
+    b.method("application:didRegisterForRemoteNotificationsWithDeviceToken:", &AppDelegate::didRegisterForRemoteNotifications);
+    b.method("application:didFailToRegisterForRemoteNotificationsWithError:", &AppDelegate::didFailToRegisterForRemoteNotifications);
+    b.method("application:didReceiveRemoteNotification:", &AppDelegate::didReceiveRemoteNotification);
+    b.method("application:didReceiveRemoteNotification:fetchCompletionHandler:", &AppDelegate::didReceiveRemoteNotificationWithFetch);
+    b.method("application:didReceiveLocalNotification:", &AppDelegate::didReceiveLocalNotification);
     b.method("application:supportedInterfaceOrientationsForWindow:", &AppDelegate::supportedInterfaceOrientationsForWindow);
 
     b.method("getStatusBarHidden", &AppDelegate::getStatusBarHidden);
@@ -122,6 +128,38 @@ bool AppDelegate::continueUserActivity(Application, Ref<foundation::NSUserActivi
     if (restoration)
         restoration(nullptr);
     return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(Application, Ref<foundation::NSData> deviceToken)
+{
+    foundation::SystemLog::write("application--didRegisterForRemoteNotificationsWithDeviceToken["
+        + (deviceToken ? deviceToken->description() : std::string("(null)")) + "]");
+    app::sendSysEvent(TMBCoreSysEventDeviceToken, deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(Application, Ref<foundation::NSError> error)
+{
+    foundation::SystemLog::write("application--didFailToRegisterForRemoteNotificationsWithError["
+        + (error ? error->description() : std::string("(null)")) + "]");
+    app::sendSysEvent(TMBCoreSysEventRegRemoteNotificationsError, error);
+}
+
+void AppDelegate::didReceiveRemoteNotification(Application, Ref<foundation::NSDictionary> userInfo)
+{
+    app::sendSysEvent(TMBCoreSysEventRemoteNotification, userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotificationWithFetch(Application application, Ref<foundation::NSDictionary> userInfo,
+    std::function<void(unsigned long)> completion)
+{
+    objc::send(Ref<AppDelegate>(this), "application:didReceiveRemoteNotification:", application, userInfo);
+    if (completion)
+        completion(uikit::UIBackgroundFetchResultNewData);
+}
+
+void AppDelegate::didReceiveLocalNotification(Application, Ref<NSObject> notification)
+{
+    app::sendSysEvent(TMBCoreSysEventLocalNotification, notification);
 }
 
 void AppDelegate::willTerminate(Application) { objc::sendClass("TMBCore", "destoryEngine"); }

@@ -17,6 +17,8 @@
 
 #include "app/view_controller.h"
 #include "platform/foundation/ns_array.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_navigation_controller.h"
@@ -56,6 +58,15 @@ public:
     bool continueUserActivity(Application, Ref<foundation::NSUserActivity> activity,
         std::function<void(Ref<foundation::NSArray>)> restoration);
     void willTerminate(Application);
+    // Notifications, forwarded to the engine: the device token (8), a registration error (9), a
+    // remote notification's user info (7; the fetch form then answers its handler with new
+    // data, 0) and a local notification (6).
+    void didRegisterForRemoteNotifications(Application, Ref<foundation::NSData> deviceToken);
+    void didFailToRegisterForRemoteNotifications(Application, Ref<foundation::NSError> error);
+    void didReceiveRemoteNotification(Application, Ref<foundation::NSDictionary> userInfo);
+    void didReceiveRemoteNotificationWithFetch(Application, Ref<foundation::NSDictionary> userInfo,
+        std::function<void(unsigned long)> completion);
+    void didReceiveLocalNotification(Application, Ref<NSObject> notification);
     // The showing page controller's orientations when the runtime names one, else the engine
     // settings' (none without an engine).
     unsigned long supportedInterfaceOrientationsForWindow(Application, Ref<uikit::UIWindow> window);

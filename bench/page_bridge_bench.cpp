@@ -1,7 +1,8 @@
 // The script bridge in both engines: 10,000 synchronous round trips (execSync) and 10,000
 // asynchronous answers (exec, answered through a callback), from a page to an echo plugin;
 // 10,000 reflection calls of a native method (the reflection bridge's __exec); and the time from
-// starting the host to its page's first line, per engine.
+// starting the host to its page's first line, per engine; and 10,000 remote notifications
+// delivered to one push listener of the page, beside the answers of the same JSON.
 
 #include "bridge/invocation/register_invocation_classes.h"
 #include "platform/foundation/boxing.h"
@@ -12,6 +13,8 @@
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "page_bench_app.h"
 #include "runtime/testing/test_app.h"
+#include "runtime/engine/tmb_core.h"
+#include "services/register_services_classes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -64,8 +68,9 @@ private:
     {
         objc::registerClass<BenchEcho>();
         bridge::registerInvocationClasses();
+        services::registerServicesClasses();
         runtime::testing::TestApp::Options options;
-        options.plugins = { { "echo", "BenchEcho" }, { "invocation", "TGInvocation" } };
+        options.plugins = { { "echo", "BenchEcho" }, { "invocation", "TGInvocation" }, { "push", "TGPush" } };
         return options;
     }
 };
@@ -98,6 +103,26 @@ void ExecAnswers(benchmark::State& state)
     for (auto _ : state) {
         bench.evaluate(script);
         bench.waitFor([&] { return bench.evaluate("answered").asInt() == kCalls; });
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+// Each remote notification as the application delegate forwards it, to one receive listener.
+void PushDeliveries(benchmark::State& state)
+{
+    BridgeBench bench(static_cast<Engine>(state.range(0)));
+    bench.evaluate("var delivered = 0; var __Mkey__Push__ = { execCallback_Push: function () { delivered++; } };"
+                   "vexa.bridge.exec('push', 'addEventListener', ['', 'cb', 'receive']); 0");
+    bench.waitFor([] { return true; });
+    std::vector<Ref<NSObject>> messages;
+    for (int i = 0; i < kCalls; i++)
+        messages.push_back(foundation::box(foundation::Value::dictionary({ { "n", i } })));
+    int expected = 0;
+    for (auto _ : state) {
+        for (auto const& message : messages)
+            TMBCore::handleSysEvent(TMBCoreSysEventRemoteNotification, message);
+        expected += kCalls;
+        bench.waitFor([&] { return bench.evaluate("delivered").asInt() == expected; });
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
@@ -145,4 +170,5 @@ void HostStartToFirstLine(benchmark::State& state)
 BENCHMARK(ExecSyncRoundTrips)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReflectionRoundTrips)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExecAnswers)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PushDeliveries)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostStartToFirstLine)->Arg(static_cast<int>(Engine::script))->Arg(static_cast<int>(Engine::page))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -2,6 +2,7 @@
 
 #include "host/device_location_setup.h"
 #include "host/device_services_setup.h"
+#include "host/device_notifications.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/device_rooms.h"
@@ -111,6 +112,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpPermissions(entry);
     setUpRooms(entry);
     setUpDeviceServices(entry);
+    setUpDeviceNotifications(entry.notifications);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     if (auto location = setUpDeviceLocation(entry, options.appFolder); !location)

@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
+#include "host/device_notifications.h"
 #include "host/device_setup.h"
 #include "host/idle_clock.h"
 #include "host/launch_page_watch.h"
@@ -109,6 +110,7 @@ int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string
             report("cannot load the launch page " + launch + ": " + why);
             loop.quit(kSetUpFailedStatus);
         });
+        startRemoteDeliveries();
         try {
             status = app::appMain(argc, argv);
         } catch (std::exception const& exception) {

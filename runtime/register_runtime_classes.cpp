@@ -16,7 +16,10 @@
 #include "runtime/device/jt_device.h"
 #include "runtime/device/jt_device_info.h"
 #include "runtime/device/jt_device_os_info.h"
+#include "runtime/engine/h5_multi_delegate.h"
+#include "runtime/engine/h5_server.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/engine/tmb_core_command.h"
 #include "runtime/engine/tmb_core_delegate.h"
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/engine/tmb_net_info.h"
@@ -65,6 +68,9 @@ void registerRuntimeClasses()
     objc::registerClass<TMBSyncValue>();
     objc::registerClass<TGPlugin>();
     objc::registerClass<TMBCore>();
+    objc::registerClass<TMBCoreCommand>();
+    objc::registerClass<H5Server>();
+    objc::registerClass<H5MultiDelegate>();
     objc::registerClass<JTDevice>();
     objc::registerClass<JTDeviceInfo>();
     objc::registerClass<TMBCoreSettings>();

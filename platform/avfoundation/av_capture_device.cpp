@@ -105,6 +105,7 @@ std::int64_t AVCaptureDevice::authorizationStatusForMediaType(std::string const&
     case PermissionStatus::authorized:
     case PermissionStatus::limited:
     case PermissionStatus::whenInUse:
+    case PermissionStatus::provisional:
         return AVAuthorizationStatusAuthorized;
     case PermissionStatus::denied:
         return AVAuthorizationStatusDenied;

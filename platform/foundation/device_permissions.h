@@ -27,11 +27,13 @@ inline constexpr char kCameraPermission[] = "camera";
 inline constexpr char kMicrophonePermission[] = "microphone";
 // Authorized stands for always; whenInUse is this permission's alone.
 inline constexpr char kLocationPermission[] = "location";
+inline constexpr char kNotificationsPermission[] = "notifications";
 
-enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted, whenInUse };
+// provisional: notifications delivered quietly, without the user having been asked.
+enum class PermissionStatus { notDetermined, authorized, limited, denied, restricted, whenInUse, provisional };
 
 struct PermissionAsk {
-    // What the prompt's answer decides: authorized, limited, whenInUse or denied.
+    // What the prompt's answer decides: authorized, limited (photos), whenInUse (location) or denied.
     PermissionStatus answer { PermissionStatus::denied };
     double afterSeconds { 0 };
     // Answered by the person, not after the delay.

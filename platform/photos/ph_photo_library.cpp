@@ -58,6 +58,7 @@ long statusAt(PermissionStatus status, bool readWrite)
         return PHAuthorizationStatusNotDetermined;
     case PermissionStatus::authorized:
     case PermissionStatus::whenInUse:
+    case PermissionStatus::provisional:
         return PHAuthorizationStatusAuthorized;
     case PermissionStatus::limited:
         return readWrite ? PHAuthorizationStatusLimited : PHAuthorizationStatusAuthorized;

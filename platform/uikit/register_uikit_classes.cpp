@@ -17,6 +17,7 @@
 #include "platform/uikit/ui_alert_controller_view.h"
 #include "platform/uikit/ui_alert_view.h"
 #include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_local_notification.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_bezier_path.h"
@@ -68,6 +69,7 @@ void registerUIKitClasses()
     foundation::registerFoundationClasses();
     objc::registerClass<UIResponder>();
     objc::registerClass<UIApplication>();
+    objc::registerClass<UILocalNotification>();
     objc::registerClass<UIApplicationShortcutItem>();
     objc::registerClass<UIScreen>();
     objc::registerClass<UIDevice>();

@@ -16,6 +16,7 @@ void resetUIKitSharedState()
     if (auto responder = UIResponder::currentFirstResponder())
         responder->resignFirstResponder();
     resetSharedApplication();
+    UIApplication::resetDeviceNotifications();
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
     ViewAnimationTrace::reset();

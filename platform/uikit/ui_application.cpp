@@ -3,7 +3,10 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/boxing.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -13,6 +16,7 @@
 #include "platform/uikit/object_arrays.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
 #include "platform/uikit/ui_device.h"
+#include "platform/uikit/ui_local_notification.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 
@@ -28,6 +32,20 @@ Ref<UIApplication>& sharedSlot()
     static Ref<UIApplication> application;
     return application;
 }
+
+struct DeviceNotifications {
+    std::optional<std::vector<std::uint8_t>> token;
+    std::optional<std::string> error;
+    foundation::Value launchNotification;
+    UIApplication::LocalNotificationPresenter presenter;
+};
+
+DeviceNotifications& deviceNotifications()
+{
+    static DeviceNotifications device;
+    return device;
+}
+
 
 // Follows a controller's "childViewControllerFor..." answers down to the one that decides.
 Ref<UIViewController> deciding(Ref<UIViewController> controller, objc::Sel childQuery)
@@ -75,6 +93,13 @@ void UIApplication::defineMethods(objc::ClassBuilder<UIApplication>& b)
     b.method("openURL:options:completionHandler:", &UIApplication::openURLOptionsCompletion);
     b.property("shortcutItems", &UIApplication::shortcutItems, &UIApplication::setShortcutItems);
     b.method("supportedInterfaceOrientationsForWindow:", &UIApplication::supportedInterfaceOrientationsForWindow);
+    b.method("registerForRemoteNotifications", &UIApplication::registerForRemoteNotifications);
+    b.method("isRegisteredForRemoteNotifications", &UIApplication::isRegisteredForRemoteNotifications);
+    b.method("scheduleLocalNotification:", &UIApplication::scheduleLocalNotification);
+    b.method("presentLocalNotificationNow:", &UIApplication::presentLocalNotificationNow);
+    b.property("scheduledLocalNotifications", &UIApplication::scheduledLocalNotifications, &UIApplication::setScheduledLocalNotifications);
+    b.method("cancelAllLocalNotifications", &UIApplication::cancelAllLocalNotifications);
+    b.property("applicationIconBadgeNumber", &UIApplication::applicationIconBadgeNumber, &UIApplication::setApplicationIconBadgeNumber);
 }
 
 UIApplication::UIApplication() = default;
@@ -259,6 +284,9 @@ bool UIApplication::simulateLaunch(Ref<foundation::NSDictionary> options)
 {
     Ref<UIApplication> keep(this);
     m_state = UIApplicationStateInactive;
+    if (!options && !deviceNotifications().launchNotification.isNull())
+        options = foundation::NSDictionary::create(
+            { { UIApplicationLaunchOptionsRemoteNotificationKey, foundation::box(deviceNotifications().launchNotification) } });
     objc::Sel const willFinish("application:willFinishLaunchingWithOptions:");
     objc::Sel const didFinish("application:didFinishLaunchingWithOptions:");
     bool launched = true;
@@ -454,5 +482,137 @@ int UIApplicationMain(int, char**, char const* principalClassName, char const* d
 }
 
 void resetSharedApplication() { sharedSlot() = nullptr; }
+
+
+// Remote and local notifications.
+
+
+void UIApplication::setLaunchRemoteNotification(foundation::Value userInfo) { deviceNotifications().launchNotification = std::move(userInfo); }
+void UIApplication::setLocalNotificationPresenter(LocalNotificationPresenter presenter) { deviceNotifications().presenter = std::move(presenter); }
+void UIApplication::resetDeviceNotifications() { deviceNotifications() = DeviceNotifications {}; }
+
+void UIApplication::registerForRemoteNotifications()
+{
+    ++m_remoteRegistrations;
+    auto const& device = deviceNotifications();
+    if (!device.token && !device.error)
+        return;
+    dispatch::MainLoop::main().post([weak = Weak<UIApplication>(this), token = device.token, error = device.error] {
+        auto application = weak.lock();
+        if (!application)
+            return;
+        auto delegate = application->m_delegate;
+        if (token) {
+            application->m_registeredForRemote = true;
+            objc::Sel const sel("application:didRegisterForRemoteNotificationsWithDeviceToken:");
+            if (delegate && delegate->respondsToSelector(sel))
+                objc::send(delegate, sel, application, foundation::NSData::create(*token));
+            return;
+        }
+        objc::Sel const sel("application:didFailToRegisterForRemoteNotificationsWithError:");
+        if (delegate && delegate->respondsToSelector(sel))
+            objc::send(delegate, sel, application, foundation::NSError::create({ "NSCocoaErrorDomain", 3010, *error }));
+    });
+}
+
+void UIApplication::setRemoteNotificationRegistration(std::optional<std::vector<std::uint8_t>> token, std::optional<std::string> error)
+{
+    auto& device = deviceNotifications();
+    device.token = std::move(token);
+    device.error = device.token ? std::nullopt : std::move(error);
+}
+
+void UIApplication::scheduleLocalNotification(Ref<UILocalNotification> notification)
+{
+    if (!notification)
+        return;
+    m_scheduledLocal.push_back(notification);
+    double const delay = std::max(0.0, notification->fireDate() - dispatch::MainLoop::main().now());
+    dispatch::MainLoop::main().postDelayed(delay, [weak = Weak<UIApplication>(this), notification] {
+        auto application = weak.lock();
+        if (!application)
+            return;
+        // One cancelled or replaced since does not fire.
+        auto& scheduled = application->m_scheduledLocal;
+        auto found = std::find(scheduled.begin(), scheduled.end(), notification);
+        if (found == scheduled.end())
+            return;
+        scheduled.erase(found);
+        application->presentLocalNotificationNow(notification);
+    });
+}
+
+void UIApplication::presentLocalNotificationNow(Ref<UILocalNotification> notification)
+{
+    if (!notification)
+        return;
+    m_firedLocal.push_back(notification);
+    if (auto const& presenter = deviceNotifications().presenter)
+        presenter(notification);
+}
+
+Ref<foundation::NSArray> UIApplication::scheduledLocalNotifications() const
+{
+    return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_scheduledLocal.begin(), m_scheduledLocal.end()));
+}
+
+void UIApplication::setScheduledLocalNotifications(Ref<foundation::NSArray> notifications)
+{
+    m_scheduledLocal.clear();
+    if (!notifications)
+        return;
+    for (auto const& item : notifications->items()) {
+        if (auto notification = objc::ref_cast<UILocalNotification>(item))
+            scheduleLocalNotification(notification);
+    }
+}
+
+void UIApplication::cancelAllLocalNotifications() { m_scheduledLocal.clear(); }
+
+void UIApplication::setApplicationIconBadgeNumber(NSInteger number)
+{
+    m_badgeNumber = std::max<NSInteger>(0, number);
+    m_badgeNumbersSet.push_back(number);
+}
+
+std::shared_ptr<UIApplication::FetchHandlerCalls const> UIApplication::simulateRemoteNotification(foundation::Value const& userInfo)
+{
+    auto record = std::make_shared<FetchHandlerCalls>();
+    auto delegate = m_delegate;
+    auto const info = foundation::box(userInfo);
+    objc::Sel const withFetch("application:didReceiveRemoteNotification:fetchCompletionHandler:");
+    objc::Sel const plain("application:didReceiveRemoteNotification:");
+    if (delegate && delegate->respondsToSelector(withFetch)) {
+        std::function<void(NSUInteger)> const handler = [record](NSUInteger result) { record->results.push_back(result); };
+        objc::send(delegate, withFetch, Ref<UIApplication>(this), info, handler);
+    } else if (delegate && delegate->respondsToSelector(plain)) {
+        objc::send(delegate, plain, Ref<UIApplication>(this), info);
+    }
+    return record;
+}
+
+void UIApplication::simulateNotificationTap(std::function<void()> const& deliver)
+{
+    Ref<UIApplication> keep(this);
+    if (m_state == UIApplicationStateBackground) {
+        tellDelegate(m_delegate.get(), this, "applicationWillEnterForeground:");
+        postNotification(UIApplicationWillEnterForegroundNotification, this);
+        m_state = UIApplicationStateInactive;
+    } else {
+        simulateResignActive();
+    }
+    if (deliver)
+        deliver();
+    simulateBecomeActive();
+}
+
+void UIApplication::simulateLocalNotificationTap(Ref<UILocalNotification> notification)
+{
+    simulateNotificationTap([&] {
+        objc::Sel const sel("application:didReceiveLocalNotification:");
+        if (m_delegate && m_delegate->respondsToSelector(sel))
+            objc::send(m_delegate, sel, Ref<UIApplication>(this), notification);
+    });
+}
 
 }

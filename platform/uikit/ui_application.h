@@ -16,11 +16,14 @@
 
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/value.h"
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_responder.h"
 #include "platform/uikit/ui_types.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ inline constexpr char UIApplicationOpenSettingsURLString[] = "app-settings:";
 using foundation::NSURL;
 using foundation::NSUserActivity;
 class UIApplicationShortcutItem;
+class UILocalNotification;
 class UIViewController;
 class UIWindow;
 
@@ -51,6 +55,16 @@ inline constexpr char const* UIApplicationDidReceiveMemoryWarningNotification = 
 inline constexpr char const* UIApplicationWillChangeStatusBarOrientationNotification = "UIApplicationWillChangeStatusBarOrientationNotification";
 inline constexpr char const* UIApplicationDidChangeStatusBarOrientationNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
 inline constexpr char const* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+// Launch option keys.
+inline constexpr char const* UIApplicationLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+inline constexpr char const* UIApplicationLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";
+
+// What a fetch handler answers of a background delivery.
+enum UIBackgroundFetchResult : NSUInteger {
+    UIBackgroundFetchResultNewData = 0,
+    UIBackgroundFetchResultNoData = 1,
+    UIBackgroundFetchResultFailed = 2,
+};
 
 class UIApplication : public UIResponder {
     OBJC_CLASS(UIApplication, UIResponder)
@@ -107,6 +121,27 @@ public:
     Ref<foundation::NSArray> shortcutItems() const { return m_shortcutItems; }
     void setShortcutItems(Ref<foundation::NSArray> items) { m_shortcutItems = std::move(items); }
 
+    // Remote notifications. Registering answers the delegate on a later turn, as the test (or
+    // the device) says: "application:didRegisterForRemoteNotificationsWithDeviceToken:" with
+    // the token, or "application:didFailToRegisterForRemoteNotificationsWithError:"; without
+    // either (no push service) it never answers.
+    void registerForRemoteNotifications();
+    bool isRegisteredForRemoteNotifications() const { return m_registeredForRemote; }
+
+    // Local notifications of the older kind. Each fires at its date (on the main loop's
+    // clock): it leaves the scheduled list and is shown (the notification presenter, the host's
+    // banner); the delegate hears "application:didReceiveLocalNotification:" when the user taps
+    // it (simulateNotificationTap).
+    void scheduleLocalNotification(Ref<UILocalNotification> notification);
+    void presentLocalNotificationNow(Ref<UILocalNotification> notification);
+    Ref<foundation::NSArray> scheduledLocalNotifications() const;
+    // Replaces the scheduled list (each fires at its date).
+    void setScheduledLocalNotifications(Ref<foundation::NSArray> notifications);
+    void cancelAllLocalNotifications();
+
+    NSInteger applicationIconBadgeNumber() const { return m_badgeNumber; }
+    void setApplicationIconBadgeNumber(NSInteger number);
+
     // The mask of orientations the window may take: the delegate's
     // "application:supportedInterfaceOrientationsForWindow:" when it answers, else the
     // application's declared default.
@@ -122,10 +157,25 @@ public:
     // "shouldAutorotate" and "supportedInterfaceOrientations".
     void setUsesLegacyRotationQueries(bool legacy) { m_legacyRotation = legacy; }
 
+    // Test face: remote notifications and the badge.
+    // The device's push service, for every application of the process: what registering
+    // answers (a token, an error text, or with both null nothing), the remote notification the
+    // next launch comes from (its launch options), and where fired local notifications show.
+    static void setRemoteNotificationRegistration(std::optional<std::vector<std::uint8_t>> token, std::optional<std::string> error);
+    static void setLaunchRemoteNotification(foundation::Value userInfo);
+    using LocalNotificationPresenter = std::function<void(Ref<UILocalNotification>)>;
+    static void setLocalNotificationPresenter(LocalNotificationPresenter presenter);
+    static void resetDeviceNotifications();
+    int remoteNotificationRegistrations() const { return m_remoteRegistrations; }
+    std::vector<NSInteger> const& badgeNumbersSet() const { return m_badgeNumbersSet; }
+    // Local notifications that fired, in order.
+    std::vector<Ref<UILocalNotification>> const& firedLocalNotifications() const { return m_firedLocal; }
+
     // Test face: simulated system events.
     // Launch: state inactive, "application:willFinishLaunchingWithOptions:" (when answered),
     // "application:didFinishLaunchingWithOptions:", the did-finish-launching notification;
     // becoming active follows on the next main-loop turn. Answers the delegate's answer.
+    // Without options, a launch remote notification (setLaunchRemoteNotification) gives them.
     bool simulateLaunch(Ref<foundation::NSDictionary> options = nullptr);
     void simulateResignActive();
     void simulateBecomeActive();
@@ -140,6 +190,20 @@ public:
     // Answers the delegate's answer; `restored` receives what it passed to the restoration
     // handler, when it called it.
     bool simulateContinueUserActivity(Ref<NSUserActivity> activity, std::optional<Ref<foundation::NSArray>>* restored = nullptr);
+    // A remote notification reaches the app: the delegate's
+    // "application:didReceiveRemoteNotification:fetchCompletionHandler:" when it answers it
+    // (answers the record of the handler's calls, which may come later), else
+    // "application:didReceiveRemoteNotification:".
+    struct FetchHandlerCalls {
+        std::vector<NSUInteger> results;
+    };
+    std::shared_ptr<FetchHandlerCalls const> simulateRemoteNotification(foundation::Value const& userInfo);
+    // The user taps a notification from outside the app: the app comes up inactive (entering
+    // the foreground, or resigning active), `deliver` runs, then the app becomes active.
+    void simulateNotificationTap(std::function<void()> const& deliver);
+    // The user taps a fired local notification: as above, delivering
+    // "application:didReceiveLocalNotification:".
+    void simulateLocalNotificationTap(Ref<UILocalNotification> notification);
     // The delegate's "applicationDidReceiveMemoryWarning:", the notification, then
     // "didReceiveMemoryWarning" to every controller reachable from the windows.
     void simulateMemoryWarning();
@@ -177,6 +241,12 @@ private:
     std::vector<std::string> m_openedURLs;
     NSUInteger m_declaredOrientations { UIInterfaceOrientationMaskAllButUpsideDown };
     bool m_legacyRotation { false };
+    bool m_registeredForRemote { false };
+    int m_remoteRegistrations { 0 };
+    std::vector<Ref<UILocalNotification>> m_scheduledLocal;
+    std::vector<Ref<UILocalNotification>> m_firedLocal;
+    NSInteger m_badgeNumber { 0 };
+    std::vector<NSInteger> m_badgeNumbersSet;
 };
 
 // Makes the shared application (of `principalClassName`, a UIApplication subclass; null or

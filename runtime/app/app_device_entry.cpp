@@ -15,11 +15,12 @@ namespace {
 using foundation::PermissionStatus;
 using foundation::Value;
 
-constexpr std::array<char const*, 4> kPermissionNames {
+constexpr std::array<char const*, 5> kPermissionNames {
     foundation::kPhotosPermission,
     foundation::kCameraPermission,
     foundation::kMicrophonePermission,
     foundation::kLocationPermission,
+    foundation::kNotificationsPermission,
 };
 
 foundation::Error bad(std::string const& what)
@@ -53,6 +54,8 @@ std::optional<PermissionStatus> statusNamed(std::string_view name)
         return PermissionStatus::denied;
     if (name == "restricted")
         return PermissionStatus::restricted;
+    if (name == "provisional")
+        return PermissionStatus::provisional;
     return std::nullopt;
 }
 
@@ -86,12 +89,17 @@ foundation::ErrorOr<AppDeviceEntry::Permission> parsePermission(std::string cons
     bool const photos = name == foundation::kPhotosPermission;
     bool const location = name == foundation::kLocationPermission;
     auto const named = [location](std::string_view text) { return location ? locationStatusNamed(text) : statusNamed(text); };
+    bool const notifications = name == foundation::kNotificationsPermission;
+    // Limited access is the photo library's, quiet delivery the notifications'.
+    auto const fits = [&](PermissionStatus status) {
+        return (status != PermissionStatus::limited || photos) && (status != PermissionStatus::provisional || notifications);
+    };
     AppDeviceEntry::Permission permission;
     if (location)
         permission.ask.answer = PermissionStatus::whenInUse;
     if (value.isString()) {
         auto status = named(value.asString());
-        if (!status || (*status == PermissionStatus::limited && !photos))
+        if (!status || !fits(*status))
             return bad(where + " cannot be \"" + value.asString() + "\"");
         permission.status = *status;
         return permission;
@@ -105,7 +113,7 @@ foundation::ErrorOr<AppDeviceEntry::Permission> parsePermission(std::string cons
                 continue;
             }
             auto answer = item.isString() ? named(item.asString()) : std::nullopt;
-            if (!answer || *answer == PermissionStatus::restricted || (*answer == PermissionStatus::limited && !photos))
+            if (!answer || *answer == PermissionStatus::restricted || !fits(*answer))
                 return bad(where + "'s \"ask\" cannot be " + (item.isString() ? "\"" + item.asString() + "\"" : "that"));
             permission.ask.answer = *answer;
         } else if (key == "after") {
@@ -166,6 +174,112 @@ foundation::ErrorOr<void> parseMicrophone(Value const& value, AppDeviceEntry& en
         return {};
     }
     return bad("\"microphone\" has an unknown key \"" + key + "\"");
+}
+
+std::optional<std::vector<std::uint8_t>> hexBytes(std::string const& text)
+{
+    auto const digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (text.empty() || text.size() % 2)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int const high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
+}
+
+foundation::ErrorOr<AppDeviceEntry::RemoteDelivery> parseDelivery(Value const& value)
+{
+    using State = AppDeviceEntry::RemoteDelivery::State;
+    if (!value.isDictionary())
+        return bad("each of \"notifications\"' \"deliveries\" is {\"at\", \"payload\", \"state\"}");
+    AppDeviceEntry::RemoteDelivery delivery;
+    bool hasPayload = false;
+    for (auto const& [key, item] : value.asDictionary()) {
+        if (key == "at") {
+            if (!isNumber(item) || !std::isfinite(item.asDouble()) || item.asDouble() < 0)
+                return bad("a delivery's \"at\" is a number of seconds from launch");
+            delivery.at = item.asDouble();
+        } else if (key == "payload") {
+            if (!item.isDictionary())
+                return bad("a delivery's \"payload\" is an object");
+            delivery.payload = item;
+            hasPayload = true;
+        } else if (key == "state") {
+            std::string const state = item.isString() ? item.asString() : "";
+            if (state == "foreground")
+                delivery.state = State::foreground;
+            else if (state == "tapped")
+                delivery.state = State::tapped;
+            else if (state == "launch")
+                delivery.state = State::launch;
+            else
+                return bad("a delivery's \"state\" is \"foreground\", \"tapped\" or \"launch\"");
+        } else {
+            return bad("a delivery has an unknown key \"" + key + "\"");
+        }
+    }
+    if (!hasPayload)
+        return bad("a delivery needs a \"payload\"");
+    return delivery;
+}
+
+foundation::ErrorOr<AppDeviceEntry::Notifications> parseNotifications(Value const& value)
+{
+    if (!value.isDictionary())
+        return bad("\"notifications\" is an object");
+    AppDeviceEntry::Notifications notifications;
+    for (auto const& [key, item] : value.asDictionary()) {
+        if (key == "settings") {
+            if (!item.isDictionary())
+                return bad("\"notifications\"' \"settings\" is an object");
+            for (auto const& [name, setting] : item.asDictionary()) {
+                int* target = name == "alert" ? &notifications.alert
+                    : name == "badge"         ? &notifications.badge
+                    : name == "sound"         ? &notifications.sound
+                                              : nullptr;
+                if (!target)
+                    return bad("\"notifications\"' \"settings\" has an unknown key \"" + name + "\"");
+                if (!setting.isInt() || setting.asInt() < 0 || setting.asInt() > 2)
+                    return bad("the notification setting \"" + name + "\" is 0, 1 or 2");
+                *target = static_cast<int>(setting.asInt());
+            }
+        } else if (key == "token") {
+            auto bytes = item.isString() ? hexBytes(item.asString()) : std::nullopt;
+            if (!bytes)
+                return bad("\"notifications\"' \"token\" is hexadecimal text of whole bytes");
+            notifications.token = std::move(*bytes);
+        } else if (key == "registrationError") {
+            if (!item.isString() || item.asString().empty())
+                return bad("\"notifications\"' \"registrationError\" is a text");
+            notifications.registrationError = item.asString();
+        } else if (key == "deliveries") {
+            if (!item.isArray())
+                return bad("\"notifications\"' \"deliveries\" is a list");
+            for (auto const& entry : item.asArray()) {
+                auto delivery = parseDelivery(entry);
+                if (!delivery)
+                    return delivery.error();
+                notifications.deliveries.push_back(std::move(*delivery));
+            }
+        } else {
+            return bad("\"notifications\" has an unknown key \"" + key + "\"");
+        }
+    }
+    if (notifications.token && notifications.registrationError)
+        return bad("\"notifications\" has a \"token\" or a \"registrationError\", not both");
+    return notifications;
 }
 
 }
@@ -247,6 +361,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!speech)
                 return speech.error();
             entry.speech = std::move(*speech);
+        } else if (key == "notifications") {
+            auto notifications = parseNotifications(item);
+            if (!notifications)
+                return notifications.error();
+            entry.notifications = std::move(*notifications);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

@@ -7,13 +7,16 @@
 //     "permissions": {"photos": {"ask": "limited", "after": 0.5}, "camera": "denied"},
 //     "microphone": {"tone": 440}, "photos": "device/photos", "camera": "device/camera",
 //     "user": "device/user.json", "rooms": {...},
-//     "location": {"services": true, "track": "device/track.json", ...}}
+//     "location": {"services": true, "track": "device/track.json", ...},
+//     "notifications": {"settings": {"alert": 2, "badge": 2, "sound": 2}, "token": "0a1b2c3d",
+//       "deliveries": [{"at": 2, "payload": {"aps": {...}}, "state": "foreground"}]}}
 // "permissions" → "location" is "whenInUse", "always", "denied", "restricted" or a prompt
 // answered with "whenInUse", "always" or "denied" (platform/corelocation/location_settings.h
 // for "location").
 // Every key is optional; the defaults are today's phone (the values above; a pad's screen is
 // 820 x 1180 at 2), English alone, every permission
-// asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user. An unknown
+// asked and authorized 0.5 s later, a 440 Hz tone, no photos, a grey camera, no user, every
+// notification setting enabled and no push service (registration never answers). An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
 #include "platform/corelocation/location_settings.h"
@@ -24,6 +27,7 @@
 #include "runtime/app/app_device_services.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +47,26 @@ struct AppDeviceEntry {
         foundation::PermissionAsk ask { .answer = foundation::PermissionStatus::authorized, .afterSeconds = 0.5 };
     };
     enum class Idiom { phone, pad };
+    // A remote notification the push service sends "at" seconds after launch (counted once the
+    // launch page has loaded): arriving in the foreground, tapped by the user from the
+    // background, or starting the app (at launch).
+    struct RemoteDelivery {
+        enum class State { foreground, tapped, launch };
+        double at { 0 };
+        foundation::Value payload;
+        State state { State::foreground };
+    };
+    struct Notifications {
+        // UNNotificationSetting values, 0 to 2.
+        int alert { 2 };
+        int badge { 2 };
+        int sound { 2 };
+        // What registering for remote notifications answers: the token's bytes, or the
+        // error's text; neither, and it never answers.
+        std::optional<std::vector<std::uint8_t>> token;
+        std::optional<std::string> registrationError;
+        std::vector<RemoteDelivery> deliveries;
+    };
 
     // The idiom's own when not given.
     std::optional<Screen> screen;
@@ -52,7 +76,8 @@ struct AppDeviceEntry {
     bool notch { true };
     // The user's languages, most preferred first; never empty.
     std::vector<std::string> languages { "en" };
-    // One for every permission the device knows ("photos", "camera", "microphone", "location").
+    // One for every permission the device knows ("photos", "camera", "microphone", "location",
+    // "notifications", which alone may be "provisional").
     std::map<std::string, Permission, std::less<>> permissions;
     // The microphone hears the file when one is named, else the tone.
     int microphoneTone { 440 };
@@ -68,6 +93,7 @@ struct AppDeviceEntry {
     // The share providers and the speech recogniser (app_device_services.h); none unless given.
     std::optional<DeviceShare> share;
     std::optional<DeviceSpeech> speech;
+    Notifications notifications;
 
     // The defaults.
     AppDeviceEntry();

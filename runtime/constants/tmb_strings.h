@@ -99,3 +99,17 @@ inline constexpr std::string_view g_tmb_string_heading = "heading";
 inline constexpr std::string_view g_tmb_string_altitude = "altitude";
 inline constexpr std::string_view g_tmb_string_latitude = "latitude";
 inline constexpr std::string_view g_tmb_string_longitude = "longitude";
+// Push messages: listener types, message records and remote payload keys.
+inline constexpr std::string_view g_tmb_string_receive = "receive";
+inline constexpr std::string_view g_tmb_string_click = "click";
+inline constexpr std::string_view g_tmb_string_content = "content";
+inline constexpr std::string_view g_tmb_string_payload = "payload";
+inline constexpr std::string_view g_tmb_string_aps = "aps";
+inline constexpr std::string_view g_tmb_string_alert = "alert";
+inline constexpr std::string_view g_tmb_string_body = "body";
+inline constexpr std::string_view g_tmb_string_token = "token";
+inline constexpr std::string_view g_tmb_string_kavopush_version = "kavopush_version";
+inline constexpr std::string_view g_tmb_string_kavopush_data = "kavopush_data";
+inline constexpr std::string_view g_tmb_string_adpushaction = "adpushaction";
+// The user-defaults key of whether notification alerts are enabled.
+inline constexpr std::string_view g_tmb_string_kavoad_pushAlert_enable = "kavoad_pushAlert_enable";

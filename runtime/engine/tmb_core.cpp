@@ -14,6 +14,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_view_controller.h"
@@ -25,6 +26,7 @@
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <optional>
+#include <utility>
 
 OBJC_DEFINE_CLASS(TMBCore)
 
@@ -141,6 +143,8 @@ void TMBCore::defineMethods(objc::ClassBuilder<TMBCore>& b)
     b.method("imageLoader", &TMBCore::imageLoader);
     b.property("appManager", &TMBCore::appManager);
     b.property("launchOptions", &TMBCore::launchOptions);
+    b.property("deviceToken", &TMBCore::deviceToken);
+    b.property("cmd", &TMBCore::cmd);
     b.property("runMode", &TMBCore::runMode);
     b.method("lockScreen", &TMBCore::isScreenLocked);
     b.property("statusBarOrientation", &TMBCore::statusBarOrientation);
@@ -158,6 +162,17 @@ void TMBCore::defineMethods(objc::ClassBuilder<TMBCore>& b)
 namespace {
 
 constexpr objc::NamedClassCall<Ref<NSObject>()> kSharedImageLoader { "TMBCoreImageFetcher", "shared" };
+constexpr char kPushServerClassName[] = "TGPushServer";
+
+// A service of the class named, when it is registered and is one; null otherwise.
+Ref<H5Server> makeServer(char const* className)
+{
+    objc::Class* cls = objc::classNamed(className);
+    objc::Class const* base = objc::classNamed("H5Server");
+    if (!cls || !base || !cls->isSubclassOfClass(base) || !cls->canAllocate())
+        return nullptr;
+    return objc::ref_cast<H5Server>(cls->newInstance());
+}
 
 }
 
@@ -188,8 +203,15 @@ bool TMBCore::initEngineWihtOptions(Ref<foundation::NSDictionary> launchOptions,
     engine->m_netInfo = objc::make<TMBNetInfo>();
     engine->m_settings = TMBCoreSettings::create(first ? first->manifest().settings : foundation::Value());
     engine->m_fullScreen = engine->m_settings->fullScreen();
-    std::lock_guard lock(g_instanceMutex);
-    g_instance = std::move(engine);
+    engine->m_command = objc::make<TMBCoreCommand>();
+    {
+        std::lock_guard lock(g_instanceMutex);
+        g_instance = engine;
+    }
+    // The service asks the engine for its settings as it starts.
+    engine->m_pushServer = makeServer(kPushServerClassName);
+    if (engine->m_pushServer)
+        objc::send(engine->m_pushServer, "onCreate");
     return true;
 }
 
@@ -198,6 +220,8 @@ void TMBCore::destoryEngine()
     auto engine = Instance();
     if (!engine)
         return;
+    if (auto server = std::exchange(engine->m_pushServer, nullptr))
+        objc::send(server, "onDestroy");
     engine->m_appManager->closeAll();
     std::lock_guard lock(g_instanceMutex);
     g_instance = nullptr;
@@ -228,6 +252,10 @@ bool TMBCore::handleSysEventOnInstance(int event, Ref<NSObject> object)
     if (entry == std::end(kEventNotifications))
         return false;
 
+    if (event == TMBCoreSysEventDeviceToken) {
+        if (auto token = objc::ref_cast<foundation::NSData>(object))
+            m_deviceToken = token;
+    }
     if (event == TMBCoreSysEventOrientationChange) {
         // Older systems send 0 when they only ask for a new layout (full screen): the
         // interface keeps the orientation it had.

@@ -16,7 +16,8 @@
 //      onAppEnterForeground
 //   5  TMBCoreOpenUrlNotification (object: the URL, userInfo: the options)
 //   6  TMBCoreAppDidRevLocalNotificationKey     7  TMBCoreAppDidRevApnsKey
-//   8  TMBCoreRevDeviceToken                    9  TMBCoreRegRemoteNotificationsError
+//   8  TMBCoreRevDeviceToken (the token is kept: deviceToken)
+//   9  TMBCoreRegRemoteNotificationsError
 //   10 TMBCoreDidReceiveMemoryWarningNotification
 //   11 statusBarOrientation takes the code when it is an orientation (1 to 4; older systems send 0
 //      to ask only for a layout), TMBCoreOrientationDidChangeNotification, onNeedLayout
@@ -25,18 +26,23 @@
 //   15 TMBCoreAppWillResignActiveNotification
 //   16 every app's appStatus becomes foreground, TMBCoreAppDidBecomeActiveNotification
 //   21 TMBCoreOpenUniversalLinksNotification (object: the user activity)
-// Hooks go to every live plugin of every app (TMBCoreApp::livePlugins order). handleSysEvent
+// The engine makes the push service, the class "TGPushServer" when it is registered and derives
+// from H5Server (h5_server.h): init and onCreate once the engine stands, onDestroy when it is
+// destroyed. Hooks go to every live plugin of every app (TMBCoreApp::livePlugins order). handleSysEvent
 // answers false for an unknown code, which changes nothing.
 //
 // Threading: the runners may be called from any thread; getItemForKey / setItem:forKey: too.
 // Everything else runs on the main thread. A block given to a runner is a std::function.
 
+#include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/named_call.h"
 #include "platform/objc/object.h"
 #include "runtime/app/tmb_app_manager.h"
+#include "runtime/engine/h5_server.h"
+#include "runtime/engine/tmb_core_command.h"
 #include "runtime/engine/tmb_core_settings.h"
 #include "runtime/engine/tmb_net_info.h"
 #include "runtime/engine/tmb_core_sys_event.h"
@@ -82,6 +88,12 @@ public:
     static objc::NamedCall imageLoaderCall();
     Ref<TMBAppManager> appManager() const { return m_appManager; }
     Ref<foundation::NSDictionary> launchOptions() const { return m_launchOptions; }
+    // The device token of the last event 8; null before.
+    Ref<foundation::NSData> deviceToken() const { return m_deviceToken; }
+    // The command object (setPush:).
+    Ref<TMBCoreCommand> cmd() const { return m_command; }
+    // The push service; null when none is registered.
+    Ref<H5Server> pushServer() const { return m_pushServer; }
     int runMode() const { return m_runMode; }
     Ref<NSObject> delegate() const { return m_delegate.lock(); }
 
@@ -158,6 +170,9 @@ private:
     Ref<TMBNetInfo> m_netInfo;
     Ref<TMBAppManager> m_appManager;
     Ref<foundation::NSDictionary> m_launchOptions;
+    Ref<foundation::NSData> m_deviceToken;
+    Ref<TMBCoreCommand> m_command;
+    Ref<H5Server> m_pushServer;
     Weak<NSObject> m_delegate;
     int m_runMode { 0 };
     bool m_screenLocked { false };

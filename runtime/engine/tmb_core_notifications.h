@@ -27,3 +27,5 @@ inline constexpr char TMBCoreAppWillResignActiveNotification[] = "TMBCoreAppWill
 inline constexpr char TMBCoreAppDidBecomeActiveNotification[] = "TMBCoreAppDidBecomeActiveNotification";
 // Object: the user activity.
 inline constexpr char TMBCoreOpenUniversalLinksNotification[] = "TMBCoreOpenUniversalLinksNotification";
+// Object: the payload of an advertising notification the user tapped.
+inline constexpr char TMBCoreAppDidClickADNotificationKey[] = "TMBCoreAppDidClickADNotificationKey";

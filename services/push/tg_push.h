@@ -1,19 +1,128 @@
 #pragma once
 
-// The push plugin of the script namespace vexa.push.
+// The push plugin of the script namespace vexa.push. Remote notifications (forwarded by the
+// engine, or by the notification centre) and local ones become push message records
+// (push_message_record.h), handed to the page's listeners of their type, "receive" or "click":
+// a notification arriving while the app is active is received, one the user tapped is clicked.
+// A message nobody listens to is queued by type and replayed to the first listener of that
+// type: every received one in order, only the latest click.
 //
-// Threading: main thread.
+// Actions:
+//   getClientInfo: []                       (sync) {"token": lowercase hex of the device token, "" without}
+//   getClientInfoAsync: [cb]                error -1 "no push platform" (none in this system)
+//   addEventListener: [page id, cb, type]   type "receive" (also anything unknown) or "click"
+//   clear: []                               reschedules the local notifications, badge 1 then 0
+//
+// Delivery calls the page function vexa.push.__deliver__ (a page script of the plugin's own)
+// with the callback id, the type and the record as values; it calls
+// (vexa.push.__Mkey__Push__ || __Mkey__Push__).execCallback_Push(id, type, record) on a
+// later turn (setTimeout 0), so no id or payload is ever spliced into script text. A listener
+// belongs to the page that registered it (the call's htmlID; the page id argument is not
+// trusted) and goes when that page closes.
+//
+// The permission state lives in class methods (push_permission_state.h): the navigator probes
+// notificationAuthorized by name.
+//
+// Threading: main thread, except the permission reads, which any thread may make. Lifetime:
+// the frame's; the first plugin made is the shared instance, held weakly, so a closed page's
+// plugin is not kept for the rest of the process.
 
+#include "platform/foundation/value.h"
+#include "platform/usernotifications/un_notification.h"
+#include "platform/usernotifications/un_user_notification_center.h"
+#include "runtime/plugin/event_listeners.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 class TGPush : public TGPlugin {
     OBJC_CLASS(TGPush, TGPlugin)
 public:
     static void defineMethods(objc::ClassBuilder<TGPush>&);
 
-    TGPush() = default;
+    TGPush();
+    ~TGPush() override;
 
-    // Nothing to authorize for a page: always authorized.
+    // The shared instance: the first made, while it lives.
+    static Ref<TGPush> instance();
+
+    // Actions.
+    Ref<foundation::NSData> getClientInfo(Ref<TGMethod>);
+    void getClientInfoAsync(Ref<TGMethod>);
+    void addEventListener(Ref<TGMethod>);
+    void clear(Ref<TGMethod>);
+
+    // Hooks.
+    void onCreate() override;
+    void onDestroy() override;
     int authorizeStatus() override;
+
+    // From a push service (the push server's members).
+    void onRevDeviceToken(Ref<NSObject> token);
+    void onRegRemoteNotificationsError(Ref<NSObject> error);
+    void handleClinetInfoReady();
+    // A push platform's service answers one; this system has none.
+    virtual Ref<NSObject> getPushServer();
+    // Called at the start of every remote arrival; nothing here.
+    virtual void handleRemoteNotification(foundation::Value const& message);
+    // Entry points of a push platform's service.
+    void dispatchEventWithPayload(bool isReceive, foundation::Value const& payload);
+    void dispatchEventStandardPayload(bool isReceive, foundation::Value const& payload);
+
+    // The notification centre's delegate calls.
+    void willPresentNotification(Ref<usernotifications::UNUserNotificationCenter>, Ref<usernotifications::UNNotification>,
+        std::function<void(unsigned long)> handler);
+    void didReceiveNotificationResponse(Ref<usernotifications::UNUserNotificationCenter>,
+        Ref<usernotifications::UNNotificationResponse>, std::function<void()> handler);
+
+    // Arrivals.
+    void onRevRemoteNotification(foundation::Value const& message, bool isReceive);
+    void onRevLocationNotification(Ref<NSObject> notification, bool isReceive);
+
+    // The client-info dictionary.
+    static foundation::Value clientInfo();
+
+    // The permission state.
+    static Ref<NSObject> notificationAuthorized();
+    static Ref<NSObject> notificationAlertAuthorized();
+    static Ref<NSObject> notificationBadgeAuthorized();
+    static Ref<NSObject> notificationSoundAuthorized();
+    static void refreshPushAuthored();
+    static void restoreAlertAuthorized();
+    static bool isUserNotificationSettingSupportAlert();
+
+    // The page function delivery calls, and the script that defines it in the plugin's page.
+    static constexpr char kDeliverFunction[] = "vexa.push.__deliver__";
+    static char const* deliveryScript();
+
+    bool handleOfflineMsg() const { return m_handleOfflineMsg; }
+    // Queued messages of a type (test face).
+    std::vector<foundation::Value> remoteMessagesOfType(std::string const& type) const;
+    std::size_t localMessageCountOfType(std::string const& type) const;
+
+    // Process-wide flags, for tests.
+    static void resetProcessState();
+
+private:
+    bool deliver(foundation::Value record);
+    void trigger(runtime::EventListeners::Listener const& listener, std::string const& type, foundation::Value const& record);
+    bool processLocalMessage(Ref<NSObject> notification, std::string const& type);
+    void saveRemoteMessage(foundation::Value message, bool isReceive);
+    void saveLocalMessage(Ref<NSObject> notification, bool isReceive);
+    void forcePushToPathNotifaction(foundation::Value const& message);
+    // The push actions of an advertising message; the next issue's.
+    void runPushActions(foundation::Value const& payload);
+
+    runtime::EventListeners m_listeners;
+    std::map<std::string, std::vector<foundation::Value>> m_apsCache;
+    std::map<std::string, std::vector<Ref<NSObject>>> m_localNotiCache;
+    bool m_handleOfflineMsg { true };
+    bool m_forceNotification { false };
+    std::optional<std::string> m_path;
+    std::string m_clientInfoCallbackId;
+    std::string m_clientInfoWebId;
 };

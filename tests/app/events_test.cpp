@@ -1,4 +1,7 @@
+#include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_array.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
@@ -6,6 +9,7 @@
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_user_activity.h"
 #include "platform/uikit/ui_application_shortcut_item.h"
+#include "platform/uikit/ui_local_notification.h"
 #include "tests/app/support/app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,34 @@ std::vector<DelegateEventCase> delegateEventCases()
                 return Sent { activity, answered && restoredNil };
             },
             true },
+        { "DeviceToken", 8,
+            [](NSObject* d, auto const& a) {
+                auto token = foundation::NSData::create({ 0x0a, 0xff });
+                objc::send(d, "application:didRegisterForRemoteNotificationsWithDeviceToken:", a, token);
+                return Sent { token, {} };
+            },
+            {} },
+        { "RegistrationError", 9,
+            [](NSObject* d, auto const& a) {
+                auto error = foundation::NSError::create({ "NSCocoaErrorDomain", 3010, "no service" });
+                objc::send(d, "application:didFailToRegisterForRemoteNotificationsWithError:", a, error);
+                return Sent { error, {} };
+            },
+            {} },
+        { "RemoteNotification", 7,
+            [](NSObject* d, auto const& a) {
+                auto info = foundation::NSDictionary::create({ { "aps", foundation::NSDictionary::create() } });
+                objc::send(d, "application:didReceiveRemoteNotification:", a, info);
+                return Sent { info, {} };
+            },
+            {} },
+        { "LocalNotification", 6,
+            [](NSObject* d, auto const& a) {
+                auto notification = objc::make<UILocalNotification>();
+                objc::send(d, "application:didReceiveLocalNotification:", a, notification);
+                return Sent { notification, {} };
+            },
+            {} },
     };
 }
 
@@ -120,6 +152,15 @@ TEST_F(ShellEvents, TheApplicationsLifeCycleArrivesInItsOrder)
     application->simulateEnterBackground();
     application->simulateEnterForeground();
     EXPECT_EQ(EngineTap::codes(), (std::vector<int> { 15, 2, 3, 16 }));
+}
+
+TEST_F(ShellEvents, AFetchDeliveryReachesTheEngineOnceAndItsHandlerOnceWithNewData)
+{
+    launch();
+    auto const calls = application->simulateRemoteNotification(foundation::Value::dictionary({ { "n", 1 } }));
+    ASSERT_EQ(EngineTap::codes(), std::vector<int> { 7 });
+    EXPECT_EQ(foundation::unbox(EngineTap::events()[0].object), foundation::Value::dictionary({ { "n", 1 } }));
+    EXPECT_EQ(calls->results, std::vector<foundation::NSUInteger> { UIBackgroundFetchResultNewData });
 }
 
 TEST_F(ShellEvents, AMemoryWarningGoesToTheEngineInstance)

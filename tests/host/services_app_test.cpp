@@ -16,6 +16,11 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out,
         "Services demo\n"
+        // Push.
+        "Token: 0a1b2c3d4e5f\n"
+        "Notifications: authorized\n"
+        "Push receive (messages): Flash sale: 20% off </script> \"today\"<LS>only {\"sale\":true}\n"
+        "Push click (taps): Your parcel is on its way {\"order\":12}\n"
         // Share and speech.
         "Share services: sample\n"
         "Signed in to sample: true\n"

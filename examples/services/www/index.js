@@ -41,7 +41,8 @@ console.log('Services demo');
 // ---- Share and speech ----
 // Lists the share services, signs in to our sample provider and sends through it, shares
 // through the system sheet (the user taps "Share"), then runs a recognition the device feeds.
-(function () {
+// Starts once push is done.
+var shareAndSpeech = function () {
     function answer(then) {
         return vexa.bridge.callbackId(then, function (error) {
             console.log('Error ' + error.code + ': ' + error.message);
@@ -83,5 +84,32 @@ console.log('Services demo');
             }), 'sample', { title: 'Services demo', content: 'Hello', extra: { scene: 'WXSceneSession' } }]);
         }), 'sample']);
     })]);
-})();
+};
 // ---- end of share and speech ----
+
+// ---- Push ----
+// The phone's push service gives the app a token; the user taps a notification while the app
+// is in the background, and another message arrives while it is in the foreground. The page
+// prints the token, the notification permission, the message received in the foreground and
+// then the tapped one, replayed when the page starts listening for taps; then share and speech.
+var __Mkey__Push__ = {
+    execCallback_Push: function (id, type, record) {
+        // A line separator inside the text is shown by name, so the console line stays one line.
+        var content = String(record.content).split('\u2028').join('<LS>');
+        console.log('Push ' + type + ' (' + id + '): ' + content + ' ' + JSON.stringify(record.payload));
+        if (type === 'receive')
+            vexa.bridge.exec('push', 'addEventListener', ['', 'taps', 'click']);
+        else
+            shareAndSpeech();
+    }
+};
+
+vexa.bridge.exec('push', 'addEventListener', ['', 'messages', 'receive']);
+
+// The token and the permission come once the phone has answered the registration.
+setTimeout(function () {
+    var info = vexa.bridge.execSync('push', 'getClientInfo', []);
+    console.log('Token: ' + info.token);
+    console.log('Notifications: ' + vexa.bridge.execSync('navigator', 'checkPermission', ['NOTIFITION']));
+}, 500);
+// ---- end of push ----

@@ -104,6 +104,31 @@ TEST(DeviceEntry, ReadsEachKey)
             } },
         { "location track file", R"({"location": {"track": "./device/track.json"}})",
             [](AppDeviceEntry const& d) { EXPECT_EQ(d.location.trackFile, "device/track.json"); } },
+        { "quiet notifications", R"({"permissions": {"notifications": "provisional"}})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.permissions.at("notifications").status, PermissionStatus::provisional); } },
+        { "notifications by default", "{}",
+            [](AppDeviceEntry const& d) {
+                EXPECT_EQ(d.notifications.alert, 2);
+                EXPECT_FALSE(d.notifications.token || d.notifications.registrationError);
+                EXPECT_TRUE(d.notifications.deliveries.empty());
+            } },
+        { "notifications", R"({"notifications": {"settings": {"alert": 1, "sound": 0}, "token": "0A1bff",
+              "deliveries": [{"at": 2.5, "payload": {"aps": {"alert": "hi"}}, "state": "tapped"}, {"payload": {"n": 1}}]}})",
+            [](AppDeviceEntry const& d) {
+                auto const& n = d.notifications;
+                EXPECT_EQ(n.alert, 1);
+                EXPECT_EQ(n.badge, 2);
+                EXPECT_EQ(n.sound, 0);
+                EXPECT_EQ(n.token, (std::vector<std::uint8_t> { 0x0a, 0x1b, 0xff }));
+                ASSERT_EQ(n.deliveries.size(), 2u);
+                EXPECT_EQ(n.deliveries[0].at, 2.5);
+                EXPECT_EQ(n.deliveries[0].state, AppDeviceEntry::RemoteDelivery::State::tapped);
+                EXPECT_EQ(n.deliveries[0].payload["aps"]["alert"], foundation::Value("hi"));
+                EXPECT_EQ(n.deliveries[1].at, 0);
+                EXPECT_EQ(n.deliveries[1].state, AppDeviceEntry::RemoteDelivery::State::foreground);
+            } },
+        { "a registration error", R"({"notifications": {"registrationError": "no service"}})",
+            [](AppDeviceEntry const& d) { EXPECT_EQ(d.notifications.registrationError, "no service"); } },
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.label);
@@ -159,6 +184,18 @@ TEST(DeviceEntry, RefusesUnknownKeysAndBadValuesNamingThem)
         { R"({"location": {"track": [{"t": 0, "lat": 91, "lon": 0}]}})", "\"lat\" is within ±90" },
         { R"({"location": {"track": "../track.json"}})", "\"track\"" },
         { R"({"location": {"gps": 1}})", "\"gps\"" },
+        { R"({"permissions": {"camera": "provisional"}})", "\"camera\"" },
+        { R"({"notifications": []})", "\"notifications\"" },
+        { R"({"notifications": {"banner": 1}})", "\"banner\"" },
+        { R"({"notifications": {"settings": {"lock": 2}}})", "\"lock\"" },
+        { R"({"notifications": {"settings": {"alert": 3}}})", "\"alert\"" },
+        { R"({"notifications": {"token": "abc"}})", "\"token\"" },
+        { R"({"notifications": {"token": "zz"}})", "\"token\"" },
+        { R"({"notifications": {"token": "0a", "registrationError": "x"}})", "not both" },
+        { R"({"notifications": {"deliveries": [{"at": 1}]}})", "\"payload\"" },
+        { R"({"notifications": {"deliveries": [{"payload": {}, "state": "later"}]}})", "\"state\"" },
+        { R"({"notifications": {"deliveries": [{"payload": {}, "at": -1}]}})", "\"at\"" },
+        { R"({"notifications": {"deliveries": [{"payload": {}, "when": 1}]}})", "\"when\"" },
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.device);

@@ -1,0 +1,27 @@
+#include "platform/usernotifications/register_usernotifications_classes.h"
+
+#include "platform/foundation/register_foundation_classes.h"
+#include "platform/foundation/stand_in_resets.h"
+#include "platform/objc/registry.h"
+#include "platform/usernotifications/un_notification.h"
+#include "platform/usernotifications/un_notification_settings.h"
+#include "platform/usernotifications/un_user_notification_center.h"
+
+namespace usernotifications {
+
+void registerUserNotificationsClasses()
+{
+    foundation::registerFoundationClasses();
+    objc::registerClass<UNNotificationContent>();
+    objc::registerClass<UNNotificationTrigger>();
+    objc::registerClass<UNPushNotificationTrigger>();
+    objc::registerClass<UNTimeIntervalNotificationTrigger>();
+    objc::registerClass<UNNotificationRequest>();
+    objc::registerClass<UNNotification>();
+    objc::registerClass<UNNotificationResponse>();
+    objc::registerClass<UNNotificationSettings>();
+    objc::registerClass<UNUserNotificationCenter>();
+    foundation::addStandInReset(&UNUserNotificationCenter::reset);
+}
+
+}
