@@ -102,7 +102,6 @@ inline constexpr std::string_view g_tmb_string_longitude = "longitude";
 // Push messages: listener types, message records and remote payload keys.
 inline constexpr std::string_view g_tmb_string_receive = "receive";
 inline constexpr std::string_view g_tmb_string_click = "click";
-inline constexpr std::string_view g_tmb_string_content = "content";
 inline constexpr std::string_view g_tmb_string_payload = "payload";
 inline constexpr std::string_view g_tmb_string_aps = "aps";
 inline constexpr std::string_view g_tmb_string_alert = "alert";

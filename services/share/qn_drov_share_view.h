@@ -21,6 +21,7 @@
 // Threading: main thread.
 
 #include "platform/objc/object.h"
+#include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_view.h"
 
 #include <cstdint>

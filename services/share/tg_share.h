@@ -34,15 +34,15 @@
 
 #include "platform/foundation/value.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "services/share/tg_authorize_view.h"
+#include "services/share/tg_js_request.h"
+#include "services/share/tg_share_message.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-class TGAuthorizeView;
-class TGJSRequest;
 class TGMethod;
-class TGShareMessage;
 
 class TGShare : public TGPlugin {
     OBJC_CLASS(TGShare, TGPlugin)

@@ -15,10 +15,10 @@
 
 #include "platform/foundation/ns_error.h"
 #include "platform/uikit/ui_view.h"
+#include "services/share/tg_authorize_view.h"
 
 #include <string>
 
-class TGAuthorizeView;
 class TGShare;
 
 class TGShareControl : public uikit::UIView {

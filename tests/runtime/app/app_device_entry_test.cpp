@@ -27,7 +27,7 @@ TEST(DeviceEntry, AbsentGivesTodaysPhoneAskingForEveryPermission)
     EXPECT_EQ(device.languages, std::vector<std::string> { "en" });
     EXPECT_EQ(device.microphoneTone, 440);
     EXPECT_TRUE(device.photos.empty() && device.camera.empty() && device.user.empty() && device.microphoneFile.empty());
-    ASSERT_EQ(device.permissions.size(), 4u);
+    ASSERT_EQ(device.permissions.size(), 5u);
     for (auto const& [name, permission] : device.permissions) {
         SCOPED_TRACE(name);
         EXPECT_EQ(permission.status, PermissionStatus::notDetermined);
