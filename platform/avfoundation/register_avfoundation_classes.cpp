@@ -1,6 +1,7 @@
 #include "platform/avfoundation/register_avfoundation_classes.h"
 
 #include "platform/avfoundation/audio_input_device.h"
+#include "platform/avfoundation/system_sound_services.h"
 #include "platform/avfoundation/av_audio_recorder.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/avfoundation/av_audio_session.h"
@@ -50,6 +51,7 @@ void registerAVFoundationClasses()
     // The session's and the capture devices' authorization.
     foundation::addStandInReset(&foundation::DevicePermissions::reset);
     foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });
+    foundation::addStandInReset(&system_sounds::reset);
 }
 
 }
