@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kBundleDomain[] = "VexaShellBundle";
 constexpr char kPickerBundle[] = "QNPKImagePickerController.bundle";
+constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
+constexpr char kScanSound[] = "beep-beep.caf";
 
 foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
 
@@ -56,9 +58,11 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     std::filesystem::create_directories(bundle / "apps", error);
     if (!error)
         std::filesystem::create_directory_symlink(target, bundle / "apps" / manifest.id, error);
-    // The runtime's resource bundle: there, and empty until resources need it.
+    // The runtime's resource bundle, with the scan sound made at build time beside the program.
     if (!error)
-        std::filesystem::create_directory(bundle / "TamberloApi.bundle", error);
+        std::filesystem::create_directory(bundle / kRuntimeBundle, error);
+    if (!error)
+        std::filesystem::create_symlink(executableFolder() / kScanSound, bundle / kRuntimeBundle / kScanSound, error);
     if (error)
         return bundleError("cannot link the app into its bundle: " + error.message());
     // The picker's, drawn at build time beside the program.
