@@ -2,7 +2,11 @@
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "media/capture/barcode/scanline_layer.h"
+#include "media/capture/barcode/scanview_style.h"
 #include "media/capture/barcode/tg_barcode_capture.h"
+#include "media/capture/barcode/tg_barcode_overlay_view.h"
+#include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
 #include "platform/objc/registry.h"
 
@@ -15,6 +19,13 @@ void registerBarcodeClasses()
     objc::registerClass<BarcodeDecodeResult>();
     objc::registerClass<TGBarcode>();
     objc::registerClass<TGBarcodeCapture>();
+    objc::registerClass<ScanviewStyle>();
+    objc::registerClass<WXScanviewStyle>();
+    objc::registerClass<ScanlineLayer>();
+    objc::registerClass<WXScanlineLayer>();
+    objc::registerClass<TGBarcodeOverlayView>();
+    objc::registerClass<TGWXBarcodeOverlayView>();
+    objc::registerClass<TGBarcodeScanView>();
 }
 
 }

@@ -12,6 +12,7 @@
 #include "platform/objc/optional_send.h"
 #include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/cg_image.h"
+#include "platform/uikit/cg_geometry.h"
 
 OBJC_DEFINE_CLASS(TGBarcodeCapture)
 
@@ -130,6 +131,18 @@ void TGBarcodeCapture::setRotation(double degrees)
     m_settings.rotation = degrees;
 }
 
+double TGBarcodeCapture::rotation() const
+{
+    std::lock_guard lock(m_lock);
+    return m_settings.rotation;
+}
+
+CGRect TGBarcodeCapture::scanRect() const
+{
+    std::lock_guard lock(m_lock);
+    return m_settings.scanRect;
+}
+
 void TGBarcodeCapture::setHints(std::optional<media::barcode::BarcodeHints> hints)
 {
     std::lock_guard lock(m_lock);
@@ -190,9 +203,10 @@ void TGBarcodeCapture::readLayerSize()
 {
     if (!m_layer)
         return;
-    auto const size = m_layer->frame().size;
+    auto const frame = m_layer->frame();
     std::lock_guard lock(m_lock);
-    m_settings.layerSize = size;
+    m_settings.layerSize = frame.size;
+    m_settings.layerOrigin = frame.origin;
 }
 
 Ref<uikit::UIImage> TGBarcodeCapture::lastScannedImage() const
@@ -393,7 +407,14 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     if (std::uint64_t(pixels->width()) * std::uint64_t(pixels->height()) > m_maxFramePixels)
         return;
 
-    auto const picture = media::barcode::scanWindowPicture(*pixels, settings.rotation, settings.scanRect, settings.layerSize);
+    // The window is in the coordinates the layer's frame is in; a layer moved or scaled (a scan
+    // view zooms its preview) shows the frame from its own origin.
+    CGRect window = settings.scanRect;
+    if (!CGRectIsEmpty(window)) {
+        window.origin.x -= settings.layerOrigin.x;
+        window.origin.y -= settings.layerOrigin.y;
+    }
+    auto const picture = media::barcode::scanWindowPicture(*pixels, settings.rotation, window, settings.layerSize);
     if (!picture)
         return;
     auto const scanned = uikit::UIImage::imageWithCGImage(picture, 1, uikit::UIImageOrientationUp);

@@ -2,7 +2,8 @@
 
 // The camera side of barcode scanning, one per scan view: a capture session over the chosen
 // camera, its preview layer, and a serial queue on which each camera frame is turned by the
-// rotation, cut to the scan window (scan_crop.h), decoded with the hints and the charset flag
+// rotation, cut to the scan window (in the coordinates of the preview layer's frame, so a
+// moved or zoomed layer decodes what the window shows; scan_crop.h), decoded with the hints and the charset flag
 // and, when the reader finds nothing, handed to the QR detector. The first hit stops the
 // capture, writes the picture that was decoded to the snapshot path when one is set (once, as
 // PNG), and goes to the delegate on the main queue ("captureResult:result:"); the delegate
@@ -61,6 +62,8 @@ public:
 
     // Read by the next frame.
     void setRotation(double degrees);
+    double rotation() const;
+    CGRect scanRect() const;
     void setHints(std::optional<media::barcode::BarcodeHints> hints);
     void setAutoDecodeCharset(bool autoDecode);
     void setScanRect(CGRect rect);
@@ -113,6 +116,7 @@ private:
         bool invert { false };
         CGRect scanRect {};
         CGSize layerSize {};
+        CGPoint layerOrigin {};
     };
 
     void replaceInput();

@@ -54,6 +54,8 @@ TGBarcodeOverlayView::TGBarcodeOverlayView(Ref<ScanlineLayer> scanLine)
     , m_style(objc::make<ScanviewStyle>())
 {
     setBackgroundColor(UIColor::clearColor());
+    // The window it clears shows the camera picture.
+    setOpaque(false);
 }
 
 CGFloat TGBarcodeOverlayView::getCropSize() const
