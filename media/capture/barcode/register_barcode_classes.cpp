@@ -2,12 +2,14 @@
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "media/capture/barcode/scan_view_registry.h"
 #include "media/capture/barcode/scanline_layer.h"
 #include "media/capture/barcode/scanview_style.h"
 #include "media/capture/barcode/tg_barcode_capture.h"
 #include "media/capture/barcode/tg_barcode_overlay_view.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
+#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace media {
@@ -26,6 +28,7 @@ void registerBarcodeClasses()
     objc::registerClass<TGBarcodeOverlayView>();
     objc::registerClass<TGWXBarcodeOverlayView>();
     objc::registerClass<TGBarcodeScanView>();
+    foundation::addStandInReset(&ScanViewRegistry::reset);
 }
 
 }

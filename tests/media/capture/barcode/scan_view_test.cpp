@@ -18,6 +18,7 @@
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_color.h"
+#include "tests/media/capture/barcode/scan_scene.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_barcodes.h"
@@ -158,10 +159,7 @@ class ScanViewFixture : public ScanOverlay {
 protected:
     ScanViewFixture()
     {
-        foundation::DevicePermissions::shared().set(foundation::kCameraPermission, foundation::PermissionStatus::authorized);
-        auto media = foundation::DeviceMedia::current();
-        media.cameraFolder = camera.path();
-        foundation::DeviceMedia::set(media);
+        scantest::useCamera(camera.path());
         avfoundation::AudioOutputDevice::shared().reset();
         objc::registerClass<HitListener>();
     }
@@ -174,18 +172,7 @@ protected:
         std::vector<std::string> texts;
     };
 
-    // A grey scene with a small QR code of the text in the middle: a 375 x 667 view's window
-    // sees the middle 144 pixels of the frame, its preview being zoomed by 5.
-    void see(std::string const& text)
-    {
-        testpictures::Picture picture { 1080, 1920, std::vector<std::uint8_t>(1080 * 1920 * 4, 160) };
-        auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf(text), std::nullopt } }, 4);
-        int const left = 540 - code.width / 2;
-        int const top = 960 - code.height / 2;
-        for (int row = 0; row < code.height; ++row)
-            std::copy_n(code.pixels.data() + row * code.width * 4, code.width * 4, picture.pixels.data() + ((top + row) * 1080 + left) * 4);
-        std::ofstream(camera.path() / "scene.png", std::ios::binary) << testpictures::pngOf(picture);
-    }
+    void see(std::string const& text) { scantest::showCamera(camera.path(), text); }
 
     Ref<TGBarcodeScanView> makeView()
     {
