@@ -8,6 +8,9 @@
 #include "media/capture/barcode/tg_barcode_capture.h"
 #include "media/capture/barcode/tg_barcode_overlay_view.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
+#include "media/capture/barcode/tg_wx_barcode_scan_view.h"
+#include "media/capture/barcode_component/wx_barcode_component.h"
+#include "media/capture/barcode_component/wx_barcode_module.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -28,6 +31,9 @@ void registerBarcodeClasses()
     objc::registerClass<TGBarcodeOverlayView>();
     objc::registerClass<TGWXBarcodeOverlayView>();
     objc::registerClass<TGBarcodeScanView>();
+    objc::registerClass<TGWXBarcodeScanView>();
+    objc::registerClass<WXBarcodeComponent>();
+    objc::registerClass<WXBarcodeModule>();
     foundation::addStandInReset(&ScanViewRegistry::reset);
 }
 

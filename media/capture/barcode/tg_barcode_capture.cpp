@@ -157,8 +157,12 @@ void TGBarcodeCapture::setAutoDecodeCharset(bool autoDecode)
 
 void TGBarcodeCapture::setScanRect(CGRect rect)
 {
-    std::lock_guard lock(m_lock);
-    m_settings.scanRect = rect;
+    {
+        std::lock_guard lock(m_lock);
+        m_settings.scanRect = rect;
+    }
+    // A view sets the window as it lays its preview out: the layer's size goes with it.
+    readLayerSize();
 }
 
 void TGBarcodeCapture::setCaptureToFilename(std::optional<std::string> path)

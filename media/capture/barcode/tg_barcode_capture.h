@@ -17,7 +17,8 @@
 //
 // Threading: main thread, except the frames on the capture queue; the settings a frame reads
 // are taken under a lock, running is atomic. The preview layer's size is read on the main
-// thread when capture starts, the layer orders in or out, or the video orientation changes.
+// thread when capture starts, the layer orders in or out, the scan window is set or the video
+// orientation changes.
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/barcode_formats.h"
