@@ -91,4 +91,15 @@ TEST_F(SystemSound, aDisposedOrUnknownIdPlaysNothing)
     EXPECT_EQ(audibleFrames(), 0u);
 }
 
+// The scan views' hit sound, as the build makes it: two short beeps, about a fifth of a second.
+TEST_F(SystemSound, theBuiltScanSoundLoadsAndPlays)
+{
+    SystemSoundID id = 0;
+    ASSERT_EQ(AudioServicesCreateSystemSoundID(std::string(VX_SCAN_SOUND_DIR) + "/beep-beep.caf", &id), kAudioServicesNoError);
+    AudioServicesPlaySystemSound(id);
+    double const heard = static_cast<double>(audibleFrames()) / AudioOutputDevice::kSampleRate;
+    EXPECT_GT(heard, 0.1);
+    EXPECT_LT(heard, 0.2);
+}
+
 }
