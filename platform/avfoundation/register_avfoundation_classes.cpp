@@ -1,7 +1,6 @@
 #include "platform/avfoundation/register_avfoundation_classes.h"
 
 #include "platform/avfoundation/audio_input_device.h"
-#include "platform/avfoundation/system_sound_services.h"
 #include "platform/avfoundation/av_audio_recorder.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/avfoundation/av_audio_session.h"
@@ -15,6 +14,7 @@
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/avfoundation/cm_sample_buffer.h"
+#include "platform/avfoundation/system_sound_services.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"

@@ -2,9 +2,9 @@
 
 // The camera side of barcode scanning, one per scan view: a capture session over the chosen
 // camera, its preview layer, and a serial queue on which each camera frame is turned by the
-// rotation, cut to the scan window (in the coordinates of the preview layer's frame, so a
-// moved or zoomed layer decodes what the window shows; scan_crop.h), decoded with the hints and the charset flag
-// and, when the reader finds nothing, handed to the QR detector. The first hit stops the
+// rotation, cut to the scan window (in the coordinates of the preview layer's frame, so a moved
+// or zoomed layer decodes what the window shows; scan_crop.h), decoded with the hints and the
+// charset flag and, when the reader finds nothing, handed to the QR detector. The first hit stops the
 // capture, writes the picture that was decoded to the snapshot path when one is set (once, as
 // PNG), and goes to the delegate on the main queue ("captureResult:result:"); the delegate
 // hears "captureCameraIsReady:" once, at the first frame, if it answers it.

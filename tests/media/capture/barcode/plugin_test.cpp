@@ -11,6 +11,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
+#include "platform/objc/send.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/testing/test_app.h"
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -110,7 +113,8 @@ TEST_F(BarcodePlugin, PlacementFollowsTheRectangleAndTheStyles)
         EXPECT_EQ(made->superview() == page, row.inPage);
         EXPECT_EQ(made->belongFrameId(), row.inPage ? frame->frameID() : std::string());
         EXPECT_EQ(made->capture()->running(), row.inPage) << "it captures once in a superview";
-        EXPECT_EQ(plugin(*frame)->getNativeViewById(id), made);
+        // As the windows plugin asks for a view it is to place.
+        EXPECT_EQ(objc::send<Ref<NSObject>>(plugin(*frame).get(), "__getNativeViewById:", id), made);
     }
     EXPECT_EQ(view("v1")->frame().origin.y, 100);
     EXPECT_EQ(view("v1")->frame().size.width, 320);
@@ -325,6 +329,33 @@ TEST_F(BarcodePlugin, StyleFlashAndResize)
     act(*main, "start", { "v", Value::dictionary({ { "sound", "none" } }) });
     act(*main, "resize", { Value::array({ 0, 0, 100, 100 }) });
     EXPECT_EQ(view("v")->frame().size.width, 100);
+}
+
+}
+
+namespace {
+
+// The synchronous lookup may come from another thread while the main thread changes the table.
+TEST_F(BarcodePlugin, TheLookupByScriptIdIsSafeBesideChanges)
+{
+    auto& registry = ScanViewRegistry::shared();
+    std::atomic<bool> done { false };
+    std::atomic<int> found { 0 };
+    std::thread reader([&] {
+        while (!done) {
+            if (registry.liveViewId("js-live"))
+                ++found;
+        }
+    });
+    for (int n = 0; n < 2000; ++n) {
+        registry.add("live", "js-live", objc::make<TGBarcodeScanView>());
+        registry.add("v" + std::to_string(n), "js-v" + std::to_string(n), objc::make<TGBarcodeScanView>());
+        registry.remove("live");
+    }
+    done = true;
+    reader.join();
+    EXPECT_FALSE(registry.liveViewId("js-live")) << "closed: names nothing";
+    EXPECT_EQ(registry.liveViewId("js-v7"), "v7");
 }
 
 }
