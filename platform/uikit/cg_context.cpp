@@ -16,42 +16,19 @@ constexpr objc::NamedClassCall<void*()> kCurrent { kCGContextDrawing, "currentCo
 constexpr objc::NamedClassCall<void(void*)> kSave { kCGContextDrawing, "saveGState:" };
 constexpr objc::NamedClassCall<void(void*)> kRestore { kCGContextDrawing, "restoreGState:" };
 constexpr objc::NamedClassCall<void(void*, CGRect)> kClip { kCGContextDrawing, "context:clipToRect:" };
-constexpr objc::NamedClassCall<void(void*, CGRect, CGRect)> kFill { kCGContextDrawing, "context:fillRect:rgba:" };
+constexpr objc::NamedClassCall<void(void*, CGRect)> kSetFill { kCGContextDrawing, "context:setFillRGBA:" };
+constexpr objc::NamedClassCall<void(void*, CGRect)> kSetStroke { kCGContextDrawing, "context:setStrokeRGBA:" };
+constexpr objc::NamedClassCall<void(void*, CGFloat)> kSetLineWidth { kCGContextDrawing, "context:setLineWidth:" };
+constexpr objc::NamedClassCall<void(void*, CGRect)> kFill { kCGContextDrawing, "context:fillRect:" };
 constexpr objc::NamedClassCall<void(void*, CGRect)> kClear { kCGContextDrawing, "context:clearRect:" };
 constexpr objc::NamedClassCall<void(void*, CGPoint)> kMove { kCGContextDrawing, "context:moveToPoint:" };
 constexpr objc::NamedClassCall<void(void*, CGPoint)> kLine { kCGContextDrawing, "context:addLineToPoint:" };
-constexpr objc::NamedClassCall<void(void*, CGFloat, CGRect)> kStroke { kCGContextDrawing, "context:strokeWidth:rgba:" };
+constexpr objc::NamedClassCall<void(void*)> kStroke { kCGContextDrawing, "strokePath:" };
 constexpr objc::NamedClassCall<void(void*, Ref<CGGradient>, CGPoint, CGPoint, unsigned)> kGradient { kCGContextDrawing,
     "context:drawLinearGradient:start:end:options:" };
 
 // Colours cross as a rectangle's four numbers: red, green, blue, alpha.
 CGRect rgba(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) { return { { red, green }, { blue, alpha } }; }
-
-// What the module's context does not keep apart: the fill and stroke colours and the line
-// width, applied when a fill or stroke draws, saved and restored with the context's state.
-struct PenState {
-    CGRect fill { rgba(0, 0, 0, 1) };
-    CGRect stroke { rgba(0, 0, 0, 1) };
-    CGFloat lineWidth { 1 };
-};
-
-struct Pens {
-    void* context { nullptr };
-    std::vector<PenState> states { PenState {} };
-};
-
-// The pens of the context drawn into last; another context starts from the defaults.
-Pens& pens(void* c)
-{
-    thread_local Pens pens;
-    if (pens.context != c) {
-        pens.context = c;
-        pens.states.assign(1, PenState {});
-    }
-    return pens;
-}
-
-PenState& pen(void* c) { return pens(c).states.back(); }
 
 CGRect rgbaOf(UIColor const& color) { return rgba(color.red(), color.green(), color.blue(), color.alpha()); }
 
@@ -76,20 +53,14 @@ namespace uikit {
 
 void CGContextSaveGState(CGContextRef c)
 {
-    if (!c)
-        return;
-    auto& saved = pens(c).states;
-    saved.push_back(saved.back());
-    kSave(c);
+    if (c)
+        kSave(c);
 }
 
 void CGContextRestoreGState(CGContextRef c)
 {
-    if (!c)
-        return;
-    if (auto& saved = pens(c).states; saved.size() > 1)
-        saved.pop_back();
-    kRestore(c);
+    if (c)
+        kRestore(c);
 }
 
 void CGContextClipToRect(CGContextRef c, CGRect rect)
@@ -101,19 +72,19 @@ void CGContextClipToRect(CGContextRef c, CGRect rect)
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
 {
     if (c)
-        pen(c).fill = rgba(red, green, blue, alpha);
+        kSetFill(c, rgba(red, green, blue, alpha));
 }
 
 void CGContextSetFillColorWithColor(CGContextRef c, UIColor const& color)
 {
     if (c)
-        pen(c).fill = rgbaOf(color);
+        kSetFill(c, rgbaOf(color));
 }
 
 void CGContextFillRect(CGContextRef c, CGRect rect)
 {
     if (c)
-        kFill(c, rect, pen(c).fill);
+        kFill(c, rect);
 }
 
 void CGContextClearRect(CGContextRef c, CGRect rect)
@@ -125,19 +96,19 @@ void CGContextClearRect(CGContextRef c, CGRect rect)
 void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
 {
     if (c)
-        pen(c).stroke = rgba(red, green, blue, alpha);
+        kSetStroke(c, rgba(red, green, blue, alpha));
 }
 
 void CGContextSetStrokeColorWithColor(CGContextRef c, UIColor const& color)
 {
     if (c)
-        pen(c).stroke = rgbaOf(color);
+        kSetStroke(c, rgbaOf(color));
 }
 
 void CGContextSetLineWidth(CGContextRef c, CGFloat width)
 {
     if (c)
-        pen(c).lineWidth = width;
+        kSetLineWidth(c, width);
 }
 
 void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y)
@@ -155,7 +126,7 @@ void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y)
 void CGContextStrokePath(CGContextRef c)
 {
     if (c)
-        kStroke(c, pen(c).lineWidth, pen(c).stroke);
+        kStroke(c);
 }
 
 void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef const& gradient, CGPoint start, CGPoint end, unsigned options)
@@ -166,7 +137,7 @@ void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef const& gradient, 
 
 std::vector<objc::NamedCall> cgContextCalls()
 {
-    return { kCurrent.call(), kSave.call(), kRestore.call(), kClip.call(), kFill.call(), kClear.call(), kMove.call(), kLine.call(), kStroke.call(),
+    return { kCurrent.call(), kSave.call(), kRestore.call(), kClip.call(), kSetFill.call(), kSetStroke.call(), kSetLineWidth.call(), kFill.call(), kClear.call(), kMove.call(), kLine.call(), kStroke.call(),
         kGradient.call() };
 }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 OBJC_DEFINE_CLASS(uikit::CGContextDrawing)
 
@@ -19,6 +20,29 @@ cairo_t* cairoOf(void* c) { return static_cast<cairo_t*>(c); }
 
 void setSource(cairo_t* cr, CGRect rgba) { cairo_set_source_rgba(cr, rgba.origin.x, rgba.origin.y, rgba.size.width, rgba.size.height); }
 
+// What cairo does not keep apart: the fill and stroke colours and the line width, one entry per
+// saved state.
+struct Pen {
+    CGRect fill { { 0, 0 }, { 0, 1 } };
+    CGRect stroke { { 0, 0 }, { 0, 1 } };
+    CGFloat lineWidth { 1 };
+};
+using Pens = std::vector<Pen>;
+
+cairo_user_data_key_t const kPensKey {};
+
+Pens& pens(cairo_t* cr)
+{
+    auto* kept = static_cast<Pens*>(cairo_get_user_data(cr, &kPensKey));
+    if (!kept) {
+        kept = new Pens { Pen {} };
+        cairo_set_user_data(cr, &kPensKey, kept, [](void* data) { delete static_cast<Pens*>(data); });
+    }
+    return *kept;
+}
+
+Pen& pen(cairo_t* cr) { return pens(cr).back(); }
+
 }
 
 void CGContextDrawing::defineMethods(objc::ClassBuilder<CGContextDrawing>& b)
@@ -27,19 +51,40 @@ void CGContextDrawing::defineMethods(objc::ClassBuilder<CGContextDrawing>& b)
     b.classMethod("saveGState:", &CGContextDrawing::saveGState);
     b.classMethod("restoreGState:", &CGContextDrawing::restoreGState);
     b.classMethod("context:clipToRect:", &CGContextDrawing::clipToRect);
-    b.classMethod("context:fillRect:rgba:", &CGContextDrawing::fillRect);
+    b.classMethod("context:setFillRGBA:", &CGContextDrawing::setFillRGBA);
+    b.classMethod("context:setStrokeRGBA:", &CGContextDrawing::setStrokeRGBA);
+    b.classMethod("context:setLineWidth:", &CGContextDrawing::setLineWidth);
+    b.classMethod("context:fillRect:", &CGContextDrawing::fillRect);
     b.classMethod("context:clearRect:", &CGContextDrawing::clearRect);
     b.classMethod("context:moveToPoint:", &CGContextDrawing::moveToPoint);
     b.classMethod("context:addLineToPoint:", &CGContextDrawing::addLineToPoint);
-    b.classMethod("context:strokeWidth:rgba:", &CGContextDrawing::strokePath);
+    b.classMethod("strokePath:", &CGContextDrawing::strokePath);
     b.classMethod("context:drawLinearGradient:start:end:options:", &CGContextDrawing::drawLinearGradient);
 }
 
 void* CGContextDrawing::currentContext() { return UIGraphicsGetCurrentContext(); }
 
-void CGContextDrawing::saveGState(void* c) { cairo_save(cairoOf(c)); }
+void CGContextDrawing::saveGState(void* c)
+{
+    auto* cr = cairoOf(c);
+    auto& saved = pens(cr);
+    saved.push_back(saved.back());
+    cairo_save(cr);
+}
 
-void CGContextDrawing::restoreGState(void* c) { cairo_restore(cairoOf(c)); }
+void CGContextDrawing::restoreGState(void* c)
+{
+    auto* cr = cairoOf(c);
+    if (auto& saved = pens(cr); saved.size() > 1)
+        saved.pop_back();
+    cairo_restore(cr);
+}
+
+void CGContextDrawing::setFillRGBA(void* c, CGRect rgba) { pen(cairoOf(c)).fill = rgba; }
+
+void CGContextDrawing::setStrokeRGBA(void* c, CGRect rgba) { pen(cairoOf(c)).stroke = rgba; }
+
+void CGContextDrawing::setLineWidth(void* c, CGFloat width) { pen(cairoOf(c)).lineWidth = width; }
 
 void CGContextDrawing::clipToRect(void* c, CGRect rect)
 {
@@ -53,13 +98,13 @@ void CGContextDrawing::clipToRect(void* c, CGRect rect)
     cairo_clip(cr);
 }
 
-void CGContextDrawing::fillRect(void* c, CGRect rect, CGRect rgba)
+void CGContextDrawing::fillRect(void* c, CGRect rect)
 {
     auto* cr = cairoOf(c);
     cairo_save(cr);
     cairo_new_path(cr);
     if (detail::addRoundedRect(cr, rect, 0)) {
-        setSource(cr, rgba);
+        setSource(cr, pen(cr).fill);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -81,12 +126,12 @@ void CGContextDrawing::moveToPoint(void* c, CGPoint point) { cairo_move_to(cairo
 
 void CGContextDrawing::addLineToPoint(void* c, CGPoint point) { cairo_line_to(cairoOf(c), point.x, point.y); }
 
-void CGContextDrawing::strokePath(void* c, CGFloat width, CGRect rgba)
+void CGContextDrawing::strokePath(void* c)
 {
     auto* cr = cairoOf(c);
     cairo_save(cr);
-    setSource(cr, rgba);
-    cairo_set_line_width(cr, width);
+    setSource(cr, pen(cr).stroke);
+    cairo_set_line_width(cr, pen(cr).lineWidth);
     cairo_stroke(cr);
     cairo_restore(cr);
 }

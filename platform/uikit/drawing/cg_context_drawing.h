@@ -3,6 +3,8 @@
 // The graphics-context calls of platform/uikit/cg_context.h, drawn with cairo: the class
 // methods its front reaches by class name. Contexts cross as opaque pointers (the cairo
 // context of ui_graphics.h), colours as a rectangle's four numbers (red, green, blue, alpha).
+// The fill and stroke colours and the line width are kept with the cairo context (its user
+// data), saved and restored with its state; a new context starts with black and a width of 1.
 //
 // Threading: the calling thread's contexts.
 
@@ -21,11 +23,14 @@ public:
     static void saveGState(void* c);
     static void restoreGState(void* c);
     static void clipToRect(void* c, CGRect rect);
-    static void fillRect(void* c, CGRect rect, CGRect rgba);
+    static void setFillRGBA(void* c, CGRect rgba);
+    static void setStrokeRGBA(void* c, CGRect rgba);
+    static void setLineWidth(void* c, CGFloat width);
+    static void fillRect(void* c, CGRect rect);
     static void clearRect(void* c, CGRect rect);
     static void moveToPoint(void* c, CGPoint point);
     static void addLineToPoint(void* c, CGPoint point);
-    static void strokePath(void* c, CGFloat width, CGRect rgba);
+    static void strokePath(void* c);
     static void drawLinearGradient(void* c, Ref<CGGradient> gradient, CGPoint start, CGPoint end, unsigned options);
 };
 

@@ -118,6 +118,18 @@ TEST_F(CGContextDrawingTest, gradientDrawsPastItsEndsOnlyWhenExtended)
     EXPECT_EQ(extended->pixelAt(35, 5), 0x0000FFFFu);
 }
 
+// Colours set in one context never reach the next, even one made where the last one was.
+TEST_F(CGContextDrawingTest, eachContextStartsFillingBlack)
+{
+    draw([](CGContextRef c) { CGContextSetRGBFillColor(c, 1, 0, 0, 1); });
+    drawing_module::beginImageContext({ 4, 4 }, true, 1);
+    CGContextRef c = CGContextCurrent();
+    CGContextFillRect(c, { { 0, 0 }, { 4, 4 } });
+    auto image = drawing_module::imageOfCurrentImageContext();
+    drawing_module::endImageContext();
+    EXPECT_EQ(image->pixelAt(2, 2), 0x000000FFu);
+}
+
 TEST_F(CGContextDrawingTest, nullContextOrNoStopsDrawNothing)
 {
     EXPECT_EQ(CGContextCurrent(), nullptr);
