@@ -123,11 +123,15 @@ void ScanViewCore::observeOrientation(UIView& view)
         return;
     m_observing = true;
     m_observer = &view;
-    foundation::NSNotificationCenter::defaultCenter().addObserver(m_observer, UIDeviceOrientationDidChangeNotification, nullptr,
-        [view = Weak<UIView>(&view), this](foundation::NSNotification const&) {
-            if (view.lock())
-                orientationChange();
-        });
+    auto follow = [view = Weak<UIView>(&view), this](foundation::NSNotification const&) {
+        if (view.lock())
+            orientationChange();
+    };
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    center.addObserver(m_observer, UIDeviceOrientationDidChangeNotification, nullptr, follow);
+    // The device turns before the interface does: read the interface's orientation again once it
+    // has turned, or frames stay turned for the one before.
+    center.addObserver(m_observer, UIApplicationDidChangeStatusBarOrientationNotification, nullptr, follow);
 }
 
 void ScanViewCore::enter(UIView& view)

@@ -8,8 +8,9 @@
 // The capture looks through the back camera with continuous auto focus, frames turned by the
 // interface orientation (portrait 90, upside down 270, landscape right 0, landscape left 180
 // degrees; other orientations change nothing); its scan window is the overlay's grown by 5
-// points on every side. A hit stops the capture, vibrates when asked and plays the sound if one
-// loaded.
+// points on every side. The orientation is read when the device turns and again when the
+// interface has turned after it. A hit stops the capture, vibrates when asked and plays the
+// sound if one loaded.
 //
 // Threading: main thread only.
 

@@ -18,6 +18,9 @@
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_view_controller.h"
+#include "platform/uikit/ui_window.h"
 #include "tests/media/capture/barcode/scan_scene.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -253,6 +256,30 @@ TEST_F(ScanViewFixture, AFailedSoundLeavesTheHitSilentAndVibrationCanBeOff)
     ASSERT_EQ(listener->texts.size(), 1u);
     EXPECT_EQ(avfoundation::system_sounds::vibrations(), 0);
     EXPECT_TRUE(avfoundation::system_sounds::played().empty());
+}
+
+// As the user turns the phone: the device's orientation changes first, the interface's after it.
+TEST_F(ScanViewFixture, TurningThePhoneTurnsTheFramesForTheInterfacesNewOrientation)
+{
+    auto window = objc::make<UIWindow>(UIScreen::mainScreen()->bounds());
+    auto controller = objc::make<UIViewController>();
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    auto application = UIApplication::sharedApplication();
+    application->setDeclaredInterfaceOrientations(UIInterfaceOrientationMaskAll);
+    auto view = makeView();
+    controller->view()->addSubview(view);
+    struct Case {
+        NSInteger orientation;
+        double rotation;
+    };
+    for (auto const& row : { Case { UIInterfaceOrientationLandscapeLeft, 180 }, Case { UIInterfaceOrientationLandscapeRight, 0 },
+             Case { UIInterfaceOrientationPortrait, 90 } }) {
+        SCOPED_TRACE(row.orientation);
+        ASSERT_TRUE(application->simulateRotation(row.orientation, 0));
+        EXPECT_EQ(application->statusBarOrientation(), row.orientation);
+        EXPECT_EQ(view->capture()->rotation(), row.rotation);
+    }
 }
 
 TEST_F(ScanViewFixture, TheInterfaceOrientationTurnsTheFrames)
