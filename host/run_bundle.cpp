@@ -16,6 +16,8 @@ namespace {
 constexpr char kBundleDomain[] = "VexaShellBundle";
 constexpr char kPickerBundle[] = "QNPKImagePickerController.bundle";
 constexpr char kFeatureList[] = "feature.plist";
+constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
+constexpr char kScanSound[] = "beep-beep.caf";
 
 foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
 
@@ -37,15 +39,17 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     std::filesystem::create_directories(bundle / "apps", error);
     if (!error)
         std::filesystem::create_directory_symlink(target, bundle / "apps" / manifest.id, error);
-    // The runtime's resource bundle: there, holding the feature list the app folder may supply
-    // (the share panel's services).
+    // The runtime's resource bundle, with the scan sound made at build time beside the program
+    // and the feature list the app folder may supply (the share panel's services).
     if (!error)
-        std::filesystem::create_directory(bundle / "TamberloApi.bundle", error);
+        std::filesystem::create_directory(bundle / kRuntimeBundle, error);
+    if (!error)
+        std::filesystem::create_symlink(executableFolder() / kScanSound, bundle / kRuntimeBundle / kScanSound, error);
+    if (!error && std::filesystem::is_regular_file(target / kFeatureList))
+        std::filesystem::create_symlink(target / kFeatureList, bundle / kRuntimeBundle / kFeatureList, error);
     // The app's extensions are the bundle's built-in plug-ins.
     if (!error && std::filesystem::is_directory(target / "PlugIns"))
         std::filesystem::create_directory_symlink(target / "PlugIns", bundle / "PlugIns", error);
-    if (!error && std::filesystem::is_regular_file(target / kFeatureList))
-        std::filesystem::create_symlink(target / kFeatureList, bundle / "TamberloApi.bundle" / kFeatureList, error);
     if (error)
         return bundleError("cannot link the app into its bundle: " + error.message());
     // The picker's, drawn at build time beside the program.

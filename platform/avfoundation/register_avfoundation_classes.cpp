@@ -15,6 +15,7 @@
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/avfoundation/cm_sample_buffer.h"
+#include "platform/avfoundation/system_sound_services.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -52,6 +53,7 @@ void registerAVFoundationClasses()
     // The session's and the capture devices' authorization.
     foundation::addStandInReset(&foundation::DevicePermissions::reset);
     foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });
+    foundation::addStandInReset(&system_sounds::reset);
 }
 
 }

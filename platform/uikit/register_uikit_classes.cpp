@@ -3,6 +3,7 @@
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
+#include "platform/uikit/cg_context.h"
 #include "platform/uikit/ca_animation.h"
 #include "platform/uikit/ca_layer.h"
 #include "platform/uikit/ca_shape_layer.h"
@@ -67,6 +68,7 @@ namespace uikit {
 void registerUIKitClasses()
 {
     foundation::registerFoundationClasses();
+    objc::registerClass<CGGradient>();
     objc::registerClass<UIResponder>();
     objc::registerClass<UIApplication>();
     objc::registerClass<UILocalNotification>();

@@ -63,6 +63,7 @@ void UIView::defineMethods(objc::ClassBuilder<UIView>& b)
     b.method("isHidden", &UIView::isHidden);
     b.method("setHidden:", &UIView::setHidden);
     b.property("alpha", &UIView::alpha, &UIView::setAlpha);
+    b.property("opaque", &UIView::isOpaque, &UIView::setOpaque);
     b.property("backgroundColor", &UIView::backgroundColor, &UIView::setBackgroundColor);
     b.property("clipsToBounds", &UIView::clipsToBounds, &UIView::setClipsToBounds);
     b.property("contentMode", &UIView::contentMode, &UIView::setContentMode);

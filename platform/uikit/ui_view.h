@@ -69,6 +69,10 @@ public:
     void setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
     NSInteger contentMode() const { return m_contentMode; }
     void setContentMode(NSInteger mode);
+    // Whether drawRect: covers everything it touches. A view that is not opaque draws into a
+    // picture of its own, so what it clears (CGContextClearRect) shows what lies below it.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
     // The layer that draws the view; its delegate is the view.
     Ref<CALayer> layer() const { return m_layer; }
 
@@ -198,6 +202,7 @@ private:
     bool m_needsLayout { false };
     bool m_layoutQueued { false };
     bool m_needsDisplay { true };
+    bool m_opaque { true };
 
     Weak<UIView> m_superview;
     std::vector<Ref<UIView>> m_subviews;

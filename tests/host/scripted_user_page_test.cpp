@@ -229,7 +229,8 @@ namespace {
 class CaptureExample : public hosttest::HostRun { };
 
 // The example replays alone: its photos compressed, the turned one shown upright, the phone's
-// albums and videos as the picker lists them, its barcode pictures scanned, the library's clip
+// albums and videos as the picker lists them, a code seen by its camera scanned by a scan view
+// in the page, a barcode element and the barcode module, its barcode pictures scanned, the library's clip
 // exported copied and compressed, its device's user answers the page's question, then turns a
 // library photo once in the crop step and confirms its 3:2 frame.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
@@ -249,6 +250,12 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "Album Beach: 3 items\n"
                    "Saved photos/badge.png: file://.../www/photos/badge.png\n"
                    "Saved _www/clip.mp4: file://.../www/clip.mp4\n"
+                   // Scanning with the camera.
+                   "Camera scan: vexa:scan (format 0, UTF-8), snapshot _doc/camera-scan.png\n"
+                   "The user sees the code scanned.\n"
+                   "Element marked: vexa:scan (code 0, UTF-8)\n"
+                   "Module scan of barcodes/abc.png: success abc (code 0)\n"
+                   // End of scanning with the camera.
                    "Scanned barcodes/abc.png: abc (format 0, UTF-8)\n"
                    "Scanned barcodes/gb2312.png: 欢迎使用条码扫描，这是中文编码检测的测试文字 (format 0, GB2312)\n"
                    "Scanned barcodes/ean13.png: 5901234123457 (format 1, UTF-8)\n"

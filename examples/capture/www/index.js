@@ -255,6 +255,48 @@ function filmAVideo() {
     }), { filename: '_doc/camera/', videoCompress: false }]);
 }
 // ---- end of the camera ----
+// ---- Scanning with the camera (the camera sees device/camera/scan.jpg, a QR code on a desk).
+// After the picture scans and before the question: a scan view in the page over a rectangle,
+// started keeping its snapshot; its hit and the snapshot's path are printed, and the view stays
+// a second for the user to look at. Then a barcode element placed through vexa.page scans by
+// itself ("autostart") and prints its "marked" event, and the barcode module decodes one of the
+// page's pictures.
+function scanWithTheCamera(then) {
+    var view = 'camera-scan';
+    vexa.bridge.exec('barcode', 'Barcode', [view, vexa.bridge.callbackId(function (hit) {
+        console.log('Camera scan: ' + hit.message + ' (format ' + hit.type + ', ' + hit.charSet + '), snapshot ' + hit.file);
+        setTimeout(function () {
+            vexa.bridge.exec('barcode', 'close', [view]);
+            scanWithTheElement(then);
+        }, 1000);
+    }, function (error) {
+        console.log('No camera scan: ' + error.code + ' ' + error.message);
+        then();
+    }), 'scanner', [0, 120, 390, 520], [0], { frameColor: '#33cc66', scanbarColor: '#33cc66' }, false]);
+    vexa.bridge.exec('barcode', 'start', [view, { conserve: true, filename: '_doc/camera-scan.png', sound: 'default' }]);
+}
+
+function scanWithTheElement(then) {
+    var element = vexa.page.createElement({
+        type: 'barcode', ref: 'scanner',
+        styles: { left: 0, top: 120, width: 390, height: 520 },
+        attributes: { autostart: true, frameColor: '#ffcc00' },
+        events: {
+            marked: function (event) {
+                console.log('Element marked: ' + event.detail.message + ' (code ' + event.detail.code + ', ' + event.detail.charSet + ')');
+                element.remove();
+                vexa.page.callModule('barcode', 'scan', 'barcodes/abc.png', function (answer) {
+                    console.log('Module scan of barcodes/abc.png: ' + answer.detail.type + ' ' + answer.detail.message
+                        + ' (code ' + answer.detail.code + ')');
+                    then();
+                }, [], false);
+            }
+        }
+    });
+}
+var askAfterTheCameraScans = ask;
+ask = function () { scanWithTheCamera(askAfterTheCameraScans); };
+// ---- End of scanning with the camera.
 // --- The image picker's permission screen and album list ---
 // The app's image picker opens over the app at once, before the phone's user has said whether
 // the app may see the photos (the device asks the user): its album list lies under the tip that

@@ -2,12 +2,20 @@
 
 #include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
+#include "media/capture/barcode/scan_view_registry.h"
+#include "platform/foundation/ascii_text.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/arguments/color_with_css.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
+#include "runtime/window/tmb_core_app_frame.h"
 
 OBJC_DEFINE_CLASS(TGBarcode)
 
@@ -16,6 +24,13 @@ namespace {
 constexpr std::int64_t kPathNotTextCode = -1;
 constexpr char kNotFoundKey[] = "The specified barcode was not found";
 constexpr char kUTF8[] = "UTF-8";
+constexpr char kSnapshotPrefix[] = "barcode_";
+constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
+constexpr char kScanSoundName[] = "beep-beep";
+constexpr char kScanSoundType[] = "caf";
+constexpr char kFileScheme[] = "file://";
+
+constexpr TMBArity kView { 1 };
 
 foundation::Value::Dictionary answer(std::string text, int format, std::optional<std::string> const& file,
                                      std::string charset)
@@ -34,6 +49,17 @@ void TGBarcode::defineMethods(objc::ClassBuilder<TGBarcode>& b)
 {
     TMBScriptActions::action(b, "scan:", &TGBarcode::scan);
     b.classMethod("createRotatedImage:degrees:", &media::barcode::DecodingOperations::createRotatedImage);
+    TMBScriptActions::action(b, "Barcode:", &TGBarcode::Barcode, kView);
+    TMBScriptActions::action(b, "start:", &TGBarcode::start, kView);
+    TMBScriptActions::action(b, "cancel:", &TGBarcode::cancel, kView);
+    TMBScriptActions::action(b, "close:", &TGBarcode::close, kView);
+    TMBScriptActions::action(b, "setFlash:", &TGBarcode::setFlash, kView);
+    TMBScriptActions::action(b, "setStyle:", &TGBarcode::setStyle, kView);
+    TMBScriptActions::action(b, "resize:", &TGBarcode::resize, kView);
+    TMBScriptActions::action(b, "addCallBack:", &TGBarcode::addCallBack, kView);
+    TMBScriptActions::action(b, "getBarcodeById:", &TGBarcode::getBarcodeById);
+    b.method("__getNativeViewById:", &TGBarcode::getNativeViewById);
+    b.method("captureResult:result:", &TGBarcode::captureResult);
 }
 
 std::string TGBarcode::errorMsgWithCode(std::int64_t code)
@@ -78,4 +104,271 @@ void TGBarcode::scan(Ref<TGMethod> m)
         return;
     }
     toSucessCallback(callbackId, answerForResult(*scanned.result, *path));
+}
+
+// Geometry and styles.
+
+CGRect TGBarcode::JSRect2CGRect(foundation::Value const& array)
+{
+    auto at = [&](std::size_t i) { return array[i].asDouble(); };
+    return { { at(0), at(1) }, { at(2), at(3) } };
+}
+
+bool TGBarcode::JSStyle2NativeLayout(foundation::Value const& styles)
+{
+    if (!styles.isDictionary())
+        return true;
+    for (auto key : { g_tmb_string_left, g_tmb_string_top, g_tmb_string_width, g_tmb_string_height }) {
+        if (styles.asDictionary().find(key))
+            return false;
+    }
+    return true;
+}
+
+Ref<ScanviewStyle> TGBarcode::JSStyle2Native(foundation::Value const& styles)
+{
+    auto style = objc::make<ScanviewStyle>();
+    if (!styles.isDictionary())
+        return style;
+    runtime::ScriptOptions const options(styles);
+    if (auto color = options.string("frameColor"))
+        style->setFrameColor(runtime::colorWithCSS(*color));
+    if (auto color = options.string("scanbarColor"))
+        style->setScanbarColor(runtime::colorWithCSS(*color));
+    return style;
+}
+
+// Views.
+
+void TGBarcode::Barcode(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    if (!viewId)
+        return;
+    auto const callbackId = args.callbackId(1);
+    auto const scriptId = args.text(2).value_or(std::string());
+    bool const autoDecodeCharset = args.boolean(6, false);
+    auto hints = media::barcode::decodeHintsWithFilters(args[4]);
+    if (!hints) {
+        toErrorCallback(callbackId, media::barcode::kFormatsNotSupportedCode);
+        return;
+    }
+    bool const hasRect = args[3].isArray();
+    CGRect const frame = hasRect ? JSRect2CGRect(args[3]) : CGRect {};
+    auto const& styles = args[5];
+
+    // A view left under the id would capture on where no action reaches it.
+    if (ScanViewRegistry::shared().view(*viewId))
+        closeView(*viewId);
+
+    auto view = objc::make<TGBarcodeScanView>();
+    view->initWithFrame(frame, styles.isDictionary() ? styles.asDictionary() : foundation::Value::Dictionary {}, JSFrameContext());
+    view->setJSContext(Ref<NSObject>(this));
+    view->setDelegate(Ref<NSObject>(this));
+    view->overlayView()->setStyle(JSStyle2Native(styles));
+    view->setClipsToBounds(true);
+    auto capture = view->capture();
+    capture->setHints(std::move(hints));
+    capture->setTorch(false);
+    capture->setAutoDecodeCharset(autoDecodeCharset);
+
+    auto const frameId = JSFrameContextID();
+    ScanViewRegistry::shared().add(*viewId, scriptId, view);
+    view->callbackStack()[frameId] = callbackId;
+    if (hasRect && JSStyle2NativeLayout(styles)) {
+        if (auto page = webviewScrollView()) {
+            view->setBelongFrameId(frameId);
+            page->addSubview(view);
+        }
+    }
+}
+
+std::optional<std::string> TGBarcode::soundFile(std::string const& sound) const
+{
+    if (foundation::equalsIgnoringAsciiCase(sound, g_tmb_string_default)) {
+        auto path = foundation::NSBundle::mainBundle()->pathForResource(kScanSoundName, kScanSoundType, kRuntimeBundle);
+        return path ? std::optional<std::string>(path->string()) : std::nullopt;
+    }
+    auto frame = JSFrameContext();
+    auto path = JTPathUtil::h5Path2SysPath(sound, frame ? frame->baseURL() : std::string(), pathContext());
+    return path ? std::optional<std::string>(path->string()) : std::nullopt;
+}
+
+void TGBarcode::start(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    if (!view || view->scaning())
+        return;
+    if (auto const options = args.options(1); options.isDictionary()) {
+        bool const conserve = options.boolean("conserve", false);
+        view->setDecodeImgWToFile(conserve);
+        if (auto const name = options.string(g_tmb_string_filename); conserve && name) {
+            auto path = JTPathUtil::absolutePath(*name, kSnapshotPrefix, g_tmb_string_jpg, pathContext());
+            if (path && JTPathUtil::allowsWritePath(*path, pathContext())) {
+                view->setDecodeImgPath(path->string());
+                view->capture()->setCaptureToFilename(path->string());
+            } else {
+                foundation::SystemLog::write(foundation::SystemLog::Level::error, "barcode",
+                    "no snapshot: \"" + *name + "\" is not a path scripts may write");
+                view->setDecodeImgPath(std::nullopt);
+                view->capture()->setCaptureToFilename(std::nullopt);
+            }
+        }
+        view->setVibrate(options.boolean("vibrate", true));
+        auto const sound = options.text("sound").value_or(std::string(g_tmb_string_default));
+        if (foundation::equalsIgnoringAsciiCase(sound, g_tmb_string_none)) {
+            view->silence();
+        } else if (auto file = soundFile(sound); file && !file->empty()) {
+            view->setSoundToPlay(kFileScheme + *file);
+        }
+    }
+    view->setScaning(true);
+    view->resumeScan();
+    m_curScanWidget = view;
+}
+
+void TGBarcode::cancelView(TGBarcodeScanView& view)
+{
+    if (!view.scaning())
+        return;
+    view.setDecodeImgWToFile(false);
+    view.setScaning(false);
+    view.pauseScan();
+}
+
+void TGBarcode::cancel(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    if (!view || !view->scaning())
+        return;
+    cancelView(*view);
+    m_curScanWidget = nullptr;
+}
+
+void TGBarcode::closeView(std::string const& viewId)
+{
+    auto view = ScanViewRegistry::shared().remove(viewId);
+    if (!view)
+        return;
+    view->clearListener();
+    cancelView(*view);
+    m_curScanWidget = nullptr;
+    view->removeFromSuperview();
+}
+
+void TGBarcode::close(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    if (auto const viewId = args.string(0))
+        closeView(*viewId);
+}
+
+void TGBarcode::setFlash(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    if (view && args[1].isNumber())
+        view->capture()->setTorch(args[1].asDouble() != 0);
+}
+
+void TGBarcode::setStyle(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    if (!view || !args[1].isDictionary())
+        return;
+    view->setOptions(args[1].asDictionary());
+    auto overlay = view->overlayView();
+    overlay->setStyle(JSStyle2Native(args[1]));
+    overlay->setNeedsLayout();
+    overlay->setNeedsDisplay();
+    overlay->scanLineLayer()->setNeedsDisplay();
+}
+
+void TGBarcode::resize(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    if (m_curScanWidget && args[0].isArray())
+        m_curScanWidget->setFrame(JSRect2CGRect(args[0]));
+}
+
+void TGBarcode::addCallBack(Ref<TGMethod> m)
+{
+    runtime::CallArguments const args(*m);
+    auto const viewId = args.string(0);
+    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    if (view)
+        view->callbackStack()[JSFrameContextID()] = args.callbackId(1);
+}
+
+Ref<foundation::NSData> TGBarcode::getBarcodeById(Ref<TGMethod> m)
+{
+    auto const scriptId = runtime::CallArguments(*m).text(0);
+    auto const viewId = scriptId ? ScanViewRegistry::shared().liveViewId(*scriptId) : std::nullopt;
+    if (!viewId)
+        return resultWithNull();
+    return resultWithJSON(foundation::Value::dictionary({
+        { "uuid", *viewId },
+        { "filters", "null" },
+        { "options", "null" },
+        { "autoDecodeCharset", 0 },
+    }));
+}
+
+Ref<NSObject> TGBarcode::getNativeViewById(std::string const& viewId) const
+{
+    return ScanViewRegistry::shared().view(viewId);
+}
+
+void TGBarcode::captureResult(Ref<TGBarcodeScanView> view, Ref<BarcodeDecodeResult> result)
+{
+    if (!view || !result)
+        return;
+    std::optional<std::string> file;
+    if (view->decodeImgWToFile() && view->decodeImgPath())
+        file = JTPathUtil::relativePath(*view->decodeImgPath(), pathContext());
+    view->setScaning(false);
+    auto answer = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, foundation::Value(answerForResult(*result, file)));
+    answer->setKeepCallback(true);
+    for (auto const& [frameId, callbackId] : view->callbackStack())
+        toCallback(callbackId, answer->toJSONString(), frameId);
+}
+
+// Application and frames.
+
+void TGBarcode::onAppEnterBackground()
+{
+    if (m_curScanWidget)
+        m_curScanWidget->pauseScan();
+}
+
+void TGBarcode::onAppEnterForeground()
+{
+    if (m_curScanWidget && m_curScanWidget->scaning())
+        m_curScanWidget->resumeScan();
+}
+
+void TGBarcode::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+{
+    if (!frame)
+        return;
+    auto const& frameId = frame->frameID();
+    for (auto const& [viewId, view] : ScanViewRegistry::shared().all()) {
+        view->callbackStack().erase(frameId);
+        if (view->belongFrameId() != frameId)
+            continue;
+        view->clearListener();
+        view->pauseScan();
+        if (m_curScanWidget == view)
+            m_curScanWidget = nullptr;
+        view->removeFromSuperview();
+        ScanViewRegistry::shared().remove(viewId);
+    }
 }

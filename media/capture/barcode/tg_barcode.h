@@ -1,15 +1,34 @@
 #pragma once
 
-// The barcode plugin (the script's barcode namespace); for now the decoding of an image file.
+// The barcode plugin (the script's barcode namespace): scan views that scripts create by id,
+// place in their page or hand to the windows plugin, start, cancel, restyle, resize and close,
+// and the decoding of an image file.
+//
+// Barcode: [view id, callback id, script id, rect, filters, styles, auto-detect charset] makes
+// a scan view (filters naming no format answer -3 and make nothing); a rectangle with styles
+// free of left, top, width and height puts it into the calling page's view, where it scrolls
+// with the content; otherwise the windows plugin places it (__getNativeViewById:). A view id in
+// use closes the view that had it first. Every hit goes to each page listening to the view
+// (the callback id of Barcode: and addCallBack:) as a kept success {message, type, file,
+// charSet}; file is the snapshot of the view's own last start ("conserve" with a file name,
+// written once as PNG where scripts may write; inside "_www" nothing is written and the log
+// says why), or null.
+//
+// The views are shared by every page's plugin (scan_view_registry.h). A page that closes takes
+// all its in-page views with it and its listeners from every view. Background pauses the view
+// last started; foreground resumes it if it is still scanning.
 //
 // scan: [callback id, image path, filters, auto-detect charset] answers once: {message: the
 // text, type: its format code, file: the path as given, charSet: the charset name ("UTF-8"
 // when none was detected)}, or error -1 the path is no text, -4 no image loads from it (or it
 // holds too many pixels), -3 the filters name no format, 3 no barcode found.
 //
-// Threading: main thread; the decode runs on it.
+// Threading: main thread (the decode of scan: runs on it), but getBarcodeById:, which may come
+// from any thread.
 
 #include "media/capture/barcode/barcode_decode_result.h"
+#include "media/capture/barcode/scanview_style.h"
+#include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "platform/foundation/value.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
@@ -29,7 +48,34 @@ public:
     TGBarcode() = default;
 
     void scan(Ref<TGMethod>);
+    void Barcode(Ref<TGMethod>);
+    void start(Ref<TGMethod>);
+    void cancel(Ref<TGMethod>);
+    void close(Ref<TGMethod>);
+    void setFlash(Ref<TGMethod>);
+    void setStyle(Ref<TGMethod>);
+    void resize(Ref<TGMethod>);
+    void addCallBack(Ref<TGMethod>);
+    Ref<foundation::NSData> getBarcodeById(Ref<TGMethod>);
+    // "__getNativeViewById:" (C++ names cannot begin with two underscores).
+    Ref<NSObject> getNativeViewById(std::string const& viewId) const;
+
+    // TGBarcodeScanViewDelegate.
+    void captureResult(Ref<TGBarcodeScanView> view, Ref<BarcodeDecodeResult> result);
+
     std::string errorMsgWithCode(std::int64_t code) override;
+    void onAppEnterBackground() override;
+    void onAppEnterForeground() override;
+    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
+
+    // The view last started.
+    Ref<TGBarcodeScanView> curScanWidget() const { return m_curScanWidget; }
+
+    static CGRect JSRect2CGRect(foundation::Value const& array);
+    // Whether styles leave the view to its page: not a dictionary, or none of left, top, width
+    // and height in it.
+    static bool JSStyle2NativeLayout(foundation::Value const& styles);
+    static Ref<ScanviewStyle> JSStyle2Native(foundation::Value const& styles);
 
     // "decodeResutWithText:format:file:": text that may carry the charset marker and a name
     // after it (exactly one marker splits; none reports "UTF-8").
@@ -38,4 +84,12 @@ public:
     // The answer of a decode result, whose text is answered whole.
     static foundation::Value::Dictionary answerForResult(BarcodeDecodeResult const& result,
                                                          std::optional<std::string> const& file);
+
+private:
+    // cancel: of a view: its scanning and snapshot keeping end.
+    void cancelView(TGBarcodeScanView& view);
+    void closeView(std::string const& viewId);
+    std::optional<std::string> soundFile(std::string const& sound) const;
+
+    Ref<TGBarcodeScanView> m_curScanWidget;
 };

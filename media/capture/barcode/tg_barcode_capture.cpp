@@ -15,6 +15,7 @@
 #include "platform/objc/optional_send.h"
 #include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/cg_image.h"
+#include "platform/uikit/cg_geometry.h"
 
 OBJC_DEFINE_CLASS(TGBarcodeCapture)
 
@@ -128,6 +129,18 @@ void TGBarcodeCapture::setRotation(double degrees)
     m_settings.rotation = degrees;
 }
 
+double TGBarcodeCapture::rotation() const
+{
+    std::lock_guard lock(m_lock);
+    return m_settings.rotation;
+}
+
+CGRect TGBarcodeCapture::scanRect() const
+{
+    std::lock_guard lock(m_lock);
+    return m_settings.scanRect;
+}
+
 void TGBarcodeCapture::setHints(std::optional<media::barcode::BarcodeHints> hints)
 {
     std::lock_guard lock(m_lock);
@@ -142,8 +155,12 @@ void TGBarcodeCapture::setAutoDecodeCharset(bool autoDecode)
 
 void TGBarcodeCapture::setScanRect(CGRect rect)
 {
-    std::lock_guard lock(m_lock);
-    m_settings.scanRect = rect;
+    {
+        std::lock_guard lock(m_lock);
+        m_settings.scanRect = rect;
+    }
+    // A view sets the window as it lays its preview out: the layer's size goes with it.
+    readLayerSize();
 }
 
 void TGBarcodeCapture::setCaptureToFilename(std::optional<std::string> path)
@@ -188,9 +205,10 @@ void TGBarcodeCapture::readLayerSize()
 {
     if (!m_layer)
         return;
-    auto const size = m_layer->frame().size;
+    auto const frame = m_layer->frame();
     std::lock_guard lock(m_lock);
-    m_settings.layerSize = size;
+    m_settings.layerSize = frame.size;
+    m_settings.layerOrigin = frame.origin;
 }
 
 Ref<uikit::UIImage> TGBarcodeCapture::lastScannedImage() const
@@ -424,7 +442,14 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     if (std::uint64_t(pixels->width()) * std::uint64_t(pixels->height()) > m_maxFramePixels)
         return;
 
-    auto const picture = media::barcode::scanWindowPicture(*pixels, settings.rotation, settings.scanRect, settings.layerSize);
+    // The window is in the coordinates the layer's frame is in; a layer moved or scaled (a scan
+    // view zooms its preview) shows the frame from its own origin.
+    CGRect window = settings.scanRect;
+    if (!CGRectIsEmpty(window)) {
+        window.origin.x -= settings.layerOrigin.x;
+        window.origin.y -= settings.layerOrigin.y;
+    }
+    auto const picture = media::barcode::scanWindowPicture(*pixels, settings.rotation, window, settings.layerSize);
     if (!picture)
         return;
     auto const scanned = uikit::UIImage::imageWithCGImage(picture, 1, uikit::UIImageOrientationUp);

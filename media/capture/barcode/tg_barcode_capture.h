@@ -2,8 +2,9 @@
 
 // The camera side of barcode scanning, one per scan view: a capture session over the chosen
 // camera, its preview layer, and a serial queue on which each camera frame is turned by the
-// rotation, cut to the scan window (scan_crop.h), decoded with the hints and the charset flag
-// and, when the reader finds nothing, handed to the QR detector. The first hit stops the
+// rotation, cut to the scan window (in the coordinates of the preview layer's frame, so a moved
+// or zoomed layer decodes what the window shows; scan_crop.h), decoded with the hints and the
+// charset flag and, when the reader finds nothing, handed to the QR detector. The first hit stops the
 // capture, writes the picture that was decoded to the snapshot path when one is set (once, as
 // PNG), and goes to the delegate on the main queue ("captureResult:result:"); the delegate
 // hears "captureCameraIsReady:" once, at the first frame, if it answers it.
@@ -16,7 +17,8 @@
 //
 // Threading: main thread, except the frames on the capture queue; the settings a frame reads
 // are taken under a lock, running is atomic. The preview layer's size is read on the main
-// thread when capture starts, the layer orders in or out, or the video orientation changes.
+// thread when capture starts, the layer orders in or out, the scan window is set or the video
+// orientation changes.
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/barcode_formats.h"
@@ -61,6 +63,8 @@ public:
 
     // Read by the next frame.
     void setRotation(double degrees);
+    double rotation() const;
+    CGRect scanRect() const;
     void setHints(std::optional<media::barcode::BarcodeHints> hints);
     void setAutoDecodeCharset(bool autoDecode);
     void setScanRect(CGRect rect);
@@ -122,6 +126,7 @@ private:
         CGSize layerSize {};
         bool luminanceLayer { false };
         bool binaryLayer { false };
+        CGPoint layerOrigin {};
     };
 
     void replaceInput();

@@ -120,10 +120,17 @@ void drawLayerBody(cairo_t* cr, CALayer& layer, LayerState const& state, UIView*
         cairo_save(cr);
         detail::addRoundedRect(cr, bounds, 0);
         cairo_clip(cr);
+        bool const ownPicture = !view->isOpaque();
+        if (ownPicture)
+            cairo_push_group(cr);
         UIGraphicsPushContext(cr);
         objc::send(view, "drawRect:", bounds);
         UIGraphicsPopContext();
         view->markDisplayed();
+        if (ownPicture) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
         cairo_restore(cr);
     }
     for (auto const& sublayer : std::vector(layer.sublayers())) {

@@ -1,0 +1,164 @@
+#include "media/capture/barcode/scan_view_core.h"
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/ui_application.h"
+
+using namespace uikit;
+
+namespace {
+
+constexpr double kPreviewScale = 5;
+constexpr CGFloat kScanWindowGrowth = 5;
+constexpr double kPortraitRotation = 90;
+
+std::optional<double> rotationOf(NSInteger orientation)
+{
+    switch (orientation) {
+    case UIInterfaceOrientationPortrait:
+        return 90;
+    case UIInterfaceOrientationPortraitUpsideDown:
+        return 270;
+    case UIInterfaceOrientationLandscapeRight:
+        return 0;
+    case UIInterfaceOrientationLandscapeLeft:
+        return 180;
+    default:
+        return std::nullopt;
+    }
+}
+
+}
+
+ScanViewCore::~ScanViewCore()
+{
+    disposeSound();
+    if (m_capture) {
+        m_capture->stop();
+        m_capture->setDelegate(nullptr);
+    }
+    if (m_observing)
+        foundation::NSNotificationCenter::defaultCenter().removeObserver(m_observer);
+}
+
+void ScanViewCore::setUp(UIView& view, Ref<TGBarcodeOverlayView> overlay)
+{
+    m_capture = objc::make<TGBarcodeCapture>();
+    m_capture->setCamera(m_capture->back());
+    m_capture->setFocusMode(avfoundation::AVCaptureFocusModeContinuousAutoFocus);
+    m_capture->setRotation(kPortraitRotation);
+    m_useVibrate = true;
+    m_capture->setTransform(CGAffineTransformMakeScale(kPreviewScale, kPreviewScale));
+    m_capture->layer()->setFrame(view.bounds());
+    view.layer()->addSublayer(m_capture->layer());
+    orientationChange();
+    m_overlay = std::move(overlay);
+    m_overlay->setFrame(view.bounds());
+    view.addSubview(m_overlay);
+}
+
+void ScanViewCore::setSoundToPlay(std::optional<std::string> const& fileURL)
+{
+    if (!fileURL)
+        return;
+    disposeSound();
+    avfoundation::SystemSoundID id = 0;
+    if (avfoundation::AudioServicesCreateSystemSoundID(*fileURL, &id) == avfoundation::kAudioServicesNoError)
+        m_beepSound = id;
+    else
+        m_beepSound = kFailedSound;
+}
+
+void ScanViewCore::silence() { disposeSound(); }
+
+void ScanViewCore::disposeSound()
+{
+    if (m_beepSound != 0 && m_beepSound != kFailedSound)
+        avfoundation::AudioServicesDisposeSystemSoundID(m_beepSound);
+    m_beepSound = 0;
+}
+
+void ScanViewCore::pauseScan()
+{
+    m_needStartScan = false;
+    m_overlay->stopScanline();
+    m_capture->stop();
+}
+
+void ScanViewCore::resumeScan()
+{
+    m_needStartScan = true;
+    m_overlay->startScanline();
+    m_capture->start();
+}
+
+void ScanViewCore::layout(UIView& view)
+{
+    m_capture->layer()->setFrame(view.bounds());
+    m_overlay->setFrame(view.bounds());
+    m_capture->setScanRect(CGRectInset(m_overlay->cropRect(), -kScanWindowGrowth, -kScanWindowGrowth));
+    if (m_needStartScan) {
+        m_overlay->startScanline();
+        m_needStartScan = false;
+    }
+}
+
+void ScanViewCore::orientationChange()
+{
+    auto application = UIApplication::sharedApplication();
+    if (!application)
+        return;
+    auto const orientation = application->statusBarOrientation();
+    auto const rotation = rotationOf(orientation);
+    if (!rotation)
+        return;
+    m_capture->setVideoOrientation(orientation);
+    m_capture->setRotation(*rotation);
+}
+
+void ScanViewCore::observeOrientation(UIView& view)
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    m_observer = &view;
+    auto follow = [view = Weak<UIView>(&view), this](foundation::NSNotification const&) {
+        if (view.lock())
+            orientationChange();
+    };
+    auto& center = foundation::NSNotificationCenter::defaultCenter();
+    center.addObserver(m_observer, UIDeviceOrientationDidChangeNotification, nullptr, follow);
+    // The device turns before the interface does: read the interface's orientation again once it
+    // has turned, or frames stay turned for the one before.
+    center.addObserver(m_observer, UIApplicationDidChangeStatusBarOrientationNotification, nullptr, follow);
+}
+
+void ScanViewCore::enter(UIView& view)
+{
+    m_overlay->startScanline();
+    m_needStartScan = true;
+    m_capture->setDelegate(Ref<NSObject>(&view));
+    observeOrientation(view);
+}
+
+void ScanViewCore::leave(UIView&)
+{
+    m_overlay->stopScanline();
+    m_capture->setDelegate(nullptr);
+    if (m_observing)
+        foundation::NSNotificationCenter::defaultCenter().removeObserver(m_observer);
+    m_observing = false;
+}
+
+bool ScanViewCore::hit(BarcodeDecodeResult const& result)
+{
+    if (result.text().empty())
+        return false;
+    m_capture->stop();
+    if (m_useVibrate)
+        avfoundation::AudioServicesPlaySystemSound(avfoundation::kSystemSoundID_Vibrate);
+    if (m_beepSound != 0 && m_beepSound != kFailedSound)
+        avfoundation::AudioServicesPlaySystemSound(m_beepSound);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The page component's scan view: the plugin's scan view (tg_barcode_scan_view.h) as a plain
+// view, with the same capture, overlay, sound and hits (scan_view_core.h), and an autostart
+// mark. With autostart it captures from the moment it enters a superview; without, it waits
+// with its preview hidden and its background colour (pbackGroundColor) shown, its capture
+// hard-stopped, until the first resumeScan shows the preview and starts it. Its delegate
+// (TGWXBarcodeScanViewDelegate) hears "captureResult:result:".
+//
+// Threading: main thread only.
+
+#include "media/capture/barcode/scan_view_core.h"
+#include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_view.h"
+
+#include <map>
+#include <string>
+
+class TGWXBarcodeScanView : public uikit::UIView {
+    OBJC_CLASS(TGWXBarcodeScanView, uikit::UIView)
+public:
+    static void defineMethods(objc::ClassBuilder<TGWXBarcodeScanView>&);
+    static Ref<TGWXBarcodeScanView> viewWithFrame(CGRect frame);
+
+    TGWXBarcodeScanView();
+    ~TGWXBarcodeScanView() override;
+
+    void setSoundToPlay(std::optional<std::string> const& fileURL) { m_core.setSoundToPlay(fileURL); }
+    void silence() { m_core.silence(); }
+    avfoundation::SystemSoundID beepSound() const { return m_core.beepSound(); }
+    void setVibrate(bool vibrate) { m_core.setVibrate(vibrate); }
+    bool useVibrate() const { return m_core.useVibrate(); }
+    bool scaning() const { return m_core.scaning(); }
+    void setScaning(bool scaning) { m_core.setScaning(scaning); }
+    bool autostart() const { return m_autostart; }
+    void setAutostart(bool autostart) { m_autostart = autostart; }
+    Ref<uikit::UIColor> pbackGroundColor() const { return m_pbackGroundColor; }
+    void setPbackGroundColor(Ref<uikit::UIColor> color) { m_pbackGroundColor = std::move(color); }
+    Ref<NSObject> delegate() const { return m_delegate.lock(); }
+    void setDelegate(Ref<NSObject> delegate) { m_delegate = delegate; }
+    Ref<TGBarcodeCapture> capture() const { return m_core.capture(); }
+    Ref<TGBarcodeOverlayView> overlayView() const { return m_core.overlayView(); }
+    std::map<std::string, std::string>& callbackStack() { return m_callbackStack; }
+    void clearListener() { m_callbackStack.clear(); }
+
+    void pauseScan() { m_core.pauseScan(); }
+    void resumeScan();
+    void orientationChange() { m_core.orientationChange(); }
+
+    void captureResult(Ref<TGBarcodeCapture> capture, Ref<BarcodeDecodeResult> result);
+
+    void layoutSubviews() override;
+    void willMoveToSuperview(Ref<uikit::UIView> superview) override;
+
+private:
+    ScanViewCore m_core;
+    Weak<NSObject> m_delegate;
+    bool m_autostart { false };
+    Ref<uikit::UIColor> m_pbackGroundColor;
+    std::map<std::string, std::string> m_callbackStack;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// Short system sounds: a sound file decoded whole when its id is made and mixed into the
+// device's audio output (audio_output_device.h) each time it plays, so tests hear it. Id 4095
+// (kSystemSoundID_Vibrate) vibrates instead: there is no motor, the vibrations are counted.
+//
+// Test face: the vibrations and the sounds played since the last reset.
+//
+// Threading: main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace avfoundation {
+
+using SystemSoundID = std::uint32_t;
+using OSStatus = std::int32_t;
+
+inline constexpr SystemSoundID kSystemSoundID_Vibrate = 4095;
+inline constexpr OSStatus kAudioServicesNoError = 0;
+// A file that does not load as sound.
+inline constexpr OSStatus kAudioServicesUnsupportedPropertyError = 0x7074793f; // 'pty?'
+inline constexpr OSStatus kAudioServicesBadSpecifierSizeError = 0x73697a3f; // 'siz?'
+
+// Decodes the file (a path or a file URL) into a new id written to *outID; a file that does not
+// load answers an error and leaves *outID as it was.
+OSStatus AudioServicesCreateSystemSoundID(std::string const& fileURL, SystemSoundID* outID);
+// Vibrates for kSystemSoundID_Vibrate, plays the id's sound from now otherwise; an unknown id
+// does nothing.
+void AudioServicesPlaySystemSound(SystemSoundID soundID);
+OSStatus AudioServicesDisposeSystemSoundID(SystemSoundID soundID);
+
+namespace system_sounds {
+
+// Test face.
+int vibrations();
+// The ids played (vibration excluded), in order.
+std::vector<SystemSoundID> played();
+// Ids made and not disposed.
+std::size_t loaded();
+void reset();
+
+}
+
+}
