@@ -16,19 +16,17 @@
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "media/capture/barcode/scan_resources.h"
 
 OBJC_DEFINE_CLASS(TGBarcode)
 
 namespace {
 
+using namespace media::barcode;
+
 constexpr std::int64_t kPathNotTextCode = -1;
 constexpr char kNotFoundKey[] = "The specified barcode was not found";
 constexpr char kUTF8[] = "UTF-8";
-constexpr char kSnapshotPrefix[] = "barcode_";
-constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
-constexpr char kScanSoundName[] = "beep-beep";
-constexpr char kScanSoundType[] = "caf";
-constexpr char kFileScheme[] = "file://";
 
 constexpr TMBArity kView { 1 };
 

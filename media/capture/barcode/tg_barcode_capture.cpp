@@ -445,7 +445,7 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
     // The window is in the coordinates the layer's frame is in; a layer moved or scaled (a scan
     // view zooms its preview) shows the frame from its own origin.
     CGRect window = settings.scanRect;
-    if (!CGRectIsEmpty(window)) {
+    if (!uikit::CGRectIsEmpty(window)) {
         window.origin.x -= settings.layerOrigin.x;
         window.origin.y -= settings.layerOrigin.y;
     }

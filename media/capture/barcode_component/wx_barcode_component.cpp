@@ -17,6 +17,7 @@
 #include "runtime/page/wx_convert.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
+#include "media/capture/barcode/scan_resources.h"
 
 OBJC_DEFINE_CLASS(WXBarcodeComponent)
 
@@ -24,13 +25,12 @@ using foundation::Value;
 
 namespace {
 
+using namespace media::barcode;
+
 constexpr char kMarked[] = "marked";
 constexpr char kError[] = "error";
 constexpr char kNotSupport[] = "Not Support";
 constexpr std::int64_t kNotSupportCode = -3;
-constexpr char kSnapshotPrefix[] = "barcode_";
-constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
-constexpr char kFileScheme[] = "file://";
 
 Ref<TMBCoreApp> activeApp()
 {
@@ -189,7 +189,7 @@ void WXBarcodeComponent::start(Ref<NSObject> boxed)
         } else {
             std::optional<std::filesystem::path> file;
             if (foundation::equalsIgnoringAsciiCase(sound, g_tmb_string_default))
-                file = foundation::NSBundle::mainBundle()->pathForResource("beep-beep", "caf", kRuntimeBundle);
+                file = foundation::NSBundle::mainBundle()->pathForResource(kScanSoundName, kScanSoundType, kRuntimeBundle);
             else if (app)
                 file = JTPathUtil::h5Path2SysPath(sound, app->workRootPath(), context);
             if (file && !file->empty())
