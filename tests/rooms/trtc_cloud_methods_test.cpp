@@ -2,6 +2,7 @@
 
 #include "platform/foundation/json.h"
 #include "platform/replaykit/rp_system_broadcast_picker_view.h"
+#include "rooms/broadcast/broadcast_launcher.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 #include "runtime/device/jt_device_os_info.h"
 
@@ -294,6 +295,8 @@ TEST_F(TrtcCloud, ScreenCaptureInAppNeedsSystem13AndReplayKitCaptureLaunchesTheB
 
     call("destroySharedInstance");
     RoomCallLog::reset();
+    // The launcher lives for the process: past its debounce of an earlier test's launch.
+    loop.advance(BroadcastLauncher::sharedInstance()->prevLaunchEventTime() + 5);
     call("startScreenCaptureByReplaykit", Value::dictionary({ { "streamType", 0 }, { "appGroup", "group.app" } }));
     EXPECT_EQ(selectors(), std::vector<std::string> { "startScreenCaptureByReplaykit:encParam:appGroup:" })
         << "the shared object, even without sharedInstance";
