@@ -1,6 +1,7 @@
 #include "trtc_cloud_fixture.h"
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/system_log.h"
 #include "platform/replaykit/rp_system_broadcast_picker_view.h"
 #include "rooms/broadcast/broadcast_launcher.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
@@ -12,6 +13,7 @@ namespace {
 
 using foundation::Value;
 using roomsdk::RoomCallLog;
+using roomsdk::RoomCloud;
 
 class TrtcCloud : public roomstest::TrtcCloudFixture { };
 
@@ -332,6 +334,33 @@ TEST_F(TrtcCloud, WithoutTheSharedObjectOnlySharedCallsReachTheSdkAndGettersAnsw
         ASSERT_EQ(fired.size(), 1u) << "no service events, one argument error";
         EXPECT_EQ(fired[0].params, data({ -1, "switchRole: invalid role" }));
     }
+}
+
+}
+
+namespace {
+
+TEST_F(TrtcCloud, CredentialsReachTheSdkOnlyNeverALogLineOrAnEvent)
+{
+    foundation::SystemLog::clear();
+    share();
+    auto const room = with(validRoom(), "privateMapKey", "PMK-secret");
+    call("enterRoom", with(room, "roomId", "123"));
+    call("enterRoom", with(room, "appScene", "x"));
+    call("enterRoom", with(room, "sdkAppId", -5));
+    call("enterRoom", room);
+    loop.advance(1);
+    module()->cloud()->emit(RoomCloud::Thread::sdk, [](roomsdk::RoomCloudDelegate& d) { d.onError(-3301, "enter failed", Value()); });
+    call("exitRoom");
+    auto const fired = events();
+    ASSERT_GE(fired.size(), 4u);
+    for (auto const& secret : { "SIG-alice-secret", "PMK-secret" }) {
+        for (auto const& event : fired)
+            EXPECT_EQ(foundation::writeJson(event.params).find(secret), std::string::npos) << event.name;
+        for (auto const& line : foundation::SystemLog::lines())
+            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(RoomCallLog::callsTo("enterRoom:appScene:").size(), 1u);
 }
 
 }
