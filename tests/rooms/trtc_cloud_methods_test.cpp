@@ -1,13 +1,19 @@
 #include "trtc_cloud_fixture.h"
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_data.h"
 #include "platform/foundation/system_log.h"
+#include "platform/uikit/ui_image.h"
+#include "tests/support/scratch_folder.h"
 #include "platform/replaykit/rp_system_broadcast_picker_view.h"
 #include "rooms/broadcast/broadcast_launcher.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 #include "runtime/device/jt_device_os_info.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 
 namespace {
 
@@ -361,6 +367,47 @@ TEST_F(TrtcCloud, CredentialsReachTheSdkOnlyNeverALogLineOrAnEvent)
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     }
     EXPECT_EQ(RoomCallLog::callsTo("enterRoom:appScene:").size(), 1u);
+}
+
+}
+
+namespace {
+
+TEST_F(TrtcCloud, TheMuteImageIsReadOnlyInsideThePagesScriptRoots)
+{
+    testsupport::ScratchFolder scratch;
+    auto const www = scratch.path() / "app" / "www";
+    auto const documents = scratch.path() / "app" / "doc";
+    std::filesystem::create_directories(www);
+    std::filesystem::create_directories(documents);
+    std::vector<std::uint8_t> const pixels(4 * 4 * 4, 0x80);
+    auto const png = uikit::UIImagePNGRepresentation(uikit::UIImage::imageWithRGBA(4, 4, std::span<std::uint8_t const>(pixels)).get());
+    ASSERT_TRUE(png);
+    for (auto const& file : { www / "mute.png", documents / "mute.png", scratch.path() / "outside.png" })
+        ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(file, png->bytes()));
+    instance->setPathContext(JTPathContext(www, documents));
+
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    for (auto const& c : std::initializer_list<Case> {
+             { "mute.png", true },
+             { "_www/mute.png", true },
+             { "_doc/mute.png", true },
+             { (www / "mute.png").string(), true },
+             { "../outside.png", false },
+             { "_doc/../../outside.png", false },
+             { (scratch.path() / "outside.png").string(), false },
+             { "file://" + (scratch.path() / "outside.png").string(), false },
+         }) {
+        SCOPED_TRACE(c.path);
+        share();
+        call("setVideoMuteImage", Value::dictionary({ { "filePath", c.path }, { "fps", 10 } }));
+        auto const calls = RoomCallLog::callsTo("setVideoMuteImage:fps:");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].arguments, (Value::Array { c.read ? Value(true) : Value(), 10 }));
+    }
 }
 
 }
