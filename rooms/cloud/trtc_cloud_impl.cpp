@@ -244,7 +244,7 @@ void TRTCCloudImpl::startRemoteView(Ref<NSObject> options)
     if (!d.isDictionary())
         return error(kInvalidParam, "startRemoteView: invalid param");
     if (!d["userId"].isString())
-        return error(kInvalidUserId, "TRTCParams.userId invalid");
+        return error(kInvalidUserId, "RoomEnterParams.userId invalid");
     auto const& userId = d["userId"].asString();
     auto const streamType = intOr(d["streamType"], 0);
     if (!mTRTCCloud)

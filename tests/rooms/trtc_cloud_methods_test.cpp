@@ -63,7 +63,7 @@ TEST_F(TrtcCloud, EveryWrongArgumentFiresItsErrorAndCallsNothing)
              { "enterRoom", text, -3316, "enterRoom invalid param" },
              { "startLocalPreview", Value(3), -1, "startLocalPreview: invalid param" },
              { "startRemoteView", text, -1, "startRemoteView: invalid param" },
-             { "startRemoteView", Value::dictionary({ { "userId", 7 } }), -3319, "TRTCParams.userId invalid" },
+             { "startRemoteView", Value::dictionary({ { "userId", 7 } }), -3319, "RoomEnterParams.userId invalid" },
              { "stopRemoteView", text, -1, "stopRemoteView: invalid param" },
              { "stopRemoteView", Value::dictionary({ { "streamType", 0 } }), -3319, "stopRemoteView: invalid userId" },
              { "muteLocalVideo", text, -1, "muteLocalVideo: invalid param" },
