@@ -189,11 +189,6 @@ TEST_F(PageScriptTest, RemovedElementsAndThoseOfAReplacedPageLeaveTheFrame)
     EXPECT_TRUE(recorder("other"));
 }
 
-}
-}
-
-namespace {
-
 TEST_F(PageScriptTest, ThePageInstanceMapsScriptPathsAgainstItsOwnAppsRoots)
 {
     startApp("vexa.page.callModule('echo', 'sum', 1, 2);");
@@ -205,4 +200,5 @@ TEST_F(PageScriptTest, ThePageInstanceMapsScriptPathsAgainstItsOwnAppsRoots)
     EXPECT_EQ(instance->pathContext().documentPath, expected.documentPath);
 }
 
+}
 }
