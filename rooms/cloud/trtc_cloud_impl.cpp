@@ -143,33 +143,75 @@ std::int64_t TRTCCloudImpl::pauseScreenCapture() { return mTRTCCloud ? mTRTCClou
 std::int64_t TRTCCloudImpl::resumeScreenCapture() { return mTRTCCloud ? mTRTCCloud->resumeScreenCapture() : 0; }
 
 // One number: checked before the cloud is asked for, so errors fire without one too.
+template<class Call>
+void TRTCCloudImpl::withNumber(Ref<NSObject> const& argument, char const* error, Call call)
+{
+    auto const n = foundation::unbox(argument);
+    if (!n.isNumber())
+        return this->error(kInvalidParam, error);
+    if (mTRTCCloud)
+        call(*mTRTCCloud, n);
+}
 
-#define VX_NUMBER_METHOD(method, what, call)                        \
-    void TRTCCloudImpl::method(Ref<NSObject> argument)              \
-    {                                                               \
-        auto const n = foundation::unbox(argument);                 \
-        if (!n.isNumber()) {                                        \
-            error(kInvalidParam, #method ": invalid " what);        \
-            return;                                                 \
-        }                                                           \
-        if (mTRTCCloud)                                             \
-            call;                                                   \
-    }
+void TRTCCloudImpl::switchRole(Ref<NSObject> argument)
+{
+    withNumber(argument, "switchRole: invalid role", [](RoomCloud& cloud, Value const& n) { cloud.switchRole(n.asInt()); });
+}
 
-VX_NUMBER_METHOD(switchRole, "role", mTRTCCloud->switchRole(n.asInt()))
-VX_NUMBER_METHOD(setVideoEncoderRotation, "rotation", mTRTCCloud->setVideoEncoderRotation(n.asInt()))
-VX_NUMBER_METHOD(setVideoEncoderMirror, "mirror", mTRTCCloud->setVideoEncoderMirror(n.asBool()))
-VX_NUMBER_METHOD(setGSensorMode, "mode", mTRTCCloud->setGSensorMode(n.asInt()))
-VX_NUMBER_METHOD(muteLocalAudio, "mute", mTRTCCloud->muteLocalAudio(n.asBool()))
-VX_NUMBER_METHOD(muteAllRemoteAudio, "mute", mTRTCCloud->muteAllRemoteAudio(n.asBool()))
-VX_NUMBER_METHOD(setAudioRoute, "route", mTRTCCloud->setAudioRoute(n.asInt()))
-VX_NUMBER_METHOD(setAudioCaptureVolume, "volume", mTRTCCloud->setAudioCaptureVolume(n.asInt()))
-VX_NUMBER_METHOD(setAudioPlayoutVolume, "volume", mTRTCCloud->setAudioPlayoutVolume(n.asInt()))
-VX_NUMBER_METHOD(enableAudioVolumeEvaluation, "interval", mTRTCCloud->enableAudioVolumeEvaluation(static_cast<std::uint64_t>(n.asInt())))
-VX_NUMBER_METHOD(setBeautyStyle, "beautyStyle", mTRTCCloud->getBeautyManager()->setBeautyStyle(n.asInt()))
-VX_NUMBER_METHOD(setBeautyLevel, "beautyLevel", mTRTCCloud->getBeautyManager()->setBeautyLevel(static_cast<float>(n.asDouble())))
+void TRTCCloudImpl::setVideoEncoderRotation(Ref<NSObject> argument)
+{
+    withNumber(argument, "setVideoEncoderRotation: invalid rotation", [](RoomCloud& cloud, Value const& n) { cloud.setVideoEncoderRotation(n.asInt()); });
+}
 
-#undef VX_NUMBER_METHOD
+void TRTCCloudImpl::setVideoEncoderMirror(Ref<NSObject> argument)
+{
+    withNumber(argument, "setVideoEncoderMirror: invalid mirror", [](RoomCloud& cloud, Value const& n) { cloud.setVideoEncoderMirror(n.asBool()); });
+}
+
+void TRTCCloudImpl::setGSensorMode(Ref<NSObject> argument)
+{
+    withNumber(argument, "setGSensorMode: invalid mode", [](RoomCloud& cloud, Value const& n) { cloud.setGSensorMode(n.asInt()); });
+}
+
+void TRTCCloudImpl::muteLocalAudio(Ref<NSObject> argument)
+{
+    withNumber(argument, "muteLocalAudio: invalid mute", [](RoomCloud& cloud, Value const& n) { cloud.muteLocalAudio(n.asBool()); });
+}
+
+void TRTCCloudImpl::muteAllRemoteAudio(Ref<NSObject> argument)
+{
+    withNumber(argument, "muteAllRemoteAudio: invalid mute", [](RoomCloud& cloud, Value const& n) { cloud.muteAllRemoteAudio(n.asBool()); });
+}
+
+void TRTCCloudImpl::setAudioRoute(Ref<NSObject> argument)
+{
+    withNumber(argument, "setAudioRoute: invalid route", [](RoomCloud& cloud, Value const& n) { cloud.setAudioRoute(n.asInt()); });
+}
+
+void TRTCCloudImpl::setAudioCaptureVolume(Ref<NSObject> argument)
+{
+    withNumber(argument, "setAudioCaptureVolume: invalid volume", [](RoomCloud& cloud, Value const& n) { cloud.setAudioCaptureVolume(n.asInt()); });
+}
+
+void TRTCCloudImpl::setAudioPlayoutVolume(Ref<NSObject> argument)
+{
+    withNumber(argument, "setAudioPlayoutVolume: invalid volume", [](RoomCloud& cloud, Value const& n) { cloud.setAudioPlayoutVolume(n.asInt()); });
+}
+
+void TRTCCloudImpl::enableAudioVolumeEvaluation(Ref<NSObject> argument)
+{
+    withNumber(argument, "enableAudioVolumeEvaluation: invalid interval", [](RoomCloud& cloud, Value const& n) { cloud.enableAudioVolumeEvaluation(static_cast<std::uint64_t>(n.asInt())); });
+}
+
+void TRTCCloudImpl::setBeautyStyle(Ref<NSObject> argument)
+{
+    withNumber(argument, "setBeautyStyle: invalid beautyStyle", [](RoomCloud& cloud, Value const& n) { cloud.getBeautyManager()->setBeautyStyle(n.asInt()); });
+}
+
+void TRTCCloudImpl::setBeautyLevel(Ref<NSObject> argument)
+{
+    withNumber(argument, "setBeautyLevel: invalid beautyLevel", [](RoomCloud& cloud, Value const& n) { cloud.getBeautyManager()->setBeautyLevel(static_cast<float>(n.asDouble())); });
+}
 
 void TRTCCloudImpl::startLocalAudio(Ref<NSObject> quality)
 {

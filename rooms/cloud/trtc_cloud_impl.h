@@ -139,6 +139,9 @@ public:
 
 private:
     void error(std::int64_t code, std::string const& text) const;
+    // Calls `call` with the cloud and the number; an argument that is not a number fires `error`.
+    template<class Call>
+    void withNumber(Ref<NSObject> const& argument, char const* error, Call call);
 
     Ref<roomsdk::RoomCloud> mTRTCCloud;
 };
