@@ -1,10 +1,13 @@
 // Bitmaps: saving and loading a 12-megapixel picture (JPEG at 0.75, PNG) against libjpeg-turbo's
 // cjpeg and djpeg and ImageMagick's convert; Base64 both ways of a 5 MB picture against
-// coreutils' base64; and the white scan of a capture of a 3x full screen against memcmp.
+// coreutils' base64; a room's snapshot of a 1080p picture (JPEG at 1.0 in Base64 lines of 64)
+// against cjpeg -quality 100 then base64 -w 64; and the white scan of a capture of a 3x full
+// screen against memcmp.
 
 #include "bench/bench_folder.h"
 #include "bench/photo_pixels.h"
 #include "platform/foundation/base64.h"
+#include "rooms/cloud/room_snapshot.h"
 #include "runtime/ui/ui_image_capture.h"
 #include "ui/nativeobj/tg_bitmap_obj.h"
 
@@ -190,6 +193,40 @@ void BM_Coreutils_Base64Decode(benchmark::State& state)
         shell(state, "base64 -d '" + file.string() + "' > /dev/null");
 }
 
+// 1920 x 1080, as a room's video frame.
+Ref<uikit::UIImage> const& frame1080p()
+{
+    static Ref<uikit::UIImage> const image = uikit::UIImage::imageWithRGBA(1920, 1080, photoPixels(1920, 1080));
+    return image;
+}
+
+void BM_RoomSnapshot_1080p(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto const text = rooms::snapshotText(frame1080p().get());
+        if (text.empty())
+            state.SkipWithError("no snapshot");
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_CjpegBase64_1080p(benchmark::State& state)
+{
+    static fs::path const input = [] {
+        auto const file = workFolder() / "frame.ppm";
+        auto const& image = *frame1080p();
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << image.pixelWidth() << ' ' << image.pixelHeight() << "\n255\n";
+        auto const& pixels = image.pixels();
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            out.write(reinterpret_cast<char const*>(&pixels[i]), 3);
+        return file;
+    }();
+    auto const jpeg = (workFolder() / "frame.jpg").string();
+    for (auto _ : state)
+        shell(state, "cjpeg -quality 100 -outfile '" + jpeg + "' '" + input.string() + "' && base64 -w 64 '" + jpeg + "' > /dev/null");
+}
+
 // A 3x capture of a 390 x 844 point screen, all white: the scan has to read every pixel.
 Ref<uikit::UIImage> const& whiteCapture()
 {
@@ -228,6 +265,8 @@ BENCHMARK(BM_Base64Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Coreutils_Base64Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Coreutils_Base64Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomSnapshot_1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CjpegBase64_1080p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcmp_WhiteScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "platform/replaykit/register_replaykit_classes.h"
 #include "platform/roomsdk/register_roomsdk_classes.h"
 #include "rooms/broadcast/broadcast_launcher.h"
+#include "rooms/cloud/trtc_cloud_impl.h"
 #include "rooms/music/tx_audio_effect_manager_module.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 #include "rooms/views/tx_local_view_component.h"
@@ -23,6 +24,7 @@ void registerRoomsClasses()
     objc::registerClass<TXRemoteViewComponent>();
     objc::registerClass<TXAudioEffectManagerModule>();
     objc::registerClass<BroadcastLauncher>();
+    objc::registerClass<TRTCCloudImpl>();
     foundation::addStandInReset(&TRTCCloudKavoAppViewStore::resetViewStore);
 }
 

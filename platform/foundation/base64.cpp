@@ -32,6 +32,21 @@ std::string base64Encoded(std::span<std::uint8_t const> bytes)
     return text;
 }
 
+std::string base64EncodedLines(std::span<std::uint8_t const> bytes, std::size_t lineLength)
+{
+    auto const flat = base64Encoded(bytes);
+    if (lineLength == 0 || flat.size() <= lineLength)
+        return flat;
+    std::string text;
+    text.reserve(flat.size() + 2 * (flat.size() / lineLength));
+    for (std::size_t at = 0; at < flat.size(); at += lineLength) {
+        if (at)
+            text.append("\r\n");
+        text.append(flat, at, lineLength);
+    }
+    return text;
+}
+
 std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text)
 {
     std::string clean;

@@ -15,6 +15,9 @@
 namespace foundation {
 
 std::string base64Encoded(std::span<std::uint8_t const> bytes);
+// The same text in lines of `lineLength` characters joined by CR LF (none after the last line),
+// as mail and the platform's line-length options write it.
+std::string base64EncodedLines(std::span<std::uint8_t const> bytes, std::size_t lineLength);
 // White space (line breaks of wrapped text) is passed over; any other character outside the
 // alphabet, a length that is not a whole number of quanta, or misplaced padding gives none.
 std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text);

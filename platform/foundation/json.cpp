@@ -209,4 +209,9 @@ std::string writeJson(Value const& value)
     return toJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string writePrettyJson(Value const& value)
+{
+    return toJson(value).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
 }

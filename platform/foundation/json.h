@@ -31,5 +31,7 @@ ErrorOr<Value> parseJson(std::string_view text);
 // back as what they were; NaN and infinities are written as null. Bytes are written as a
 // string of their text. Invalid UTF-8 in strings and bytes is written as U+FFFD.
 std::string writeJson(Value const& value);
+// The same, laid out for people: two spaces of indent a level, one entry a line.
+std::string writePrettyJson(Value const& value);
 
 }

@@ -31,9 +31,11 @@ void BroadcastLauncher::defineMethods(objc::ClassBuilder<BroadcastLauncher>& b)
 Ref<BroadcastLauncher> BroadcastLauncher::sharedInstance()
 {
     static dispatch::OnceToken token;
-    static Ref<BroadcastLauncher> launcher;
-    dispatch::once(token, [] { launcher = objc::make<BroadcastLauncher>(); });
-    return launcher;
+    // Never destroyed: it lives for the process, and a static's destructor at exit could run
+    // after the system log's and write into it.
+    static Ref<BroadcastLauncher>* launcher = nullptr;
+    dispatch::once(token, [] { launcher = new Ref<BroadcastLauncher>(objc::make<BroadcastLauncher>()); });
+    return *launcher;
 }
 
 void BroadcastLauncher::launchShared() { sharedInstance()->launch(); }

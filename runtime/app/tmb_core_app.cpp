@@ -47,6 +47,7 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
     app->m_window->setAppContext(app);
     app->m_resourceRules = TMBResourceRuleTable::create(app->m_window, app->pathContext());
     app->m_window->setPageRoots({ app->m_info->wwwPath(), app->m_info->documentPath() });
+    app->m_window->setPathContext(app->pathContext());
     return app;
 }
 

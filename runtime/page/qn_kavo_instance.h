@@ -43,6 +43,8 @@
 #include "runtime/page/page_framework_registry.h"
 #include "runtime/page/wx_component.h"
 
+#include "runtime/paths/jt_path_context.h"
+
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 
@@ -98,6 +100,11 @@ public:
     // Sends a global event of the page; nil params send an empty dictionary.
     void fireGlobalEvent(std::string const& name, Ref<foundation::NSDictionary> params);
 
+    // The script roots of the page's app, for modules that read or write script paths; a
+    // module maps against its own page's, never another app's. Set once, before modules run.
+    JTPathContext const& pathContext() const { return m_pathContext; }
+    void setPathContext(JTPathContext context) { m_pathContext = std::move(context); }
+
     void destroyInstance();
     bool isDestroyed() const { return m_destroyed; }
 
@@ -134,6 +141,7 @@ private:
     std::shared_ptr<runtime::PageFrameworkChannel> m_channel;
     Ref<uikit::UIView> m_rootView;
     bool m_destroyed { false };
+    JTPathContext m_pathContext;
     std::map<std::string, Ref<NSObject>, std::less<>> m_modules;
     std::map<std::string, Ref<WXComponent>, std::less<>> m_components;
     // The page's top elements, in order.

@@ -22,6 +22,7 @@ Ref<QNKavoInstance> pageInstanceOf(TMBCoreAppFrame& frame, PageFrameworkRegistry
             page->callScriptFunction(path, std::move(arguments));
     });
     auto instance = QNKavoInstance::create(frame.frameID(), registry, std::move(channel));
+    instance->setPathContext(frame.pathContext());
     auto root = instance->rootView();
     root->setFrame(frame.bounds());
     root->setAutoresizingMask(uikit::UIViewAutoresizingFlexibleWidth | uikit::UIViewAutoresizingFlexibleHeight);

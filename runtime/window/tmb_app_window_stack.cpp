@@ -118,6 +118,7 @@ Ref<TMBCoreAppFrame> TMBAppWindowStack::createFrame(std::string frameID, int kin
     auto frame = TMBCoreAppFrame::create(m_catalogue, m_wwwPath, std::move(frameID), kind);
     frame->setOpener(opener);
     frame->setAppContext(m_appContext.lock());
+    frame->setPathContext(m_pathContext);
     if (!m_pageRoots.empty())
         frame->setPageRoots(m_pageRoots);
     else if (!m_wwwPath.empty())

@@ -41,6 +41,7 @@
 
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/paths/jt_path_context.h"
 #include "runtime/window/tmb_frame_animation.h"
 
 #include <filesystem>
@@ -75,6 +76,8 @@ public:
     // their pages may come from (www/ unless set).
     void setAppContext(Ref<NSObject> const& app) { m_appContext = app; }
     void setPageRoots(std::vector<std::filesystem::path> roots) { m_pageRoots = std::move(roots); }
+    // The app's script roots, handed to each new frame (and through it to its page modules).
+    void setPathContext(JTPathContext context) { m_pathContext = std::move(context); }
 
     // A new hidden frame at the front; an empty id gets a fresh UUID, an id in use gives null.
     Ref<TMBCoreAppFrame> createFrame(std::string frameID, int kind, Ref<TMBCoreAppFrame> opener = nullptr);
@@ -206,6 +209,7 @@ private:
     std::shared_ptr<TMBPluginCatalogue const> m_catalogue;
     std::filesystem::path m_wwwPath;
     std::vector<std::filesystem::path> m_pageRoots;
+    JTPathContext m_pathContext;
     Weak<NSObject> m_appContext;
     std::vector<Ref<TMBCoreAppFrame>> m_frames;
     std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;

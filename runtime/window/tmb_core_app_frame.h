@@ -27,6 +27,7 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/value.h"
 #include "platform/uikit/ui_view.h"
+#include "runtime/paths/jt_path_context.h"
 #include "runtime/web/resource_rule.h"
 #include "runtime/window/tmb_key_event_relay.h"
 #include "runtime/window/tmb_title_n_view.h"
@@ -133,6 +134,9 @@ public:
     std::vector<std::filesystem::path> const& pageRoots() const { return m_pageRoots; }
     // Whether a file or file URL lies under one of the page roots.
     bool isInsidePageRoots(std::string const& url) const;
+    // The script roots of the frame's app; its page modules map script paths against them.
+    JTPathContext const& pathContext() const { return m_pathContext; }
+    void setPathContext(JTPathContext context) { m_pathContext = std::move(context); }
 
     // The app the frame belongs to ("appContext"), held weakly; the window stack sets it.
     Ref<NSObject> appContext() const { return m_appContext.lock(); }
@@ -333,6 +337,7 @@ private:
     Ref<TMBWebEngine> m_webEngine;
     Ref<NSObject> m_pageInstance;
     std::vector<std::filesystem::path> m_pageRoots;
+    JTPathContext m_pathContext;
     Weak<NSObject> m_appContext;
     std::string m_docTitle;
     Ref<TMBKeyEventRelay> m_keyEvents;

@@ -17,28 +17,43 @@ using hosttest::HostRun;
 
 namespace {
 
-TEST_F(HostRun, TheRoomsAppShowsBothViewsAndPrintsItsMusicsEvents)
+TEST_F(HostRun, TheRoomsAppEntersARoomShowsBothStreamsPrintsTheRoomsAndTheMusicsEventsAndLeaves)
 {
-    auto const screenshot = scratch / "rooms.png";
-    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "rooms", { "--screenshot", screenshot.string() });
-    ASSERT_EQ(result.status, 0) << result.out << result.err;
-    // The piece lasts 1.2 s and reports every half second; the host's clock is real, so the
-    // positions are near, not at, each half second.
-    EXPECT_TRUE(std::regex_match(result.out,
-        std::regex("Music: onStart \\[7,0\\]\n"
-                   "Music: onPlayProgress \\[7,0,1200\\]\n"
-                   "Music: onPlayProgress \\[7,5[0-9][0-9],1200\\]\n"
-                   "Music: onPlayProgress \\[7,1[01][0-9][0-9],1200\\]\n"
-                   "Music: onComplete \\[7,0\\]\n")))
-        << result.out;
+    // The host tests run in each engine in turn (VEXA_HOST_ENGINE).
+    {
+        auto const screenshot = scratch / "rooms.png";
+        auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "rooms", { "--screenshot", screenshot.string() });
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        // The piece lasts 1.2 s and reports every half second; the host's clock is real, so the
+        // positions are near, not at, each half second. The snapshot is of the local preview,
+        // 165 x 220 points at scale 3.
+        EXPECT_TRUE(std::regex_match(result.out,
+            std::regex("Room: onEnterRoom \\[200\\]\n"
+                       "Room: onRemoteUserEnterRoom \\[\"peer-b\"\\]\n"
+                       "Room: onUserVideoAvailable \\[\"peer-b\",true\\]\n"
+                       "Room: onStatistics \\[\"peer-b\"\\]\n"
+                       "Room: onRecvCustomCmdMsg \\[\"peer-b\",7,1,\"hello\"\\]\n"
+                       "Room: onSnapshotComplete JPEG in [0-9]+ lines\n"
+                       "Room: onExitRoom \\[0\\]\n"
+                       "Music: onStart \\[7,0\\]\n"
+                       "Music: onPlayProgress \\[7,0,1200\\]\n"
+                       "Music: onPlayProgress \\[7,5[0-9][0-9],1200\\]\n"
+                       "Music: onPlayProgress \\[7,1[01][0-9][0-9],1200\\]\n"
+                       "Music: onComplete \\[7,0\\]\n")))
+            << result.out;
+        // The signature the page entered with stays between the page and the SDK.
+        EXPECT_EQ((result.out + result.err).find("demo-user-signature"), std::string::npos);
 
-    // The local view at 20, 120 points and the remote one at 205, 120, each 165 x 220, in their
-    // elements' colours; the screen's scale is 3.
-    auto const image = uikit::UIImage::imageWithContentsOfFile(screenshot.string());
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelAt((20 + 80) * 3, (120 + 110) * 3), 0x2A5F9EFFu);
-    EXPECT_EQ(image->pixelAt((205 + 80) * 3, (120 + 110) * 3), 0x9E3A2AFFu);
-    EXPECT_EQ(image->pixelAt(195 * 3, (120 + 110) * 3), 0xFFFFFFFFu);
+        // The local stream at 20, 120 points and the remote one at 205, 120, each 165 x 220, in
+        // their users' colours (not the elements' own); the screen's scale is 3.
+        auto const image = uikit::UIImage::imageWithContentsOfFile(screenshot.string());
+        ASSERT_TRUE(image);
+        auto const local = image->pixelAt((20 + 80) * 3, (120 + 20) * 3);
+        auto const remote = image->pixelAt((205 + 80) * 3, (120 + 20) * 3);
+        EXPECT_EQ(local, 0x2861ABFFu);
+        EXPECT_EQ(remote, 0xA13840FFu);
+        EXPECT_EQ(image->pixelAt(195 * 3, (120 + 110) * 3), 0xFFFFFFFFu);
+    }
 }
 
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)

@@ -20,6 +20,7 @@ inline runtime::PageFrameworkRegistry roomsRegistry()
     registry.registerComponent("tx-local-view", "TXLocalViewComponent");
     registry.registerComponent("tx-remote-view", "TXRemoteViewComponent");
     registry.registerModule("music", "TXAudioEffectManagerModule");
+    registry.registerModule("trtc", "TRTCCloudImpl");
     return registry;
 }
 

@@ -39,3 +39,35 @@ TEST(Base64, DecodingPassesOverWhiteSpaceOnly)
 }
 
 }
+
+namespace {
+
+TEST(Base64, WrapsLinesWithCrLfBetweenThemAndDecodesBack)
+{
+    struct Case {
+        std::size_t bytes;
+        std::size_t lines;
+    };
+    // 48 bytes fill one 64-character line exactly; one more byte starts a second.
+    for (auto const c : { Case { 0, 0 }, Case { 10, 1 }, Case { 48, 1 }, Case { 49, 2 }, Case { 96, 2 }, Case { 1000, 21 } }) {
+        std::vector<std::uint8_t> bytes(c.bytes);
+        for (std::size_t n = 0; n < bytes.size(); ++n)
+            bytes[n] = static_cast<std::uint8_t>(n * 37 + 11);
+        auto const text = foundation::base64EncodedLines(bytes, 64);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at <= text.size() && !text.empty();) {
+            auto const end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos)
+                break;
+            at = end + 2;
+        }
+        EXPECT_EQ(lines.size(), c.lines) << c.bytes;
+        for (std::size_t n = 0; n + 1 < lines.size(); ++n)
+            EXPECT_EQ(lines[n].size(), 64u) << c.bytes;
+        EXPECT_EQ(text.find('\n', text.size() ? text.size() - 1 : 0), std::string::npos) << "no break after the last line";
+        EXPECT_EQ(foundation::base64Decoded(text), bytes) << c.bytes;
+    }
+}
+
+}

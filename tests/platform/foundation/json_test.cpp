@@ -158,5 +158,13 @@ TEST(Json, WritesNativeValues)
     }
 }
 
+TEST(Json, PrettyTextIndentsEachLevelByTwoSpacesAndReadsBack)
+{
+    auto const value = Value::dictionary({ { "api", "setFramework" }, { "params", Value::dictionary({ { "framework", 11 }, { "component", 1 } }) } });
+    EXPECT_EQ(writePrettyJson(value),
+        "{\n  \"api\": \"setFramework\",\n  \"params\": {\n    \"framework\": 11,\n    \"component\": 1\n  }\n}");
+    EXPECT_EQ(parsed(writePrettyJson(value)), value);
+}
+
 }
 }

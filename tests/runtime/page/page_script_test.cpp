@@ -3,6 +3,7 @@
 #include "page_test_classes.h"
 
 #include "platform/foundation/boxing.h"
+#include "runtime/app/tmb_core_app.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "tests/platform/foundation/value_printer.h"
@@ -186,6 +187,17 @@ TEST_F(PageScriptTest, RemovedElementsAndThoseOfAReplacedPageLeaveTheFrame)
     // The page placed its box again, in a fresh instance.
     EXPECT_NE(pageInstance(), first);
     EXPECT_TRUE(recorder("other"));
+}
+
+TEST_F(PageScriptTest, ThePageInstanceMapsScriptPathsAgainstItsOwnAppsRoots)
+{
+    startApp("vexa.page.callModule('echo', 'sum', 1, 2);");
+    auto instance = pageInstance();
+    ASSERT_TRUE(instance);
+    auto const expected = app->app()->pathContext();
+    EXPECT_FALSE(expected.wwwPath.empty());
+    EXPECT_EQ(instance->pathContext().wwwPath, expected.wwwPath);
+    EXPECT_EQ(instance->pathContext().documentPath, expected.documentPath);
 }
 
 }
