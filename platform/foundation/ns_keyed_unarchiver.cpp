@@ -1,4 +1,4 @@
-#include "bridge/storage/keyed_archive.h"
+#include "platform/foundation/ns_keyed_unarchiver.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,12 +9,8 @@
 #include <string_view>
 #include <vector>
 
-namespace bridge {
+namespace foundation {
 namespace {
-
-using foundation::Error;
-using foundation::ErrorOr;
-using foundation::Value;
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -206,7 +202,7 @@ private:
 
 }
 
-ErrorOr<Value> unarchiveKeyedArchive(std::span<std::uint8_t const> bytes)
+ErrorOr<Value> NSKeyedUnarchiver::unarchiveObjectWithData(std::span<std::uint8_t const> bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return fail(KeyedArchiveNotAnArchive, "not a property list");
