@@ -1,5 +1,6 @@
 #include "services/register_services_classes.h"
 
+#include "services/login/register_login_classes.h"
 #include "services/push/register_push_classes.h"
 #include "services/share/register_share_classes.h"
 #include "services/speech/register_speech_classes.h"
@@ -8,6 +9,7 @@ namespace services {
 
 void registerServicesClasses()
 {
+    registerLoginClasses();
     registerPushClasses();
     registerShareClasses();
     registerSpeechClasses();
