@@ -1,5 +1,6 @@
 #include "host/device_setup.h"
 
+#include "host/device_login_setup.h"
 #include "host/device_services_setup.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_media.h"
@@ -105,6 +106,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpScreenAndSystem(entry, options.device);
     setUpPermissions(entry);
     setUpDeviceServices(entry);
+    setUpDeviceLogin(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     return readUserSteps(chosen(options.userFile, entry.user, options.appFolder));

@@ -202,6 +202,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!speech)
                 return speech.error();
             entry.speech = std::move(*speech);
+        } else if (key == "login") {
+            auto login = parseDeviceLogin(item, &bad);
+            if (!login)
+                return login.error();
+            entry.login = std::move(*login);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

@@ -13,6 +13,7 @@
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
 #include "platform/foundation/device_permissions.h"
+#include "runtime/app/app_device_login.h"
 #include "runtime/app/app_device_services.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
@@ -58,6 +59,8 @@ struct AppDeviceEntry {
     // The share providers and the speech recogniser (app_device_services.h); none unless given.
     std::optional<DeviceShare> share;
     std::optional<DeviceSpeech> speech;
+    // The login provider (app_device_login.h); none unless given.
+    std::optional<DeviceLogin> login;
 
     // The defaults.
     AppDeviceEntry();
