@@ -20,6 +20,7 @@ TEST(KeyedArchive, ReadsWhatTheArchiverWrites)
     auto const value = Value::dictionary({
         { "name", "vexa" },
         { "count", 3 },
+        { "below zero", -5 },
         { "ratio", 2.5 },
         { "on", true },
         { "nothing", nullptr },
