@@ -1,6 +1,7 @@
 #include "platform/foundation/ns_keyed_unarchiver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -37,11 +38,26 @@ std::optional<std::string_view> stringOf(plist_t node)
 class Unarchiver {
 public:
     explicit Unarchiver(plist_t objects)
-        : m_objects(objects)
-        , m_count(plist_array_get_size(objects))
+        : m_objects(nodesOf(objects))
+        , m_count(m_objects.size())
         , m_states(m_count, State::unread)
         , m_values(m_count)
     {
+    }
+
+    static std::vector<plist_t> nodesOf(plist_t array)
+    {
+        std::vector<plist_t> nodes;
+        nodes.reserve(plist_array_get_size(array));
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(array, &iter);
+        for (plist_t item = nullptr;; nodes.push_back(item)) {
+            plist_array_next_item(array, iter, &item);
+            if (!item)
+                break;
+        }
+        std::free(iter);
+        return nodes;
     }
 
     // The object a UID node refers to.
@@ -61,7 +77,7 @@ public:
         if (depth >= kKeyedArchiveMaxDepth)
             return corrupt("objects nest too deeply");
         m_states[index] = State::reading;
-        auto value = decode(plist_array_get_item(m_objects, std::uint32_t(index)), depth);
+        auto value = decode(m_objects[index], depth);
         if (!value)
             return value;
         m_states[index] = State::read;
@@ -117,7 +133,7 @@ private:
         plist_get_uid_val(reference, &index);
         if (index >= m_count)
             return corrupt("class reference " + std::to_string(index) + " is outside the object table");
-        plist_t record = plist_array_get_item(m_objects, std::uint32_t(index));
+        plist_t record = m_objects[index];
         plist_t classes = isType(record, PLIST_DICT) ? plist_dict_get_item(record, "$classes") : nullptr;
         if (!isType(classes, PLIST_ARRAY))
             return corrupt("a class record without $classes");
@@ -194,7 +210,8 @@ private:
         return Value(std::move(items));
     }
 
-    plist_t m_objects;
+    // The table's nodes in order: the library finds an item by index by walking from the first.
+    std::vector<plist_t> m_objects;
     std::uint32_t m_count;
     std::vector<State> m_states;
     std::vector<Value> m_values;
