@@ -182,11 +182,13 @@ private:
             || plist_array_get_size(keys) != plist_array_get_size(objects))
             return corrupt("a dictionary whose keys and objects do not pair");
         Value::Dictionary entries;
-        for (std::uint32_t i = 0, n = plist_array_get_size(keys); i < n; ++i) {
-            auto key = object(plist_array_get_item(keys, i), depth + 1);
+        auto const keyNodes = nodesOf(keys);
+        auto const objectNodes = nodesOf(objects);
+        for (std::size_t i = 0; i < keyNodes.size() && i < objectNodes.size(); ++i) {
+            auto key = object(keyNodes[i], depth + 1);
             if (!key)
                 return key;
-            auto item = object(plist_array_get_item(objects, i), depth + 1);
+            auto item = object(objectNodes[i], depth + 1);
             if (!item)
                 return item;
             if (key->isString())
@@ -201,8 +203,8 @@ private:
         if (!isType(objects, PLIST_ARRAY))
             return corrupt("an array without NS.objects");
         Value::Array items;
-        for (std::uint32_t i = 0, n = plist_array_get_size(objects); i < n; ++i) {
-            auto item = object(plist_array_get_item(objects, i), depth + 1);
+        for (plist_t node : nodesOf(objects)) {
+            auto item = object(node, depth + 1);
             if (!item)
                 return item;
             items.push_back(std::move(*item));
