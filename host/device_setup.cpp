@@ -1,6 +1,7 @@
 #include "host/device_setup.h"
 
 #include "host/device_location_setup.h"
+#include "host/device_login_setup.h"
 #include "host/device_services_setup.h"
 #include "host/device_notifications.h"
 #include "platform/foundation/bundle.h"
@@ -113,6 +114,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpRooms(entry);
     setUpDeviceServices(entry);
     setUpDeviceNotifications(entry.notifications);
+    setUpDeviceLogin(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     if (auto location = setUpDeviceLocation(entry, options.appFolder); !location)

@@ -1,11 +1,11 @@
 #include "bridge/storage/legacy_storage_migration.h"
 
-#include "bridge/storage/keyed_archive.h"
-#include "bridge/storage/legacy_cipher.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_keyed_unarchiver.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/system_log.h"
 #include "runtime/app/tmb_storage_domain.h"
+#include "runtime/data/qn_legacy_aes.h"
 
 namespace bridge {
 namespace {
@@ -31,10 +31,10 @@ Value readArchive(std::filesystem::path const& file, std::string_view key)
     auto bytes = NSFileManager::defaultManager().contentsOfFileAtPath(file);
     if (!bytes)
         return {};
-    auto plain = qn_AESDecryptWithKey(*bytes, key);
+    auto plain = qn_LegacyAESDecryptWithKey(*bytes, key);
     if (!plain)
         return {};
-    auto value = unarchiveKeyedArchive(*plain);
+    auto value = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(*plain);
     return value ? *value : Value();
 }
 

@@ -4,8 +4,8 @@
 // domain, at app start:
 //   - "storage.plist" (an XML or binary property list of a dictionary) when it exists; the
 //     archive is then left for the next start;
-//   - otherwise "egarotsn" (an enciphered keyed archive of a dictionary, legacy_cipher.h and
-//     keyed_archive.h), deleted even when it cannot be deciphered or read.
+//   - otherwise "egarotsn" (an enciphered keyed archive of a dictionary, runtime/data/qn_legacy_aes.h
+//     and NSKeyedUnarchiver), deleted even when it cannot be deciphered or read.
 // Only entries whose value is a string are carried over. The domain is written out before the
 // file is deleted, so a stop before the app closes loses nothing; when that write fails the
 // file stays, and the next start tries again.

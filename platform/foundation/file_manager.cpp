@@ -260,7 +260,12 @@ ErrorOr<void> NSFileManager::writeFileAtomically(Path const& path, std::string_v
 
 ErrorOr<void> NSFileManager::writeFileAtomically(Path const& path, std::span<std::uint8_t const> bytes)
 {
-    auto writer = AtomicFileWriter::begin(path);
+    return writeFileAtomically(path, bytes, AtomicFileWriter::kReadableByAll);
+}
+
+ErrorOr<void> NSFileManager::writeFileAtomically(Path const& path, std::span<std::uint8_t const> bytes, std::filesystem::perms permissions)
+{
+    auto writer = AtomicFileWriter::begin(path, permissions);
     if (!writer)
         return std::move(writer).error();
     // An injected failure comes once the temporary exists, so its clean-up runs too.

@@ -69,6 +69,8 @@ public:
     // Writes a temporary file beside the target, syncs it and renames it over the target, so
     // readers see the old or the new contents, never a part. No temporary stays behind.
     ErrorOr<void> writeFileAtomically(Path const&, std::span<std::uint8_t const> bytes);
+    // As above, the file having `permissions` once written (owner-only for secrets).
+    ErrorOr<void> writeFileAtomically(Path const&, std::span<std::uint8_t const> bytes, std::filesystem::perms permissions);
     ErrorOr<void> writeFileAtomically(Path const&, std::string_view text);
     ErrorOr<Value::Bytes> contentsOfFileAtPath(Path const&) const;
 

@@ -366,6 +366,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!notifications)
                 return notifications.error();
             entry.notifications = std::move(*notifications);
+        } else if (key == "login") {
+            auto login = parseDeviceLogin(item, &bad);
+            if (!login)
+                return login.error();
+            entry.login = std::move(*login);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

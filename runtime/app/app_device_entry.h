@@ -24,6 +24,7 @@
 #include "platform/foundation/device_rooms.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "runtime/app/app_device_login.h"
 #include "runtime/app/app_device_services.h"
 
 #include <filesystem>
@@ -94,6 +95,8 @@ struct AppDeviceEntry {
     std::optional<DeviceShare> share;
     std::optional<DeviceSpeech> speech;
     Notifications notifications;
+    // The login provider (app_device_login.h); none unless given.
+    std::optional<DeviceLogin> login;
 
     // The defaults.
     AppDeviceEntry();

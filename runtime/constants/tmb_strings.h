@@ -68,6 +68,7 @@ inline constexpr std::string_view g_tmb_string_bps = "bps";
 inline constexpr std::string_view g_tmb_string_content = "content";
 inline constexpr std::string_view g_tmb_string_href = "href";
 inline constexpr std::string_view g_tmb_string_description = "description";
+inline constexpr std::string_view g_tmb_string_nativeClient = "nativeClient";
 
 // The app and the engine.
 inline constexpr std::string_view g_tmb_string_appid = "appid";

@@ -9,6 +9,8 @@
 #include "runtime/plugin/call_arguments.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "services/share/tg_authorize_view.h"
+#include "services/share/tg_js_request.h"
 #include "services/share/tg_share.h"
 
 OBJC_DEFINE_CLASS(QNDROVShareManager)

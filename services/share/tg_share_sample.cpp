@@ -8,6 +8,7 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_color.h"
 #include "runtime/plugin/main_thread_work.h"
+#include "services/share/tg_js_request.h"
 #include "services/share/tg_share_message.h"
 
 #include <map>

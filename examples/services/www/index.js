@@ -61,11 +61,33 @@ var shareAndSpeech = function () {
         })]);
         speech('addEventListener', ['end', vexa.bridge.callbackId(function () {
             console.log('Recognition ended');
-            vexa.host.exit(0);
+            logIn();
         })]);
         speech('startRecognize', [answer(function (result) {
             console.log('Heard: ' + result.result);
         }), { engine: 'sample', lang: 'en-us' }]);
+    }
+
+    // Logs in through our sample provider, unless the login the last run saved is read back.
+    // The user sends the app to the background once logged in, which saves the login.
+    function logIn() {
+        function oauth(action, args) { vexa.bridge.exec('OAuth', action, args); }
+        oauth('getServices', [answer(function (services) {
+            var names = [];
+            for (var i = 0; i < services.length; i++)
+                names.push(services[i].id);
+            console.log('Login services: ' + names.join(', '));
+            oauth('getUserInfo', ['sample', vexa.bridge.callbackId(function (user) {
+                console.log('Saved login read back: ' + user.nickname);
+                vexa.host.exit(0);
+            }, function (error) {
+                console.log('Not logged in yet (' + error.code + ')');
+                oauth('login', ['sample', answer(function (login) {
+                    console.log('Logged in to sample: ' + login.openid);
+                    setTimeout(function () { vexa.host.exit(0); }, 2000);
+                }), { scope: 'base' }]);
+            })]);
+        })]);
     }
 
     share('getServices', [answer(function (services) {

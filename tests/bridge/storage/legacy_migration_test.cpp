@@ -6,7 +6,7 @@
 #include "platform/foundation/plist.h"
 #include "platform/foundation/system_log.h"
 #include "runtime/app/tmb_storage_domain.h"
-#include "tests/bridge/storage/legacy_fixtures.h"
+#include "tests/support/legacy_fixtures.h"
 #include "tests/bridge/storage/storage_fixture.h"
 
 #include <cerrno>

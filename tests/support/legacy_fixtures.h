@@ -21,8 +21,7 @@ Value uid(std::uint64_t index);
 // references, everything else is written as it is.
 Value::Bytes rawKeyedArchive(Value const& objects, Value const& rootReference, std::string const& archiver = "NSKeyedArchiver");
 
-// A binary keyed archive of a value: dictionaries as NSMutableDictionary, arrays as NSArray,
-// null as "$null", everything else inline.
+// A binary keyed archive of a value (NSKeyedArchiver).
 Value::Bytes keyedArchive(Value const& root);
 
 // AES-128-ECB with PKCS#7 padding under the key's bytes.

@@ -1,6 +1,7 @@
-#include "bridge/storage/keyed_archive.h"
+#include "platform/foundation/ns_keyed_unarchiver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -9,12 +10,8 @@
 #include <string_view>
 #include <vector>
 
-namespace bridge {
+namespace foundation {
 namespace {
-
-using foundation::Error;
-using foundation::ErrorOr;
-using foundation::Value;
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -41,11 +38,26 @@ std::optional<std::string_view> stringOf(plist_t node)
 class Unarchiver {
 public:
     explicit Unarchiver(plist_t objects)
-        : m_objects(objects)
-        , m_count(plist_array_get_size(objects))
+        : m_objects(nodesOf(objects))
+        , m_count(m_objects.size())
         , m_states(m_count, State::unread)
         , m_values(m_count)
     {
+    }
+
+    static std::vector<plist_t> nodesOf(plist_t array)
+    {
+        std::vector<plist_t> nodes;
+        nodes.reserve(plist_array_get_size(array));
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(array, &iter);
+        for (plist_t item = nullptr;; nodes.push_back(item)) {
+            plist_array_next_item(array, iter, &item);
+            if (!item)
+                break;
+        }
+        std::free(iter);
+        return nodes;
     }
 
     // The object a UID node refers to.
@@ -65,7 +77,7 @@ public:
         if (depth >= kKeyedArchiveMaxDepth)
             return corrupt("objects nest too deeply");
         m_states[index] = State::reading;
-        auto value = decode(plist_array_get_item(m_objects, std::uint32_t(index)), depth);
+        auto value = decode(m_objects[index], depth);
         if (!value)
             return value;
         m_states[index] = State::read;
@@ -121,7 +133,7 @@ private:
         plist_get_uid_val(reference, &index);
         if (index >= m_count)
             return corrupt("class reference " + std::to_string(index) + " is outside the object table");
-        plist_t record = plist_array_get_item(m_objects, std::uint32_t(index));
+        plist_t record = m_objects[index];
         plist_t classes = isType(record, PLIST_DICT) ? plist_dict_get_item(record, "$classes") : nullptr;
         if (!isType(classes, PLIST_ARRAY))
             return corrupt("a class record without $classes");
@@ -170,11 +182,13 @@ private:
             || plist_array_get_size(keys) != plist_array_get_size(objects))
             return corrupt("a dictionary whose keys and objects do not pair");
         Value::Dictionary entries;
-        for (std::uint32_t i = 0, n = plist_array_get_size(keys); i < n; ++i) {
-            auto key = object(plist_array_get_item(keys, i), depth + 1);
+        auto const keyNodes = nodesOf(keys);
+        auto const objectNodes = nodesOf(objects);
+        for (std::size_t i = 0; i < keyNodes.size() && i < objectNodes.size(); ++i) {
+            auto key = object(keyNodes[i], depth + 1);
             if (!key)
                 return key;
-            auto item = object(plist_array_get_item(objects, i), depth + 1);
+            auto item = object(objectNodes[i], depth + 1);
             if (!item)
                 return item;
             if (key->isString())
@@ -189,8 +203,8 @@ private:
         if (!isType(objects, PLIST_ARRAY))
             return corrupt("an array without NS.objects");
         Value::Array items;
-        for (std::uint32_t i = 0, n = plist_array_get_size(objects); i < n; ++i) {
-            auto item = object(plist_array_get_item(objects, i), depth + 1);
+        for (plist_t node : nodesOf(objects)) {
+            auto item = object(node, depth + 1);
             if (!item)
                 return item;
             items.push_back(std::move(*item));
@@ -198,7 +212,8 @@ private:
         return Value(std::move(items));
     }
 
-    plist_t m_objects;
+    // The table's nodes in order: the library finds an item by index by walking from the first.
+    std::vector<plist_t> m_objects;
     std::uint32_t m_count;
     std::vector<State> m_states;
     std::vector<Value> m_values;
@@ -206,7 +221,7 @@ private:
 
 }
 
-ErrorOr<Value> unarchiveKeyedArchive(std::span<std::uint8_t const> bytes)
+ErrorOr<Value> NSKeyedUnarchiver::unarchiveObjectWithData(std::span<std::uint8_t const> bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return fail(KeyedArchiveNotAnArchive, "not a property list");

@@ -1,12 +1,10 @@
-#include "bridge/storage/legacy_cipher.h"
+#include "runtime/data/qn_legacy_aes.h"
 
 #include <climits>
 #include <memory>
 #include <openssl/evp.h>
 
-namespace bridge {
-
-std::optional<std::vector<std::uint8_t>> qn_AESDecryptWithKey(std::span<std::uint8_t const> data, std::string_view key)
+std::optional<std::vector<std::uint8_t>> qn_LegacyAESDecryptWithKey(std::span<std::uint8_t const> data, std::string_view key)
 {
     constexpr std::size_t blockSize = 16;
     if (key.size() != kLegacyCipherKeyLength || data.empty() || data.size() % blockSize != 0
@@ -26,6 +24,4 @@ std::optional<std::vector<std::uint8_t>> qn_AESDecryptWithKey(std::span<std::uin
         return std::nullopt;
     plain.resize(static_cast<std::size_t>(written + finalWritten));
     return plain;
-}
-
 }

@@ -1,12 +1,11 @@
-#include "bridge/storage/legacy_cipher.h"
+#include "runtime/data/qn_legacy_aes.h"
 
-#include "tests/bridge/storage/legacy_fixtures.h"
+#include "tests/support/legacy_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using bridge::qn_AESDecryptWithKey;
 using foundation::Value;
 
 constexpr char kKey[] = "0123456789abcdef";
@@ -18,7 +17,7 @@ TEST(LegacyCipher, DeciphersWhatTheOlderRuntimeEnciphered)
         Value::Bytes plain(length);
         for (std::size_t i = 0; i < length; ++i)
             plain[i] = static_cast<std::uint8_t>(i * 7);
-        auto deciphered = qn_AESDecryptWithKey(storagefixtures::encipher(plain, kKey), kKey);
+        auto deciphered = qn_LegacyAESDecryptWithKey(storagefixtures::encipher(plain, kKey), kKey);
         ASSERT_TRUE(deciphered) << length;
         EXPECT_EQ(*deciphered, plain) << length;
     }
@@ -29,11 +28,11 @@ TEST(LegacyCipher, RefusesWrongKeysAndMalformedData)
     std::string const text = "a dictionary archive";
     auto const enciphered = storagefixtures::encipher({ reinterpret_cast<std::uint8_t const*>(text.data()), text.size() }, kKey);
 
-    EXPECT_FALSE(qn_AESDecryptWithKey(enciphered, "fedcba9876543210"));
-    EXPECT_FALSE(qn_AESDecryptWithKey(enciphered, "short"));
-    EXPECT_FALSE(qn_AESDecryptWithKey(enciphered, "0123456789abcdef0"));
-    EXPECT_FALSE(qn_AESDecryptWithKey(std::span(enciphered).first(enciphered.size() - 1), kKey));
-    EXPECT_FALSE(qn_AESDecryptWithKey({}, kKey));
+    EXPECT_FALSE(qn_LegacyAESDecryptWithKey(enciphered, "fedcba9876543210"));
+    EXPECT_FALSE(qn_LegacyAESDecryptWithKey(enciphered, "short"));
+    EXPECT_FALSE(qn_LegacyAESDecryptWithKey(enciphered, "0123456789abcdef0"));
+    EXPECT_FALSE(qn_LegacyAESDecryptWithKey(std::span(enciphered).first(enciphered.size() - 1), kKey));
+    EXPECT_FALSE(qn_LegacyAESDecryptWithKey({}, kKey));
 }
 
 }

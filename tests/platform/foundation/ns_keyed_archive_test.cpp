@@ -1,12 +1,11 @@
-#include "bridge/storage/keyed_archive.h"
+#include "platform/foundation/ns_keyed_unarchiver.h"
 
-#include "tests/bridge/storage/legacy_fixtures.h"
+#include "tests/support/legacy_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using bridge::unarchiveKeyedArchive;
 using foundation::Value;
 using storagefixtures::rawKeyedArchive;
 using storagefixtures::uid;
@@ -21,13 +20,14 @@ TEST(KeyedArchive, ReadsWhatTheArchiverWrites)
     auto const value = Value::dictionary({
         { "name", "vexa" },
         { "count", 3 },
+        { "below zero", -5 },
         { "ratio", 2.5 },
         { "on", true },
         { "nothing", nullptr },
         { "bytes", Value::Bytes { 1, 2, 3 } },
         { "list", Value::array({ "a", Value::dictionary({ { "deep", "b" } }) }) },
     });
-    auto read = unarchiveKeyedArchive(storagefixtures::keyedArchive(value));
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(storagefixtures::keyedArchive(value));
     ASSERT_TRUE(read) << read.error().description();
     EXPECT_EQ(*read, value);
 }
@@ -45,7 +45,7 @@ TEST(KeyedArchive, ReadsStringObjectsAndSharedObjects)
         classRecord({ "NSDictionary", "NSObject" }),
         classRecord({ "NSMutableString", "NSString", "NSObject" }),
     });
-    auto read = unarchiveKeyedArchive(rawKeyedArchive(objects, uid(1)));
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(rawKeyedArchive(objects, uid(1)));
     ASSERT_TRUE(read) << read.error().description();
     EXPECT_EQ(*read, Value::dictionary({ { "first", "shared" }, { "second", "shared" } }));
 }
@@ -60,7 +60,7 @@ TEST(KeyedArchive, LeavesOutEntriesWhoseKeyIsNotAString)
         "kept",
         classRecord({ "NSDictionary", "NSObject" }),
     });
-    auto read = unarchiveKeyedArchive(rawKeyedArchive(objects, uid(1)));
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(rawKeyedArchive(objects, uid(1)));
     ASSERT_TRUE(read) << read.error().description();
     EXPECT_EQ(*read, Value::dictionary({ { "kept", "kept" } }));
 }
@@ -86,65 +86,65 @@ class KeyedArchiveBroken : public testing::TestWithParam<BrokenArchive> { };
 TEST_P(KeyedArchiveBroken, FailsWithoutReadingOutOfBounds)
 {
     auto const& c = GetParam();
-    auto read = unarchiveKeyedArchive(rawKeyedArchive(c.objects, c.root));
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(rawKeyedArchive(c.objects, c.root));
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().domain, bridge::KeyedArchiveErrorDomain);
+    EXPECT_EQ(read.error().domain, foundation::KeyedArchiveErrorDomain);
     EXPECT_EQ(read.error().code, c.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyedArchiveBroken,
     testing::Values(
-        BrokenArchive { "RootOutsideTable", Value::array({ "$null" }), uid(1), bridge::KeyedArchiveCorrupt },
-        BrokenArchive { "RootNotAReference", Value::array({ "$null", "x" }), Value(1), bridge::KeyedArchiveCorrupt },
+        BrokenArchive { "RootOutsideTable", Value::array({ "$null" }), uid(1), foundation::KeyedArchiveCorrupt },
+        BrokenArchive { "RootNotAReference", Value::array({ "$null", "x" }), Value(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "KeyOutsideTable",
             Value::array({ "$null", dictionaryOf(Value::array({ uid(9) }), Value::array({ uid(0) }), uid(2)), dictionaryClass() }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "ValueOutsideTable",
             Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ uid(40) }), uid(2)), dictionaryClass(), "k" }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "ValueNotAReference",
             Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ 3 }), uid(2)), dictionaryClass(), "k" }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "KeysAndObjectsDoNotPair",
             Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({}), uid(2)), dictionaryClass(), "k" }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "DictionaryHoldsItself",
             Value::array({ "$null", dictionaryOf(Value::array({ uid(3) }), Value::array({ uid(1) }), uid(2)), dictionaryClass(), "k" }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "ClassOutsideTable",
-            Value::array({ "$null", dictionaryOf(Value::array({}), Value::array({}), uid(7)) }), uid(1), bridge::KeyedArchiveCorrupt },
+            Value::array({ "$null", dictionaryOf(Value::array({}), Value::array({}), uid(7)) }), uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "ClassRecordWithoutClasses",
             Value::array({ "$null", dictionaryOf(Value::array({}), Value::array({}), uid(2)), "not a class" }), uid(1),
-            bridge::KeyedArchiveCorrupt },
+            foundation::KeyedArchiveCorrupt },
         BrokenArchive { "ObjectWithoutClass", Value::array({ "$null", Value::dictionary({ { "NS.objects", Value::array({}) } }) }),
-            uid(1), bridge::KeyedArchiveCorrupt },
+            uid(1), foundation::KeyedArchiveCorrupt },
         BrokenArchive { "UnknownClass",
             Value::array({ "$null", Value::dictionary({ { "NS.time", 1.0 }, { "$class", uid(2) } }), classRecord({ "NSDate", "NSObject" }) }),
-            uid(1), bridge::KeyedArchiveUnknownClass }),
+            uid(1), foundation::KeyedArchiveUnknownClass }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(KeyedArchive, DeepNestingFailsInsteadOfExhaustingTheStack)
 {
     // Each array holds the next one; the last is empty.
-    std::size_t const depth = bridge::kKeyedArchiveMaxDepth + 10;
+    std::size_t const depth = foundation::kKeyedArchiveMaxDepth + 10;
     Value::Array objects { "$null", classRecord({ "NSArray", "NSObject" }) };
     for (std::size_t i = 0; i < depth; ++i) {
         auto const next = objects.size() + 1;
         objects.push_back(Value::dictionary(
             { { "NS.objects", i + 1 < depth ? Value::array({ uid(next) }) : Value::array({}) }, { "$class", uid(1) } }));
     }
-    auto read = unarchiveKeyedArchive(rawKeyedArchive(Value(objects), uid(2)));
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(rawKeyedArchive(Value(objects), uid(2)));
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().code, bridge::KeyedArchiveCorrupt);
+    EXPECT_EQ(read.error().code, foundation::KeyedArchiveCorrupt);
 }
 
 TEST(KeyedArchive, RefusesWhatIsNotAKeyedArchive)
 {
     Value::Bytes const noise { 'n', 'o', 't', ' ', 'a', ' ', 'p', 'l', 'i', 's', 't' };
-    EXPECT_EQ(unarchiveKeyedArchive(noise).error().code, bridge::KeyedArchiveNotAnArchive);
-    EXPECT_EQ(unarchiveKeyedArchive({}).error().code, bridge::KeyedArchiveNotAnArchive);
+    EXPECT_EQ(foundation::NSKeyedUnarchiver::unarchiveObjectWithData(noise).error().code, foundation::KeyedArchiveNotAnArchive);
+    EXPECT_EQ(foundation::NSKeyedUnarchiver::unarchiveObjectWithData({}).error().code, foundation::KeyedArchiveNotAnArchive);
     auto const otherArchiver = rawKeyedArchive(Value::array({ "$null", "x" }), uid(1), "SomeOtherArchiver");
-    EXPECT_EQ(unarchiveKeyedArchive(otherArchiver).error().code, bridge::KeyedArchiveNotAnArchive);
+    EXPECT_EQ(foundation::NSKeyedUnarchiver::unarchiveObjectWithData(otherArchiver).error().code, foundation::KeyedArchiveNotAnArchive);
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads a keyed archive back into a Value. A keyed archive is a property list (binary or XML)
+// NSKeyedUnarchiver: reads a keyed archive back into a Value. A keyed archive is a property list (binary or XML)
 //   {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": UID},
 //    "$objects": ["$null", ...]}
 // whose objects refer to each other by UID, an index into "$objects".
@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <span>
 
-namespace bridge {
+namespace foundation {
 
 inline constexpr char KeyedArchiveErrorDomain[] = "KeyedArchiveErrorDomain";
 enum KeyedArchiveErrorCode : std::int64_t {
@@ -35,6 +35,8 @@ enum KeyedArchiveErrorCode : std::int64_t {
 // Nesting deeper than this fails.
 inline constexpr std::size_t kKeyedArchiveMaxDepth = 256;
 
-foundation::ErrorOr<foundation::Value> unarchiveKeyedArchive(std::span<std::uint8_t const> bytes);
+struct NSKeyedUnarchiver {
+    static ErrorOr<Value> unarchiveObjectWithData(std::span<std::uint8_t const> bytes);
+};
 
 }

@@ -1,8 +1,9 @@
-#include "tests/bridge/storage/legacy_fixtures.h"
+#include "tests/support/legacy_fixtures.h"
+
+#include "platform/foundation/ns_keyed_archiver.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <openssl/evp.h>
 #include <plist/plist.h>
@@ -48,63 +49,6 @@ plist_t toNode(Value const& value)
     return plist_new_string("$null");
 }
 
-class ArchiveWriter {
-public:
-    ArchiveWriter() { m_objects.push_back("$null"); }
-
-    Value encode(Value const& value)
-    {
-        switch (value.type()) {
-        case Value::Type::Null: return uid(0);
-        case Value::Type::Array: {
-            auto const index = reserve();
-            Value::Array items;
-            for (auto const& item : value.asArray())
-                items.push_back(encode(item));
-            m_objects[index] = Value::dictionary({ { "NS.objects", items }, { "$class", classRecord("NSArray") } });
-            return uid(index);
-        }
-        case Value::Type::Dictionary: {
-            auto const index = reserve();
-            Value::Array keys, objects;
-            for (auto const& [key, item] : value.asDictionary()) {
-                keys.push_back(encode(key));
-                objects.push_back(encode(item));
-            }
-            m_objects[index] = Value::dictionary(
-                { { "NS.keys", keys }, { "NS.objects", objects }, { "$class", classRecord("NSMutableDictionary") } });
-            return uid(index);
-        }
-        default: m_objects.push_back(value); return uid(m_objects.size() - 1);
-        }
-    }
-
-    Value objects() const { return Value(m_objects); }
-
-private:
-    std::size_t reserve()
-    {
-        m_objects.emplace_back();
-        return m_objects.size() - 1;
-    }
-
-    Value classRecord(std::string const& name)
-    {
-        if (auto found = m_classes.find(name); found != m_classes.end())
-            return uid(found->second);
-        Value::Array classes { name };
-        if (name == "NSMutableDictionary")
-            classes.emplace_back("NSDictionary");
-        classes.emplace_back("NSObject");
-        m_objects.push_back(Value::dictionary({ { "$classname", name }, { "$classes", classes } }));
-        m_classes[name] = m_objects.size() - 1;
-        return uid(m_objects.size() - 1);
-    }
-
-    Value::Array m_objects;
-    std::map<std::string, std::size_t> m_classes;
-};
-
 }
 
 Value uid(std::uint64_t index)
@@ -131,9 +75,7 @@ Value::Bytes rawKeyedArchive(Value const& objects, Value const& rootReference, s
 
 Value::Bytes keyedArchive(Value const& root)
 {
-    ArchiveWriter writer;
-    auto const reference = writer.encode(root);
-    return rawKeyedArchive(writer.objects(), reference);
+    return foundation::NSKeyedArchiver::archivedDataWithRootObject(root);
 }
 
 Value::Bytes encipher(std::span<std::uint8_t const> plain, std::string_view key)
