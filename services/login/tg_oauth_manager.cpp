@@ -11,6 +11,7 @@
 #include "runtime/plugin/plugin_error_texts.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
+#include "runtime/window/tmb_core_app_frame.h"
 #include "services/login/tg_oauth.h"
 
 OBJC_DEFINE_CLASS(TGOauthManager)
