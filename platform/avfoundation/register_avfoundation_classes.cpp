@@ -15,6 +15,7 @@
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/avfoundation/cm_sample_buffer.h"
+#include "platform/avfoundation/movie_cutting.h"
 #include "platform/avfoundation/system_sound_services.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
@@ -47,6 +48,7 @@ void registerAVFoundationClasses()
     objc::registerClass<AVComposition>();
     objc::registerClass<AVMutableVideoComposition>();
     objc::registerClass<AVAssetExportSession>();
+    objc::registerClass<MovieCutting>();
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
     foundation::addStandInReset(&AVCaptureDevice::resetDevices);
     foundation::addStandInReset(&AVAssetExportSession::reset);

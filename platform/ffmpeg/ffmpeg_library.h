@@ -36,6 +36,7 @@ extern "C" {
     X(av_channel_layout_copy) \
     X(av_channel_layout_default) \
     X(av_channel_layout_uninit) \
+    X(av_dict_copy) \
     X(av_dict_free) \
     X(av_dict_get) \
     X(av_dict_set) \
@@ -75,6 +76,7 @@ extern "C" {
     X(avcodec_flush_buffers) \
     X(avcodec_free_context) \
     X(avcodec_open2) \
+    X(avcodec_parameters_copy) \
     X(avcodec_parameters_from_context) \
     X(avcodec_parameters_to_context) \
     X(avcodec_receive_frame) \

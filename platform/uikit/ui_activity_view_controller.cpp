@@ -1,5 +1,6 @@
 #include "platform/uikit/ui_activity_view_controller.h"
 
+#include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"

@@ -14,6 +14,7 @@
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/media_module.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view.h"
@@ -90,6 +91,17 @@ Ref<UIImage> pictureAt(std::size_t index)
             return picture;
     }
     return greyPicture();
+}
+
+// The movie as the recording leaves it: cut at the maximum duration when it is longer (by the
+// media module, which UIKit reaches by name), else as it is.
+bool copyMovie(std::filesystem::path const& source, std::filesystem::path const& movie, double maximumDuration)
+{
+    if (maximumDuration > 0)
+        return media_module::copyMovieCutAt(source.string(), movie.string(), maximumDuration);
+    std::error_code error;
+    std::filesystem::copy_file(source, movie, std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
 }
 
 }
@@ -267,8 +279,7 @@ void UIImagePickerController::stopVideoCapture()
     auto movie = tmp / (name + source.extension().string());
     std::error_code error;
     std::filesystem::create_directories(tmp, error);
-    std::filesystem::copy_file(source, movie, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
+    if (!copyMovie(source, movie, m_videoMaximumDuration))
         return;
     // The phone leaves the picture it shows for the movie beside it.
     if (auto thumbnail = m_preview->image(); thumbnail) {

@@ -10,7 +10,9 @@
 // portrait shot is "right"); a grey picture when the folder holds none. A movie is the folder's
 // next video (.mp4, .mov, .m4v) copied into the sandbox's tmp folder with a ".largeThumbnail"
 // sibling, as the phone leaves them; a recording ends on its own at the maximum duration of the
-// main loop's clock. Without a video in the folder there is nothing to record: startVideoCapture
+// main loop's clock, and a video longer than it comes back cut at it (in its own container, by
+// the media module: media_module.h). A movie that cannot be copied or cut ends the recording
+// with no answer. Without a video in the folder there is nothing to record: startVideoCapture
 // answers false. Both pictures and videos go round again at the end of the folder.
 //
 // The delegate (UIImagePickerControllerDelegate, held weakly) is told by dynamic send:

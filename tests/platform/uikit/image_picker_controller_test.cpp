@@ -1,7 +1,9 @@
 // The camera picker over the device's camera folder (stills in name order with their
-// orientation, movies copied into tmp with their sibling, the maximum duration, the controls),
+// orientation, movies copied into tmp with their sibling, the maximum duration and the cut at
+// it, the controls),
 // what the sources offer, and the pad's popover controller.
 
+#include "platform/avfoundation/register_avfoundation_classes.h"
 #include "platform/foundation/device_media.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
@@ -15,6 +17,7 @@
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 #include "tests/platform/uikit/uikit_fixture.h"
+#include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,8 @@ class ImagePickerTest : public uikittest::UIKitFixture {
 protected:
     ImagePickerTest()
     {
+        // The movie cut, which the picker reaches by name.
+        avfoundation::registerAVFoundationClasses();
         folder = sandbox.sandbox().home() / "Camera";
         std::filesystem::create_directories(folder);
         foundation::DeviceMedia media;
@@ -78,6 +83,12 @@ protected:
         picker->setMediaTypes(std::move(mediaTypes));
         picker->setDelegate(delegate);
         return picker;
+    }
+
+    std::filesystem::path lastMovie() const
+    {
+        auto url = delegate->infos.empty() ? nullptr : ref_cast<foundation::NSURL>(delegate->infos.back()->objectForKey(UIImagePickerControllerMediaURL));
+        return url ? std::filesystem::path(url->path()) : std::filesystem::path();
     }
 
     Ref<UIImage> lastImage() const
@@ -153,9 +164,10 @@ TEST_F(ImagePickerTest, AMovieIsTheFoldersVideoCopiedIntoTmpWithItsSibling)
     EXPECT_EQ(picker->shutterButton()->accessibilityLabel(), "Record");
 }
 
-TEST_F(ImagePickerTest, ARecordingEndsAtTheMaximumDuration)
+TEST_F(ImagePickerTest, ARecordingEndsAtTheMaximumDurationAndItsMovieIsCutThere)
 {
-    put("clip.mov", "a movie");
+    // Four seconds of a phone's portrait video.
+    testsupport::writeClip(folder / "clip.mov", { .width = 64, .height = 48, .frameRate = 10, .frames = 40, .rotation = -90 });
     auto picker = camera({ kUTTypeMovie });
     picker->setVideoMaximumDuration(3);
     ASSERT_TRUE(picker->startVideoCapture());
@@ -163,8 +175,15 @@ TEST_F(ImagePickerTest, ARecordingEndsAtTheMaximumDuration)
     loop.advance(2.9);
     EXPECT_TRUE(delegate->infos.empty());
     loop.advance(0.2);
-    EXPECT_EQ(delegate->infos.size(), 1u);
+    ASSERT_EQ(delegate->infos.size(), 1u);
     EXPECT_FALSE(picker->isRecording());
+    auto const cut = lastMovie();
+    EXPECT_EQ(cut.extension(), ".mov");
+    auto const facts = testsupport::probeClip(cut);
+    EXPECT_NEAR(facts.seconds, 3, 0.11);
+    EXPECT_NEAR(facts.audioSeconds, 3, 0.11);
+    EXPECT_NE(facts.rotation, 0);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(cut).replace_extension("largeThumbnail")));
 
     // A recording stopped early is not stopped again by the first one's limit.
     ASSERT_TRUE(picker->startVideoCapture());
@@ -174,6 +193,28 @@ TEST_F(ImagePickerTest, ARecordingEndsAtTheMaximumDuration)
     EXPECT_TRUE(picker->isRecording());
     loop.advance(0.2);
     EXPECT_EQ(delegate->infos.size(), 3u);
+}
+
+TEST_F(ImagePickerTest, AMovieWithinTheLimitIsACopyAndOneThatCannotBeCutIsNoAnswer)
+{
+    testsupport::writeClip(folder / "a.mp4", { .width = 64, .height = 48, .frameRate = 10, .frames = 20 });
+    put("b.mp4", "not a movie");
+    auto picker = camera({ kUTTypeMovie });
+    picker->setVideoMaximumDuration(2);
+    ASSERT_TRUE(picker->startVideoCapture());
+    picker->stopVideoCapture();
+    ASSERT_EQ(delegate->infos.size(), 1u);
+    EXPECT_EQ(readFile(lastMovie()), readFile(folder / "a.mp4"));
+
+    // As a recording that fails: over, with nothing handed back and nothing left in tmp.
+    ASSERT_TRUE(picker->startVideoCapture());
+    picker->stopVideoCapture();
+    EXPECT_FALSE(picker->isRecording());
+    EXPECT_EQ(delegate->infos.size(), 1u);
+    std::size_t movies = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(sandbox.sandbox().tmp()))
+        movies += entry.path().extension() == ".mp4";
+    EXPECT_EQ(movies, 1u);
 }
 
 TEST_F(ImagePickerTest, CancelTellsTheDelegateAndTheViewTurnsWithTheTransform)
