@@ -7,11 +7,13 @@
 #include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_asset_preview_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
@@ -35,6 +37,10 @@ void registerPickerClasses()
     objc::registerClass<iOS14GalleryAdapter>();
     objc::registerClass<QNPKProgressView>();
     objc::registerClass<QNPKAssetCell>();
+    objc::registerClass<QNPKPhotoPreviewView>();
+    objc::registerClass<QNPKAssetPreviewCell>();
+    objc::registerClass<QNPKPhotoPreviewCell>();
+    objc::registerClass<QNPKGifPreviewCell>();
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();
