@@ -16,6 +16,7 @@
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
+#include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -41,6 +42,7 @@ void registerPickerClasses()
     objc::registerClass<QNPKAssetPreviewCell>();
     objc::registerClass<QNPKPhotoPreviewCell>();
     objc::registerClass<QNPKGifPreviewCell>();
+    objc::registerClass<QNPKVideoPreviewCell>();
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();

@@ -4,7 +4,11 @@
 
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
 #include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/register_picker_classes.h"
+#include "platform/avfoundation/audio_output_device.h"
+#include "platform/avfoundation/cm_time.h"
+#include "platform/uikit/ui_application.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
@@ -14,6 +18,7 @@
 #include "platform/uikit/register_uikit_classes.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_clips.h"
 #include "tests/support/test_gifs.h"
 #include "tests/support/test_pictures.h"
 
@@ -234,6 +239,107 @@ TEST_F(PhotoPreviewTest, PagesHearThePagersScrollUntilTheyGo)
     }
     foundation::NSNotificationCenter::defaultCenter().post(kPhotoPreviewCollectionViewDidScroll);
     EXPECT_EQ(heard, 1);
+}
+
+class VideoPageTest : public PhotoPreviewTest {
+protected:
+    VideoPageTest()
+    {
+        avfoundation::AudioOutputDevice::shared().reset();
+        testsupport::writeClip(device.path() / "one.mp4", { .width = 32, .height = 16, .frameRate = 25, .frames = 25 });
+        testsupport::writeClip(device.path() / "two.mp4", { .width = 32, .height = 16, .frameRate = 25, .frames = 50 });
+        seed("{}");
+        page->setFrame({ { 0, 0 }, { 375, 667 } });
+        page->singleTapGestureBlock = [this] { ++flips; };
+    }
+
+    void loadPlayer()
+    {
+        ASSERT_TRUE(dispatch::MainLoop::main().runUntil([&] {
+            dispatch::drainGlobalQueues();
+            return page->player() && page->player()->currentItem()->isFullyLoaded();
+        }));
+    }
+
+    Ref<QNPKVideoPreviewCell> page = objc::make<QNPKVideoPreviewCell>();
+    int flips = 0;
+};
+
+TEST_F(VideoPageTest, PlayAtTheEndStartsFromZeroAndEveryPauseFlipsTheBars)
+{
+    page->setModel(model("one.mp4", QNPKAssetMediaTypeVideo));
+    loadPlayer();
+    page->layoutSubviews();
+    EXPECT_EQ(page->playButton()->frame(), (CGRect { { 0, 64 }, { 375, 667 - 64 - 44 } }));
+    EXPECT_EQ(page->playerLayer()->frame(), page->bounds());
+    auto& loop = dispatch::MainLoop::main();
+
+    page->playButtonClick();
+    EXPECT_NE(page->player()->rate(), 0);
+    EXPECT_FALSE(page->playButton()->imageForState(UIControlStateNormal)) << "a clear tap area while playing";
+    EXPECT_TRUE(UIApplication::sharedApplication()->isStatusBarHidden());
+    EXPECT_EQ(flips, 1);
+    loop.advance(2);
+    settle();
+    EXPECT_EQ(page->player()->rate(), 0) << "paused at the end";
+    EXPECT_TRUE(page->playButton()->imageForState(UIControlStateNormal));
+    EXPECT_EQ(flips, 2);
+
+    page->playButtonClick();
+    loop.runUntilIdle();
+    EXPECT_LT(avfoundation::CMTimeGetSeconds(page->player()->currentTime()), 0.1) << "from the start again";
+    EXPECT_NE(page->player()->rate(), 0);
+
+    struct Pause {
+        char const* what;
+        std::function<void()> cause;
+    };
+    Pause const pauses[] = {
+        { "a swipe of the pager", [] { foundation::NSNotificationCenter::defaultCenter().post(kPhotoPreviewCollectionViewDidScroll); } },
+        { "resigning active", [] { UIApplication::sharedApplication()->simulateResignActive(); } },
+        { "a tap on the playing video", [this] { page->playButtonClick(); } },
+    };
+    for (auto const& pause : pauses) {
+        SCOPED_TRACE(pause.what);
+        UIApplication::sharedApplication()->simulateBecomeActive();
+        if (page->player()->rate() == 0)
+            page->playButtonClick();
+        int const before = flips;
+        pause.cause();
+        EXPECT_EQ(page->player()->rate(), 0);
+        EXPECT_EQ(flips, before + 1) << "the bars come back";
+    }
+    int const before = flips;
+    foundation::NSNotificationCenter::defaultCenter().post(kPhotoPreviewCollectionViewDidScroll);
+    EXPECT_EQ(flips, before) << "a paused video flips nothing";
+}
+
+TEST_F(VideoPageTest, AReusedPageDropsALateItemAndTheOldItemsEnd)
+{
+    // The first model's item comes after the page moved on: it starts no player here.
+    page->setModel(model("one.mp4", QNPKAssetMediaTypeVideo));
+    auto two = model("two.mp4", QNPKAssetMediaTypeVideo);
+    page->setModel(two);
+    loadPlayer();
+    settle();
+    EXPECT_NEAR(avfoundation::CMTimeGetSeconds(page->player()->currentItem()->duration()), 2, 0.1) << "the second video's item";
+
+    // A page moved on to an item that has no video: the first video's late item starts nothing.
+    page->setModel(model("one.mp4", QNPKAssetMediaTypeVideo));
+    page->setModel(model("red.jpg", QNPKAssetMediaTypeVideo));
+    for (int i = 0; i < 20; ++i)
+        settle();
+    EXPECT_FALSE(page->player()) << "no player for the page's old model";
+
+    // Back to the first video, then on to the second: the first item's end must not pause it.
+    page->setModel(model("one.mp4", QNPKAssetMediaTypeVideo));
+    loadPlayer();
+    auto const oldItem = page->player()->currentItem();
+    page->setModel(two);
+    loadPlayer();
+    page->playButtonClick();
+    foundation::NSNotificationCenter::defaultCenter().post(avfoundation::AVPlayerItemDidPlayToEndTimeNotification, oldItem);
+    EXPECT_NE(page->player()->rate(), 0);
 }
 
 }
