@@ -16,6 +16,7 @@
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
+#include "media/capture/picker/qnpk_video_player_controller.h"
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
@@ -43,6 +44,7 @@ void registerPickerClasses()
     objc::registerClass<QNPKPhotoPreviewCell>();
     objc::registerClass<QNPKGifPreviewCell>();
     objc::registerClass<QNPKVideoPreviewCell>();
+    objc::registerClass<QNPKVideoPlayerController>();
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();
