@@ -13,6 +13,7 @@
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
@@ -40,6 +41,7 @@ void registerPickerClasses()
     objc::registerClass<QNPKProgressView>();
     objc::registerClass<QNPKAssetCell>();
     objc::registerClass<QNPKPhotoPreviewView>();
+    objc::registerClass<QNPKPhotoPreviewController>();
     objc::registerClass<QNPKAssetPreviewCell>();
     objc::registerClass<QNPKPhotoPreviewCell>();
     objc::registerClass<QNPKGifPreviewCell>();
