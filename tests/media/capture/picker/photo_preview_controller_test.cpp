@@ -1,7 +1,6 @@
 // The photo preview pager: its geometry and the page under each offset, the bars' toggle, the
 // selection at the maximum and its numbers, done with nothing selected and the wait for a cloud
-// download, and
-// a preview of the current selection.
+// download, and a preview of the current selection.
 
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
