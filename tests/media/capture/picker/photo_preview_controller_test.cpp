@@ -2,6 +2,7 @@
 // selection at the maximum and its numbers, done with nothing selected and the wait for a cloud
 // download, and a preview of the current selection.
 
+#include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
@@ -199,6 +200,45 @@ TEST_F(PreviewPagerTest, ADoneWaitingForTheCloudFinishesOnceTheVisiblePageHasIts
     settle();
     EXPECT_FALSE(pager->alertView());
     EXPECT_EQ(done, 1) << "finished by itself, once";
+}
+
+TEST_F(PreviewPagerTest, TheOptionDecidesEditAndFullImage)
+{
+    seed();
+    struct Case {
+        char const* what;
+        bool option;
+        TGCompressMode mode;
+        bool editable;
+        bool originOnly;
+        bool editShown;
+        bool fullShown;
+    };
+    Case const cases[] = {
+        { "no option", false, TGCompressMode::userChooses, true, false, false, false },
+        { "compressed only", true, TGCompressMode::compressedOnly, true, false, true, false },
+        { "the user chooses, not editable", true, TGCompressMode::userChooses, false, false, false, true },
+        { "originals only, greyed", true, TGCompressMode::userChooses, true, true, true, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<TGGalleryOption> option;
+        if (c.option) {
+            option = objc::make<TGGalleryOption>();
+            option->setCompressMode(c.mode);
+            option->setEditable(c.editable);
+        }
+        QNPKImageManager::manager()->setOption(option);
+        QNPKImageManager::manager()->setOriginImageOnly(c.originOnly);
+        auto pager = show(models());
+        EXPECT_EQ(!pager->editButton()->isHidden(), c.editShown);
+        EXPECT_EQ(!pager->originalPhotoButton()->isHidden(), c.fullShown);
+        EXPECT_DOUBLE_EQ(pager->originalPhotoButton()->alpha(), c.originOnly ? 0.4 : 1);
+        pager->originalPhotoButtonClick();
+        EXPECT_EQ(pager->isSelectOriginalPhoto(), !c.originOnly) << "originals only: the tap changes nothing";
+        window->rootViewController()->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
 }
 
 TEST_F(PreviewPagerTest, NoModelsPreviewTheSelectionInItsOrder)
