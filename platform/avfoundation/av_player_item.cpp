@@ -4,6 +4,7 @@
 #include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/media_loader.h"
+#include "platform/avfoundation/video_pictures.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
@@ -80,7 +81,22 @@ AVPlayerItem::~AVPlayerItem()
     AudioOutputDevice::shared().removeSource(this);
     // Interrupts a blocking read and joins the loader before anything it uses goes.
     m_loader.reset();
+    m_pictures.reset();
 }
+
+void AVPlayerItem::startVideoPictures(CGSize maxPixels, std::function<void()> arrived)
+{
+    m_picturesArrived = std::move(arrived);
+    if (m_pictures || !m_url || !m_url->isFileURL())
+        return;
+    // The stream calls back through the item, so a layer that replaces `arrived` is the one told.
+    m_pictures = std::make_unique<VideoPictures>(m_url->path(), maxPixels, [this] {
+        if (m_picturesArrived)
+            m_picturesArrived();
+    });
+}
+
+Ref<uikit::UIImage> AVPlayerItem::currentVideoPicture() { return m_pictures ? m_pictures->pictureAt(position()) : nullptr; }
 
 // Loading.
 

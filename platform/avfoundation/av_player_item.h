@@ -24,6 +24,9 @@
 // posted (object: the item). Seeks complete on a later turn once the target is loaded; a newer
 // seek ends the older with NO, as does a failure.
 //
+// A layer that shows the item starts its video pictures (video_pictures.h) at the layer's size in
+// pixels; currentVideoPicture() is then the picture due at the position. Only files have pictures.
+//
 // Test face: how far it loaded, whether its loader runs, and simulateFailure.
 // Threading: main thread only. Lifetime: the player holds its item; the item holds its player
 // weakly; an item that goes stops its loader first.
@@ -36,7 +39,9 @@
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_url.h"
+#include "platform/objc/geometry.h"
 #include "platform/objc/object.h"
+#include "platform/uikit/ui_image.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +53,7 @@ namespace avfoundation {
 
 class AVPlayer;
 class MediaLoader;
+class VideoPictures;
 
 enum AVPlayerItemStatus : long {
     AVPlayerItemStatusUnknown = 0,
@@ -87,6 +93,12 @@ public:
     CMTime duration() const;
     CMTime currentTime() const;
     void seekToTime(CMTime time, SeekCompletion completion);
+
+    // For AVPlayerLayer: starts the pictures at the first call (later calls only replace
+    // `arrived`); nothing for a source that is no file.
+    void startVideoPictures(CGSize maxPixels, std::function<void()> arrived);
+    bool hasVideoPictures() const { return m_pictures != nullptr; }
+    Ref<uikit::UIImage> currentVideoPicture();
 
     // Test face.
     bool isLoading() const;
@@ -147,6 +159,8 @@ private:
     Ref<AVAsset> m_asset;
     Weak<AVPlayer> m_player;
     std::unique_ptr<MediaLoader> m_loader;
+    std::unique_ptr<VideoPictures> m_pictures;
+    std::function<void()> m_picturesArrived;
     // Events of an earlier loader that are still queued do nothing.
     std::uint64_t m_loaderGeneration { 0 };
     // Frames the current loader sent, counted from the source's start.

@@ -9,6 +9,7 @@
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/av_capture_video_data_output.h"
 #include "platform/avfoundation/av_capture_video_preview_layer.h"
+#include "platform/avfoundation/av_player_layer.h"
 #include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_video_composition.h"
 #include "platform/avfoundation/av_player.h"
@@ -38,6 +39,7 @@ void registerAVFoundationClasses()
     objc::registerClass<AVCaptureVideoDataOutput>();
     objc::registerClass<AVCaptureSession>();
     objc::registerClass<AVCaptureVideoPreviewLayer>();
+    objc::registerClass<AVPlayerLayer>();
     objc::registerClass<CVPixelBuffer>();
     objc::registerClass<CMSampleBuffer>();
     objc::registerClass<AVPlayer>();

@@ -111,11 +111,12 @@ void UICollectionView::reloadIfNeeded()
         sections = std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", self));
     for (NSInteger section = 0; section < sections; ++section)
         m_items.push_back(std::max<NSInteger>(0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", self, section)));
-    auto placement = m_layout->place(m_items, bounds().size.width);
+    auto placement = m_layout->place(m_items, bounds().size.width, bounds().size.height);
     for (std::size_t section = 0; section < placement.frames.size(); ++section)
         for (std::size_t item = 0; item < placement.frames[section].size(); ++item)
             m_frames.push_back({ static_cast<NSInteger>(section), static_cast<NSInteger>(item), placement.frames[section][item] });
-    setContentSize({ bounds().size.width, placement.contentHeight });
+    bool const horizontal = m_layout->scrollDirection() == UICollectionViewScrollDirectionHorizontal;
+    setContentSize(horizontal ? CGSize { placement.contentWidth, bounds().size.height } : CGSize { bounds().size.width, placement.contentHeight });
     std::erase_if(m_selected, [&](auto const& key) {
         return key.first >= static_cast<NSInteger>(m_items.size()) || key.second >= m_items[static_cast<std::size_t>(key.first)];
     });
@@ -147,7 +148,8 @@ void UICollectionView::setBounds(CGRect newBounds)
 {
     CGSize const old = bounds().size;
     UIScrollView::setBounds(newBounds);
-    if (old.width != newBounds.size.width)
+    bool const horizontal = m_layout && m_layout->scrollDirection() == UICollectionViewScrollDirectionHorizontal;
+    if (old.width != newBounds.size.width || (horizontal && old.height != newBounds.size.height))
         reloadData();
     else
         setNeedsLayout();

@@ -19,9 +19,31 @@ void UICollectionViewFlowLayout::defineMethods(objc::ClassBuilder<UICollectionVi
     b.property("scrollDirection", &UICollectionViewFlowLayout::scrollDirection, &UICollectionViewFlowLayout::setScrollDirection);
 }
 
-UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vector<NSInteger> const& itemsPerSection, CGFloat width) const
+UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vector<NSInteger> const& itemsPerSection, CGFloat width, CGFloat height) const
 {
     Placement result;
+    if (m_scrollDirection == UICollectionViewScrollDirectionHorizontal) {
+        CGFloat x = 0;
+        CGFloat const w = std::max<CGFloat>(m_itemSize.width, 0);
+        CGFloat const h = std::max<CGFloat>(m_itemSize.height, 0);
+        for (NSInteger count : itemsPerSection) {
+            std::vector<CGRect> frames;
+            x += m_sectionInset.left;
+            CGFloat const room = height - m_sectionInset.top - m_sectionInset.bottom;
+            NSInteger perColumn = h + m_interitemSpacing > 0 ? static_cast<NSInteger>(std::floor((room + m_interitemSpacing + 1e-6) / (h + m_interitemSpacing))) : 1;
+            perColumn = std::max<NSInteger>(perColumn, 1);
+            for (NSInteger i = 0; i < count; ++i)
+                frames.push_back({ { x + (i / perColumn) * (w + m_lineSpacing), m_sectionInset.top + (i % perColumn) * (h + m_interitemSpacing) }, { w, h } });
+            NSInteger const columns = (count + perColumn - 1) / perColumn;
+            if (columns > 0)
+                x += columns * w + (columns - 1) * m_lineSpacing;
+            x += m_sectionInset.right;
+            result.frames.push_back(std::move(frames));
+        }
+        result.contentWidth = x;
+        result.contentHeight = height;
+        return result;
+    }
     CGFloat y = 0;
     CGFloat const w = std::max<CGFloat>(m_itemSize.width, 0);
     CGFloat const h = std::max<CGFloat>(m_itemSize.height, 0);

@@ -41,8 +41,12 @@ public:
     struct Placement {
         std::vector<std::vector<CGRect>> frames;
         CGFloat contentHeight { 0 };
+        // Horizontal layouts only: sections side by side, each filling columns top to bottom.
+        CGFloat contentWidth { 0 };
     };
-    Placement place(std::vector<NSInteger> const& itemsPerSection, CGFloat width) const;
+    // Vertical: rows within `width`; horizontal: columns within `height`, the line spacing
+    // between columns.
+    Placement place(std::vector<NSInteger> const& itemsPerSection, CGFloat width, CGFloat height = 0) const;
 
 private:
     CGSize m_itemSize { 50, 50 };

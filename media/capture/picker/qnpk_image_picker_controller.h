@@ -191,6 +191,10 @@ public:
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidSetModelBlock;
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidLayoutSubviewsBlock;
     Block imagePickerControllerDidCancelHandle;
+    std::function<void(Ref<uikit::UIImage> cover, Ref<NSObject> asset)> didFinishPickingVideoHandle;
+    using VideoPreviewBlock = std::function<void(Ref<uikit::UIButton> playButton, Ref<uikit::UIView> toolBar, Ref<uikit::UIButton> doneButton)>;
+    VideoPreviewBlock videoPreviewPageUIConfigBlock;
+    VideoPreviewBlock videoPreviewPageDidLayoutSubviewsBlock;
 
     Ref<NSObject> pickerDelegate() const { return m_pickerDelegate.lock(); }
     void setPickerDelegate(Ref<NSObject> delegate);

@@ -7,13 +7,18 @@
 #include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_asset_preview_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_preview_controller.h"
+#include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
+#include "media/capture/picker/qnpk_video_player_controller.h"
+#include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -35,6 +40,13 @@ void registerPickerClasses()
     objc::registerClass<iOS14GalleryAdapter>();
     objc::registerClass<QNPKProgressView>();
     objc::registerClass<QNPKAssetCell>();
+    objc::registerClass<QNPKPhotoPreviewView>();
+    objc::registerClass<QNPKPhotoPreviewController>();
+    objc::registerClass<QNPKAssetPreviewCell>();
+    objc::registerClass<QNPKPhotoPreviewCell>();
+    objc::registerClass<QNPKGifPreviewCell>();
+    objc::registerClass<QNPKVideoPreviewCell>();
+    objc::registerClass<QNPKVideoPlayerController>();
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();

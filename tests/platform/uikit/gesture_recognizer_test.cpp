@@ -101,4 +101,46 @@ TEST_F(PanRecognizerTest, TapsAndLongPressesReachTheirTargetsOnlyWhileTheViewTak
     EXPECT_EQ(target->senders.size(), 3u);
 }
 
+TEST_F(PanRecognizerTest, ASingleTapWaitsForTheDoubleTapToFailOnTheClock)
+{
+    struct Case {
+        char const* what;
+        NSUInteger taps;
+        bool doubleTapHears;
+        std::size_t singles;
+        std::size_t doubles;
+    };
+    Case const cases[] = {
+        { "one tap: single once the window passed", 1, true, 1, 0 },
+        { "two taps: the double tap alone", 2, true, 0, 1 },
+        { "three taps: a double, then the single left over", 3, true, 1, 1 },
+        { "a disabled double tap fails at once", 2, false, 2, 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto singleTarget = objc::make<ActionRecorder>();
+        auto doubleTarget = objc::make<ActionRecorder>();
+        auto single = objc::make<UITapGestureRecognizer>();
+        single->initWithTarget(singleTarget, "fired:");
+        auto twice = objc::make<UITapGestureRecognizer>();
+        twice->initWithTarget(doubleTarget, "fired:");
+        twice->setNumberOfTapsRequired(2);
+        twice->setEnabled(c.doubleTapHears);
+        single->requireGestureRecognizerToFail(twice);
+        watched->addGestureRecognizer(single);
+        watched->addGestureRecognizer(twice);
+
+        single->tap({ 5, 5 }, c.taps);
+        twice->tap({ 5, 5 }, c.taps);
+        if (c.doubleTapHears) {
+            EXPECT_TRUE(singleTarget->senders.empty()) << "nothing before the window passed";
+            loop.advance(UITapGestureRecognizer::kMultiTapWindow / 2);
+            EXPECT_TRUE(singleTarget->senders.empty());
+        }
+        loop.advance(UITapGestureRecognizer::kMultiTapWindow);
+        EXPECT_EQ(singleTarget->senders.size(), c.singles);
+        EXPECT_EQ(doubleTarget->senders.size(), c.doubles);
+    }
+}
+
 }

@@ -35,7 +35,9 @@ public:
         b.method("collectionView:numberOfItemsInSection:", &ListSource::items);
         b.method("collectionView:cellForItemAtIndexPath:", &ListSource::item);
         b.method("collectionView:didSelectItemAtIndexPath:", &ListSource::selectedItem);
+        b.method("scrollViewDidScroll:", &ListSource::scrolled);
     }
+    void scrolled(Ref<UIScrollView> view) { offsets.push_back(view->contentOffset().x); }
     NSInteger rows(Ref<UITableView>, NSInteger) { ++countQueries; return count; }
     Ref<UITableViewCell> row(Ref<UITableView> table, Ref<NSIndexPath> path)
     {
@@ -63,6 +65,7 @@ public:
     int countQueries { 0 };
     std::vector<NSInteger> asked;
     std::vector<NSInteger> selected;
+    std::vector<CGFloat> offsets;
 };
 
 OBJC_DEFINE_CLASS(ListSource)
@@ -103,6 +106,37 @@ TEST_F(ListViewsTest, FlowLayoutPlacesRowsWithinInsetsAndSpacing)
     for (auto const& c : cases)
         EXPECT_EQ(collection->frameOfItemAtIndexPath(NSIndexPath::indexPathForItem(c.item, 0)), c.frame) << "item " << c.item;
     EXPECT_EQ(collection->contentSize().height, 5 + 3 * 87.5 + 2 * 5 + 5);
+}
+
+TEST_F(ListViewsTest, AHorizontalPagerLaysPagesSideBySideAndPagesOnTheClock)
+{
+    auto layout = objc::make<UICollectionViewFlowLayout>();
+    layout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
+    layout->setItemSize({ 395, 667 });
+    layout->setMinimumInteritemSpacing(0);
+    layout->setMinimumLineSpacing(0);
+    auto pager = objc::make<UICollectionView>(CGRect { { -10, 0 }, { 395, 667 } }, layout);
+    pager->registerClassForCellWithReuseIdentifier(CountingCell::staticClass(), "Item");
+    pager->setPagingEnabled(true);
+    source->count = 5;
+    pager->setDataSource(source);
+    pager->setDelegate(source);
+    pager->layoutIfNeeded();
+    EXPECT_EQ(pager->frameOfItemAtIndexPath(NSIndexPath::indexPathForItem(3, 0)), (CGRect { { 3 * 395, 0 }, { 395, 667 } }));
+    EXPECT_EQ(pager->contentSize(), (CGSize { 5 * 395, 667 }));
+    EXPECT_EQ(pager->visibleCells().size(), 1u);
+
+    pager->fling({ -120, 0 }, { -800, 0 });
+    loop.advance(2);
+    EXPECT_EQ(pager->contentOffset().x, 395) << "the next page";
+    EXPECT_GT(source->offsets.size(), 3u) << "a scroll report at each step of the motion";
+    pager->layoutIfNeeded();
+    ASSERT_EQ(pager->visibleCells().size(), 1u);
+    EXPECT_EQ(ref_cast<CountingCell>(pager->visibleCells().front())->shows, 1);
+
+    pager->setBounds({ pager->bounds().origin, { 395, 500 } });
+    pager->layoutIfNeeded();
+    EXPECT_EQ(pager->contentSize().height, 500) << "a new height lays the pages out again";
 }
 
 TEST_F(ListViewsTest, ScrollingTenThousandItemsMakesAScreenfulOfCells)
