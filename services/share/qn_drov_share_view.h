@@ -20,6 +20,7 @@
 //
 // Threading: main thread.
 
+#include "platform/foundation/value.h"
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/ui_view.h"
