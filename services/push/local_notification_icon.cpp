@@ -34,7 +34,8 @@ void LocalNotificationIconLoad::start(std::string const& url, std::filesystem::p
     m_self = Ref<LocalNotificationIconLoad>(this);
     // A folder of its own, so two notifications' icons of the same name stay apart.
     auto const target = folder / ("icon-" + std::to_string(++nextFile)) / "";
-    if (!runtime::net::loadWebImage(url, target.string(), Ref<NSObject>(this), nullptr))
+    if (!runtime::net::loadWebImage(url, target.string(), Ref<NSObject>(this), nullptr, kMaxIconBytes,
+            runtime::net::SaveNaming::byResponse))
         finish(nullptr);
 }
 

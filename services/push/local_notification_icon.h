@@ -13,6 +13,7 @@
 #include "platform/objc/object.h"
 #include "platform/usernotifications/un_notification_attachment.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,9 +21,13 @@
 
 namespace services::push {
 
+// The largest picture a notification takes, as on the device.
+inline constexpr std::int64_t kMaxIconBytes = 10 << 20;
+
 using IconCompletion = std::function<void(Ref<usernotifications::UNNotificationAttachment>)>;
 
-// Downloads url into a folder of its own under folder, then answers its attachment.
+// Downloads url into a folder of its own under folder, named by the server's suggested name
+// made safe, then answers its attachment.
 void loadWebIcon(std::string const& url, std::filesystem::path const& folder, IconCompletion completion);
 
 // Copies file into a new file under folder and answers its attachment; none when the copy fails

@@ -13,6 +13,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "services/push/local_notification_icon.h"
 #include "services/push/tg_push.h"
 #include "tests/platform/foundation/value_printer.h"
 #include "tests/services/push/push_fixture.h"
@@ -20,6 +21,7 @@
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,15 @@ TEST_F(LocalNotifications, AForegroundOneIsReceivedWithThePathAndForceOptionsOfT
 TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
 {
     testsupport::LoopbackHttpServer server({ { "/pic.png", std::vector<std::uint8_t>(kIcon.begin(), kIcon.end()) } });
+    server.on("GET", "/named", [](auto const&, auto& response) {
+        response.set_header("Content-Disposition", "attachment; filename=\"../../x.png\"");
+        response.set_content(kOtherIcon, "image/png");
+    });
+    server.on("GET", "/huge.png", [](auto const&, auto& response) {
+        std::string body = kIcon;
+        body.resize(services::push::kMaxIconBytes + 1, '\0');
+        response.set_content(body, "image/png");
+    });
     start();
     fs::create_symlink("/etc/hostname", app->appFolder() / "www" / "out.png");
     struct Case {
@@ -165,6 +176,8 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
         { "_www/missing.png", "" },
         { server.url("/pic.png"), kIcon },
         { server.url("/none.png"), "" },
+        { server.url("/named"), kOtherIcon },
+        { server.url("/huge.png"), "" },
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         createMessage("m", "p", Value::dictionary({ { "icon", cases[i].icon } }));
@@ -175,7 +188,10 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
         ASSERT_TRUE(request) << cases[i].icon;
         EXPECT_EQ(attachedBytes(request), cases[i].expected) << cases[i].icon;
     }
-    // The centre keeps its own copies: the sources stay, no copy is left in tmp.
+    // The suggested name was made safe: the download stayed in Library.
+    EXPECT_FALSE(fs::exists(app->sandbox().library() / "x.png"));
+    EXPECT_FALSE(fs::exists(app->sandbox().home() / "x.png"));
+    // The centre keeps its own copies: the sources stay.
     EXPECT_EQ(fileText((app->appFolder() / "www" / "icon.png").string()), kIcon);
     for (auto const& request : center()->pendingNotificationRequests())
         for (auto const& attachment : request->content()->attachments())
