@@ -188,7 +188,11 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
         ASSERT_TRUE(request) << cases[i].icon;
         EXPECT_EQ(attachedBytes(request), cases[i].expected) << cases[i].icon;
     }
-    // The suggested name was made safe: the download stayed in Library.
+    // The suggested name was used (the URL's "named" has no extension), made safe: the
+    // download stayed in Library.
+    auto const named = pending("QNPushID232" + std::to_string(cases.size() - 1));
+    ASSERT_FALSE(named->content()->attachments().empty());
+    EXPECT_TRUE(named->content()->attachments().front()->path().ends_with(".png"));
     EXPECT_FALSE(fs::exists(app->sandbox().library() / "x.png"));
     EXPECT_FALSE(fs::exists(app->sandbox().home() / "x.png"));
     // The centre keeps its own copies: the sources stay.
