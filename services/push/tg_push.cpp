@@ -128,6 +128,29 @@ std::filesystem::path sandboxFolder(bool library)
     return (library ? sandbox->library() : sandbox->tmp()) / "LocalNotificationImages";
 }
 
+// The file a script path names, links resolved, when it still lies inside the root the path
+// names (the root itself may be reached through a link).
+std::optional<std::filesystem::path> fileInsideItsRoot(std::string const& scriptPath, JTPathContext const& context)
+{
+    namespace fs = std::filesystem;
+    auto mapped = JTPathUtil::absolutePath(scriptPath, context);
+    auto relative = mapped ? JTPathUtil::relativePath(*mapped, context) : std::nullopt;
+    if (!relative)
+        return std::nullopt;
+    auto rootFolder = JTPathUtil::absolutePath(relative->substr(0, relative->find('/') + 1), context);
+    std::error_code error;
+    auto const real = fs::canonical(*mapped, error);
+    if (error || !rootFolder)
+        return std::nullopt;
+    auto const realRoot = fs::canonical(*rootFolder, error);
+    if (error)
+        return std::nullopt;
+    auto const inside = real.lexically_relative(realRoot);
+    if (inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(real, error))
+        return std::nullopt;
+    return real;
+}
+
 long long integerValue(Value const& value)
 {
     if (value.isNumber())
@@ -544,13 +567,9 @@ void TGPush::createMessage(Ref<TGMethod> method)
         return;
     }
     // A script's path must map inside the script roots, links resolved, or nothing is attached.
-    if (auto mapped = JTPathUtil::absolutePath(icon, pathContext())) {
-        std::error_code error;
-        auto const real = std::filesystem::canonical(*mapped, error);
-        if (!error && JTPathUtil::rootOf(real, pathContext()))
-            if (auto attachment = copiedIcon(real, sandboxFolder(false)))
-                content->setAttachments({ attachment });
-    }
+    if (auto real = fileInsideItsRoot(icon, pathContext()))
+        if (auto attachment = copiedIcon(*real, sandboxFolder(false)))
+            content->setAttachments({ attachment });
     schedule(std::move(identifier), content, delay);
 }
 
