@@ -202,6 +202,45 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
             EXPECT_NE(attachment->path().find("UserNotifications"), std::string::npos);
 }
 
+TEST_F(LocalNotifications, RuntimeMessagesAttachAbsolutePathsAndWebIconsOnly)
+{
+    testsupport::LoopbackHttpServer server({ { "/ad.png", std::vector<std::uint8_t>(kOtherIcon.begin(), kOtherIcon.end()) } });
+    start();
+    auto const absolute = (app->appFolder() / "www" / "icon.png").string();
+    std::vector<std::pair<std::string, std::string>> const cases {
+        { absolute, kIcon },
+        { "www/icon.png", "" },
+        { server.url("/ad.png"), kOtherIcon },
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        plugin()->createLocalActionMessage(foundation::box(Value::dictionary({ { "content", std::to_string(i) }, { "icon", cases[i].first } })));
+        waitForPending(i + 1);
+    }
+    for (auto const& request : center()->pendingNotificationRequests()) {
+        auto const i = std::stoul(request->content()->body());
+        EXPECT_EQ(attachedBytes(request), cases[i].second) << cases[i].first;
+        EXPECT_EQ(request->content()->categoryIdentifier(), "adpushaction");
+    }
+    EXPECT_EQ(fileText(absolute), kIcon);
+}
+
+TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses)
+{
+    listen("receiver", "receive");
+    auto second = app->openFrame("1;", "second");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(app->exec(*second, "push", "createMessage", Value::array({ "from second", "p", Value::dictionary({ { "delay", 2 } }) })));
+    app->app()->appWindow()->closeFrame(second, { "none", 0 });
+    app->runUntilIdle();
+    second = nullptr;
+    EXPECT_TRUE(center()->delegate());
+    dispatch::MainLoop::main().advance(2);
+    auto const got = deliveries();
+    ASSERT_EQ(got.asArray().size(), 1u);
+    EXPECT_EQ(got[0][2]["content"], Value("from second"));
+    EXPECT_EQ(center()->presented().size(), 1u);
+}
+
 struct ActionCase {
     char const* name;
     bool dplkOpenable;
