@@ -7,6 +7,8 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
+#include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_local_notification.h"
 #include "platform/uikit/ui_screen.h"
@@ -35,7 +37,9 @@ public:
     static void defineMethods(objc::ClassBuilder<HostNotificationBanner>& b) { b.method("tapped:", &HostNotificationBanner::tapped); }
     HostNotificationBanner() = default;
 
-    static void show(std::string const& title, std::string const& body, std::function<void()> onTap)
+    // A picture (the notification's attachment) shows at the banner's right.
+    static void show(std::string const& title, std::string const& body, std::function<void()> onTap,
+        std::string const& picture = {})
     {
         auto window = uikit::UIApplication::sharedApplication()->keyWindow();
         if (!window)
@@ -53,6 +57,13 @@ public:
         bodyLabel->setText(body);
         banner->addSubview(titleLabel);
         banner->addSubview(bodyLabel);
+        if (auto image = picture.empty() ? nullptr : uikit::UIImage::imageWithContentsOfFile(picture)) {
+            titleLabel->setFrame(CGRect { { 12, 10 }, { width - 100, 22 } });
+            bodyLabel->setFrame(CGRect { { 12, 36 }, { width - 100, 22 } });
+            auto view = objc::make<uikit::UIImageView>(image);
+            view->setFrame(CGRect { { width - 16 - 68, 8 }, { 56, 56 } });
+            banner->addSubview(view);
+        }
         auto tap = objc::make<uikit::UITapGestureRecognizer>();
         tap->addTarget(banner, "tapped:");
         banner->addGestureRecognizer(tap);
@@ -123,10 +134,14 @@ void setUpDeviceNotifications(runtime::AppDeviceEntry::Notifications const& noti
     });
     UNUserNotificationCenter::currentNotificationCenter()->setPresenter([](Ref<usernotifications::UNNotification> notification) {
         auto content = notification->request()->content();
-        HostNotificationBanner::show(content->title(), content->body(), [notification] {
-            uikit::UIApplication::sharedApplication()->simulateNotificationTap(
-                [&] { UNUserNotificationCenter::currentNotificationCenter()->tap(notification); });
-        });
+        auto const& attachments = content->attachments();
+        HostNotificationBanner::show(
+            content->title(), content->body(),
+            [notification] {
+                uikit::UIApplication::sharedApplication()->simulateNotificationTap(
+                    [&] { UNUserNotificationCenter::currentNotificationCenter()->tap(notification); });
+            },
+            attachments.empty() ? std::string() : attachments.front()->path());
     });
     timedDeliveries().clear();
     for (auto const& delivery : notifications.deliveries) {

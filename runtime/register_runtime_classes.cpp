@@ -34,6 +34,7 @@
 #include "runtime/ui/h5k_ui_toast.h"
 #include "runtime/ui/h5k_ui_toast_window.h"
 #include "runtime/ui/h5k_ui_user_tip.h"
+#include "runtime/ui/qn_h5_screen_advertising_browser.h"
 #include "runtime/ui/qn_core_alert_manager.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
 #include "runtime/ui/tmb_ui_date_time_picker_view_controller.h"
@@ -106,6 +107,7 @@ void registerRuntimeClasses()
     objc::registerClass<H5KUIToast>();
     objc::registerClass<H5KUIToastWindow>();
     objc::registerClass<H5KUIUserTip>();
+    objc::registerClass<QNH5ScreenAdvertisingBrowser>();
     objc::registerClass<TMBUIWaitingView>();
     objc::registerClass<TGNativeImageSliderView>();
     coreDelegateProtocol();

@@ -13,6 +13,7 @@ void registerUserNotificationsClasses()
 {
     foundation::registerFoundationClasses();
     objc::registerClass<UNNotificationContent>();
+    objc::registerClass<UNNotificationAttachment>();
     objc::registerClass<UNNotificationTrigger>();
     objc::registerClass<UNPushNotificationTrigger>();
     objc::registerClass<UNTimeIntervalNotificationTrigger>();

@@ -56,6 +56,8 @@ void UNTimeIntervalNotificationTrigger::defineMethods(objc::ClassBuilder<UNTimeI
 
 Ref<UNTimeIntervalNotificationTrigger> UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(double seconds, bool repeats)
 {
+    if (!(seconds > 0))
+        return nullptr;
     auto trigger = objc::make<UNTimeIntervalNotificationTrigger>();
     trigger->m_interval = seconds;
     trigger->m_repeats = repeats;

@@ -9,8 +9,10 @@
 #include "platform/foundation/ns_integer.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
+#include "platform/usernotifications/un_notification_attachment.h"
 
 #include <string>
+#include <vector>
 
 namespace usernotifications {
 
@@ -39,6 +41,11 @@ public:
     void setUserInfo(foundation::Value info) { m_userInfo = std::move(info); }
     // Boxed, for dynamic send.
     Ref<NSObject> userInfoObject() const;
+    // No sound unless set (the default sound).
+    bool hasSound() const { return m_sound; }
+    void setSound(bool sound) { m_sound = sound; }
+    std::vector<Ref<UNNotificationAttachment>> const& attachments() const { return m_attachments; }
+    void setAttachments(std::vector<Ref<UNNotificationAttachment>> attachments) { m_attachments = std::move(attachments); }
 
 private:
     std::string m_title;
@@ -46,6 +53,8 @@ private:
     std::string m_body;
     std::string m_category;
     foundation::Value m_userInfo;
+    bool m_sound { false };
+    std::vector<Ref<UNNotificationAttachment>> m_attachments;
 };
 
 class UNNotificationTrigger : public NSObject {
@@ -73,6 +82,7 @@ public:
     static void defineMethods(objc::ClassBuilder<UNTimeIntervalNotificationTrigger>&);
     UNTimeIntervalNotificationTrigger() = default;
     // "triggerWithTimeInterval:repeats:"; the interval is in seconds of the main loop's clock.
+    // Null for an interval that is not positive, which the device refuses.
     static Ref<UNTimeIntervalNotificationTrigger> triggerWithTimeInterval(double seconds, bool repeats);
     double timeInterval() const { return m_interval; }
 

@@ -3,17 +3,50 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/serial_queue.h"
 #include "platform/foundation/device_permissions.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <mutex>
 
 namespace usernotifications {
 
 namespace {
+
+// Moves each attachment's file into the centre's store, a file of its own per attachment;
+// one that cannot be moved is dropped.
+void storeAttachments(UNNotificationContent& content)
+{
+    namespace fs = std::filesystem;
+    static std::uint64_t stored = 0;
+    auto sandbox = foundation::Sandbox::current();
+    if (!sandbox || content.attachments().empty())
+        return;
+    fs::path const store = sandbox->library() / "UserNotifications" / "Attachments";
+    std::error_code error;
+    fs::create_directories(store, error);
+    std::vector<Ref<UNNotificationAttachment>> kept;
+    for (auto const& attachment : content.attachments()) {
+        fs::path const from(attachment->path());
+        fs::path const to = store / (std::to_string(++stored) + from.extension().string());
+        error.clear();
+        fs::rename(from, to, error);
+        if (error) {
+            error.clear();
+            if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) || error)
+                continue;
+            fs::remove(from, error);
+        }
+        attachment->moveTo(to.string());
+        kept.push_back(attachment);
+    }
+    content.setAttachments(std::move(kept));
+}
 
 struct Settings {
     NSInteger alert { UNNotificationSettingEnabled };
@@ -111,6 +144,8 @@ void UNUserNotificationCenter::getNotificationSettingsWithCompletionHandler(Sett
 void UNUserNotificationCenter::addNotificationRequest(Ref<UNNotificationRequest> request, AddCompletion completion)
 {
     if (request) {
+        if (request->content())
+            storeAttachments(*request->content());
         auto const sameIdentifier = [&](auto const& other) { return other->identifier() == request->identifier(); };
         std::erase_if(m_pending, sameIdentifier);
         std::erase_if(m_delivered, [&](auto const& delivered) { return delivered->request()->identifier() == request->identifier(); });

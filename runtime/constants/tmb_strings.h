@@ -111,5 +111,9 @@ inline constexpr std::string_view g_tmb_string_token = "token";
 inline constexpr std::string_view g_tmb_string_kavopush_version = "kavopush_version";
 inline constexpr std::string_view g_tmb_string_kavopush_data = "kavopush_data";
 inline constexpr std::string_view g_tmb_string_adpushaction = "adpushaction";
+// The payload entry naming an advertising message's action.
+inline constexpr std::string_view g_tmb_string_pushAction = "pushAction";
+inline constexpr std::string_view g_tmb_string_delay = "delay";
+inline constexpr std::string_view g_tmb_string_system = "system";
 // The user-defaults key of whether notification alerts are enabled.
 inline constexpr std::string_view g_tmb_string_kavoad_pushAlert_enable = "kavoad_pushAlert_enable";

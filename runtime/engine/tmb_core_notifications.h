@@ -29,3 +29,7 @@ inline constexpr char TMBCoreAppDidBecomeActiveNotification[] = "TMBCoreAppDidBe
 inline constexpr char TMBCoreOpenUniversalLinksNotification[] = "TMBCoreOpenUniversalLinksNotification";
 // Object: the payload of an advertising notification the user tapped.
 inline constexpr char TMBCoreAppDidClickADNotificationKey[] = "TMBCoreAppDidClickADNotificationKey";
+// Object: an advertising message's id, as decimal text.
+inline constexpr char TMBCoreAppPushActionClicked[] = "TMBCoreAppPushActionClicked";
+// Object: the start request of another application (its parameters and "appid").
+inline constexpr char TMBCoreAppPushActionStartAppKey[] = "TMBCoreAppPushActionStartAppKey";

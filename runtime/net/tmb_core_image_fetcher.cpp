@@ -15,6 +15,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <string_view>
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -52,11 +55,62 @@ std::filesystem::path saveTarget(std::string const& url, std::string savePath)
     return savePath;
 }
 
+// The file name a Content-Disposition header suggests (filename*=UTF-8''... before
+// filename=...), as sent: the caller makes it safe.
+std::string suggestedFileName(std::string const& header)
+{
+    auto lower = header;
+    for (auto& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto valueAt = [&](std::size_t at) {
+        std::string value;
+        if (at < header.size() && header[at] == '"') {
+            for (std::size_t i = at + 1; i < header.size() && header[i] != '"'; ++i) {
+                if (header[i] == '\\' && i + 1 < header.size())
+                    ++i;
+                value += header[i];
+            }
+            return value;
+        }
+        auto end = header.find(';', at);
+        value = header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+            value.pop_back();
+        return value;
+    };
+    if (auto star = lower.find("filename*="); star != std::string::npos) {
+        auto value = valueAt(star + 10);
+        if (auto quote = value.find("''"); quote != std::string::npos) {
+            std::string decoded;
+            value = value.substr(quote + 2);
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (value[i] == '%' && i + 2 < value.size() && std::isxdigit(static_cast<unsigned char>(value[i + 1]))
+                    && std::isxdigit(static_cast<unsigned char>(value[i + 2]))) {
+                    decoded += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    decoded += value[i];
+                }
+            }
+            return decoded;
+        }
+    }
+    for (std::size_t at = lower.find("filename="); at != std::string::npos; at = lower.find("filename=", at + 1)) {
+        if (at == 0 || lower[at - 1] == ';' || std::isspace(static_cast<unsigned char>(lower[at - 1])))
+            return valueAt(at + 9);
+    }
+    return {};
+}
+
 // One fetch: the body, bounded, kept in memory for the delegate and, with a target, written to
 // it as it arrives.
 struct Download {
     std::int64_t maxBodyLength;
     std::optional<std::filesystem::path> target;
+    // With a folder to save into named by the response: the folder and the URL's fallback name.
+    std::optional<std::filesystem::path> namingFolder;
+    std::string fallbackName;
+    std::string suggestedName;
     Value::Bytes body;
     std::optional<foundation::AtomicFileWriter> file;
     std::optional<Error> failure;
@@ -69,6 +123,12 @@ struct Download {
 
     ErrorOr<void> openFile()
     {
+        if (namingFolder) {
+            auto name = safeDownloadFileName(suggestedName);
+            if (name.empty())
+                name = fallbackName;
+            target = *namingFolder / name;
+        }
         if (auto made = foundation::NSFileManager::defaultManager().createDirectoryAtPath(target->parent_path(), true); !made)
             return std::move(made).error();
         auto writer = foundation::AtomicFileWriter::begin(*target);
@@ -112,6 +172,26 @@ struct Download {
     }
 };
 
+// Keeps the last Content-Disposition seen (a redirect's answer is followed by the next one).
+std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* context)
+{
+    auto& download = *static_cast<Download*>(context);
+    std::string_view line(data, size * count);
+    constexpr std::string_view kName = "content-disposition:";
+    if (line.size() > kName.size()) {
+        std::string head(line.substr(0, kName.size()));
+        for (auto& c : head)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (head == kName) {
+            std::string value(line.substr(kName.size()));
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+                value.pop_back();
+            download.suggestedName = suggestedFileName(value);
+        }
+    }
+    return size * count;
+}
+
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* download)
 {
     auto const bytes = std::span(reinterpret_cast<std::uint8_t const*>(data), size * count);
@@ -137,6 +217,10 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.maxBodyLength));
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
+    if (download.namingFolder) {
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, receiveHeader);
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &download);
+    }
     auto result = curl_easy_perform(curl.get());
     if (download.failure)
         return *download.failure;
@@ -157,6 +241,7 @@ void TMBCoreImageFetcher::defineMethods(objc::ClassBuilder<TMBCoreImageFetcher>&
 {
     b.classMethod("shared", &TMBCoreImageFetcher::shared);
     b.method("loadImage:savePath:delegate:withUserInfo:maxBodyLength:", &TMBCoreImageFetcher::loadImageByName);
+    b.method("loadImage:savePath:delegate:withUserInfo:maxBodyLength:namedByResponse:", &TMBCoreImageFetcher::loadImageNamedByResponse);
     b.method("loadImage:withDelegate:withContext:", &TMBCoreImageFetcher::loadImageWithDelegate);
 }
 
@@ -173,27 +258,41 @@ void TMBCoreImageFetcher::loadImageByName(std::string url, std::string savePath,
         std::move(userInfo), maxBodyLength);
 }
 
-void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength)
+void TMBCoreImageFetcher::loadImageNamedByResponse(std::string url, std::string savePath, Ref<NSObject> delegate,
+    Ref<foundation::NSDictionary> userInfo, long maxBodyLength, bool namedByResponse)
 {
-    load(std::move(url), std::move(savePath), std::move(delegate), std::move(userInfo), maxBodyLength, Answer::withPath);
+    loadImage(std::move(url), savePath.empty() ? std::nullopt : std::optional(std::move(savePath)), std::move(delegate),
+        std::move(userInfo), maxBodyLength, namedByResponse ? SaveNaming::byResponse : SaveNaming::byURL);
+}
+
+void TMBCoreImageFetcher::loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
+    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, SaveNaming naming)
+{
+    load(std::move(url), std::move(savePath), std::move(delegate), std::move(userInfo), maxBodyLength, Answer::withPath, naming);
 }
 
 void TMBCoreImageFetcher::loadImageWithDelegate(std::string url, Ref<NSObject> delegate, Ref<foundation::NSDictionary> context)
 {
-    load(std::move(url), std::nullopt, std::move(delegate), std::move(context), kDefaultMaxBodyLength, Answer::dataOnly);
+    load(std::move(url), std::nullopt, std::move(delegate), std::move(context), kDefaultMaxBodyLength, Answer::dataOnly,
+        SaveNaming::byURL);
 }
 
 void TMBCoreImageFetcher::load(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer)
+    Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer, SaveNaming naming)
 {
     Weak<NSObject> weakDelegate(delegate);
     dispatch::globalQueue().async([url = std::move(url), savePath = std::move(savePath), weakDelegate, userInfo, maxBodyLength,
-                                      answer] {
+                                      answer, naming] {
         auto download = std::make_shared<Download>();
         download->maxBodyLength = maxBodyLength;
         if (savePath)
             download->target = saveTarget(url, *savePath);
+        std::error_code ignored;
+        if (savePath && naming == SaveNaming::byResponse
+            && (savePath->ends_with('/') || std::filesystem::is_directory(*savePath, ignored))) {
+            download->namingFolder = download->target->parent_path();
+            download->fallbackName = download->target->filename().string();
+        }
         auto fetched = fetch(url, *download);
         ErrorOr<std::string> path = fetched ? download->finish() : ErrorOr<std::string>(std::move(fetched).error());
         download->file.reset();

@@ -18,7 +18,9 @@
 //
 // Saving: a save path naming a folder (ending in "/" or an existing folder) gets a file named
 // after the last part of the URL's path, made safe (download_file_name.h), or "image" when
-// that gives nothing; missing folders are made. The bytes are written as they arrive into a
+// that gives nothing; missing folders are made. A caller that asks for it (SaveNaming::
+// byResponse) gets the file named by the response's suggested name (Content-Disposition)
+// instead, made safe the same way, the URL's name when there is none. The bytes are written as they arrive into a
 // temporary file that replaces the target only when the load succeeds, so a failed load leaves
 // the target as it was. Callers pass save paths where they are allowed to write: the loader
 // writes there and nowhere else.
@@ -45,13 +47,15 @@ public:
     static Ref<TMBCoreImageFetcher> shared();
 
     TMBCoreImageFetcher() = default;
+    using SaveNaming = runtime::net::SaveNaming;
 
     // By default a body may be as long as an XHR body.
     static constexpr std::int64_t kDefaultMaxBodyLength = JTNetRequest::kDefaultMaxBodyLength;
 
     // "loadImage:savePath:delegate:withUserInfo:".
     void loadImage(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength = kDefaultMaxBodyLength);
+        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength = kDefaultMaxBodyLength,
+        SaveNaming naming = SaveNaming::byURL);
 
     // "loadImage:withDelegate:withContext:": saved nowhere; the delegate hears
     // "imageLoaded:userInfo:" or "imageloadError:userInfo:" with the context.
@@ -60,10 +64,13 @@ public:
 private:
     enum class Answer { withPath, dataOnly };
     void load(std::string url, std::optional<std::string> savePath, Ref<NSObject> delegate,
-        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer);
+        Ref<foundation::NSDictionary> userInfo, std::int64_t maxBodyLength, Answer answer, SaveNaming naming);
 
     // "loadImage:savePath:delegate:withUserInfo:maxBodyLength:", how code outside the network
     // module asks (runtime/net/web_image_load.h); an empty save path saves nowhere.
     void loadImageByName(std::string url, std::string savePath, Ref<NSObject> delegate,
         Ref<foundation::NSDictionary> userInfo, long maxBodyLength);
+    // The same with "...namedByResponse:".
+    void loadImageNamedByResponse(std::string url, std::string savePath, Ref<NSObject> delegate,
+        Ref<foundation::NSDictionary> userInfo, long maxBodyLength, bool namedByResponse);
 };

@@ -13,6 +13,8 @@ constexpr char kImageFetcher[] = "TMBCoreImageFetcher";
 
 constexpr objc::NamedInstanceCall<void(std::string, std::string, Ref<NSObject>, Ref<foundation::NSDictionary>, long)>
     kLoadImage { kImageFetcher, "loadImage:savePath:delegate:withUserInfo:maxBodyLength:" };
+constexpr objc::NamedInstanceCall<void(std::string, std::string, Ref<NSObject>, Ref<foundation::NSDictionary>, long, bool)>
+    kLoadImageNamedByResponse { kImageFetcher, "loadImage:savePath:delegate:withUserInfo:maxBodyLength:namedByResponse:" };
 constexpr objc::NamedInstanceCall<void(std::string, Ref<NSObject>, Ref<foundation::NSDictionary>)> kLoadImageWithContext {
     kImageFetcher, "loadImage:withDelegate:withContext:"
 };
@@ -20,12 +22,15 @@ constexpr objc::NamedInstanceCall<void(std::string, Ref<NSObject>, Ref<foundatio
 }
 
 bool loadWebImage(std::string const& url, std::optional<std::string> const& savePath, Ref<NSObject> const& delegate,
-    Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength)
+    Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength, SaveNaming naming)
 {
     auto loader = TMBCore::sharedImageLoader();
     if (!loader)
         return false;
-    kLoadImage(loader.get(), url, savePath.value_or(""), delegate, userInfo, static_cast<long>(maxBodyLength));
+    if (naming == SaveNaming::byResponse)
+        kLoadImageNamedByResponse(loader.get(), url, savePath.value_or(""), delegate, userInfo, static_cast<long>(maxBodyLength), true);
+    else
+        kLoadImage(loader.get(), url, savePath.value_or(""), delegate, userInfo, static_cast<long>(maxBodyLength));
     return true;
 }
 
@@ -40,7 +45,7 @@ bool loadImageWithContext(NSObject* loader, std::string const& url, Ref<NSObject
 
 std::vector<objc::NamedCall> webImageLoadCalls()
 {
-    return { TMBCore::imageLoaderCall(), kLoadImage.call(), kLoadImageWithContext.call() };
+    return { TMBCore::imageLoaderCall(), kLoadImage.call(), kLoadImageNamedByResponse.call(), kLoadImageWithContext.call() };
 }
 
 }

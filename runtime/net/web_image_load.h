@@ -24,10 +24,15 @@ struct NamedCall;
 
 namespace runtime::net {
 
+// How a save path naming a folder names the saved file: after the URL's last part, or after
+// the response's suggested name (Content-Disposition, else the URL's); made safe either way.
+enum class SaveNaming { byURL, byResponse };
+
 // False, with nothing started, when the loader cannot be found. By default a body may be as
 // long as an XHR body.
 bool loadWebImage(std::string const& url, std::optional<std::string> const& savePath, Ref<NSObject> const& delegate,
-    Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength = JTNetRequest::kDefaultMaxBodyLength);
+    Ref<foundation::NSDictionary> const& userInfo, std::int64_t maxBodyLength = JTNetRequest::kDefaultMaxBodyLength,
+    SaveNaming naming = SaveNaming::byURL);
 
 // "loadImage:withDelegate:withContext:" of the engine's loader (TMBCore's imageLoader): the
 // delegate hears "imageLoaded:userInfo:" with the image data, or "imageloadError:userInfo:",

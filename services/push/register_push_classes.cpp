@@ -1,6 +1,7 @@
 #include "services/push/register_push_classes.h"
 
 #include "platform/objc/registry.h"
+#include "services/push/local_notification_icon.h"
 #include "services/push/tg_push.h"
 #include "services/push/tg_push_server.h"
 #include "platform/foundation/stand_in_resets.h"
@@ -12,6 +13,7 @@ void registerPushClasses()
 {
     usernotifications::registerUserNotificationsClasses();
     objc::registerClass<TGPush>();
+    objc::registerClass<services::push::LocalNotificationIconLoad>();
     objc::registerClass<TGPushServer>();
     foundation::addStandInReset(&TGPush::resetProcessState);
 }

@@ -11,7 +11,18 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/foundation/ns_url.h"
+#include "platform/foundation/ns_uuid.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/uikit/ui_navigation_controller.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/arguments/tg_plugin_param_helper.h"
+#include "runtime/constants/tmb_window_strings.h"
+#include "runtime/paths/is_web_url_string.h"
+#include "runtime/paths/jt_path_util.h"
+#include "runtime/paths/qn_url_encode.h"
+#include "runtime/ui/qn_h5_screen_advertising_browser.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_notifications.h"
@@ -20,10 +31,16 @@
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
+#include "services/push/local_notification_icon.h"
 #include "services/push/push_message_record.h"
+#include "services/push/tg_push_server.h"
 #include "services/push/push_permission_state.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 OBJC_DEFINE_CLASS(TGPush)
 
@@ -47,6 +64,11 @@ Weak<TGPush>& sharedInstance()
 bool clientInfoReady = false;
 bool inactive = false;
 bool adActionHandled = false;
+// The number of the last script notification's identifier.
+int scriptMessageNumber = 0;
+
+// The user-info entry marking a notification a script made: scripts set only its "payload".
+constexpr char kScriptOrigin[] = "vexa.push.origin";
 
 Ref<NSObject> authorizationObject(std::optional<std::string> const& text)
 {
@@ -79,7 +101,69 @@ std::optional<LocalNotification> readLocal(Ref<NSObject> const& object)
 
 bool isAdvertisingPayload(Value const& payload)
 {
-    return payload.isDictionary() && payload["pushAction"].isString() && payload["pushAction"].asString() == g_tmb_string_adpushaction;
+    return payload.isDictionary() && payload[g_tmb_string_pushAction].isString()
+        && payload[g_tmb_string_pushAction].asString() == g_tmb_string_adpushaction;
+}
+
+bool isScriptMade(Value const& userInfo) { return userInfo.isDictionary() && userInfo[kScriptOrigin].isBool(); }
+
+// An advertising payload whose actions may run: never one a script made.
+bool runsPushActions(LocalNotification const& local)
+{
+    return !isScriptMade(local.userInfo) && isAdvertisingPayload(local.userInfo["payload"]);
+}
+
+std::string lowercased(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::filesystem::path sandboxFolder(bool library)
+{
+    auto sandbox = foundation::Sandbox::current();
+    if (!sandbox)
+        return std::filesystem::temp_directory_path() / "LocalNotificationImages";
+    return (library ? sandbox->library() : sandbox->tmp()) / "LocalNotificationImages";
+}
+
+// The file a script path names, links resolved, when it still lies inside the root the path
+// names (the root itself may be reached through a link).
+std::optional<std::filesystem::path> fileInsideItsRoot(std::string const& scriptPath, JTPathContext const& context)
+{
+    namespace fs = std::filesystem;
+    auto mapped = JTPathUtil::absolutePath(scriptPath, context);
+    auto relative = mapped ? JTPathUtil::relativePath(*mapped, context) : std::nullopt;
+    if (!relative)
+        return std::nullopt;
+    auto rootFolder = JTPathUtil::absolutePath(relative->substr(0, relative->find('/') + 1), context);
+    std::error_code error;
+    auto const real = fs::canonical(*mapped, error);
+    if (error || !rootFolder)
+        return std::nullopt;
+    auto const realRoot = fs::canonical(*rootFolder, error);
+    if (error)
+        return std::nullopt;
+    auto const inside = real.lexically_relative(realRoot);
+    if (inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(real, error))
+        return std::nullopt;
+    return real;
+}
+
+long long integerValue(Value const& value)
+{
+    if (value.isNumber())
+        return static_cast<long long>(value.asDouble());
+    if (value.isString())
+        return std::strtoll(value.asString().c_str(), nullptr, 10);
+    return 0;
+}
+
+Value unboxedDictionary(Ref<NSObject> const& object)
+{
+    Value value = object ? foundation::unbox(object) : Value();
+    return value.isDictionary() ? value : Value();
 }
 
 void postAdvertisingClick(Value const& payload)
@@ -108,6 +192,12 @@ void TGPush::defineMethods(objc::ClassBuilder<TGPush>& b)
     TMBScriptActions::action(b, "getClientInfoAsync:", &TGPush::getClientInfoAsync);
     TMBScriptActions::action(b, "addEventListener:", &TGPush::addEventListener);
     TMBScriptActions::action(b, "clear:", &TGPush::clear);
+    TMBScriptActions::action(b, "createMessage:", &TGPush::createMessage);
+    b.method("createLocalActionMessage:", &TGPush::createLocalActionMessage);
+    b.method("procressPushActions:", &TGPush::procressPushActions);
+    b.method("reportPushActionOnMainThread:", &TGPush::reportPushActionOnMainThread);
+    b.method("procressPushCmdOnMainThread:", &TGPush::procressPushCmdOnMainThread);
+    b.method("webviewWillClosed:", &TGPush::webviewWillClosed);
     b.classMethod("instance", &TGPush::instance);
     b.classMethod("notificationAuthorized", &TGPush::notificationAuthorized);
     b.classMethod("notificationAlertAuthorized", &TGPush::notificationAlertAuthorized);
@@ -377,7 +467,7 @@ void TGPush::onRevLocationNotification(Ref<NSObject> notification, bool isReceiv
             postAdvertisingClick(local->userInfo["payload"]);
         return;
     }
-    if (!local->isContent && isAdvertisingPayload(local->userInfo["payload"])) {
+    if (!local->isContent && runsPushActions(*local)) {
         postAdvertisingClick(local->userInfo["payload"]);
         return;
     }
@@ -392,11 +482,11 @@ bool TGPush::processLocalMessage(Ref<NSObject> notification, std::string const& 
         return false;
     if (local->isContent && local->category == g_tmb_string_adpushaction) {
         if (type == kClick)
-            runPushActions(local->userInfo["payload"]);
+            queuePushActions(local->userInfo["payload"]);
         return true;
     }
-    if (type == kClick && isAdvertisingPayload(local->userInfo["payload"])) {
-        runPushActions(local->userInfo["payload"]);
+    if (type == kClick && runsPushActions(*local)) {
+        queuePushActions(local->userInfo["payload"]);
         return true;
     }
     Value record = Value::dictionary({
@@ -431,7 +521,207 @@ void TGPush::forcePushToPathNotifaction(Value const& message)
     uikit::UIApplication::sharedApplication()->scheduleLocalNotification(notification);
 }
 
-void TGPush::runPushActions(Value const&) { }
+// Local notifications.
+
+void TGPush::createMessage(Ref<TGMethod> method)
+{
+    using Helper = TGPluginParamHelper;
+    Value const& options = method->getArgumentAtIndex(2);
+    Value const& payload = method->getArgumentAtIndex(1);
+    m_path = Helper::getStringValueInDict(options, "path");
+    m_forceNotification = Helper::getBoolValueInDict(options, "force_notification", false);
+
+    auto content = objc::make<UNNotificationContent>();
+    content->setBody(Helper::getStringValue(method->getArgumentAtIndex(0)).value_or(std::string()));
+    Value::Dictionary info;
+    if (payload.isString() || payload.isDictionary())
+        info.set(std::string(g_tmb_string_payload), payload);
+    // Marks the notification as a script's, so no payload can make it an advertising message.
+    info.set(kScriptOrigin, true);
+    content->setUserInfo(Value(std::move(info)));
+    auto const sound = Helper::getStringValueInDict(options, "sound", std::string(g_tmb_string_system));
+    content->setSound(lowercased(sound.value_or(std::string())) != g_tmb_string_none);
+    if (auto title = Helper::getStringValueInDict(options, g_tmb_string_title))
+        content->setTitle(*title);
+    if (auto subtitle = Helper::getStringValueInDict(options, "subtitle"))
+        content->setSubtitle(*subtitle);
+    double const delay = Helper::getFloatValueInDict(options, g_tmb_string_delay, 0);
+
+    if (!Helper::getBoolValueInDict(options, "cover", false))
+        ++scriptMessageNumber;
+    std::string identifier = "QNPushID232" + std::to_string(scriptMessageNumber);
+
+    auto const icon = Helper::getStringValueInDict(options, g_tmb_string_icon).value_or(std::string());
+    if (icon.empty()) {
+        schedule(std::move(identifier), content, delay);
+        return;
+    }
+    if (isWebUrlString(icon)) {
+        Weak<TGPush> self = Ref<TGPush>(this);
+        loadWebIcon(qn_URLEncode(icon), sandboxFolder(true), [self, identifier, content, delay](auto attachment) {
+            if (attachment)
+                content->setAttachments({ attachment });
+            if (auto alive = self.lock())
+                alive->schedule(identifier, content, delay);
+        });
+        return;
+    }
+    // A script's path must map inside the script roots, links resolved, or nothing is attached.
+    if (auto real = fileInsideItsRoot(icon, pathContext()))
+        if (auto attachment = copiedIcon(*real, sandboxFolder(false)))
+            content->setAttachments({ attachment });
+    schedule(std::move(identifier), content, delay);
+}
+
+void TGPush::createLocalActionMessage(Ref<NSObject> object)
+{
+    if (adActionHandled)
+        return;
+    Value const message = unboxedDictionary(object);
+    if (message.isNull())
+        return;
+    using Helper = TGPluginParamHelper;
+    auto content = objc::make<UNNotificationContent>();
+    content->setBody(Helper::getStringValueInDict(message, g_tmb_string_content).value_or(std::string()));
+    content->setCategoryIdentifier(std::string(g_tmb_string_adpushaction));
+    content->setUserInfo(Value::dictionary({ { std::string(g_tmb_string_payload), message } }));
+    content->setSound(true);
+    double const delay = Helper::getFloatValueInDict(message, g_tmb_string_delay, 0) / 1000;
+    std::string identifier = foundation::NSUUID::UUID()->UUIDString();
+
+    auto const icon = Helper::getStringValueInDict(message, g_tmb_string_icon).value_or(std::string());
+    if (isWebUrlString(icon)) {
+        Weak<TGPush> self = Ref<TGPush>(this);
+        loadWebIcon(icon, sandboxFolder(false), [self, identifier, content, delay](auto attachment) {
+            if (attachment)
+                content->setAttachments({ attachment });
+            if (auto alive = self.lock())
+                alive->schedule(identifier, content, delay);
+        });
+        return;
+    }
+    // The runtime's own paths: absolute ones are attached as they stand.
+    if (!icon.empty() && std::filesystem::path(icon).is_absolute())
+        if (auto attachment = copiedIcon(icon, sandboxFolder(false)))
+            content->setAttachments({ attachment });
+    schedule(std::move(identifier), content, delay);
+}
+
+void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content, double delay)
+{
+    // The device takes only positive intervals: 0 and below fire after a second.
+    auto trigger = usernotifications::UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(delay > 0 ? delay : 1, false);
+    auto request = usernotifications::UNNotificationRequest::requestWithIdentifier(identifier, content, trigger);
+    auto center = UNUserNotificationCenter::currentNotificationCenter();
+    auto engine = TMBCore::Instance();
+    if (auto server = objc::ref_cast<TGPushServer>(engine ? engine->pushServer() : nullptr)) {
+        server->addLocalRequest(identifier, Ref<NSObject>(this));
+        center->setDelegate(server);
+    } else {
+        center->setDelegate(Ref<NSObject>(this));
+    }
+    center->addNotificationRequest(request, [](Ref<foundation::NSError> error) {
+        if (error)
+            std::fprintf(stderr, "%s\n", error->description().c_str());
+    });
+}
+
+// Push actions.
+
+void TGPush::procressPushActions(Ref<NSObject> payload) { queuePushActions(unboxedDictionary(payload)); }
+
+void TGPush::queuePushActions(Value const& payload)
+{
+    Weak<TGPush> self = Ref<TGPush>(this);
+    dispatch::MainLoop::main().post([self, payload] {
+        if (auto alive = self.lock())
+            alive->runPushActions(payload);
+    });
+}
+
+void TGPush::reportPushActionOnMainThread(std::string const& messageId)
+{
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppPushActionClicked, foundation::NSString::create(messageId));
+}
+
+void TGPush::procressPushCmdOnMainThread(Ref<NSObject> request)
+{
+    foundation::NSNotificationCenter::defaultCenter().post(TMBCoreAppPushActionStartAppKey, request);
+}
+
+void TGPush::runPushActions(Value const& payload)
+{
+    if (!payload.isDictionary())
+        return;
+    Ref<TGPush> const keep(this);
+    std::string const messageId = std::to_string(integerValue(payload["tid"]));
+    Weak<TGPush> self = keep;
+    dispatch::MainLoop::main().post([self, messageId] {
+        if (auto alive = self.lock())
+            alive->reportPushActionOnMainThread(messageId);
+    });
+
+    using Helper = TGPluginParamHelper;
+    auto application = uikit::UIApplication::sharedApplication();
+    if (auto deepLink = Helper::getStringValueInDict(payload, "dplk")) {
+        auto url = foundation::NSURL::URLWithString(*deepLink);
+        if (url && application->canOpenURL(url)) {
+            application->openURLOptionsCompletion(url, foundation::NSDictionary::create(), nullptr);
+            return;
+        }
+    }
+    auto const address = Helper::getStringValueInDict(payload, g_tmb_string_url);
+    auto const appid = Helper::getStringValueInDict(payload, g_tmb_string_appid);
+    std::string const action = lowercased(Helper::getStringValueInDict(payload, "click_action").value_or(std::string()));
+    if (action == "browser") {
+        if (address)
+            openWithSystem(*address);
+    } else if (action == "url") {
+        auto browser = objc::make<QNH5ScreenAdvertisingBrowser>()->init();
+        browser->setDelegate(Ref<NSObject>(this));
+        browser->loadURL(address.value_or(std::string()));
+        auto navigation = objc::make<uikit::UINavigationController>()->initWithRootViewController(browser);
+        presentViewController(navigation, false, nullptr);
+        m_navigationController = navigation;
+    } else if (action == "drovel") {
+        if (appid)
+            startApplication(payload, *appid);
+    } else if (appid) {
+        startApplication(payload, *appid);
+    } else if (address) {
+        openWithSystem(*address);
+    }
+}
+
+void TGPush::startApplication(Value const& payload, std::string const& appid)
+{
+    Value request = payload["parameters"].isDictionary() ? payload["parameters"] : Value(Value::Dictionary());
+    request.mutableDictionary().set(std::string(g_tmb_string_appid), appid);
+    Weak<TGPush> self = Ref<TGPush>(this);
+    dispatch::MainLoop::main().post([self, request] {
+        if (auto alive = self.lock())
+            alive->procressPushCmdOnMainThread(foundation::box(request));
+    });
+}
+
+void TGPush::openWithSystem(std::string const& address)
+{
+    if (auto url = foundation::NSURL::URLWithString(address))
+        uikit::UIApplication::sharedApplication()->openURLOptionsCompletion(url, foundation::NSDictionary::create(), nullptr);
+}
+
+void TGPush::webviewWillClosed(Ref<NSObject>)
+{
+    if (auto navigation = std::exchange(m_navigationController, nullptr))
+        navigation->dismissViewControllerAnimatedCompletion(false, nullptr);
+}
+
+void TGPush::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
+{
+    if (m_navigationController)
+        webviewWillClosed(nullptr);
+    TGPlugin::onAppFrameWillClose(std::move(frame));
+}
 
 // Delivery.
 
@@ -479,9 +769,9 @@ void TGPush::saveLocalMessage(Ref<NSObject> notification, bool isReceive)
         auto local = readLocal(notification);
         Value const payload = local ? local->userInfo["payload"] : Value();
         bool const legacyAd = local && !local->isContent && local->category == g_tmb_string_adpushaction && !payload.isNull();
-        if (legacyAd || isAdvertisingPayload(payload)) {
+        if (legacyAd || (local && runsPushActions(*local))) {
             adActionHandled = true;
-            runPushActions(payload);
+            queuePushActions(payload);
             return;
         }
     }
@@ -540,5 +830,6 @@ void TGPush::resetProcessState()
     clientInfoReady = false;
     inactive = false;
     adActionHandled = false;
+    scriptMessageNumber = 0;
     services::PushPermissionState::reset();
 }

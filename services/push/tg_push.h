@@ -12,6 +12,20 @@
 //   getClientInfoAsync: [cb]                error -1 "no push platform" (none in this system)
 //   addEventListener: [page id, cb, type]   type "receive" (also anything unknown) or "click"
 //   clear: []                               reschedules the local notifications, badge 1 then 0
+//   createMessage: [content, payload, options]  a local notification (local_notification_options
+//                                           in tg_push.cpp): options "delay" (s), "sound",
+//                                           "icon", "cover", "title", "subtitle", "path",
+//                                           "force_notification"
+//
+// The runtime's advertising messages come through createLocalActionMessage:; only those run
+// the push actions when opened (procressPushActions:): a notification a script made carries a
+// mark of its origin that no payload can set, and never runs them. The actions open addresses
+// through UIApplication, post TMBCoreAppPushActionClicked and TMBCoreAppPushActionStartAppKey,
+// or present the advertising browser, dismissed by its webviewWillClosed: or any page closing.
+//
+// Scheduling hands the request to the push server (the centre's delegate for the process),
+// which forwards the centre's calls about it back to this plugin; without a server the plugin
+// itself becomes the centre's delegate.
 //
 // Delivery calls the page function vexa.push.__deliver__ (a page script of the plugin's own)
 // with the callback id, the type and the record as values; it calls
@@ -30,6 +44,7 @@
 #include "platform/foundation/value.h"
 #include "platform/usernotifications/un_notification.h"
 #include "platform/usernotifications/un_user_notification_center.h"
+#include "platform/uikit/ui_view_controller.h"
 #include "runtime/plugin/event_listeners.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
@@ -55,6 +70,20 @@ public:
     void getClientInfoAsync(Ref<TGMethod>);
     void addEventListener(Ref<TGMethod>);
     void clear(Ref<TGMethod>);
+    void createMessage(Ref<TGMethod>);
+
+    // The runtime's advertising message: "content", "icon" (web address or absolute path),
+    // "delay" (ms) and the push-action entries. Nothing once an advertising message was opened
+    // at launch.
+    void createLocalActionMessage(Ref<NSObject> message);
+    // Queues the push actions of an advertising payload on the main loop.
+    void procressPushActions(Ref<NSObject> payload);
+    void reportPushActionOnMainThread(std::string const& messageId);
+    void procressPushCmdOnMainThread(Ref<NSObject> request);
+    // The advertising browser's delegate call; dismisses it.
+    void webviewWillClosed(Ref<NSObject> browser);
+    Ref<uikit::UIViewController> navigationController() const { return m_navigationController; }
+    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
 
     // Hooks.
     void onCreate() override;
@@ -114,8 +143,11 @@ private:
     void saveRemoteMessage(foundation::Value message, bool isReceive);
     void saveLocalMessage(Ref<NSObject> notification, bool isReceive);
     void forcePushToPathNotifaction(foundation::Value const& message);
-    // The push actions of an advertising message; the next issue's.
     void runPushActions(foundation::Value const& payload);
+    void queuePushActions(foundation::Value const& payload);
+    void schedule(std::string identifier, Ref<usernotifications::UNNotificationContent> content, double delay);
+    void startApplication(foundation::Value const& payload, std::string const& appid);
+    void openWithSystem(std::string const& address);
 
     runtime::EventListeners m_listeners;
     std::map<std::string, std::vector<foundation::Value>> m_apsCache;
@@ -123,6 +155,7 @@ private:
     bool m_handleOfflineMsg { true };
     bool m_forceNotification { false };
     std::optional<std::string> m_path;
+    Ref<uikit::UIViewController> m_navigationController;
     std::string m_clientInfoCallbackId;
     std::string m_clientInfoWebId;
 };

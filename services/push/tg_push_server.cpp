@@ -123,6 +123,23 @@ void TGPushServer::handleRegRemoteNotificationsError(Ref<NSObject> error)
     forward(selector, [&](NSObject* member) { objc::send(member, selector, error); });
 }
 
+void TGPushServer::addLocalRequest(std::string identifier, Ref<NSObject> owner)
+{
+    std::erase_if(m_localOwners, [](auto const& entry) { return !entry.second.lock(); });
+    m_localOwners[std::move(identifier)] = owner;
+}
+
+Ref<NSObject> TGPushServer::localOwner(Ref<UNNotification> const& notification) const
+{
+    if (!notification || !notification->request()
+        || objc::ref_cast<usernotifications::UNPushNotificationTrigger>(notification->request()->trigger()))
+        return nullptr;
+    if (auto found = m_localOwners.find(notification->request()->identifier()); found != m_localOwners.end())
+        if (auto owner = found->second.lock())
+            return owner;
+    return TGPush::instance();
+}
+
 void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center, Ref<UNNotification> notification,
     PresentHandler handler)
 {
@@ -135,6 +152,14 @@ void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center,
             handler(options);
     };
     objc::Sel const selector(kWillPresent);
+    if (auto owner = localOwner(notification)) {
+        objc::send(owner, selector, center, notification, once);
+        // The plugin's delegate call only lets it show; no other road brings a local
+        // notification firing in the foreground to the page, so it is handed on as received.
+        if (auto push = objc::ref_cast<TGPush>(owner))
+            push->onRevLocationNotification(notification->request()->content(), true);
+        return;
+    }
     int const members = forward(selector, [&](NSObject* member) { objc::send(member, selector, center, notification, once); });
     if (!members)
         once(usernotifications::UNNotificationPresentationOptionNone);
@@ -156,6 +181,10 @@ void TGPushServer::didReceiveNotificationResponse(Ref<UNUserNotificationCenter> 
             handler();
     };
     objc::Sel const selector(kDidReceive);
+    if (auto owner = localOwner(response ? response->notification() : nullptr)) {
+        objc::send(owner, selector, center, response, once);
+        return;
+    }
     int const members = forward(selector, [&](NSObject* member) { objc::send(member, selector, center, response, once); });
     if (!members)
         once();

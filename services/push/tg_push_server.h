@@ -9,6 +9,11 @@
 // wins and later ones do nothing; with no member the server calls it itself (presenting
 // nothing), so the centre never waits on a handler nobody calls.
 //
+// A local notification goes to the plugin that scheduled it (addLocalRequest) while that
+// plugin lives, else to the shared push plugin, else to the members; one firing in the
+// foreground is also handed to that plugin as received. The server stays the
+// centre's delegate, so a closed page's plugin does not leave the centre without one.
+//
 // Threading: main thread only. Lifetime: the engine's, from onCreate to onDestroy.
 
 #include "platform/foundation/ns_error.h"
@@ -18,6 +23,8 @@
 #include "runtime/engine/h5_server.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 class TGPushServer : public H5Server {
     OBJC_CLASS(TGPushServer, H5Server)
@@ -46,6 +53,9 @@ public:
     void didReceiveNotificationResponse(Ref<usernotifications::UNUserNotificationCenter> center,
         Ref<usernotifications::UNNotificationResponse> response, ResponseHandler handler);
 
+    // The plugin that scheduled a local request, held weakly.
+    void addLocalRequest(std::string identifier, Ref<NSObject> owner);
+
     Ref<H5MultiDelegate> multiDelegate() const { return m_multiDelegate; }
     Ref<NSObject> pushErrorInfo() const { return m_pushErrorInfo; }
     void setPushErrorInfo(Ref<NSObject> error) { m_pushErrorInfo = std::move(error); }
@@ -53,7 +63,10 @@ public:
 private:
     // Sends the selector to every member that answers it; answers how many did.
     int forward(objc::Sel selector, std::function<void(NSObject*)> const& send);
+    // The plugin to hear of a local notification, or none.
+    Ref<NSObject> localOwner(Ref<usernotifications::UNNotification> const& notification) const;
 
     Ref<H5MultiDelegate> m_multiDelegate;
     Ref<NSObject> m_pushErrorInfo;
+    std::map<std::string, Weak<NSObject>> m_localOwners;
 };

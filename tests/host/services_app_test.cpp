@@ -18,6 +18,10 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
                                    "Notifications: authorized\n"
                                    "Push receive (messages): Flash sale: 20% off </script> \"today\"<LS>only {\"sale\":true}\n"
                                    "Push click (taps): Your parcel is on its way {\"order\":12}\n"
+                                   // Local notifications: one received in the foreground, one whose banner the user taps.
+                                   "Push receive (messages): Your local reminder {\"local\":1}\n"
+                                   "Push receive (messages): Tap to go on {\"local\":2}\n"
+                                   "Push click (taps): Tap to go on {\"local\":2}\n"
                                    // Share and speech.
                                    "Share services: sample\n"
                                    "Signed in to sample: true\n"

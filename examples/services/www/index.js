@@ -113,16 +113,28 @@ var shareAndSpeech = function () {
 // The phone's push service gives the app a token; the user taps a notification while the app
 // is in the background, and another message arrives while it is in the foreground. The page
 // prints the token, the notification permission, the message received in the foreground and
-// then the tapped one, replayed when the page starts listening for taps; then share and speech.
+// then the tapped one, replayed when the page starts listening for taps. Then the page makes
+// two local notifications: one with an icon from www, received in the foreground, and one
+// whose banner the user taps; then share and speech.
 var __Mkey__Push__ = {
     execCallback_Push: function (id, type, record) {
         // A line separator inside the text is shown by name, so the console line stays one line.
         var content = String(record.content).split('\u2028').join('<LS>');
         console.log('Push ' + type + ' (' + id + '): ' + content + ' ' + JSON.stringify(record.payload));
-        if (type === 'receive')
+        var local = record.payload && record.payload.local;
+        if (local === 1) {
+            vexa.bridge.exec('push', 'createMessage', ['Tap to go on', { local: 2 },
+                { title: 'Next step', delay: 1, sound: 'none' }]);
+        } else if (local === 2) {
+            // Shown in the foreground too; the user's tap goes on.
+            if (type === 'click')
+                shareAndSpeech();
+        } else if (type === 'receive') {
             vexa.bridge.exec('push', 'addEventListener', ['', 'taps', 'click']);
-        else
-            shareAndSpeech();
+        } else {
+            vexa.bridge.exec('push', 'createMessage', ['Your local reminder', { local: 1 },
+                { title: 'Reminder', icon: '_www/icon.png', delay: 1 }]);
+        }
     }
 };
 

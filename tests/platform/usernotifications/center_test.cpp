@@ -1,6 +1,7 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/device_permissions.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -145,6 +148,50 @@ TEST_F(NotificationCenter, AuthorizationIsTheDevicesPromptAndSettingsAnswerOnThe
     EXPECT_EQ(answer[1], UNNotificationSettingEnabled);
     EXPECT_EQ(answer[2], UNNotificationSettingDisabled);
     EXPECT_EQ(answer[3], UNNotificationSettingNotSupported);
+}
+
+}
+
+namespace {
+
+TEST_F(NotificationCenter, AnIntervalMustBePositive)
+{
+    for (double seconds : { 0.0, -1.0, -0.001 })
+        EXPECT_FALSE(UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(seconds, false)) << seconds;
+    auto trigger = UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(0.5, false);
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->timeInterval(), 0.5);
+}
+
+TEST_F(NotificationCenter, AnAttachmentIsAnImageTheCentreMovesIntoItsOwnStore)
+{
+    foundation::TemporarySandbox sandbox;
+    namespace fs = std::filesystem;
+    auto const folder = sandbox.sandbox().tmp();
+    fs::create_directories(folder);
+    auto write = [&](std::string const& name, std::string const& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    std::string const png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    auto const picture = write("pic.png", png);
+    auto const text = write("notes.txt", "not a picture");
+
+    Ref<foundation::NSError> error;
+    EXPECT_FALSE(UNNotificationAttachment::attachmentWithIdentifier("t", "file://" + text, &error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(UNNotificationAttachment::attachmentWithIdentifier("m", (folder / "missing.png").string()));
+    auto attachment = UNNotificationAttachment::attachmentWithIdentifier("p", "file://" + picture);
+    ASSERT_TRUE(attachment);
+
+    auto content = objc::make<UNNotificationContent>();
+    content->setAttachments({ attachment });
+    center->addNotificationRequest(UNNotificationRequest::requestWithIdentifier("a", content, nullptr), nullptr);
+    EXPECT_FALSE(fs::exists(picture));
+    auto const stored = center->pendingNotificationRequests().front()->content()->attachments().front()->path();
+    EXPECT_TRUE(stored.starts_with((sandbox.sandbox().library() / "UserNotifications").string())) << stored;
+    std::ifstream in(stored, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), png);
 }
 
 }
