@@ -7,14 +7,17 @@
 #include "media/capture/picker/qnpk_animated_gif.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_collection_view.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
+#include "media/capture/picker/qzpk_photo_title_view.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/photos/register_photos_classes.h"
@@ -38,6 +41,10 @@ void registerPickerClasses()
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();
+    objc::registerClass<QNPKCollectionView>();
+    objc::registerClass<QNPKAddCollectionViewCell>();
+    objc::registerClass<QZPKPhotoTitleView>();
+    objc::registerClass<QNPKPhotoPickerController>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();
