@@ -6,6 +6,7 @@
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_color.h"
+#include "platform/uikit/ui_navigation_bar.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 
 namespace media {
@@ -67,6 +68,9 @@ void QNPKPhotoPickerController::clickTitleView()
 void QNPKPhotoPickerController::updatePopTableViewByStyle(long style)
 {
     m_titleView->updateTitleView(m_model ? m_model->name() : std::string(), style);
+    // The new width is centred again by the bar.
+    if (auto nav = navigationController())
+        nav->navigationBar()->setNeedsLayout();
     // The panel opens and closes at once, in the next turn of the main loop.
     Weak<QNPKPhotoPickerController> weakSelf(this);
     if (style == 1)

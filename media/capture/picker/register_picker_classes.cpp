@@ -19,13 +19,35 @@
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "media/capture/picker/qzpk_photo_title_view.h"
 #include "platform/foundation/stand_in_resets.h"
+#include "platform/objc/protocol.h"
 #include "platform/objc/registry.h"
 #include "platform/photos/register_photos_classes.h"
 
 namespace media {
 
+namespace {
+
+// The picker's delegate methods, typed, so that a script delegate hears their arguments.
+void registerPickerDelegateProtocol()
+{
+    if (objc::protocolNamed("QNPKImagePickerControllerDelegate"))
+        return;
+    objc::registerProtocol(objc::Protocol::create("QNPKImagePickerControllerDelegate",
+            {
+                { objc::Sel("pk_imagePickerControllerDidCancel:"), "v@:@", false, true },
+                { objc::Sel("pk_imagePickerControllerPickOverMaxCount:"), "v@:@", false, true },
+                { objc::Sel("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:"), "v@:@@@B", false, true },
+                { objc::Sel("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:"), "v@:@@@B@", false,
+                    true },
+                { objc::Sel("imagePickerController:didFinishPickingVideo:sourceAssets:isSelectOriginalPhoto:"), "v@:@@@B", false, true },
+            }));
+}
+
+}
+
 void registerPickerClasses()
 {
+    registerPickerDelegateProtocol();
     installQNPKViewGeometryCategory();
     installQNPKImageCategory();
     installQNPKStringCategory();

@@ -26,6 +26,7 @@
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_collection_view_flow_layout.h"
+#include "platform/uikit/ui_finger.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 #include "tests/support/fresh_process_fixture.h"
@@ -403,6 +404,26 @@ TEST_F(PhotoGridTest, ALongAlbumNameIsCut)
     title->updateTitleView("Trips", 1);
     EXPECT_LT(title->frame().size.width, screen - 46);
     EXPECT_EQ(title->style(), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(PhotoGridTest, AFingerOnACellsCornerSelectsIt)
+{
+    seedSquares(3);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto shownCell = cell(1);
+    ASSERT_TRUE(shownCell);
+    CGSize const size = shownCell->bounds().size;
+    auto hit = uikit::hitTestScreen(shownCell->convertPointToView({ size.width - 12, 12 }, nullptr));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(uikit::tapWithFinger(*hit, 1)) << hit->view->className();
+    settle(0.2);
+    EXPECT_EQ(picker->selectedModels().size(), 1u) << "hit " << std::string(hit->view->className()) << " of " << std::string(hit->view->superview()->className());
 }
 
 }
