@@ -2,6 +2,8 @@
 // (sizes, order, edited photos and their assets, cloud items), limited access and the album
 // drop-down.
 
+#include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
@@ -14,6 +16,7 @@
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device_permissions.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/sandbox.h"
@@ -424,6 +427,30 @@ TEST_F(PhotoGridTest, AFingerOnACellsCornerSelectsIt)
     EXPECT_TRUE(uikit::tapWithFinger(*hit, 1)) << hit->view->className();
     settle(0.2);
     EXPECT_EQ(picker->selectedModels().size(), 1u) << "hit " << std::string(hit->view->className()) << " of " << std::string(hit->view->superview()->className());
+}
+
+}
+
+namespace {
+
+TEST_F(PhotoGridTest, CropModeFillsThePageAndATapOpensTheCrop)
+{
+    seedSquares(3);
+    auto crop = foundation::parseJson(R"({"crop": {"width": 100, "height": 100}})");
+    ASSERT_TRUE(crop);
+    QNPKImageManager::manager()->setOption(TGGalleryOption::optionWithJSON(*crop, CGRect {}));
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->collectionView()->frame().size.height, page->view()->bounds().size.height) << "no toolbar room";
+    ASSERT_TRUE(page->bottomToolBar());
+    EXPECT_FALSE(page->bottomToolBar()->superview());
+    auto shownCell = cell(1);
+    ASSERT_TRUE(shownCell);
+    EXPECT_FALSE(shownCell->showSelectBtn());
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    EXPECT_TRUE(ref_cast<QNPhotoSizeEditController>(picker->topViewController())) << "the crop page for the tapped photo";
 }
 
 }
