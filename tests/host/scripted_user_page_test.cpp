@@ -276,7 +276,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "The user films the sea.\n"
                    "The user puts the camera down.\n"
                    "Video: _doc/camera/video_1.mp4\n"
-                   "The user has the photo and the film.\n");
+                   "The user has the photo and the film.\n"
+                   "The user opens the photos.\n"
+                   "Picked 3 photos: NSSize: {240, 320}, NSSize: {320, 240}, NSSize: {48, 32}\n"
+                   "The user has the three photos.\n");
     // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.
     auto const doc = scratch / "sandbox" / "com.vexa.capture" / "Library" / "Runtime" / "apps" / "com.vexa.capture" / "doc" / "camera";
     auto const photo = image::decodeFile(doc / "photo_0.jpg");
@@ -339,6 +342,18 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     hosttest::expectPixels(*albums, { { 100, 60, 0x222222FFu }, { 600, 300, 0x292929FFu }, { 600, 500, 0x292929FFu },
                                         { 75, 510, 0x0000FEFFu }, { 600, 900, 0xFFFFFFFFu } });
     EXPECT_EQ(pixelsIn(*albums, 0, 620, 1170, 2532, dark), 0) << "nothing drawn below the rows";
+
+    // The photo grid: three picks numbered on green marks, the green done button; then the open
+    // drop-down over the dimmed page, its two rows on the list's grey.
+    auto const green = [](std::uint32_t rgba) { return (rgba >> 24) < 0x60 && ((rgba >> 16) & 0xFF) > 0x90 && ((rgba >> 8) & 0xFF) < 0x80; };
+    auto const grid = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid.png").string());
+    ASSERT_TRUE(grid) << "no grid screenshot";
+    for (int mark = 0; mark < 3; ++mark)
+        EXPECT_GT(pixelsIn(*grid, 180 + mark * 298, 210, 270 + mark * 298, 300, green), 500) << "selection mark " << mark + 1;
+    EXPECT_GT(pixelsIn(*grid, 890, 2300, 1130, 2400, green), 5000) << "Done(3)";
+    auto const menu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid-albums.png").string());
+    ASSERT_TRUE(menu) << "no drop-down screenshot";
+    hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0x0000FEFFu } });
 }
 
 }

@@ -250,8 +250,10 @@ function takeAPhoto() {
 function filmAVideo() {
     vexa.bridge.exec('camera', 'startVideoCapture', [vexa.bridge.callbackId(function (path) {
         console.log('Video: ' + path);
+        afterTheFilm();
     }, function (error) {
         console.log('No video: ' + error.code + ' ' + error.message);
+        afterTheFilm();
     }), { filename: '_doc/camera/', videoCompress: false }]);
 }
 // ---- end of the camera ----
@@ -323,3 +325,38 @@ ask = function () { scanWithTheCamera(askAfterTheCameraScans); };
     ask = function () { whenThePickerIsGone(askAfterThePicker); };
 })();
 // --- end of the image picker's block ---
+// ---- The photo grid (after the film) ----
+// The picker opens again, this time on the photo grid of the camera roll (the push flag is YES),
+// photos only, numbered as they are picked. A delegate written in the page hears what done
+// delivers: the user picks three photos by their cells' top-right corners, looks at another
+// album through the title's drop-down and comes back, and taps "Done(3)"; the page prints the
+// three photos' sizes, scaled to the picker's photo width (828) in the order they were picked.
+var afterTheFilm = function () {
+    setTimeout(function () {
+        var delegateId = vexa.bridge.callbackId(function (message) {
+            if (message.method.indexOf('infos:') < 0)
+                return;
+            var photos = message.arguments[1].value;
+            var count = call('__exec', [photos, 'count']).value;
+            var sizes = [];
+            for (var i = 0; i < count; ++i) {
+                var photo = call('__exec', [photos, 'objectAtIndex:', [{ type: 'number', value: i }]]);
+                var size = call('invoke', ['NSValue', 'valueWithCGSize:', [{ type: 'struct', value: call('__exec', [photo.value, 'size']).value }]]);
+                sizes.push(call('__exec', [size.value, 'description']).value);
+            }
+            console.log('Picked ' + count + ' photos: ' + sizes.join(', '));
+        }, function () {});
+        call('implements', ['grid-delegate', 'QNPKImagePickerControllerDelegate',
+            ['imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:'], delegateId]);
+        call('__Instance', ['grid-picker', 'QNPKImagePickerController']);
+        call('__exec', ['grid-picker', 'initWithMaxImagesCount:columnNumber:delegate:pushPhotoPickerVc:', [{ type: 'number', value: 9 },
+            { type: 'number', value: 4 }, { type: 'object', value: 'grid-delegate' }, { type: 'boolean', value: true }]]);
+        call('__exec', ['grid-picker', 'setAllowPickingVideo:', [{ type: 'boolean', value: false }]]);
+        call('__exec', ['grid-picker', 'setShowSelectedIndex:', [{ type: 'boolean', value: true }]]);
+        var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+        var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+        call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: 'grid-picker' },
+            { type: 'boolean', value: false }, { type: 'null' }]]);
+    }, 500);
+};
+// ---- end of the photo grid ----

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace media {
 
@@ -41,6 +42,10 @@ Ref<View> madeIn(Weak<View>& slot, UIView& parent, std::function<void(View&)> co
     if (auto view = slot.lock())
         return view;
     auto view = objc::make<View>();
+    // Pictures and texts let touches through to the select button beneath them, as the
+    // platform's image views and labels do.
+    if constexpr (std::is_same_v<View, UIImageView> || std::is_same_v<View, UILabel>)
+        view->setUserInteractionEnabled(false);
     setUp(*view);
     parent.addSubview(view);
     slot = view;

@@ -191,6 +191,11 @@ public:
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidSetModelBlock;
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidLayoutSubviewsBlock;
     Block imagePickerControllerDidCancelHandle;
+    // Run after the delegate when the grid delivers: images, assets, the full-image flag (and
+    // the information dictionaries); a single video pick's cover image and asset.
+    std::function<void(Ref<foundation::NSArray>, Ref<foundation::NSArray>, bool)> didFinishPickingPhotosHandle;
+    std::function<void(Ref<foundation::NSArray>, Ref<foundation::NSArray>, bool, Ref<foundation::NSArray>)>
+        didFinishPickingPhotosWithInfosHandle;
     std::function<void(Ref<uikit::UIImage> cover, Ref<NSObject> asset)> didFinishPickingVideoHandle;
     using VideoPreviewBlock = std::function<void(Ref<uikit::UIButton> playButton, Ref<uikit::UIView> toolBar, Ref<uikit::UIButton> doneButton)>;
     VideoPreviewBlock videoPreviewPageUIConfigBlock;

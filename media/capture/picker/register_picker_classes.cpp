@@ -8,6 +8,7 @@
 #include "media/capture/picker/qnpk_asset_cell.h"
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
+#include "media/capture/picker/qnpk_collection_view.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
@@ -15,19 +16,43 @@
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_view.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "media/capture/picker/qnpk_video_player_controller.h"
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
+#include "media/capture/picker/qzpk_photo_title_view.h"
 #include "platform/foundation/stand_in_resets.h"
+#include "platform/objc/protocol.h"
 #include "platform/objc/registry.h"
 #include "platform/photos/register_photos_classes.h"
 
 namespace media {
 
+namespace {
+
+// The picker's delegate methods, typed, so that a script delegate hears their arguments.
+void registerPickerDelegateProtocol()
+{
+    if (objc::protocolNamed("QNPKImagePickerControllerDelegate"))
+        return;
+    objc::registerProtocol(objc::Protocol::create("QNPKImagePickerControllerDelegate",
+            {
+                { objc::Sel("pk_imagePickerControllerDidCancel:"), "v@:@", false, true },
+                { objc::Sel("pk_imagePickerControllerPickOverMaxCount:"), "v@:@", false, true },
+                { objc::Sel("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:"), "v@:@@@B", false, true },
+                { objc::Sel("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:"), "v@:@@@B@", false,
+                    true },
+                { objc::Sel("imagePickerController:didFinishPickingVideo:sourceAssets:isSelectOriginalPhoto:"), "v@:@@@B", false, true },
+            }));
+}
+
+}
+
 void registerPickerClasses()
 {
+    registerPickerDelegateProtocol();
     installQNPKViewGeometryCategory();
     installQNPKImageCategory();
     installQNPKStringCategory();
@@ -50,6 +75,10 @@ void registerPickerClasses()
     objc::registerClass<QNPKAlbumCell>();
     objc::registerClass<QNPKAlbumPickerController>();
     objc::registerClass<QNPKImagePickerController>();
+    objc::registerClass<QNPKCollectionView>();
+    objc::registerClass<QNPKAddCollectionViewCell>();
+    objc::registerClass<QZPKPhotoTitleView>();
+    objc::registerClass<QNPKPhotoPickerController>();
     foundation::addStandInReset(&QNPKImageManager::reset);
     foundation::addStandInReset(&QNPKImagePickerConfig::reset);
     photos::registerPhotosClasses();

@@ -1,0 +1,456 @@
+// The picker's photo grid: opening, layout, selection numbers and limits, the toolbar, finishing
+// (sizes, order, edited photos and their assets, cloud items), limited access and the album
+// drop-down.
+
+#include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/picker/qnpk_album_cell.h"
+#include "media/capture/picker/qnpk_asset_cell.h"
+#include "media/capture/picker/qnpk_common_tools.h"
+#include "media/capture/picker/qnpk_image_category.h"
+#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
+#include "media/capture/picker/register_picker_classes.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/queue.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/device_permissions.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/ns_data.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
+#include "platform/photos/ph_asset.h"
+#include "platform/photos/ph_photo_library.h"
+#include "platform/photos/photo_library_store.h"
+#include "platform/uikit/drawing/register_drawing_classes.h"
+#include "platform/uikit/register_uikit_classes.h"
+#include "platform/uikit/ui_application.h"
+#include "platform/uikit/ui_collection_view_flow_layout.h"
+#include "platform/uikit/ui_finger.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_window.h"
+#include "tests/support/fresh_process_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace media;
+using namespace uikit;
+using foundation::PermissionStatus;
+
+class GridDelegate : public NSObject {
+    OBJC_CLASS(GridDelegate, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<GridDelegate>& b)
+    {
+        b.method("pk_imagePickerControllerPickOverMaxCount:", &GridDelegate::overMax);
+        b.method("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:", &GridDelegate::finished);
+    }
+    void overMax(Ref<QNPKImagePickerController>) { ++overMaxCalls; }
+    void finished(Ref<QNPKImagePickerController>, Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, bool,
+        Ref<foundation::NSArray> infos)
+    {
+        deliveries.push_back({ photos, assets, infos });
+    }
+    struct Delivery {
+        Ref<foundation::NSArray> photos, assets, infos;
+    };
+    int overMaxCalls { 0 };
+    std::vector<Delivery> deliveries;
+};
+
+OBJC_DEFINE_CLASS(GridDelegate)
+
+Ref<UIImage> pictureImage(int width, int height)
+{
+    auto const bytes = testpictures::jpegOf(testpictures::quadrants(width, height));
+    return UIImage::imageWithData(foundation::NSData::create({ bytes.begin(), bytes.end() }));
+}
+
+class PhotoGridTest : public testsupport::FreshProcessFixture {
+protected:
+    PhotoGridTest()
+    {
+        registerUIKitClasses();
+        registerDrawingClasses();
+        registerPickerClasses();
+        objc::registerClass<GridDelegate>();
+        UIScreen::mainScreen()->setBounds({ { 0, 0 }, { 375, 812 } });
+        window = objc::make<UIWindow>(UIScreen::mainScreen()->bounds());
+        window->setRootViewController(objc::make<UIViewController>());
+        window->makeKeyAndVisible();
+        allow(PermissionStatus::authorized);
+    }
+    ~PhotoGridTest() override { foundation::NSBundle::setMainBundlePath(m_previousMainBundle); }
+
+    // Pictures named p0.jpg, p1.jpg ... of the given sizes, all in "Trips" but the last.
+    void seed(std::vector<std::pair<int, int>> const& sizes, std::string extra = {})
+    {
+        std::string trips;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            std::string const name = "p" + std::to_string(i) + ".jpg";
+            std::ofstream(device.path() / name, std::ios::binary)
+                << testpictures::jpegOf(testpictures::quadrants(sizes[i].first, sizes[i].second), 80, 0,
+                       "2024:01:0" + std::to_string(1 + i % 9) + " 10:00:" + (i < 10 ? "0" : "") + std::to_string(i));
+            if (i + 1 < sizes.size())
+                trips += (trips.empty() ? "\"" : ", \"") + name + "\"";
+        }
+        std::ofstream(device.path() / "library.json") << R"({"albums": [{"title": "Trips", "assets": [)" + trips + "]}]" + extra + "}";
+        photos::PhotoLibraryStore::shared().seed(device.path());
+    }
+
+    void seedSquares(int count, std::string extra = {}) { seed(std::vector<std::pair<int, int>>(count, { 40, 40 }), extra); }
+
+    Ref<QNPKImagePickerController> open(long count = 9)
+    {
+        shown = objc::make<QNPKImagePickerController>()->initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(count, 4, delegate, true);
+        window->rootViewController()->presentViewControllerAnimatedCompletion(shown, false, nullptr);
+        settle();
+        return shown;
+    }
+
+    Ref<QNPKPhotoPickerController> grid() const { return ref_cast<QNPKPhotoPickerController>(shown->topViewController()); }
+
+    static void settle(double seconds = 0.5)
+    {
+        for (int i = 0; i < 6; ++i) {
+            dispatch::drainGlobalQueues();
+            dispatch::MainLoop::main().runUntilIdle();
+        }
+        dispatch::MainLoop::main().advance(seconds);
+        for (int i = 0; i < 6; ++i) {
+            dispatch::drainGlobalQueues();
+            dispatch::MainLoop::main().runUntilIdle();
+        }
+    }
+
+    Ref<QNPKAssetCell> cell(long item) const
+    {
+        auto view = grid()->collectionView();
+        auto path = NSIndexPath::indexPathForItem(item, 0);
+        view->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionCenteredVertically, false);
+        view->layoutIfNeeded();
+        return ref_cast<QNPKAssetCell>(view->cellForItemAtIndexPath(path));
+    }
+
+    void tapSelect(long item) const
+    {
+        auto shownCell = cell(item);
+        ASSERT_TRUE(shownCell) << "item " << item;
+        shownCell->selectPhotoButtonClick(nullptr);
+        settle(0.2);
+    }
+
+    std::vector<long> numbers(long items) const
+    {
+        std::vector<long> found;
+        for (long i = 0; i < items; ++i)
+            if (auto each = cell(i); each && each->model()->isSelected())
+                found.push_back(each->index());
+        return found;
+    }
+
+    static void allow(PermissionStatus status) { foundation::DevicePermissions::shared().set(foundation::kPhotosPermission, status); }
+
+    std::filesystem::path m_previousMainBundle { foundation::NSBundle::mainBundle()->bundlePath() };
+    foundation::TemporarySandbox sandbox;
+    testsupport::ScratchFolder device;
+    Ref<UIWindow> window;
+    Ref<GridDelegate> delegate { objc::make<GridDelegate>() };
+    Ref<QNPKImagePickerController> shown;
+};
+
+TEST_F(PhotoGridTest, OpensOnTheCameraRollLaidOutAndScrolledToTheNewest)
+{
+    seedSquares(40);
+    open();
+    auto page = grid();
+    ASSERT_TRUE(page) << "the picker pushed the grid";
+    EXPECT_EQ(page->models().size(), 40u) << "the camera roll";
+    auto view = page->collectionView();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(view->collectionViewLayout()->itemSize(), (CGSize { 87.5, 87.5 }));
+    CGFloat const bar = QNPKCommonTools::pk_isIPhoneX() ? 84 : 50;
+    EXPECT_EQ(page->toolBarHeight(), bar);
+    EXPECT_EQ(view->frame().size.height, page->view()->bounds().size.height - bar);
+    ASSERT_TRUE(page->bottomToolBar());
+    EXPECT_EQ(page->bottomToolBar()->frame().size.height, bar);
+    auto visible = view->indexPathsForVisibleItems();
+    ASSERT_FALSE(visible.empty());
+    bool newestShown = false;
+    for (auto const& path : visible)
+        newestShown |= path->item() == 39;
+    EXPECT_TRUE(newestShown) << "the grid opens on the newest items";
+
+    // A rotation keeps the first row.
+    view->setContentOffset({ 0, 3 * 92.5 });
+    foundation::NSNotificationCenter::defaultCenter().post(UIApplicationDidChangeStatusBarOrientationNotification);
+    page->viewDidLayoutSubviews();
+    EXPECT_EQ(view->contentOffset().y, 3 * 92.5);
+}
+
+TEST_F(PhotoGridTest, NineSelectionsNumberedThenTheHookAndRenumbering)
+{
+    seedSquares(12);
+    auto picker = open();
+    picker->setShowSelectedIndex(true);
+    picker->setShowPhotoCannotSelectLayer(true);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    for (long i = 0; i < 9; ++i)
+        tapSelect(i);
+    EXPECT_EQ(numbers(12), (std::vector<long> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ(page->doneButton()->titleForState(UIControlStateNormal), picker->doneBtnTitleStr() + "(9)");
+    EXPECT_EQ(page->doneButton()->frame().size.width, 80);
+    for (long i = 0; i < 12; ++i)
+        EXPECT_EQ(cell(i)->cannotSelectLayerButton()->isHidden(), i < 9) << "item " << i;
+
+    tapSelect(10);
+    EXPECT_EQ(delegate->overMaxCalls, 1);
+    EXPECT_EQ(picker->selectedModels().size(), 9u) << "the tenth selects nothing";
+
+    for (long i = 3; i < 9; ++i)
+        tapSelect(i);
+    tapSelect(0);
+    EXPECT_EQ(numbers(12), (std::vector<long> { 1, 2 })) << "numbers 2 and 3 became 1 and 2";
+    tapSelect(1);
+    tapSelect(2);
+    EXPECT_FALSE(page->doneButton()->isEnabled());
+    EXPECT_EQ(page->doneButton()->titleForState(UIControlStateNormal), picker->doneBtnTitleStr());
+    EXPECT_EQ(page->doneButton()->frame().size.width, 60);
+}
+
+TEST_F(PhotoGridTest, DoneScalesToPhotoWidthInSelectionOrder)
+{
+    seed({ { 1200, 1600 }, { 1600, 1200 }, { 40, 40 } });
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    // The last-picked first, so the order of the answer is the selection's.
+    tapSelect(2);
+    tapSelect(0);
+    tapSelect(1);
+    page->doneButtonClick();
+    settle();
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    auto const& got = delegate->deliveries[0];
+    ASSERT_EQ(got.photos->count(), 3u);
+    auto size = [&](unsigned long i) { return ref_cast<UIImage>(got.photos->objectAtIndex(i))->size(); };
+    EXPECT_EQ(size(0), (CGSize { 40, 40 })) << "a small photo is not enlarged";
+    EXPECT_EQ(size(1), (CGSize { 828, 1104 }));
+    EXPECT_EQ(size(2), (CGSize { 828, 621 }));
+    EXPECT_EQ(got.assets->objectAtIndex(1), picker->selectedModels()[1]->asset());
+}
+
+TEST_F(PhotoGridTest, AnEditedPhotoIsDeliveredAsItIsWithTheAssetItsSaveMade)
+{
+    seedSquares(3);
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    tapSelect(0);
+    auto model = picker->selectedModels()[0];
+    auto edited = pictureImage(50, 30);
+    ASSERT_TRUE(edited);
+    model->setEditedImage(edited);
+    page->doneButtonClick();
+    // Another save lands before ours is looked up: the newest asset is not ours.
+    QNPKImageManager::manager()->savePhotoWithImageCompletion(pictureImage(20, 20), nullptr);
+    settle();
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    auto const& got = delegate->deliveries[0];
+    EXPECT_EQ(got.photos->objectAtIndex(0), Ref<NSObject>(edited)) << "unscaled";
+    auto asset = ref_cast<photos::PHAsset>(got.assets->objectAtIndex(0));
+    ASSERT_TRUE(asset);
+    EXPECT_NE(asset, model->asset());
+    EXPECT_EQ(asset->pixelWidth(), 50);
+}
+
+TEST_F(PhotoGridTest, ACloudItemIsDeliveredOnceItsSlotIsFilled)
+{
+    seedSquares(3, R"(, "assets": {"p0.jpg": {"cloud": {"progress": [0.3, 0.7], "every": 0.5}}})");
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    tapSelect(0);
+    tapSelect(1);
+    page->doneButtonClick();
+    settle(3);
+    ASSERT_EQ(delegate->deliveries.size(), 1u) << "no progress report of 1 came, every slot is filled";
+    EXPECT_EQ(delegate->deliveries[0].photos->count(), 2u);
+}
+
+TEST_F(PhotoGridTest, EmptySelectionMinimumAndOnlyAssets)
+{
+    seedSquares(3);
+    auto picker = open();
+    picker->setAlwaysEnableDoneBtn(true);
+    picker->setAutoDismiss(false);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    page->refreshBottomToolBarStatus();
+    EXPECT_TRUE(page->doneButton()->isEnabled());
+    page->doneButtonClick();
+    settle();
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    EXPECT_EQ(delegate->deliveries[0].photos->count(), 0u);
+
+    picker->setMinImagesCount(2);
+    tapSelect(0);
+    page->doneButtonClick();
+    settle();
+    EXPECT_EQ(delegate->deliveries.size(), 1u) << "below the minimum nothing is delivered";
+    EXPECT_FALSE(page->doneButton()->isEnabled());
+
+    picker->setMinImagesCount(0);
+    picker->setOnlyReturnAsset(true);
+    page->doneButtonClick();
+    settle();
+    ASSERT_EQ(delegate->deliveries.size(), 2u);
+    EXPECT_EQ(delegate->deliveries[1].photos->count(), 0u);
+    ASSERT_EQ(delegate->deliveries[1].assets->count(), 1u);
+    EXPECT_EQ(delegate->deliveries[1].assets->objectAtIndex(0), picker->selectedModels()[0]->asset());
+}
+
+TEST_F(PhotoGridTest, LimitedAccessAddCellSheetAndReload)
+{
+    seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg", "p2.jpg"])");
+    allow(PermissionStatus::limited);
+    open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status(), 4);
+    EXPECT_EQ(page->toolBarHeight(), (QNPKCommonTools::pk_isIPhoneX() ? 84 : 50) + 70);
+    auto view = page->collectionView();
+    ASSERT_EQ(view->numberOfItemsInSection(0), static_cast<NSInteger>(page->models().size()) + 1);
+    long const add = view->numberOfItemsInSection(0) - 1;
+    view->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(add, 0), UICollectionViewScrollPositionBottom, false);
+    view->layoutIfNeeded();
+    EXPECT_TRUE(ref_cast<QNPKAddCollectionViewCell>(view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(add, 0))));
+
+    tapSelect(0);
+    tapSelect(1);
+    auto kept = shown->selectedModels()[1]->asset();
+    auto first = ref_cast<photos::PHAsset>(page->models()[0]->asset());
+    auto second = ref_cast<photos::PHAsset>(page->models()[1]->asset());
+    photos::PHPhotoLibrary::setLimitedLibraryPickerChoice({ second->localIdentifier() });
+    view->tapItemAtIndexPath(NSIndexPath::indexPathForItem(add, 0));
+    settle();
+    EXPECT_EQ(page->models().size(), 1u) << "the grid reloaded the new subset";
+    ASSERT_EQ(shown->selectedModels().size(), 1u) << "the item no longer shared left the selection";
+    EXPECT_EQ(shown->selectedModels()[0]->asset(), kept);
+    (void)first;
+}
+
+TEST_F(PhotoGridTest, TheDropDownSwitchesAlbumsAndKeepsTheSelection)
+{
+    seedSquares(6);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    ASSERT_GE(page->albumArr().size(), 2u);
+    std::string const roll = page->model()->name();
+    tapSelect(5) ;
+    page->titleView()->tapTitleView();
+    settle();
+    auto table = page->popTableView();
+    ASSERT_TRUE(table->superview()) << "open";
+    EXPECT_EQ(page->titleView()->style(), 1);
+    EXPECT_EQ(table->frame().size.height, page->view()->bounds().size.height * 3 / 4);
+    table->layoutIfNeeded();
+    long trips = -1;
+    for (std::size_t i = 0; i < page->albumArr().size(); ++i)
+        if (page->albumArr()[i]->name() == "Trips")
+            trips = static_cast<long>(i);
+    ASSERT_GE(trips, 0);
+    table->tapRowAtIndexPath(NSIndexPath::indexPathForRow(trips, 0));
+    settle();
+    EXPECT_FALSE(table->superview()) << "closed by the choice";
+    EXPECT_EQ(page->model()->name(), "Trips");
+    EXPECT_EQ(page->models().size(), 5u);
+    EXPECT_EQ(picker->selectedModels().size(), 1u) << "the camera roll's pick stays";
+
+    page->titleView()->tapTitleView();
+    settle();
+    table->layoutIfNeeded();
+    for (auto const& row : table->visibleCells())
+        if (auto album = ref_cast<QNPKAlbumCell>(row))
+            EXPECT_EQ(album->accessoryType() == UITableViewCellAccessoryCheckmark, album->model()->name() == "Trips") << album->model()->name();
+    page->emptyViewTap();
+    settle();
+    EXPECT_FALSE(table->superview());
+    EXPECT_NE(roll, "Trips");
+}
+
+TEST_F(PhotoGridTest, ALongAlbumNameIsCut)
+{
+    auto title = objc::make<QZPKPhotoTitleView>()->initWithFrame(CGRect {});
+    title->updateTitleView(std::string(200, 'W'), 0);
+    CGFloat const screen = UIScreen::mainScreen()->bounds().size.width;
+    EXPECT_EQ(title->titleLabel()->frame().size.width, screen - 100);
+    EXPECT_EQ(title->frame().size.width, screen - 46);
+    title->updateTitleView("Trips", 1);
+    EXPECT_LT(title->frame().size.width, screen - 46);
+    EXPECT_EQ(title->style(), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(PhotoGridTest, AFingerOnACellsCornerSelectsIt)
+{
+    seedSquares(3);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto shownCell = cell(1);
+    ASSERT_TRUE(shownCell);
+    CGSize const size = shownCell->bounds().size;
+    auto hit = uikit::hitTestScreen(shownCell->convertPointToView({ size.width - 12, 12 }, nullptr));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(uikit::tapWithFinger(*hit, 1)) << hit->view->className();
+    settle(0.2);
+    EXPECT_EQ(picker->selectedModels().size(), 1u) << "hit " << std::string(hit->view->className()) << " of " << std::string(hit->view->superview()->className());
+}
+
+}
+
+namespace {
+
+TEST_F(PhotoGridTest, CropModeFillsThePageAndATapOpensTheCrop)
+{
+    seedSquares(3);
+    auto crop = foundation::parseJson(R"({"crop": {"width": 100, "height": 100}})");
+    ASSERT_TRUE(crop);
+    QNPKImageManager::manager()->setOption(TGGalleryOption::optionWithJSON(*crop, CGRect {}));
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->collectionView()->frame().size.height, page->view()->bounds().size.height) << "no toolbar room";
+    ASSERT_TRUE(page->bottomToolBar());
+    EXPECT_FALSE(page->bottomToolBar()->superview());
+    auto shownCell = cell(1);
+    ASSERT_TRUE(shownCell);
+    EXPECT_FALSE(shownCell->showSelectBtn());
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    EXPECT_TRUE(ref_cast<QNPhotoSizeEditController>(picker->topViewController())) << "the crop page for the tapped photo";
+}
+
+}
