@@ -53,12 +53,6 @@ Ref<UIColor> toolbarColor(double red, double green, double blue)
     return UIColor::colorWithRed(red / 255, green / 255, blue / 255, 1);
 }
 
-CGFloat textWidth(std::string const& text, CGFloat size)
-{
-    auto attributes = foundation::NSDictionary::create({ { NSFontAttributeName, UIFont::systemFontOfSize(size) } });
-    return pkCalculateSizeWithAttributes(text, attributes.get(), { 1e9, 1e9 }).width;
-}
-
 std::string formatCount(std::string text, long count)
 {
     if (auto at = text.find("%zd"); at != std::string::npos)
@@ -366,13 +360,13 @@ void QNPKPhotoPickerController::layoutBottomToolBar()
     if (nav->isNavigationBarHidden())
         top -= UINavigationBar::kHeight + QNPKCommonTools::pk_statusBarHeight();
     m_bottomToolBar->setFrame({ { 0, top }, { bounds.size.width, height } });
-    CGFloat previewWidth = nav->allowPreview() ? textWidth(nav->previewBtnTitleStr(), 16) + 2 : 0;
+    CGFloat previewWidth = nav->allowPreview() ? pkTextWidth(nav->previewBtnTitleStr(), 16) + 2 : 0;
     if (!nav->showSelectBtn())
         previewWidth = 0;
     m_previewButton->setFrame({ { 10, m_status == kLimitedAccessStatus ? 73.0 : 3.0 }, { previewWidth, 44 } });
     CGFloat const centreY = m_previewButton->frame().origin.y + 22;
     if (m_originalPhotoButton) {
-        CGFloat const width = textWidth(nav->fullImageBtnTitleStr(), 13) + 56;
+        CGFloat const width = pkTextWidth(nav->fullImageBtnTitleStr(), 13) + 56;
         m_originalPhotoButton->setFrame({ { bounds.size.width / 2 - width / 2, centreY - 25 }, { width, 50 } });
         m_originalPhotoButton->setAlpha(QNPKImageManager::manager()->originImageOnly() ? 0.4 : 1);
     }

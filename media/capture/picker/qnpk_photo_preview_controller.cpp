@@ -23,6 +23,7 @@
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_navigation_bar.h"
 #include "runtime/fonts/qn_icon_font.h"
+#include "media/capture/picker/qnpk_string_category.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,6 @@ constexpr char kVideoCell[] = "PKVideoPreviewCell";
 constexpr char kGifCell[] = "PKGifPreviewCell";
 
 Ref<UIColor> barColour(CGFloat alpha) { return UIColor::colorWithRed(34 / 255.0, 34 / 255.0, 34 / 255.0, alpha); }
-
-CGFloat textWidth(std::string const& text, CGFloat points)
-{
-    auto attributes = foundation::NSDictionary::create({ { NSFontAttributeName, UIFont::systemFontOfSize(points) } });
-    return boundingSizeOfString(text, { 1e6, 1e6 }, attributes.get()).width;
-}
 
 std::string doneTitle()
 {
@@ -199,7 +194,7 @@ void QNPKPhotoPreviewController::configBottomToolBar()
     m_editButton->setTitle(edit, UIControlStateNormal);
     m_editButton->setTitle(edit, UIControlStateSelected);
     m_editButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_editButton->setFrame({ { 10, 3 }, { textWidth(edit, 16) + 2, 44 } });
+    m_editButton->setFrame({ { 10, 3 }, { pkTextWidth(edit, 16) + 2, 44 } });
 
     std::string const full = qnpkLocalizedStringForKey("Full image");
     m_originalPhotoButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -211,7 +206,7 @@ void QNPKPhotoPreviewController::configBottomToolBar()
     m_originalPhotoButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     m_originalPhotoButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_originalPhotoButton->setTitleColor(UIColor::whiteColor(), UIControlStateSelected);
-    CGFloat const fullWidth = textWidth(full, 13) + 56;
+    CGFloat const fullWidth = pkTextWidth(full, 13) + 56;
     m_originalPhotoButton->setFrame({ { (size.width - fullWidth) / 2, 0 }, { fullWidth, 50 } });
     m_originalPhotoButton->setCenter({ m_originalPhotoButton->center().x, m_editButton->center().y });
     m_originalPhotoButton->addTarget(Ref<NSObject>(this), objc::Sel("originalPhotoButtonClick"), UIControlEventTouchUpInside);

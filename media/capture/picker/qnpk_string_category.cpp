@@ -4,6 +4,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ns_string_drawing.h"
+#include "platform/uikit/ui_font.h"
 
 #include <mutex>
 
@@ -28,6 +29,12 @@ bool pkContainsString(std::string const& text, std::string const& part)
 CGSize pkCalculateSizeWithAttributes(std::string const& text, foundation::NSDictionary const* attributes, CGSize maxSize)
 {
     return uikit::boundingSizeOfString(text, maxSize, attributes);
+}
+
+CGFloat pkTextWidth(std::string const& text, CGFloat points)
+{
+    auto attributes = foundation::NSDictionary::create({ { uikit::NSFontAttributeName, uikit::UIFont::systemFontOfSize(points) } });
+    return pkCalculateSizeWithAttributes(text, attributes.get(), { 1e9, 1e9 }).width;
 }
 
 void installQNPKStringCategory()

@@ -25,6 +25,10 @@ bool pkContainsString(std::string const& text, std::string const& part);
 // leading.
 CGSize pkCalculateSizeWithAttributes(std::string const& text, foundation::NSDictionary const* attributes, CGSize maxSize);
 
+// The width of the text on one line in the system font of that size, as the bars size their
+// buttons by their titles.
+CGFloat pkTextWidth(std::string const& text, CGFloat points);
+
 // Adds the two methods to NSString; later calls add nothing.
 void installQNPKStringCategory();
 
