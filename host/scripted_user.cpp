@@ -17,7 +17,7 @@ namespace host {
 namespace {
 
 // How often a wait looks at the screen again.
-constexpr double kPollSeconds = 0.05;
+constexpr double kPollSeconds = 0.005;
 
 std::string pointText(CGPoint point)
 {

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <string_view>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -106,6 +107,8 @@ std::string suggestedFileName(std::string const& header)
 // it as it arrives.
 struct Download {
     std::int64_t maxBodyLength;
+    // The transfer, asked for the declared length when the body starts.
+    CURL* transfer { nullptr };
     std::optional<std::filesystem::path> target;
     // With a folder to save into named by the response: the folder and the URL's fallback name.
     std::optional<std::filesystem::path> namingFolder;
@@ -153,8 +156,19 @@ struct Download {
                 return false;
             }
         }
+        if (body.empty() && transfer)
+            reserveDeclaredLength();
         body.insert(body.end(), bytes.begin(), bytes.end());
         return true;
+    }
+
+    // Room for the length the server declares (within the bound), so a long body is not
+    // copied and faulted in again each time the buffer grows.
+    void reserveDeclaredLength()
+    {
+        curl_off_t declared = -1;
+        if (curl_easy_getinfo(transfer, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK && declared > 0)
+            body.reserve(static_cast<std::size_t>(std::min<std::int64_t>(declared, maxBodyLength)));
     }
 
     // Where the image was saved: "" without a target.
@@ -221,7 +235,9 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
         curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, receiveHeader);
         curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &download);
     }
+    download.transfer = curl.get();
     auto result = curl_easy_perform(curl.get());
+    download.transfer = nullptr;
     if (download.failure)
         return *download.failure;
     if (result == CURLE_FILESIZE_EXCEEDED)
@@ -306,16 +322,15 @@ void TMBCoreImageFetcher::load(std::string url, std::optional<std::string> saveP
                     objc::send(delegate, "imageloadError:userInfo:", error, userInfo);
                 return;
             }
-            Ref<NSObject> image = foundation::NSData::create(download->body);
+            long const type = qn_imageFormat(download->body);
+            Ref<NSObject> image = foundation::NSData::create(std::move(download->body));
             if (answer == Answer::dataOnly) {
                 if (delegate->respondsToSelector("imageLoaded:userInfo:"))
                     objc::send(delegate, "imageLoaded:userInfo:", image, userInfo);
                 return;
             }
-            if (delegate->respondsToSelector("imageLoaded:imagePath:type:userInfo:")) {
-                long type = qn_imageFormat(download->body);
+            if (delegate->respondsToSelector("imageLoaded:imagePath:type:userInfo:"))
                 objc::send(delegate, "imageLoaded:imagePath:type:userInfo:", image, *path, type, userInfo);
-            }
         });
     });
 }

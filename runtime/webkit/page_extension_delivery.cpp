@@ -71,4 +71,37 @@ bool sendThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::s
     return true;
 }
 
+void callThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::string const& path, std::string const& argumentsJSON,
+    std::int64_t fence, std::function<void(PageCallReply)> replied)
+{
+    GVariant* parameters = g_variant_new(kCallPathFormat, path.c_str(), argumentsJSON.c_str(), static_cast<gint64>(fence));
+    auto* heard = new std::function<void(PageCallReply)>(std::move(replied));
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(kCallPath, parameters), cancellable,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<std::function<void(PageCallReply)>> heard(static_cast<std::function<void(PageCallReply)>*>(data));
+            GError* failure = nullptr;
+            WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), outcome, &failure);
+            bool const cancelled = failure && g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            PageCallReply answer;
+            GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+            if (reply && std::string_view(webkit_user_message_get_name(reply)) == kCalled && parameters
+                && g_variant_is_of_type(parameters, G_VARIANT_TYPE(kCalledFormat))) {
+                gboolean found = FALSE;
+                char const* thrown = nullptr;
+                g_variant_get(parameters, "(bm&s)", &found, &thrown);
+                answer.reached = true;
+                answer.found = found;
+                if (thrown)
+                    answer.thrown = thrown;
+            }
+            if (!cancelled)
+                (*heard)(std::move(answer));
+            if (reply)
+                g_object_unref(reply);
+            if (failure)
+                g_error_free(failure);
+        },
+        heard);
+}
+
 }

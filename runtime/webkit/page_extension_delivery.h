@@ -1,9 +1,10 @@
 #pragma once
 
-// Results sent to a page through the extension in its process (page_extension/): the JSON as a
-// message parameter and a growing text's added part as the bytes of a memory file, which the
-// extension reads straight into the page. Long texts so reach the page without the view
-// turning them into script values and serialising those for the page's process.
+// Results and page-function calls sent to a page through the extension in its process
+// (page_extension/): the JSON as a message parameter and a growing text's added part as the
+// bytes of a memory file, which the extension reads straight into the page. Long texts so reach
+// the page without the view turning them into script values and serialising those for the
+// page's process, and a call costs a message rather than a script run of the view's own.
 //
 // Threading: main thread.
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 typedef struct _GCancellable GCancellable;
@@ -22,5 +24,18 @@ namespace runtime::webkit {
 // whether the page got the result (not when the send was cancelled).
 bool sendThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::string const& callbackId, PageResult const& result,
     std::int64_t fence, std::function<void(bool delivered)> sent);
+
+// What the page said of a call: whether it reached the page, whether the page had the
+// function, and what the function threw.
+struct PageCallReply {
+    bool reached { false };
+    bool found { false };
+    std::optional<std::string> thrown;
+};
+
+// Calls the page function at `path` with the arguments' JSON text; `replied` hears the page's
+// answer later (not when the send was cancelled).
+void callThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::string const& path, std::string const& argumentsJSON,
+    std::int64_t fence, std::function<void(PageCallReply)> replied);
 
 }

@@ -518,7 +518,28 @@ void WebKitPageEngine::callFunction(std::string const& path, Value::Array argume
     auto const& view = m_shared;
     if (!view || !view->hasPage)
         return completion(std::optional<Value>(false));
-    view->callInPage("return window.__vexa.callPath(path, args, fence);", { { "path", path }, { "args", jsonText(Value(std::move(arguments))) } },
+    auto argumentsJSON = jsonText(Value(std::move(arguments)));
+    if (view->extension && !g_extensionIgnored) {
+        // The same road as results, so calls and results keep the order they were sent in.
+        auto const fence = view->openFence();
+        callThroughExtension(view->view, view->cancellable, path, argumentsJSON, fence,
+            [weak = std::weak_ptr<View>(view), fence, completion = std::move(completion)](PageCallReply reply) {
+                auto owner = weak.lock();
+                if (!owner)
+                    return;
+                if (!reply.reached) {
+                    owner->closeFence(fence);
+                    return completion(engineError(TMBWebEngineScriptError, "the call did not reach the page"));
+                }
+                if (reply.thrown) {
+                    owner->closeFence(fence);
+                    return completion(engineError(TMBWebEngineScriptError, *reply.thrown));
+                }
+                completion(std::optional<Value>(reply.found));
+            });
+        return;
+    }
+    view->callInPage("return window.__vexa.callPath(path, args, fence);", { { "path", path }, { "args", argumentsJSON } },
         std::move(completion));
 }
 

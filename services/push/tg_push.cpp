@@ -221,15 +221,39 @@ TGPush::~TGPush() { foundation::NSNotificationCenter::defaultCenter().removeObse
 
 Ref<TGPush> TGPush::instance() { return sharedInstance().lock(); }
 
+// Deliveries wait for a later turn (a timer of 0), in order; those that arrive before that turn
+// share its timer, so a burst costs one timer rather than one each. A callback that throws is
+// reported as a timer's error, and the deliveries after it go on the next timer.
 char const* TGPush::deliveryScript()
 {
     return "(function () {\n"
            "    var push = vexa.push = vexa.push || {};\n"
+           "    var pending = [];\n"
+           "    var scheduled = false;\n"
+           "    function schedule() {\n"
+           "        if (!scheduled && pending.length) {\n"
+           "            scheduled = true;\n"
+           "            setTimeout(flush, 0);\n"
+           "        }\n"
+           "    }\n"
+           "    function flush() {\n"
+           "        scheduled = false;\n"
+           "        var batch = pending;\n"
+           "        pending = [];\n"
+           "        for (var i = 0; i < batch.length; i++) {\n"
+           "            try {\n"
+           "                var cbHandle = vexa.push.__Mkey__Push__ || __Mkey__Push__;\n"
+           "                cbHandle.execCallback_Push(batch[i][0], batch[i][1], batch[i][2]);\n"
+           "            } catch (e) {\n"
+           "                pending = batch.slice(i + 1).concat(pending);\n"
+           "                schedule();\n"
+           "                throw e;\n"
+           "            }\n"
+           "        }\n"
+           "    }\n"
            "    push.__deliver__ = function (id, type, record) {\n"
-           "        setTimeout(function () {\n"
-           "            var cbHandle = vexa.push.__Mkey__Push__ || __Mkey__Push__;\n"
-           "            cbHandle.execCallback_Push(id, type, record);\n"
-           "        }, 0);\n"
+           "        pending.push([id, type, record]);\n"
+           "        schedule();\n"
            "    };\n"
            "})();\n";
 }

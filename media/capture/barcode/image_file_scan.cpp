@@ -3,8 +3,9 @@
 #include "media/capture/barcode/barcode_decoder.h"
 #include "media/capture/barcode/barcode_formats.h"
 #include "media/capture/barcode/image_rotation.h"
+#include "media/capture/barcode/scan_redraw.h"
+#include "platform/image/tgz_bitmap.h"
 #include "platform/uikit/cg_image.h"
-#include "runtime/ui/ui_image_scaling.h"
 
 #include <cmath>
 
@@ -44,6 +45,20 @@ CGFloat grownIfEven(CGFloat length)
     return whole % 2 == 0 ? length + 1 : length;
 }
 
+// Already at its scan size (odd on both sides), the picture is decoded as it is.
+Ref<uikit::CGImage> redrawnAtScanSize(Ref<uikit::CGImage> upright)
+{
+    auto const& bitmap = upright->bitmap();
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return nullptr;
+    auto const size = scanSizeFor({ static_cast<CGFloat>(bitmap.width), static_cast<CGFloat>(bitmap.height) });
+    int const width = static_cast<int>(size.width);
+    int const height = static_cast<int>(size.height);
+    if (width == bitmap.width && height == bitmap.height)
+        return upright;
+    return uikit::CGImage::imageWithBitmap(redrawnForScan(bitmap, width, height));
+}
+
 }
 
 float uprightRotation(uikit::UIImageOrientation orientation)
@@ -65,14 +80,13 @@ ImageFileScan scanImageFile(std::filesystem::path const& file, foundation::Value
     if (!loaded)
         return { nullptr, kImageNotLoadedCode };
     auto const turned = createRotatedImage(loaded->CGImage().get(), uprightRotation(loaded->imageOrientation()));
-    auto const upright = UIImage::imageWithCGImage(turned, 1, uikit::UIImageOrientationUp);
-    auto const redrawn = runtime::scaleToSize(upright.get(), scanSizeFor(upright->size()));
     auto const hints = decodeHintsWithFilters(filters);
     if (!hints)
         return { nullptr, kFormatsNotSupportedCode };
-    if (!redrawn || !redrawn->CGImage())
+    auto const redrawn = turned ? redrawnAtScanSize(turned) : nullptr;
+    if (!redrawn)
         return { nullptr, kBarcodeNotFoundCode };
-    auto const& picture = *redrawn->CGImage();
+    auto const& picture = *redrawn;
     if (auto result = decodeWithCGImage(picture, &*hints, autoDecodeCharset))
         return { result, 0 };
     auto text = scQRReaderForImage(picture);

@@ -14,6 +14,7 @@
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/page/export_method.h"
+#include "runtime/page/qn_kavo_instance.h"
 #include "runtime/page/wx_convert.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"

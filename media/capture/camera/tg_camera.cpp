@@ -24,6 +24,7 @@
 #include "platform/uikit/ui_types.h"
 #include "platform/uikit/ui_window.h"
 #include "runtime/app/tmb_core_app.h"
+#include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/localization/qn_localizable.h"

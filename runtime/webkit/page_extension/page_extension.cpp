@@ -1,5 +1,5 @@
 // Loaded by WebKit into each page's process (a web process extension): it hands the page the
-// results the view sends it as messages, a growing text as the bytes of a file the view filled,
+// results and page-function calls the view sends it as messages, a growing text as the bytes of a file the view filled,
 // so that long texts reach the page without the view turning them into script values first;
 // and it sends the page's requests that a resource rule matches to the view's scheme, since
 // only this process sees a request before it leaves (see page_extension_messages.h).
@@ -130,10 +130,53 @@ bool deliver(WebKitWebPage* page, WebKitUserMessage* message)
     return true;
 }
 
+// A page function called by its path; the page's own exception goes back as its message.
+bool callPath(WebKitWebPage* page, WebKitUserMessage* message)
+{
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kCallPathFormat)))
+        return false;
+    char const* path = nullptr;
+    char const* arguments = nullptr;
+    gint64 fence = 0;
+    g_variant_get(parameters, "(&s&sx)", &path, &arguments, &fence);
+
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    JSCContext* context = webkit_frame_get_js_context(frame);
+    JSCValue* bridge = jsc_context_get_value(context, "__vexa");
+    bool const reached = jsc_value_is_object(bridge);
+    WebKitUserMessage* reply = nullptr;
+    if (reached) {
+        JSCValue* found = jsc_value_object_invoke_method(bridge, "callPath", G_TYPE_STRING, path, G_TYPE_STRING, arguments, G_TYPE_DOUBLE,
+            static_cast<double>(fence), G_TYPE_NONE);
+        std::string thrown;
+        bool const threw = jsc_context_get_exception(context) != nullptr;
+        if (threw) {
+            char const* text = jsc_exception_get_message(jsc_context_get_exception(context));
+            thrown = text ? text : "";
+            jsc_context_clear_exception(context);
+        }
+        bool const had = found && jsc_value_is_boolean(found) && jsc_value_to_boolean(found);
+        reply = webkit_user_message_new(kCalled, g_variant_new(kCalledFormat, static_cast<gboolean>(had || threw), threw ? thrown.c_str() : nullptr));
+        g_clear_object(&found);
+    }
+    g_object_unref(bridge);
+    g_object_unref(context);
+    webkit_user_message_send_reply(message, reply ? reply : webkit_user_message_new(kNotDelivered, nullptr));
+    return true;
+}
+
 gboolean onMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer)
 {
     if (std::strcmp(webkit_user_message_get_name(message), kResourceMatches) == 0) {
         keepMatches(page, message);
+        return TRUE;
+    }
+    if (std::strcmp(webkit_user_message_get_name(message), kCallPath) == 0) {
+        if (!callPath(page, message))
+            webkit_user_message_send_reply(message, webkit_user_message_new(kNotDelivered, nullptr));
         return TRUE;
     }
     if (std::strcmp(webkit_user_message_get_name(message), kDeliver) != 0)

@@ -8,6 +8,11 @@
 //                      added text's UTF-8 bytes when there is a key; the extension calls
 //                      window.__vexa.deliverBytes(id, json, fence, key, bytes, restart) and
 //                      replies kDelivered, or kNotDelivered when it could not.
+//   view -> extension  kCallPath, parameters kCallPathFormat (function path, arguments as JSON
+//                      text, fence): the extension calls window.__vexa.callPath(path, args,
+//                      fence) and replies kCalled, parameters kCalledFormat (whether the page
+//                      had the function, the message it threw or none), or kNotDelivered.
+//                      Results and calls so take one road and reach the page in the order sent.
 //   view -> extension  kResourceMatches, parameters kResourceMatchesFormat (the patterns of the
 //                      frame's resource rules, in place of those before), no reply: from then
 //                      on the page's requests whose URL one matches go to kResourceScheme, as
@@ -22,6 +27,10 @@ inline constexpr char kDeliver[] = "vexa.deliver";
 inline constexpr char kDeliverFormat[] = "(ssxmsb)";
 inline constexpr char kDelivered[] = "vexa.delivered";
 inline constexpr char kNotDelivered[] = "vexa.not-delivered";
+inline constexpr char kCallPath[] = "vexa.call-path";
+inline constexpr char kCallPathFormat[] = "(ssx)";
+inline constexpr char kCalled[] = "vexa.called";
+inline constexpr char kCalledFormat[] = "(bms)";
 inline constexpr char kResourceMatches[] = "vexa.resource-matches";
 inline constexpr char kResourceMatchesFormat[] = "(as)";
 inline constexpr char kResourceScheme[] = "vexa-resource";

@@ -117,6 +117,51 @@ TEST_P(GrowingTexts, ReachTheCallbackWholeAndInOrderWithTheAnswersBetween)
 INSTANTIATE_TEST_SUITE_P(Ways, GrowingTexts, ::testing::Bool(),
     [](auto const& info) { return std::string(info.param ? "ThroughTheExtension" : "AsCalls"); });
 
+class PageCalls : public PageEngineFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ~PageCalls() override { runtime::webkit::ignorePageExtension(false); }
+};
+
+// Page-function calls take the results' road when the page has its extension: interleaved with
+// results, calls to missing or throwing functions between, each reaches the page in the order
+// sent with its values whole.
+TEST_P(PageCalls, ReachThePageInOrderWithTheResultsBetweenAndTheirValuesWhole)
+{
+    runtime::webkit::ignorePageExtension(!GetParam());
+    startApp("<html><body><script>window.seen = [];"
+             "window.cb = vexa.bridge.callbackId(function (m) { seen.push(['result', m]); });"
+             "window.page = { take: function (a, b) { seen.push(['call', a, b]); }, fail: function () { seen.push(['fail']); throw new Error('no'); } };"
+             "</script></body></html>");
+    ASSERT_TRUE(waitFor([] { return runtime::webkit::pagesHaveTheirExtension(); }));
+    auto engine = app->mainFrame()->webEngine();
+    auto pageValue = [&](char const* expression) {
+        std::optional<Value> got;
+        engine->evaluateJavaScript(expression,
+            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
+        waitFor([&] { return got.has_value(); });
+        return got.value_or(Value());
+    };
+    std::string const callback = pageValue("cb").asString();
+    Value const hostile = Value::array({ "'); throw 1; ('", Value::dictionary({ { "</script>", "\u2028\\" } }) });
+    engine->callScriptFunction("page.take", Value::array({ 1, "one" }).asArray());
+    engine->deliverResult(callback, R"({"status":1,"message":2,"keepCallback":true})");
+    engine->callScriptFunction("page.missing", Value::array({ 0 }).asArray());
+    engine->callScriptFunction("page.fail", {});
+    engine->callScriptFunction("page.take", hostile.asArray());
+    engine->deliverResult(callback, R"({"status":1,"message":4,"keepCallback":true})");
+
+    Value seen;
+    ASSERT_TRUE(waitFor([&] {
+        seen = pageValue("seen");
+        return seen.isArray() && seen.asArray().size() == 5;
+    }));
+    EXPECT_EQ(seen, Value::array({ Value::array({ "call", 1, "one" }), Value::array({ "result", 2 }), Value::array({ "fail" }),
+                        Value::array({ "call", hostile[0], hostile[1] }), Value::array({ "result", 4 }) }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PageCalls, ::testing::Bool(),
+    [](auto const& info) { return std::string(info.param ? "ThroughTheExtension" : "AsCalls"); });
+
 TEST_F(PageEngineFixture, RuntimeScriptsRunInTheCurrentPageAndBeforeTheScriptsOfLaterOnes)
 {
     startApp("<html><body><script>window.sawMarker = typeof runtimeMarker;</script></body></html>");

@@ -126,6 +126,27 @@ TEST_F(Delivery, IdsAndPayloadsReachThePageAsSentWhateverTheyHold)
     EXPECT_EQ(got[0][2]["aps"], payload["aps"]);
 }
 
+// A burst shares one later turn; a callback that throws is reported and the rest still come, in order.
+TEST_F(Delivery, ABurstArrivesInOrderOnALaterTurnPastACallbackThatThrows)
+{
+    options.launchScript = std::string(options.launchScript)
+        + "__Mkey__Push__.execCallback_Push = function (id, type, record) {\n"
+          "    deliveries.push(record.content);\n"
+          "    if (record.content === 'b' || record.content === 'd')\n"
+          "        throw new Error('handler ' + record.content);\n"
+          "};\n";
+    listen("cb");
+    for (auto const* text : { "a", "b", "c", "d", "e" })
+        TMBCore::handleSysEvent(TMBCoreSysEventRemoteNotification, foundation::box(alert(text)));
+    EXPECT_EQ(deliveries(), Value::array({ "a", "b", "c", "d", "e" }));
+    std::vector<std::string> errors;
+    for (auto const& line : app->recorder().consoleLines()) {
+        if (line.level == "error")
+            errors.push_back(line.text);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string> { "Uncaught handler b", "Uncaught handler d" }));
+}
+
 TEST_F(Delivery, VersionTwoRecordsTakeTheMessagesKeysAndTheirApsData)
 {
     listen("cb");

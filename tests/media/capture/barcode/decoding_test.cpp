@@ -9,6 +9,7 @@
 #include "media/capture/barcode/image_rotation.h"
 #include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/barcode/scan_redraw.h"
 #include "media/capture/barcode/tg_barcode.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
@@ -201,6 +202,35 @@ TEST(ImageFileScan, UprightTurnsAndRedrawSizes)
         EXPECT_DOUBLE_EQ(size.width, s.redrawn.width) << s.given.width;
         EXPECT_DOUBLE_EQ(size.height, s.redrawn.height) << s.given.height;
     }
+}
+
+// The scan's redraw: grown by one pixel it keeps the corners and blends between neighbours,
+// and a transparent pixel's colour does not bleed into the opaque ones beside it.
+TEST(ImageFileScan, TheRedrawBlendsNeighboursWithoutTransparentBleeding)
+{
+    TGZBitmap two;
+    two.width = 2;
+    two.height = 1;
+    two.channels = 4;
+    two.pixels = { 0, 0, 0, 255, 200, 100, 50, 255 };
+    auto const grown = media::barcode::redrawnForScan(two, 3, 1);
+    ASSERT_EQ(grown.channels, 4);
+    EXPECT_EQ(std::vector<int>(grown.pixels.begin(), grown.pixels.end()),
+        (std::vector<int> { 0, 0, 0, 255, 100, 50, 25, 255, 200, 100, 50, 255 }));
+
+    two.pixels = { 255, 0, 0, 0, 0, 0, 255, 255 };
+    auto const beside = media::barcode::redrawnForScan(two, 3, 1);
+    EXPECT_EQ(std::vector<int>(beside.pixels.begin(), beside.pixels.end()),
+        (std::vector<int> { 0, 0, 0, 0, 0, 0, 255, 128, 0, 0, 255, 255 }));
+
+    TGZBitmap column;
+    column.width = 1;
+    column.height = 2;
+    column.channels = 4;
+    column.pixels = { 10, 20, 30, 255, 30, 40, 50, 255 };
+    auto const taller = media::barcode::redrawnForScan(column, 1, 3);
+    EXPECT_EQ(std::vector<int>(taller.pixels.begin(), taller.pixels.end()),
+        (std::vector<int> { 10, 20, 30, 255, 20, 30, 40, 255, 30, 40, 50, 255 }));
 }
 
 class BarcodeScan : public testsupport::FreshProcessFixture {

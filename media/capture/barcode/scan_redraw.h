@@ -1,0 +1,15 @@
+#pragma once
+
+// The picture an image-file scan decodes: the upright photo resampled to the scan size
+// (bilinear, pixel centres aligned; colours weighted by alpha so transparent pixels do not
+// bleed), written straight as four channels. Near-identity sizes are the case it is for: one
+// pass over the photo, no surface to copy it into and out of. Pure function, any thread.
+
+#include "platform/image/tgz_bitmap.h"
+
+namespace media::barcode {
+
+// Four channels (RGBA, opaque for a three-channel source) at width x height, each at least 1.
+TGZBitmap redrawnForScan(TGZBitmap const& upright, int width, int height);
+
+}
