@@ -7,6 +7,7 @@
 #include "platform/uikit/ns_string_drawing.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_screen.h"
+#include "media/capture/picker/picker_colors.h"
 
 #include <cmath>
 
@@ -18,7 +19,6 @@ using namespace uikit;
 
 namespace {
 
-Ref<UIColor> rgb(double red, double green, double blue) { return UIColor::colorWithRed(red / 255, green / 255, blue / 255, 1); }
 
 template<class View>
 Ref<View> madeIn(Weak<View>& slot, UIView& parent, std::function<void(View&)> const& setUp)
@@ -47,12 +47,12 @@ void QNPKAlbumCell::defineMethods(objc::ClassBuilder<QNPKAlbumCell>& b)
 Ref<UITableViewCell> QNPKAlbumCell::initWithStyleReuseIdentifier(NSInteger style, std::string reuseIdentifier)
 {
     UITableViewCell::initWithStyleReuseIdentifier(style, std::move(reuseIdentifier));
-    setBackgroundColor(rgb(41, 41, 41));
-    contentView()->setBackgroundColor(rgb(41, 41, 41));
+    setBackgroundColor(pkColor(41, 41, 41));
+    contentView()->setBackgroundColor(pkColor(41, 41, 41));
     CGRect f = frame();
     f.size.width = UIScreen::mainScreen()->bounds().size.width;
     setFrame(f);
-    setTintColor(rgb(7, 175, 86));
+    setTintColor(pkColor(7, 175, 86));
     setAccessoryType(UITableViewCellAccessoryNone);
     setSelectionStyle(UITableViewCellSelectionStyleNone);
     return Ref<UITableViewCell>(this);
@@ -92,7 +92,7 @@ void QNPKAlbumCell::setModel(Ref<QNPKAlbumModel> model)
         return;
     auto font = UIFont::systemFontOfSize(16);
     auto title = objc::make<NSMutableAttributedString>(m_model->name(),
-        foundation::NSDictionary::create({ { NSFontAttributeName, font }, { NSForegroundColorAttributeName, rgb(217, 217, 217) } }).get());
+        foundation::NSDictionary::create({ { NSFontAttributeName, font }, { NSForegroundColorAttributeName, pkColor(217, 217, 217) } }).get());
     title->appendAttributedString(objc::make<NSAttributedString>("  (" + std::to_string(m_model->count()) + ")",
         foundation::NSDictionary::create({ { NSFontAttributeName, font }, { NSForegroundColorAttributeName, UIColor::lightGrayColor() } })
             .get()));

@@ -25,6 +25,7 @@
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_toolbar.h"
 #include "platform/uikit/ui_window.h"
+#include "media/capture/picker/picker_colors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,6 @@ namespace {
 constexpr double kPollInterval = 0.2;
 constexpr char kPhotoPickerClass[] = "QNPKPhotoPickerController";
 
-Ref<UIColor> rgb(double red, double green, double blue) { return UIColor::colorWithRed(red / 255, green / 255, blue / 255, 1); }
 
 std::string infoString(foundation::NSDictionary const& info, char const* key)
 {
@@ -191,7 +191,7 @@ void QNPKImagePickerController::configDefaultSetting()
     m_allowPreview = true;
     m_statusBarStyle = 1;
     m_cannotSelectLayerColor = UIColor::colorWithWhite(1, 0.8);
-    setIconThemeColor(rgb(31, 185, 34));
+    setIconThemeColor(pkColor(31, 185, 34));
     configDefaultBtnTitle();
     // Reading the view's size loads it.
     (void)view()->bounds();
@@ -234,7 +234,7 @@ void QNPKImagePickerController::viewDidLoad()
     bar->setBackIndicatorTransitionMaskImage(back);
     m_okButtonTitleColorNormal = UIColor::whiteColor();
     m_okButtonTitleColorDisabled = UIColor::grayColor();
-    bar->setBarTintColor(rgb(34, 34, 34));
+    bar->setBarTintColor(pkColor(34, 34, 34));
     bar->setTintColor(UIColor::whiteColor());
     setAutomaticallyAdjustsScrollViewInsets(false);
     if (m_needShowStatusBar)
@@ -242,7 +242,7 @@ void QNPKImagePickerController::viewDidLoad()
     if (onFifteenOrLater()) {
         auto appearance = objc::make<UINavigationBarAppearance>();
         appearance->configureWithOpaqueBackground();
-        appearance->setBackgroundColor(rgb(34, 34, 34));
+        appearance->setBackgroundColor(pkColor(34, 34, 34));
         appearance->setShadowColor(UIColor::clearColor());
         appearance->setTitleTextAttributes(foundation::NSDictionary::create(
             { { NSForegroundColorAttributeName, UIColor::whiteColor() }, { NSFontAttributeName, UIFont::systemFontOfSize(17) } }));

@@ -26,6 +26,7 @@
 #include "platform/uikit/ui_types.h"
 #include "runtime/fonts/h5_core_tool.h"
 #include "runtime/fonts/qn_icon_font.h"
+#include "media/capture/picker/picker_colors.h"
 
 namespace media {
 
@@ -39,11 +40,6 @@ constexpr long kLimitedStatus = 4;
 constexpr long kReadWriteLevel = 2;
 constexpr CGFloat kSpacing = 5;
 constexpr char kAssetCellIdentifier[] = "PKAssetCell";
-
-Ref<UIColor> rgb(double red, double green, double blue, double alpha = 1)
-{
-    return UIColor::colorWithRed(red / 255, green / 255, blue / 255, alpha);
-}
 
 Ref<UIFont> iconFont(CGFloat size)
 {
@@ -431,7 +427,7 @@ Ref<UICollectionViewCell> QNPKPhotoPickerController::collectionViewCellForItemAt
     if (index == m_models.size() && m_status == kLimitedStatus) {
         auto cell = grid->dequeueReusableCellWithReuseIdentifier(kAddCellIdentifier, path);
         if (cell)
-            cell->contentView()->setBackgroundColor(rgb(56, 56, 56));
+            cell->contentView()->setBackgroundColor(pkColor(56, 56, 56));
         return cell;
     }
     auto cell = ref_cast<QNPKAssetCell>(grid->dequeueReusableCellWithReuseIdentifier(kAssetCellIdentifier, path));
@@ -463,9 +459,9 @@ void QNPKPhotoPickerController::doTraitCollectionWithUserInterfaceStyleChange()
     if (m_collectionView)
         m_collectionView->setBackgroundColor(UIColor::blackColor());
     if (m_bottomToolBar)
-        m_bottomToolBar->setBackgroundColor(rgb(34, 34, 34, 0.9));
+        m_bottomToolBar->setBackgroundColor(pkColor(34, 34, 34, 0.9));
     if (m_divideLine)
-        m_divideLine->setBackgroundColor(rgb(34, 34, 34, 0.9));
+        m_divideLine->setBackgroundColor(pkColor(34, 34, 34, 0.9));
     if (m_previewButton) {
         m_previewButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         m_previewButton->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
