@@ -33,6 +33,8 @@
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 #include "runtime/fonts/h5_core_tool.h"
 #include "runtime/fonts/qn_icon_font.h"
+#include "media/capture/picker/qnpk_photo_preview_controller.h"
+#include "media/capture/picker/qnpk_video_player_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +47,6 @@ using namespace uikit;
 namespace {
 
 constexpr long kLimitedAccessStatus = 4;
-constexpr char kPreviewClass[] = "QNPKPhotoPreviewController";
-constexpr char kVideoPlayerClass[] = "QNPKVideoPlayerController";
 
 Ref<UIColor> toolbarColor(double red, double green, double blue)
 {
@@ -174,21 +174,15 @@ void QNPKPhotoPickerController::openItem(std::size_t index)
             nav->showAlertWithTitle(qnpkLocalizedStringForKey("Can not choose both video and photo"));
             return;
         }
-        // The video screen is made by name: until it exists nothing opens.
-        if (auto* cls = objc::classNamed(kVideoPlayerClass))
-            if (auto player = ref_cast<UIViewController>(cls->newInstance())) {
-                objc::send(player, "setModel:", Ref<NSObject>(model));
-                nav->pushViewControllerAnimated(player, true);
-            }
+        auto player = objc::make<QNPKVideoPlayerController>();
+        player->setModel(model);
+        nav->pushViewControllerAnimated(player, true);
         return;
     }
-    if (auto* cls = objc::classNamed(kPreviewClass))
-        if (auto preview = ref_cast<UIViewController>(cls->newInstance())) {
-            std::vector<Ref<NSObject>> items(m_models.begin(), m_models.end());
-            objc::send(preview, "setCurrentIndex:", static_cast<long>(index));
-            objc::send(preview, "setModels:", Ref<NSObject>(foundation::NSMutableArray::create(items)));
-            pushPhotoPrevireViewController(preview);
-        }
+    auto preview = objc::make<QNPKPhotoPreviewController>();
+    preview->setCurrentIndex(static_cast<long>(index));
+    preview->setModels(m_models);
+    pushPhotoPrevireViewController(preview);
 }
 
 void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<UIViewController> preview)
@@ -240,9 +234,8 @@ void QNPKPhotoPickerController::previewButtonClick()
     auto nav = picker();
     if (!nav || nav->selectedModels().empty())
         return;
-    if (auto* cls = objc::classNamed(kPreviewClass))
-        if (auto preview = ref_cast<UIViewController>(cls->newInstance()))
-            pushPhotoPrevireViewController(preview);
+    // With no models the pager previews the selection.
+    pushPhotoPrevireViewController(objc::make<QNPKPhotoPreviewController>());
 }
 
 void QNPKPhotoPickerController::originalPhotoButtonClick()
