@@ -3,6 +3,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
+#include "platform/uikit/ui_control.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
 
 #include <algorithm>
@@ -286,8 +287,12 @@ bool UICollectionView::tapItemAtIndexPath(Ref<NSIndexPath> path)
 
 void UICollectionView::tapped(Ref<UIGestureRecognizer> recognizer)
 {
-    if (recognizer)
-        tapItemAtIndexPath(indexPathForItemAtPoint(recognizer->locationInView(Ref<UIView>(this))));
+    if (!recognizer)
+        return;
+    CGPoint const point = recognizer->locationInView(Ref<UIView>(this));
+    // A button in a cell takes its own tap.
+    if (!tapFallsOnControl(*this, point))
+        tapItemAtIndexPath(indexPathForItemAtPoint(point));
 }
 
 }

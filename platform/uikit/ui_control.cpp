@@ -94,4 +94,13 @@ void UIControl::tap()
     sendActionsForControlEvents(UIControlEventTouchUpInside);
 }
 
+bool tapFallsOnControl(UIView& view, CGPoint point)
+{
+    for (auto hit = view.hitTest(point, nullptr); hit && hit.get() != &view; hit = hit->superview()) {
+        if (auto* control = dynamic_cast<UIControl*>(hit.get()); control && control->isEnabled())
+            return true;
+    }
+    return false;
+}
+
 }

@@ -81,4 +81,8 @@ private:
     NSInteger m_contentHorizontalAlignment { UIControlContentHorizontalAlignmentCenter };
 };
 
+// Whether a tap at the point (in the view's coordinates) lands on an enabled control inside the
+// view: the control takes the touch, so a list does not also select the row or item under it.
+bool tapFallsOnControl(UIView& view, CGPoint point);
+
 }

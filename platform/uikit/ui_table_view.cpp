@@ -4,6 +4,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_tap_gesture_recognizer.h"
+#include "platform/uikit/ui_control.h"
 
 #include <algorithm>
 
@@ -316,7 +317,10 @@ void UITableView::tapped(Ref<UIGestureRecognizer> recognizer)
 {
     if (!recognizer)
         return;
-    tapRowAtIndexPath(indexPathForRowAtPoint(recognizer->locationInView(Ref<UIView>(this))));
+    CGPoint const point = recognizer->locationInView(Ref<UIView>(this));
+    // A button in a cell takes its own tap.
+    if (!tapFallsOnControl(*this, point))
+        tapRowAtIndexPath(indexPathForRowAtPoint(point));
 }
 
 }

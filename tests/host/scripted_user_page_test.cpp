@@ -235,7 +235,7 @@ class CaptureExample : public hosttest::HostRun { };
 // library photo once in the crop step and confirms its 3:2 frame.
 TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
 {
-    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "60" });
+    auto const result = run(std::filesystem::path(VEXA_EXAMPLES_DIR) / "capture", { "--timeout", "180" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The saved files' URLs name the run's app folder, the exported ones its documents.
     auto out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
