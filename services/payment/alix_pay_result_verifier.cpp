@@ -11,9 +11,16 @@
 #include <cstdint>
 #include <vector>
 
+// The key with a verification context set up once: each check copies it, which costs far less
+// than setting one up again (OpenSSL fetches the digest and key methods at every set-up).
 struct AlixPayResultVerifier::Key {
     EVP_PKEY* key { nullptr };
-    ~Key() { EVP_PKEY_free(key); }
+    EVP_MD_CTX* prepared { nullptr };
+    ~Key()
+    {
+        EVP_MD_CTX_free(prepared);
+        EVP_PKEY_free(key);
+    }
 };
 
 AlixPayResultVerifier::AlixPayResultVerifier(std::shared_ptr<Key const> key)
@@ -29,6 +36,9 @@ std::optional<AlixPayResultVerifier> AlixPayResultVerifier::fromPEM(std::string_
     auto key = std::make_shared<Key>();
     key->key = PEM_read_bio_PUBKEY(in.get(), nullptr, nullptr, nullptr);
     if (!key->key || EVP_PKEY_base_id(key->key) != EVP_PKEY_RSA)
+        return std::nullopt;
+    key->prepared = EVP_MD_CTX_new();
+    if (!key->prepared || EVP_DigestVerifyInit(key->prepared, nullptr, EVP_sha256(), nullptr, key->key) != 1)
         return std::nullopt;
     return AlixPayResultVerifier(std::move(key));
 }
@@ -47,7 +57,7 @@ bool AlixPayResultVerifier::verifies(std::string_view resultText) const
     if (!signature || signature->empty())
         return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key->key) != 1)
+    if (!context || EVP_MD_CTX_copy_ex(context.get(), m_key->prepared) != 1)
         return false;
     auto const& text = response.asString();
     return EVP_DigestVerify(context.get(), signature->data(), signature->size(),
