@@ -2,6 +2,7 @@
 
 #include "host/device_location_setup.h"
 #include "host/device_login_setup.h"
+#include "host/device_payment_setup.h"
 #include "host/device_services_setup.h"
 #include "host/device_notifications.h"
 #include "platform/foundation/bundle.h"
@@ -115,6 +116,7 @@ foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& option
     setUpDeviceServices(entry);
     setUpDeviceNotifications(entry.notifications);
     setUpDeviceLogin(entry);
+    setUpDevicePayment(entry);
     if (auto media = setUpMedia(options, entry); !media)
         return media.error();
     if (auto location = setUpDeviceLocation(entry, options.appFolder); !location)

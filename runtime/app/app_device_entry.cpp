@@ -371,6 +371,11 @@ foundation::ErrorOr<AppDeviceEntry> AppDeviceEntry::parse(Value const& value)
             if (!login)
                 return login.error();
             entry.login = std::move(*login);
+        } else if (key == "payment") {
+            auto payment = parseDevicePayment(item, &bad);
+            if (!payment)
+                return payment.error();
+            entry.payment = std::move(*payment);
         } else {
             return bad("unknown key \"" + key + "\"");
         }

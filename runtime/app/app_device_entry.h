@@ -25,6 +25,7 @@
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 #include "runtime/app/app_device_login.h"
+#include "runtime/app/app_device_payment.h"
 #include "runtime/app/app_device_services.h"
 
 #include <filesystem>
@@ -97,6 +98,8 @@ struct AppDeviceEntry {
     Notifications notifications;
     // The login provider (app_device_login.h); none unless given.
     std::optional<DeviceLogin> login;
+    // The payment provider's package (app_device_payment.h); none unless given.
+    std::optional<DevicePayment> payment;
 
     // The defaults.
     AppDeviceEntry();

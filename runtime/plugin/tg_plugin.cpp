@@ -226,6 +226,14 @@ void TGPlugin::toErrorCallback(std::string const& callbackId, std::int64_t inner
     toCallback(callbackId, result->toJSONString());
 }
 
+void TGPlugin::toErrorCallback(std::string const& callbackId, TMBSDKError error, std::string const& message)
+{
+    foundation::Value::Dictionary answer { { "code", error.code }, { "message", message } };
+    if (!m_sdkErrorURL.empty())
+        answer.set("url", m_sdkErrorURL);
+    toCallback(callbackId, TMBPluginResult::resultWithStatus(TMBPluginResultStatusError, foundation::Value(std::move(answer)))->toJSONString());
+}
+
 std::string TGPlugin::errorMsgWithCode(std::int64_t code) { return runtime::pluginErrorText(code); }
 
 void TGPlugin::onCreate() { }

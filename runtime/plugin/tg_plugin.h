@@ -70,6 +70,11 @@ enum TGAuthorizeStatus : int {
     TGAuthorizeStatusAuthorized = 3,
 };
 
+// The code of an outside package (a provider's SDK), kept apart from the runtime's own codes.
+struct TMBSDKError {
+    std::int64_t code { 0 };
+};
+
 class TGPlugin : public NSObject {
     OBJC_CLASS(TGPlugin, NSObject)
 public:
@@ -127,6 +132,9 @@ public:
     // toErrorCallback:withInnerCode:withMessage:keepCallback:: an error object with a code of
     // the caller's (a provider's own), for callbacks that stay registered for more events.
     void toErrorCallback(std::string const& callbackId, std::int64_t innerCode, std::string const& message, bool keepCallback);
+    // toErrorCallback:withSDKError:withMessage:: an outside package's own code and text, passed
+    // on as they stand: {"code": code, "message": message}, with "url" the sdkErrorURL when set.
+    void toErrorCallback(std::string const& callbackId, TMBSDKError error, std::string const& message);
 
     // Where a service made by a plugin sends its users for help with an error ("errorURL"), and
     // the text a plugin describes itself with ("content"); both empty unless set.
@@ -134,6 +142,9 @@ public:
     void setErrorURL(std::string url) { m_errorURL = std::move(url); }
     std::string const& content() const { return m_content; }
     void setContent(std::string content) { m_content = std::move(content); }
+    // Where users learn about an outside package's error codes ("setSdkErrorURL:"); empty unless set.
+    std::string const& sdkErrorURL() const { return m_sdkErrorURL; }
+    void setSdkErrorURL(std::string url) { m_sdkErrorURL = std::move(url); }
 
     // "errorMsgWithCode:": the text of an error code. Plugins override it for their own codes
     // and call the base for the rest; the base knows the runtime's common codes (-1 to -5, -10,
@@ -199,5 +210,6 @@ private:
     std::string m_name;
     std::string m_errorURL;
     std::string m_content;
+    std::string m_sdkErrorURL;
     std::shared_ptr<runtime::PluginTables> m_kitTables;
 };

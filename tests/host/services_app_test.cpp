@@ -34,6 +34,9 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
                                    "Recognition ended\n"
                                    // Login.
                                    "Login services: sample\n";
+    // Payment returns through the app's URL, its result verified with the test key.
+    std::string const payment = "Payment channels: 支付宝 (alipay, ready)\n"
+                                "Paid through alipay: 9000\n";
     std::string const geolocation = "Position: 31.2304, 121.4737 (wgs84), Shanghai Huangpu, Nanjing Road 100\n"
                                     "Watch 1: 31.2304, 121.4737\n"
                                     "Watch 2: 31.2314, 121.4737\n"
@@ -43,11 +46,11 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
     auto const first = run(app);
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_EQ(first.out, sharedPart + "Not logged in yet (-1001)\n"
-                                      "Logged in to sample: o1\n" + geolocation);
+                                      "Logged in to sample: o1\n" + payment + geolocation);
     // The login saved when the user left the app is read back by the next run.
     auto const second = run(app);
     ASSERT_EQ(second.status, 0) << second.out << second.err;
-    EXPECT_EQ(second.out, sharedPart + "Saved login read back: Sample\n" + geolocation);
+    EXPECT_EQ(second.out, sharedPart + "Saved login read back: Sample\n" + payment + geolocation);
     EXPECT_EQ((first.out + first.err + second.out + second.err).find("t1"), std::string::npos) << "the token is never printed";
 }
 

@@ -38,6 +38,34 @@ console.log('Services demo');
 })();
 // ---- end of geolocation.
 
+// ---- Payment: lists the channels and pays an order through the mobile payment channel; the
+// provider's app returns through the "alixpay" URL type (manifest.json's device), and the
+// result is verified with the test key the settings name. Runs before geolocation.
+(function () {
+    var exit = vexa.host.exit;
+    function payment(action, args) { vexa.bridge.exec('Payment', action, args); }
+    function pay(then) {
+        payment('getChannels', [vexa.bridge.callbackId(function (channels) {
+            var names = [];
+            for (var i = 0; i < channels.length; i++)
+                names.push(channels[i].description + ' (' + channels[i].id + (channels[i].serviceReady ? ', ready' : '') + ')');
+            console.log('Payment channels: ' + names.join(', '));
+            payment('request', ['alipay', 'out_trade_no=demo-1&total_amount=0.01', vexa.bridge.callbackId(function (paid) {
+                console.log('Paid through ' + paid.channel + ': ' + JSON.parse(paid.rawdata).resultStatus);
+                then();
+            }, function (error) {
+                console.log('Payment failed: ' + error.code + ' ' + error.message);
+                then();
+            })]);
+        }, function () { then(); })]);
+    }
+    vexa.host.exit = function (status) {
+        vexa.host.exit = exit;
+        pay(function () { exit(status); });
+    };
+})();
+// ---- end of payment.
+
 // ---- Share and speech ----
 // Lists the share services, signs in to our sample provider and sends through it, shares
 // through the system sheet (the user taps "Share"), then runs a recognition the device feeds.

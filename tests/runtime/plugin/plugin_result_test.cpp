@@ -104,6 +104,12 @@ TEST_F(ResultSenders, ShortcutsSendTheResultsTheyName)
     EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 3 }, { "message", "text" }, { "result", "not json" } })));
     rec->toErrorCallback("c", 1001, "a provider's own", true);
     EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 1001 }, { "message", "a provider's own" } }), true));
+    // An outside package's code passes as it stands, with the help address once one is set.
+    rec->toErrorCallback("c", TMBSDKError { 6001 }, "cancelled");
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 6001 }, { "message", "cancelled" } })));
+    rec->setSdkErrorURL("https://help.example/codes");
+    rec->toErrorCallback("c", TMBSDKError { 4000 }, "");
+    EXPECT_EQ(lastResult(), result(2, Value::dictionary({ { "code", 4000 }, { "message", "" }, { "url", "https://help.example/codes" } })));
 
     for (auto const& sent : app->recorder().results()) {
         EXPECT_EQ(sent.frameID, app->mainFrame()->frameID());
