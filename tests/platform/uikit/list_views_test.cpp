@@ -1,6 +1,8 @@
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_collection_view.h"
 #include "platform/uikit/ui_table_view.h"
+#include "platform/uikit/ui_tap_gesture_recognizer.h"
+#include "platform/uikit/ui_control.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,28 @@ TEST_F(ListViewsTest, TapsSelectItemsAndRows)
     auto button = objc::make<UIControl>();
     EXPECT_FALSE(collection->touchesShouldCancelInContentView(button)) << "a control keeps its touch";
     EXPECT_TRUE(collection->touchesShouldCancelInContentView(objc::make<UIView>()));
+}
+
+TEST_F(ListViewsTest, AButtonInACellTakesItsTapAndTheItemIsNotSelected)
+{
+    auto collection = grid(source, 8);
+    collection->layoutIfNeeded();
+    auto cell = collection->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0));
+    ASSERT_TRUE(cell);
+    // A select button over the cell's top-right corner, as the picker's cells have.
+    auto button = objc::make<UIControl>();
+    button->setFrame({ { 87.5 - 30, 0 }, { 30, 30 } });
+    cell->contentView()->addSubview(button);
+    auto tap = ref_cast<UITapGestureRecognizer>(collection->gestureRecognizers().front());
+    ASSERT_TRUE(tap);
+
+    tap->tap({ 5 + 87.5 - 10, 5 + 10 });
+    EXPECT_TRUE(source->selected.empty()) << "the button's corner";
+    button->setEnabled(false);
+    tap->tap({ 5 + 87.5 - 10, 5 + 10 });
+    EXPECT_EQ(source->selected, (std::vector<NSInteger> { 0 })) << "a disabled button lets the item have it";
+    tap->tap({ 5 + 20, 5 + 60 });
+    EXPECT_EQ(source->selected, (std::vector<NSInteger> { 0, 0 })) << "elsewhere in the cell";
 }
 
 TEST_F(ListViewsTest, TableRowsFooterAccessoryAndSelection)
