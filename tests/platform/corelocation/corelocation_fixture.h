@@ -19,8 +19,6 @@
 
 namespace cltest {
 
-using namespace corelocation;
-
 class RecordingLocationDelegate : public NSObject {
     OBJC_CLASS(RecordingLocationDelegate, NSObject)
 public:
@@ -31,40 +29,40 @@ public:
         b.method("locationManagerDidChangeAuthorization:", &RecordingLocationDelegate::didChange);
         b.method("locationManager:didChangeAuthorizationStatus:", &RecordingLocationDelegate::didChangeStatus);
     }
-    void didUpdate(Ref<CLLocationManager>, Ref<foundation::NSArray> locations)
+    void didUpdate(Ref<corelocation::CLLocationManager>, Ref<foundation::NSArray> locations)
     {
         for (auto const& item : locations->items())
-            fixes.push_back(objc::ref_cast<CLLocation>(item));
+            fixes.push_back(objc::ref_cast<corelocation::CLLocation>(item));
     }
-    void didFail(Ref<CLLocationManager>, Ref<foundation::NSError> error) { failures.push_back(error->code()); }
-    void didChange(Ref<CLLocationManager> manager) { modern.push_back(manager->authorizationStatus()); }
-    void didChangeStatus(Ref<CLLocationManager>, int status) { legacy.push_back(status); }
+    void didFail(Ref<corelocation::CLLocationManager>, Ref<foundation::NSError> error) { failures.push_back(error->code()); }
+    void didChange(Ref<corelocation::CLLocationManager> manager) { modern.push_back(manager->authorizationStatus()); }
+    void didChangeStatus(Ref<corelocation::CLLocationManager>, int status) { legacy.push_back(status); }
 
-    std::vector<Ref<CLLocation>> fixes;
+    std::vector<Ref<corelocation::CLLocation>> fixes;
     std::vector<long long> failures;
     std::vector<int> modern;
     std::vector<int> legacy;
 };
 
-inline TrackFix fixAt(double t, double latitude, double longitude, double accuracy = 10)
+inline corelocation::TrackFix fixAt(double t, double latitude, double longitude, double accuracy = 10)
 {
-    return TrackFix { .t = t, .latitude = latitude, .longitude = longitude, .horizontalAccuracy = accuracy };
+    return corelocation::TrackFix { .t = t, .latitude = latitude, .longitude = longitude, .horizontalAccuracy = accuracy };
 }
 
 class CoreLocationFixture : public testsupport::FreshProcessFixture {
 protected:
     CoreLocationFixture()
     {
-        registerCoreLocationClasses();
-        registerGeodesicClasses();
+        corelocation::registerCoreLocationClasses();
+        corelocation::registerGeodesicClasses();
     }
 
-    void track(std::vector<TrackFix> fixes, std::vector<TrackFailure> failures = {})
+    void track(std::vector<corelocation::TrackFix> fixes, std::vector<corelocation::TrackFailure> failures = {})
     {
-        LocationSettings settings;
+        corelocation::LocationSettings settings;
         settings.track = std::move(fixes);
         settings.failAt = std::move(failures);
-        DeviceLocation::shared().set(std::move(settings));
+        corelocation::DeviceLocation::shared().set(std::move(settings));
     }
 };
 

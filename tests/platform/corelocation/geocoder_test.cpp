@@ -8,6 +8,8 @@
 namespace cltest {
 namespace {
 
+using namespace corelocation;
+
 class Geocoder : public CoreLocationFixture {
 protected:
     // The nearest entry within its radius, the street joined with its number when no POI names

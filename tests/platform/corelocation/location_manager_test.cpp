@@ -11,6 +11,8 @@ OBJC_DEFINE_CLASS(cltest::RecordingLocationDelegate)
 namespace cltest {
 namespace {
 
+using namespace corelocation;
+
 using foundation::DevicePermissions;
 using foundation::PermissionStatus;
 
