@@ -2,6 +2,7 @@
 
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/picker/qnpk_video_playback.h"
 #include "platform/avfoundation/cm_time.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
@@ -141,10 +142,7 @@ void QNPKVideoPreviewCell::playButtonClick()
         pausePlayerAndShowNaviBar();
         return;
     }
-    auto const item = m_player->currentItem();
-    double const duration = item ? avfoundation::CMTimeGetSeconds(item->duration()) : 0;
-    if (m_atEnd || (item && std::isfinite(duration) && avfoundation::CMTimeGetSeconds(item->currentTime()) >= duration))
-        m_player->seekToTime(avfoundation::CMTimeMake(0, 1), nullptr);
+    pkRewindIfAtEnd(*m_player, m_atEnd);
     m_atEnd = false;
     m_playing = true;
     m_player->play();
