@@ -194,6 +194,10 @@ void QNPKPhotoPickerController::fetchAssetModels()
     bool const cameraRoll = !nav->sortAscendingByModificationDate() && m_model->isCameraRoll();
     bool const video = nav->allowPickingVideo();
     bool const image = nav->allowPickingImage();
+    // The picker may change its media after the view loaded the album list (it is pushed from
+    // the picker's initializer): the drop-down's counts follow what the grid shows.
+    if (m_albumMedia != std::pair { video, image })
+        loadLocalAssets(false);
     auto album = m_model;
     Weak<QNPKPhotoPickerController> weakSelf(this);
     dispatch::globalQueue().async([weakSelf, manager, cameraRoll, video, image, album] {
@@ -290,6 +294,9 @@ void QNPKPhotoPickerController::viewDidLayoutSubviews()
     auto manager = QNPKImageManager::manager();
     manager->setColumnNumber(manager->columnNumber());
     m_collectionView->reloadData();
+    if (nav->photoPickerPageDidLayoutSubviewsBlock)
+        nav->photoPickerPageDidLayoutSubviewsBlock(m_collectionView, m_bottomToolBar, m_previewButton, m_originalPhotoButton, nullptr,
+            m_doneButton, nullptr, nullptr, m_divideLine);
 }
 
 void QNPKPhotoPickerController::didChangeStatusBarOrientationNotification(Ref<NSObject>)
@@ -363,21 +370,26 @@ void QNPKPhotoPickerController::loadLocalAssets(bool reload)
     bool const video = nav ? nav->allowPickingVideo() : true;
     bool const image = nav ? nav->allowPickingImage() : true;
     auto manager = QNPKImageManager::manager();
+    m_albumMedia = { video, image };
+    unsigned const query = ++m_albumQuery;
     Weak<QNPKPhotoPickerController> weakSelf(this);
-    dispatch::globalQueue().async([weakSelf, manager, video, image, reload] {
-        manager->getAllAlbums(video, image, true, [weakSelf, reload](Ref<foundation::NSArray> albums) {
+    dispatch::globalQueue().async([weakSelf, manager, video, image, reload, query] {
+        manager->getAllAlbums(video, image, true, [weakSelf, reload, query](Ref<foundation::NSArray> albums) {
             // The selection, the items and the album list are the grid's data: changed on the
             // main queue only, never from the query's queue while the grid reads them.
-            dispatch::mainQueue().async([weakSelf, albums, reload] {
+            dispatch::mainQueue().async([weakSelf, albums, reload, query] {
                 if (auto self = weakSelf.lock())
-                    self->albumsArrived(albums, reload);
+                    self->albumsArrived(albums, reload, query);
             });
         });
     });
 }
 
-void QNPKPhotoPickerController::albumsArrived(Ref<foundation::NSArray> albums, bool reload)
+void QNPKPhotoPickerController::albumsArrived(Ref<foundation::NSArray> albums, bool reload, unsigned query)
 {
+    // An older list answered late: a newer query is on its way (a reload's answer always counts).
+    if (!reload && query != m_albumQuery)
+        return;
     auto nav = picker();
     std::vector<Ref<QNPKAlbumModel>> list;
     if (albums)

@@ -29,6 +29,7 @@
 #include "platform/uikit/ui_view_controller.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -129,13 +130,14 @@ public:
 private:
     Ref<QNPKImagePickerController> picker() const;
     void modelsArrived(Ref<QNPKAlbumModel> album, Ref<foundation::NSArray> models);
-    void albumsArrived(Ref<foundation::NSArray> albums, bool reload);
+    void albumsArrived(Ref<foundation::NSArray> albums, bool reload, unsigned query);
     void setModelsFromArray(Ref<foundation::NSArray> models);
     void configAssetCell(QNPKAssetCell& cell, std::size_t index);
     void selectPhoto(Ref<QNPKAssetCell> const& cell, Ref<QNPKAssetModel> const& model, bool wasSelected);
     void openItem(std::size_t index);
     void addLimitNotice(uikit::UIView& bar);
     void styleDoneButton();
+    void reloadAndRefresh();
 
     std::vector<Ref<QNPKAssetModel>> m_models;
     bool m_hasModels { false };
@@ -153,6 +155,10 @@ private:
     Ref<QNPKAlbumModel> m_model;
     std::string m_doneButtonTitle;
     std::vector<Ref<QNPKAlbumModel>> m_albumArr;
+    // The album list's last query and the media it asked for: the drop-down's counts must
+    // follow the media the grid shows, and only the latest answer is applied.
+    unsigned m_albumQuery { 0 };
+    std::pair<bool, bool> m_albumMedia { true, true };
     Ref<QNPKCollectionView> m_collectionView;
     Ref<uikit::UICollectionViewFlowLayout> m_layout;
     Ref<QZPKPhotoTitleView> m_titleView;
