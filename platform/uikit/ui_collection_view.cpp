@@ -112,12 +112,15 @@ void UICollectionView::reloadIfNeeded()
         sections = std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", self));
     for (NSInteger section = 0; section < sections; ++section)
         m_items.push_back(std::max<NSInteger>(0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", self, section)));
-    auto placement = m_layout->place(m_items, bounds().size.width, bounds().size.height);
+    bool const horizontal = m_layout->scrollDirection() == UICollectionViewScrollDirectionHorizontal;
+    // Rows fill the width inside the content inset: the content is no wider than that room.
+    UIEdgeInsets const inset = adjustedContentInset();
+    CGFloat const room = std::max<CGFloat>(0, bounds().size.width - (horizontal ? 0 : inset.left + inset.right));
+    auto placement = m_layout->place(m_items, room, bounds().size.height);
     for (std::size_t section = 0; section < placement.frames.size(); ++section)
         for (std::size_t item = 0; item < placement.frames[section].size(); ++item)
             m_frames.push_back({ static_cast<NSInteger>(section), static_cast<NSInteger>(item), placement.frames[section][item] });
-    bool const horizontal = m_layout->scrollDirection() == UICollectionViewScrollDirectionHorizontal;
-    setContentSize(horizontal ? CGSize { placement.contentWidth, bounds().size.height } : CGSize { bounds().size.width, placement.contentHeight });
+    setContentSize(horizontal ? CGSize { placement.contentWidth, bounds().size.height } : CGSize { room, placement.contentHeight });
     std::erase_if(m_selected, [&](auto const& key) {
         return key.first >= static_cast<NSInteger>(m_items.size()) || key.second >= m_items[static_cast<std::size_t>(key.first)];
     });
@@ -127,6 +130,7 @@ void UICollectionView::layoutSubviews()
 {
     UIScrollView::layoutSubviews();
     reloadIfNeeded();
+    restAcross();
     auto source = dataSource();
     if (!source)
         return;
@@ -143,6 +147,17 @@ void UICollectionView::layoutSubviews()
             auto item = ref_cast<UICollectionViewCell>(cell);
             m_pool.enqueue(cell, item ? item->reuseIdentifier() : std::string());
         });
+}
+
+// Rows cannot scroll sideways: the content rests at its left inset, so the first column keeps
+// the inset's room from the left edge.
+void UICollectionView::restAcross()
+{
+    if (m_layout->scrollDirection() == UICollectionViewScrollDirectionHorizontal)
+        return;
+    CGFloat const least = minimumContentOffset().x;
+    if (maximumContentOffset().x <= least && contentOffset().x != least)
+        setContentOffset({ least, contentOffset().y });
 }
 
 void UICollectionView::setBounds(CGRect newBounds)

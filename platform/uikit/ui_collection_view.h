@@ -13,6 +13,9 @@
 // answers a kept cell (sent prepareForReuse) or a new one of the class registered for the
 // identifier, made with "initWithFrame:"; null without a class.
 //
+// A vertical layout's rows fill the width inside the content inset and cannot scroll sideways:
+// the content rests at its left inset.
+//
 // Test face: tapItemAtIndexPath stands for a finger on an item (a finger's tap reaches it
 // through the collection's tap recognizer too); cellsMade counts the cells ever made.
 // Threading: main thread only, with a main loop installed.
@@ -90,6 +93,7 @@ public:
 private:
     void tapped(Ref<UIGestureRecognizer> recognizer);
     void reloadIfNeeded();
+    void restAcross();
     void tell(char const* selector, Ref<NSIndexPath> const& path);
 
     Ref<UICollectionViewFlowLayout> m_layout;

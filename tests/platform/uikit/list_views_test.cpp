@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace uikit;
@@ -108,6 +109,49 @@ TEST_F(ListViewsTest, FlowLayoutPlacesRowsWithinInsetsAndSpacing)
     for (auto const& c : cases)
         EXPECT_EQ(collection->frameOfItemAtIndexPath(NSIndexPath::indexPathForItem(c.item, 0)), c.frame) << "item " << c.item;
     EXPECT_EQ(collection->contentSize().height, 5 + 3 * 87.5 + 2 * 5 + 5);
+}
+
+// Four items of 87.5 five apart fit 375 points with five at each side, whether the room is the
+// collection's content inset, the section's or both halves; on screen the row starts 5 in.
+TEST_F(ListViewsTest, RowsKeepTheContentAndSectionInsetsFromBothEdges)
+{
+    struct Case {
+        UIEdgeInsets content, section;
+    } const cases[] = {
+        { { 5, 5, 5, 5 }, {} },
+        { {}, { 5, 5, 5, 5 } },
+        { { 0, 2, 0, 3 }, { 0, 3, 0, 2 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "content left " << c.content.left << ", section left " << c.section.left);
+        auto layout = objc::make<UICollectionViewFlowLayout>();
+        layout->setItemSize({ 87.5, 87.5 });
+        layout->setMinimumInteritemSpacing(5);
+        layout->setMinimumLineSpacing(5);
+        layout->setSectionInset(c.section);
+        // The inset comes before the frame, as a page builds its grid.
+        auto collection = objc::make<UICollectionView>(CGRect {}, layout);
+        collection->setContentInset(c.content);
+        collection->registerClassForCellWithReuseIdentifier(CountingCell::staticClass(), "Item");
+        source->count = 8;
+        collection->setDataSource(source);
+        collection->setFrame({ { 0, 0 }, { 375, 600 } });
+        collection->layoutIfNeeded();
+        auto onScreen = [&](NSInteger item) {
+            CGRect const frame = collection->frameOfItemAtIndexPath(NSIndexPath::indexPathForItem(item, 0));
+            return std::pair { frame.origin.x - collection->contentOffset().x, frame.origin.x + frame.size.width - collection->contentOffset().x };
+        };
+        EXPECT_EQ(onScreen(0).first, 5);
+        EXPECT_EQ(onScreen(3).second, 370) << "four to a row, the last 5 from the right edge";
+        EXPECT_EQ(onScreen(4).first, 5) << "the next row";
+        EXPECT_EQ(collection->contentSize().width, 375 - c.content.left - c.content.right);
+
+        // An offset that moves only down leaves the row where it rests.
+        collection->setContentOffset({ 0, 40 });
+        collection->layoutIfNeeded();
+        EXPECT_EQ(onScreen(0).first, 5);
+        EXPECT_EQ(collection->contentOffset().y, 40);
+    }
 }
 
 TEST_F(ListViewsTest, AHorizontalPagerLaysPagesSideBySideAndPagesOnTheClock)
