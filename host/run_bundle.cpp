@@ -18,6 +18,8 @@ constexpr char kPickerBundle[] = "QNPKImagePickerController.bundle";
 constexpr char kFeatureList[] = "feature.plist";
 constexpr char kRuntimeBundle[] = "TamberloApi.bundle";
 constexpr char kScanSound[] = "beep-beep.caf";
+// The limited-access notice's sign, drawn at build time beside the program with the picker's bundle.
+constexpr char kLimitWarning[] = "limit_warning@2x.png";
 
 foundation::Error bundleError(std::string message) { return { kBundleDomain, 1, std::move(message) }; }
 
@@ -39,12 +41,14 @@ foundation::ErrorOr<std::unique_ptr<RunBundle>> RunBundle::create(std::filesyste
     std::filesystem::create_directories(bundle / "apps", error);
     if (!error)
         std::filesystem::create_directory_symlink(target, bundle / "apps" / manifest.id, error);
-    // The runtime's resource bundle, with the scan sound made at build time beside the program
-    // and the feature list the app folder may supply (the share panel's services).
+    // The runtime's resource bundle, with the scan sound and the notice sign made at build time
+    // beside the program and the feature list the app folder may supply (the share panel's services).
     if (!error)
         std::filesystem::create_directory(bundle / kRuntimeBundle, error);
     if (!error)
         std::filesystem::create_symlink(executableFolder() / kScanSound, bundle / kRuntimeBundle / kScanSound, error);
+    if (!error)
+        std::filesystem::create_symlink(executableFolder() / kLimitWarning, bundle / kRuntimeBundle / kLimitWarning, error);
     if (!error && std::filesystem::is_regular_file(target / kFeatureList))
         std::filesystem::create_symlink(target / kFeatureList, bundle / kRuntimeBundle / kFeatureList, error);
     // The app's extensions are the bundle's built-in plug-ins.

@@ -2,7 +2,7 @@
 //   make_picker_bundle FOLDER
 // makes FOLDER/QNPKImagePickerController.bundle anew, with the picker's images as "@2x" PNG
 // files and its language folders (en, zh-Hans, zh-Hant, vi), and beside it the photo editor's
-// toolbar images.
+// toolbar images and the runtime bundle's images.
 
 #include "media/capture/picker/bundle/picker_bundle_images.h"
 #include "platform/image/png_codec.h"
@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_picker_bundle: cannot make %s: %s\n", bundle.c_str(), error.message().c_str());
         return 1;
     }
-    if (!writeImages(media::drawPickerBundleImages(), bundle, "@2x.png") || !writeImages(media::drawEditorToolbarImages(), argv[1], ""))
+    if (!writeImages(media::drawPickerBundleImages(), bundle, "@2x.png") || !writeImages(media::drawEditorToolbarImages(), argv[1], "")
+        || !writeImages(media::drawRuntimeBundleImages(), argv[1], ""))
         return 1;
     return 0;
 }

@@ -189,6 +189,19 @@ TGZBitmap tick(Colour colour)
 
 }
 
+std::vector<PickerBundleImage> drawRuntimeBundleImages()
+{
+    // A warning sign 20 points across: an amber triangle with a dark exclamation mark.
+    constexpr Colour kAmber { 1, 170 / 255.0, 0, 1 };
+    constexpr Colour kDark { 34 / 255.0, 34 / 255.0, 34 / 255.0, 1 };
+    auto sign = Canvas(20, 20)
+                    .paint(triangle({ 10, 1.5 }, { 18.5, 18 }, { 1.5, 18 }), kAmber)
+                    .paint(stroke({ { 10, 7 }, { 10, 12 } }, 2), kDark)
+                    .paint(disc({ 10, 15 }, 1.1), kDark)
+                    .bitmap();
+    return { { "limit_warning@2x.png", std::move(sign) } };
+}
+
 std::vector<PickerBundleImage> drawEditorToolbarImages()
 {
     constexpr Colour kConfirmGreen { 26 / 255.0, 178 / 255.0, 10 / 255.0, 1 };

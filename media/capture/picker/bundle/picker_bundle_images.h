@@ -24,4 +24,9 @@ std::vector<PickerBundleImage> drawPickerBundleImages();
 // plain PNG files the editor asks for by their whole names ("EditImageCancelBtn.png", ...).
 std::vector<PickerBundleImage> drawEditorToolbarImages();
 
+// The runtime bundle's images the picker shows, by their whole file names ("limit_warning@2x.png",
+// the limited-access notice's sign), laid beside the bundle for the host to link into its
+// runtime bundle.
+std::vector<PickerBundleImage> drawRuntimeBundleImages();
+
 }

@@ -110,6 +110,24 @@ TEST_F(PickerBundleTest, TheBundleHoldsEveryImageTheScreensNameAndTheLanguageFol
     }
 }
 
+// The notice bar under limited access names "TamberloApi.bundle/limit_warning": the build draws
+// it beside the program and the host links it into the runtime bundle, as this test does.
+TEST_F(PickerBundleTest, TheLimitedAccessSignIsDrawnForTheRuntimeBundle)
+{
+    Path const drawn = NSBundle::programFolder() / "limit_warning@2x.png";
+    ASSERT_TRUE(std::filesystem::is_regular_file(drawn));
+    Path const main = useOwnMainBundle();
+    std::filesystem::create_directories(main / "TamberloApi.bundle");
+    std::filesystem::create_symlink(drawn, main / "TamberloApi.bundle" / "limit_warning@2x.png");
+    auto image = UIImage::imageNamed("TamberloApi.bundle/limit_warning");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (CGSize { 20, 20 }));
+    EXPECT_EQ(image->pixelAt(0, 0) & 0xFF, 0u) << "a transparent corner";
+    EXPECT_EQ(image->pixelAt(8, 32), 0xFFAA00FFu) << "the amber sign";
+    EXPECT_EQ(image->pixelAt(20, 18), 0x222222FFu) << "its exclamation mark";
+}
+
 TEST_F(PickerBundleTest, AnImageIsTheBundlesTwiceSizedFileElseTheApplicationsElseNone)
 {
     Path const main = useOwnMainBundle();
