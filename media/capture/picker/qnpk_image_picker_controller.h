@@ -37,9 +37,14 @@
 #include <string>
 #include <vector>
 
+namespace uikit {
+class UICollectionView;
+}
+
 namespace media {
 
 class QNPKAlbumCell;
+class QNPKAssetCell;
 
 class QNPKImagePickerController : public uikit::UINavigationController {
     OBJC_CLASS(QNPKImagePickerController, uikit::UINavigationController)
@@ -190,6 +195,19 @@ public:
     ButtonBlock navLeftBarButtonSettingBlock;
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidSetModelBlock;
     std::function<void(Ref<QNPKAlbumCell>, Ref<uikit::UIImageView>, Ref<uikit::UILabel>)> albumCellDidLayoutSubviewsBlock;
+    // The grid's page once its toolbar is built, and after each layout pass: the grid, the
+    // toolbar, preview, full image, its size label, done, the number image and label, the line
+    // (the grid makes no size label or number views: those are null).
+    using PhotoPickerPageBlock = std::function<void(Ref<uikit::UICollectionView>, Ref<uikit::UIView> bottomToolBar,
+        Ref<uikit::UIButton> previewButton, Ref<uikit::UIButton> originalPhotoButton, Ref<uikit::UILabel> originalPhotoLabel,
+        Ref<uikit::UIButton> doneButton, Ref<uikit::UIImageView> numberImageView, Ref<uikit::UILabel> numberLabel, Ref<uikit::UIView> divideLine)>;
+    PhotoPickerPageBlock photoPickerPageUIConfigBlock;
+    PhotoPickerPageBlock photoPickerPageDidLayoutSubviewsBlock;
+    // Handed to every asset cell of the grid.
+    using AssetCellBlock = std::function<void(Ref<QNPKAssetCell>, Ref<uikit::UIImageView> imageView, Ref<uikit::UIImageView> selectImageView,
+        Ref<uikit::UILabel> indexLabel, Ref<uikit::UIView> bottomView, Ref<uikit::UILabel> timeLength, Ref<uikit::UIImageView> videoImgView)>;
+    AssetCellBlock assetCellDidSetModelBlock;
+    AssetCellBlock assetCellDidLayoutSubviewsBlock;
     Block imagePickerControllerDidCancelHandle;
     // Run after the delegate when the grid delivers: images, assets, the full-image flag (and
     // the information dictionaries); a single video pick's cover image and asset.

@@ -239,6 +239,8 @@ void QNPKPhotoPickerController::initSubviews()
     configCollectionView();
     m_collectionView->setHidden(true);
     configBottomToolBar();
+    // The layout pass the view runs once the grid and the toolbar are in.
+    viewDidLayoutSubviews();
     scrollCollectionViewToBottom();
 }
 
@@ -257,7 +259,6 @@ void QNPKPhotoPickerController::configCollectionView()
     if (m_status == kLimitedStatus)
         m_collectionView->registerClassForCellWithReuseIdentifier(QNPKAddCollectionViewCell::staticClass(), kAddCellIdentifier);
     doTraitCollectionWithUserInterfaceStyleChange();
-    viewDidLayoutSubviews();
 }
 
 void QNPKPhotoPickerController::viewDidLayoutSubviews()

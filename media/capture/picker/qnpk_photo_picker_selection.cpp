@@ -81,6 +81,8 @@ void QNPKPhotoPickerController::configAssetCell(QNPKAssetCell& cell, std::size_t
     cell.setPhotoDefImage(nav->photoDefImage());
     cell.setPhotoSelImage(nav->photoSelImage());
     cell.setAllowPickingGif(nav->allowPickingGif());
+    cell.assetCellDidSetModelBlock = nav->assetCellDidSetModelBlock;
+    cell.assetCellDidLayoutSubviewsBlock = nav->assetCellDidLayoutSubviewsBlock;
     cell.setUseCachedImage(m_useCachedImage);
     cell.setModel(model);
     if (model->isSelected() && nav->showSelectedIndex()) {
@@ -191,7 +193,39 @@ void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<UIViewControl
     if (!preview || !nav)
         return;
     objc::send(preview, "setIsSelectOriginalPhoto:", m_isSelectOriginalPhoto);
+    if (auto pager = ref_cast<QNPKPhotoPreviewController>(preview)) {
+        Weak<QNPKPhotoPickerController> weakSelf(this);
+        pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long index) {
+            auto self = weakSelf.lock();
+            if (!self || !model || index < 0 || static_cast<std::size_t>(index) >= self->m_models.size())
+                return;
+            self->m_models[static_cast<std::size_t>(index)] = model;
+            dispatch::mainQueue().async([weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->reloadAndRefresh();
+            });
+        };
+        pager->backButtonClickBlock = [weakSelf](bool original) {
+            if (auto self = weakSelf.lock()) {
+                self->m_isSelectOriginalPhoto = original;
+                self->reloadAndRefresh();
+            }
+        };
+        pager->doneButtonClickBlock = [weakSelf](bool original) {
+            if (auto self = weakSelf.lock()) {
+                self->m_isSelectOriginalPhoto = original;
+                self->doneButtonClick();
+            }
+        };
+    }
     nav->pushViewControllerAnimated(preview, true);
+}
+
+void QNPKPhotoPickerController::reloadAndRefresh()
+{
+    if (m_collectionView)
+        m_collectionView->reloadData();
+    refreshBottomToolBarStatus();
 }
 
 void QNPKPhotoPickerController::goEditPhotoPage(Ref<NSObject> option, long index)
@@ -338,6 +372,9 @@ void QNPKPhotoPickerController::configBottomToolBar()
         view()->addSubview(m_bottomToolBar);
         m_bottomToolBar->setHidden(false);
     }
+    if (nav->photoPickerPageUIConfigBlock)
+        nav->photoPickerPageUIConfigBlock(m_collectionView, m_bottomToolBar, m_previewButton, m_originalPhotoButton, nullptr, m_doneButton,
+            nullptr, nullptr, m_divideLine);
     doTraitCollectionWithUserInterfaceStyleChange();
     layoutBottomToolBar();
 }

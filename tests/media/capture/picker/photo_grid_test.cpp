@@ -6,11 +6,14 @@
 #include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
+#include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_preview_controller.h"
+#include "media/capture/picker/qnpk_video_player_controller.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
@@ -27,13 +30,16 @@
 #include "platform/photos/photo_library_store.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
+#include "platform/uikit/ui_alert_controller.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_collection_view_flow_layout.h"
 #include "platform/uikit/ui_finger.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
+#include "runtime/device/jt_device_os_info.h"
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +62,32 @@ public:
     {
         b.method("pk_imagePickerControllerPickOverMaxCount:", &GridDelegate::overMax);
         b.method("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:", &GridDelegate::finished);
+        b.method("imagePickerController:didFinishPickingVideo:sourceAssets:isSelectOriginalPhoto:", &GridDelegate::finishedVideo);
+        b.method("pk_imagePickerControllerDidCancel:", &GridDelegate::cancelled);
     }
     void overMax(Ref<QNPKImagePickerController>) { ++overMaxCalls; }
-    void finished(Ref<QNPKImagePickerController>, Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, bool,
+    void finished(Ref<QNPKImagePickerController>, Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, bool original,
         Ref<foundation::NSArray> infos)
     {
-        deliveries.push_back({ photos, assets, infos });
+        deliveries.push_back({ photos, assets, infos, original });
     }
+    void finishedVideo(Ref<QNPKImagePickerController>, Ref<UIImage> cover, Ref<NSObject> asset, bool)
+    {
+        videos.push_back({ cover, asset });
+    }
+    void cancelled(Ref<QNPKImagePickerController>) { ++cancels; }
     struct Delivery {
         Ref<foundation::NSArray> photos, assets, infos;
+        bool original { false };
+    };
+    struct Video {
+        Ref<UIImage> cover;
+        Ref<NSObject> asset;
     };
     int overMaxCalls { 0 };
+    int cancels { 0 };
     std::vector<Delivery> deliveries;
+    std::vector<Video> videos;
 };
 
 OBJC_DEFINE_CLASS(GridDelegate)
@@ -451,6 +471,302 @@ TEST_F(PhotoGridTest, CropModeFillsThePageAndATapOpensTheCrop)
     page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
     settle();
     EXPECT_TRUE(ref_cast<QNPhotoSizeEditController>(picker->topViewController())) << "the crop page for the tapped photo";
+}
+
+}
+
+namespace {
+
+// The picker is told its media after its initializer pushed the grid (so after the grid's view
+// asked for the album list): the drop-down counts what the grid shows.
+TEST_F(PhotoGridTest, TheDropDownCountsTheMediaTheGridShows)
+{
+    seedSquares(3);
+    testsupport::writeClip(device.path() / "clip.mp4", { .width = 32, .height = 16, .frames = 5, .audio = false });
+    std::ofstream(device.path() / "library.json") << R"({"albums": [{"title": "Trips", "assets": ["p0.jpg", "clip.mp4"]}]})";
+    photos::PhotoLibraryStore::shared().seed(device.path());
+    struct Case {
+        bool video, image;
+        std::size_t items;
+    };
+    for (auto const& c : { Case { false, true, 3 }, Case { true, false, 1 }, Case { true, true, 4 } }) {
+        SCOPED_TRACE(testing::Message() << "video " << c.video << " image " << c.image);
+        shown = objc::make<QNPKImagePickerController>()->initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, delegate, true);
+        shown->setAllowPickingVideo(c.video);
+        shown->setAllowPickingImage(c.image);
+        window->rootViewController()->presentViewControllerAnimatedCompletion(shown, false, nullptr);
+        settle();
+        auto page = grid();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->models().size(), c.items);
+        ASSERT_FALSE(page->albumArr().empty());
+        auto roll = page->albumArr()[0];
+        EXPECT_EQ(roll->name(), page->model()->name());
+        EXPECT_EQ(roll->count(), static_cast<long>(c.items)) << "the drop-down's count";
+        ASSERT_TRUE(roll->models());
+        EXPECT_EQ(roll->models()->count(), c.items) << "what choosing it in the drop-down shows";
+        shown->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+}
+
+}
+
+namespace {
+
+// What the picker shows over the grid, as an alert's title; "" for none.
+std::string alertShown(Ref<QNPKImagePickerController> const& picker)
+{
+    auto alert = ref_cast<UIAlertController>(picker->presentedViewController());
+    return alert ? alert->title() : std::string();
+}
+
+TEST_F(PhotoGridTest, TheToolbarAndTheGridMakeRoomForTheNotchAndTheNotice)
+{
+    struct Case {
+        bool notch, limited;
+        CGFloat bar;
+    } const cases[] = {
+        { false, false, 50 },
+        { false, true, 120 },
+        { true, false, 84 },
+        { true, true, 154 },
+    };
+    seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg"])");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "notch " << c.notch << ", limited " << c.limited);
+        JTDeviceOSInfo::setIsIPhoneX(c.notch);
+        allow(c.limited ? PermissionStatus::limited : PermissionStatus::authorized);
+        open();
+        auto page = grid();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->bottomToolBar());
+        CGRect const bounds = page->view()->bounds();
+        EXPECT_EQ(page->bottomToolBar()->frame(), (CGRect { { 0, bounds.size.height - c.bar }, { bounds.size.width, c.bar } }));
+        CGRect const gridFrame = page->collectionView()->frame();
+        EXPECT_EQ(gridFrame.origin.y + gridFrame.size.height, bounds.size.height - c.bar) << "the grid ends where the toolbar starts";
+        // Under the notice the buttons sit 73 down, the notice's sign and text above them.
+        EXPECT_EQ(page->previewButton()->frame().origin.y, c.limited ? 73 : 3);
+        shown->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+    JTDeviceOSInfo::reset();
+}
+
+TEST_F(PhotoGridTest, OpeningAVideoBesidePhotosAlertsAndAVideoOnlyPickDeliversTheVideoForm)
+{
+    seedSquares(2);
+    testsupport::writeClip(device.path() / "clip.mp4", { .width = 32, .height = 16, .frames = 5, .audio = false });
+    std::ofstream(device.path() / "library.json") << R"({"albums": []})";
+    photos::PhotoLibraryStore::shared().seed(device.path());
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    long video = -1;
+    for (std::size_t i = 0; i < page->models().size(); ++i)
+        if (page->models()[i]->type() == QNPKAssetMediaTypeVideo)
+            video = static_cast<long>(i);
+    ASSERT_GE(video, 0);
+    long const photo = video == 0 ? 1 : 0;
+    tapSelect(photo);
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(video, 0));
+    settle();
+    EXPECT_EQ(alertShown(picker), qnpkLocalizedStringForKey("Can not choose both video and photo"));
+    EXPECT_EQ(picker->topViewController(), Ref<UIViewController>(page)) << "the video page is not opened";
+    ref_cast<UIAlertController>(picker->presentedViewController())->tapActionTitled(qnpkLocalizedStringForKey("OK"));
+    settle();
+    tapSelect(photo);
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(video, 0));
+    settle();
+    EXPECT_TRUE(ref_cast<QNPKVideoPlayerController>(picker->topViewController())) << "with nothing selected the video page opens";
+    picker->dismissViewControllerAnimatedCompletion(false, nullptr);
+    settle();
+
+    // A single video-only pick: the cover and the asset through the video form and its block.
+    shown = objc::make<QNPKImagePickerController>()->initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(1, 4, delegate, true);
+    shown->setAllowPickingImage(false);
+    shown->setAutoDismiss(false);
+    int handled = 0;
+    shown->didFinishPickingVideoHandle = [&](Ref<UIImage> cover, Ref<NSObject> asset) { handled += cover && asset ? 1 : 100; };
+    window->rootViewController()->presentViewControllerAnimatedCompletion(shown, false, nullptr);
+    settle();
+    ASSERT_TRUE(grid());
+    ASSERT_EQ(grid()->models().size(), 1u);
+    tapSelect(0);
+    grid()->doneButtonClick();
+    settle();
+    ASSERT_EQ(delegate->videos.size(), 1u);
+    EXPECT_TRUE(delegate->deliveries.empty()) << "not the photo form";
+    ASSERT_TRUE(delegate->videos[0].cover);
+    EXPECT_EQ(delegate->videos[0].asset, shown->selectedModels()[0]->asset());
+    EXPECT_EQ(handled, 1);
+}
+
+// A photo still in the cloud when done is tapped: the alert replaces the HUD while it downloads,
+// and one delivery takes the alert away, whether or not a last report of 1 comes.
+TEST_F(PhotoGridTest, TheCloudAlertGivesWayToOneDelivery)
+{
+    for (char const* progress : { "[0.3, 1]", "[0.3, 0.7]" }) {
+        SCOPED_TRACE(progress);
+        // Three, so that p0 is no album's cover (the album list behind the grid would download it).
+        seedSquares(3, std::string(R"(, "assets": {"p0.jpg": {"cloud": {"progress": )") + progress + R"(, "every": 0.5}}})");
+        auto picker = open();
+        picker->setAutoDismiss(false);
+        auto page = grid();
+        ASSERT_TRUE(page);
+        // Picked as the pager picks (a cell's select button would start the download itself).
+        auto model = page->models()[0];
+        model->setIsSelected(true);
+        picker->addSelectedModel(model);
+        tapSelect(1);
+        page->doneButtonClick();
+        settle(0.6);
+        EXPECT_EQ(alertShown(picker), qnpkLocalizedStringForKey("Synchronizing photos from iCloud")) << "while the download runs";
+        EXPECT_TRUE(delegate->deliveries.empty());
+        settle(3);
+        ASSERT_EQ(delegate->deliveries.size(), 1u);
+        EXPECT_EQ(delegate->deliveries[0].photos->count(), 2u);
+        EXPECT_EQ(alertShown(picker), "") << "the alert went with the delivery";
+        delegate->deliveries.clear();
+        picker->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+}
+
+TEST_F(PhotoGridTest, AFullImageLockedOnIsDimmedAndIgnoresTaps)
+{
+    seedSquares(2);
+    QNPKImageManager::manager()->setOriginImageOnly(true);
+    open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto button = page->originalPhotoButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->alpha(), 0.4);
+    bool const before = page->isSelectOriginalPhoto();
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(button->isSelected(), before);
+    EXPECT_EQ(page->isSelectOriginalPhoto(), before);
+
+    QNPKImageManager::manager()->setOriginImageOnly(false);
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(page->isSelectOriginalPhoto(), !before) << "unlocked, a tap toggles it";
+}
+
+TEST_F(PhotoGridTest, TheCloseButtonSitsOnTheBarAndCancelsThePick)
+{
+    seedSquares(2);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto close = page->customCloseButtonView();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->superview(), picker->view());
+    EXPECT_EQ(close->accessibilityLabel(), "关闭");
+    CGRect const bar = picker->navigationBar()->frame();
+    EXPECT_EQ(close->frame(), (CGRect { { 8, bar.origin.y + (bar.size.height - 44) / 2 }, { 44, 44 } }));
+    auto hit = uikit::hitTestScreen(close->convertPointToView({ 22, 22 }, nullptr));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(uikit::tapWithFinger(*hit, 1)) << hit->view->className();
+    settle();
+    EXPECT_EQ(delegate->cancels, 1);
+    EXPECT_FALSE(picker->presentingViewController()) << "dismissed";
+    EXPECT_FALSE(page->customCloseButtonView()) << "gone with the page";
+    EXPECT_FALSE(close->superview());
+}
+
+}
+
+namespace {
+
+TEST_F(PhotoGridTest, ThePagerHandsBackTheFullImageFlagTheSelectionAndEditsAndItsDoneDelivers)
+{
+    seedSquares(3);
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager) << "a tap on a photo opens the pager";
+    EXPECT_EQ(pager->currentIndex(), 1);
+
+    // The pager picks the photo and the full image, then goes back.
+    auto model = page->models()[1];
+    model->setIsSelected(true);
+    picker->addSelectedModel(model);
+    pager->originalPhotoButtonClick();
+    pager->backButtonClick();
+    settle();
+    ASSERT_EQ(picker->topViewController(), Ref<UIViewController>(page));
+    EXPECT_TRUE(page->isSelectOriginalPhoto());
+    EXPECT_TRUE(page->doneButton()->isEnabled());
+    EXPECT_EQ(page->doneButton()->titleForState(UIControlStateNormal), picker->doneBtnTitleStr() + "(1)") << "the toolbar follows";
+    EXPECT_TRUE(cell(1)->model()->isSelected());
+
+    // An edit replaces the grid's model at its index.
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    auto edited = QNPKAssetModel::modelWithAssetType(model->asset(), QNPKAssetMediaTypePhoto);
+    edited->setEditedImage(pictureImage(30, 20));
+    ASSERT_TRUE(pager->editPhotoImageBlock);
+    pager->editPhotoImageBlock(edited, 1);
+    settle();
+    EXPECT_EQ(page->models()[1], edited);
+
+    // Done in the pager finishes the grid's pick with the pager's flag.
+    pager->doneButtonClick();
+    settle();
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    EXPECT_TRUE(delegate->deliveries[0].original);
+    EXPECT_EQ(delegate->deliveries[0].photos->count(), 1u);
+}
+
+TEST_F(PhotoGridTest, ThePagesAndTheCellsHooksSeeTheirViews)
+{
+    seedSquares(3);
+    shown = objc::make<QNPKImagePickerController>()->initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, delegate, true);
+    struct Seen {
+        int calls { 0 };
+        bool views { false };
+    } configured, laidOut, cellSet, cellLaidOut;
+    auto page = [&](Seen& seen) {
+        return [&seen](Ref<UICollectionView> grid, Ref<UIView> bar, Ref<UIButton> preview, Ref<UIButton> full, Ref<UILabel> sizeLabel,
+                   Ref<UIButton> done, Ref<UIImageView> numberImage, Ref<UILabel> numberLabel, Ref<UIView> line) {
+            ++seen.calls;
+            seen.views = grid && bar && preview && full && done && line && !sizeLabel && !numberImage && !numberLabel
+                && preview->superview() == bar && done->superview() == bar;
+        };
+    };
+    auto cells = [&](Seen& seen) {
+        return [&seen](Ref<QNPKAssetCell> cell, Ref<UIImageView> image, Ref<UIImageView> select, Ref<UILabel>, Ref<UIView>, Ref<UILabel>,
+                   Ref<UIImageView>) {
+            ++seen.calls;
+            seen.views = cell && image && select;
+        };
+    };
+    shown->photoPickerPageUIConfigBlock = page(configured);
+    shown->photoPickerPageDidLayoutSubviewsBlock = page(laidOut);
+    shown->assetCellDidSetModelBlock = cells(cellSet);
+    shown->assetCellDidLayoutSubviewsBlock = cells(cellLaidOut);
+    window->rootViewController()->presentViewControllerAnimatedCompletion(shown, false, nullptr);
+    settle();
+    ASSERT_TRUE(grid());
+    EXPECT_EQ(configured.calls, 1) << "once, when the toolbar is built";
+    EXPECT_TRUE(configured.views);
+    int const passes = laidOut.calls;
+    EXPECT_GE(passes, 1);
+    EXPECT_TRUE(laidOut.views);
+    grid()->viewDidLayoutSubviews();
+    EXPECT_EQ(laidOut.calls, passes + 1) << "after every layout pass";
+    EXPECT_GE(cellSet.calls, 3);
+    EXPECT_TRUE(cellSet.views);
+    grid()->collectionView()->layoutIfNeeded();
+    EXPECT_GE(cellLaidOut.calls, 3);
+    EXPECT_TRUE(cellLaidOut.views);
 }
 
 }
