@@ -172,7 +172,9 @@ void ScriptedUser::act()
         });
         return;
     case Action::rotate:
-        uikit::UIDevice::setOrientation(current.orientation);
+        // The interface turns with the device when the shown controller allows it, and its
+        // status bar's change is posted (the device's and the interface's numbers agree).
+        uikit::UIApplication::sharedApplication()->simulateRotation(current.orientation);
         break;
     case Action::say:
         m_hooks.say(current.text);

@@ -106,6 +106,25 @@ watch();
 console.log('ready');
 )JS";
 
+// The page watches the interface's orientation for three seconds while the user turns the phone.
+constexpr char kWatchesOrientation[] = R"JS(
+var first = vexa.bridge.execSync('navigator', 'getOrientation', []), looks = 0;
+function watch() {
+    var now = vexa.bridge.execSync('navigator', 'getOrientation', []);
+    if (now !== first) {
+        console.log('turned ' + now);
+        return;
+    }
+    if (++looks === 150) {
+        console.log('steady ' + now);
+        return;
+    }
+    setTimeout(watch, 20);
+}
+watch();
+console.log('ready');
+)JS";
+
 struct UserCase {
     char const* label;
     char const* page;
@@ -116,6 +135,8 @@ struct UserCase {
     char const* out;
     // Part of stderr; when empty, stderr names no step.
     char const* err;
+    // The manifest's settings.
+    char const* settings = "{}";
 };
 
 // A page's console lines reach the host as messages, so what the user says next waits for them.
@@ -142,6 +163,12 @@ UserCase const kCases[] = {
     { "the app sent to the background and back", kWatchesBackground, "{}",
         R"([{"timeout": 60, "until": {"printed": "ready"}, "background": 0.5}, {"until": {"printed": "back"}, "say": "seen"}])", 0,
         "ready\naway\nback\nseen\n", "" },
+    { "a turn the app allows, which turns its interface", kWatchesOrientation, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "rotate": "landscapeLeft"}, {"until": {"printed": "turned 90"}, "say": "seen"}])", 0,
+        "ready\nturned 90\nseen\n", "", R"({"orientations": 30})" },
+    { "a turn a portrait app refuses", kWatchesOrientation, "{}",
+        R"([{"timeout": 60, "until": {"printed": "ready"}, "rotate": "landscapeLeft"}, {"until": {"printed": "steady 0"}, "say": "still"}])", 0,
+        "ready\nsteady 0\nstill\n", "" },
     { "a tap on a web view", kPlainPage, "{}", R"([{"timeout": 60, "until": {"printed": "ready"}, "tap": [200, 500]}])", 3, "ready\n",
         "vexa-shell: user step 1: the tap at (200, 500) is on a web view" },
     { "cells of a list, scrolled in, then one it does not have", kList, "{}",
@@ -169,8 +196,8 @@ protected:
         device.insert(device.size() - 1, std::string(device.size() > 2 ? ", " : "") + "\"user\": \"user.json\"");
         EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
             R"({"id": "host.user", "launch": "index.js", "components": {"probe": "HostTestProbe"},)"
-            R"( "plugins": {"nativeUI": "TGNativeUI", "audio": "TGAudio", "navigator": "TGNavigator"}, "device": )"
-                + device + "}"));
+            R"( "plugins": {"nativeUI": "TGNativeUI", "audio": "TGAudio", "navigator": "TGNavigator"}, "settings": )"
+                + std::string(row.settings) + R"(, "device": )" + device + "}"));
         EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", row.steps));
         return folder;
     }
