@@ -371,7 +371,8 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     EXPECT_EQ(pixelsIn(*albums, 0, 620, 1170, 2532, dark), 0) << "nothing drawn below the rows";
 
     // The photo grid: three picks numbered on green marks, the green done button; then the open
-    // drop-down over the dimmed page, its two rows on the list's grey.
+    // drop-down over the dimmed page, its two rows on the list's grey. The grid picks photos only,
+    // so Beach's cover there is its newest photo, the sunset, not its video's blue picture.
     auto const green = [](std::uint32_t rgba) { return (rgba >> 24) < 0x60 && ((rgba >> 16) & 0xFF) > 0x90 && ((rgba >> 8) & 0xFF) < 0x80; };
     auto const grid = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid.png").string());
     ASSERT_TRUE(grid) << "no grid screenshot";
@@ -380,7 +381,7 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     EXPECT_GT(pixelsIn(*grid, 890, 2300, 1130, 2400, green), 5000) << "Done(3)";
     auto const menu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid-albums.png").string());
     ASSERT_TRUE(menu) << "no drop-down screenshot";
-    hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0x0000FEFFu } });
+    hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0xF83C3BFFu } });
 }
 
 }
