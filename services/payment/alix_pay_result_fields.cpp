@@ -150,19 +150,19 @@ private:
     std::size_t m_at { 0 };
 };
 
-std::optional<std::string> textOf(foundation::Value const& value)
+std::optional<std::string> fieldText(foundation::Value const& value)
 {
     if (!value.isString())
         return std::nullopt;
     return value.asString();
 }
 
-FoundFields readWhole(std::string_view text)
+FoundFields readWithJsonReader(std::string_view text)
 {
     auto parsed = foundation::parseJson(text);
     if (!parsed || !parsed->isDictionary())
         return {};
-    return { textOf((*parsed)["response"]), textOf((*parsed)["sign"]), textOf((*parsed)["sign_type"]) };
+    return { fieldText((*parsed)["response"]), fieldText((*parsed)["sign"]), fieldText((*parsed)["sign_type"]) };
 }
 
 }
@@ -171,7 +171,7 @@ std::optional<AlixPayResultFields> alixPayResultFields(std::string_view text)
 {
     FoundFields found;
     if (!FlatObjectReader(text).read(found))
-        found = readWhole(text);
+        found = readWithJsonReader(text);
     if (!found.response || !found.sign || !found.signType)
         return std::nullopt;
     return AlixPayResultFields { std::move(*found.response), std::move(*found.sign), std::move(*found.signType) };
