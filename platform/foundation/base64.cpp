@@ -3,15 +3,26 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 
 namespace foundation {
 
 namespace {
 
-bool isBase64Digit(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
+enum class Base64Char : std::uint8_t { other, digit, pad, space };
+
+constexpr std::array<Base64Char, 256> kBase64Chars = [] {
+    std::array<Base64Char, 256> chars {};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+            chars[c] = Base64Char::digit;
+        else if (c == '=')
+            chars[c] = Base64Char::pad;
+        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            chars[c] = Base64Char::space;
+    }
+    return chars;
+}();
 
 }
 
@@ -49,30 +60,38 @@ std::string base64EncodedLines(std::span<std::uint8_t const> bytes, std::size_t 
 
 std::optional<std::vector<std::uint8_t>> base64Decoded(std::string_view text)
 {
-    std::string clean;
-    clean.reserve(text.size());
+    bool hasSpace = false;
     for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
+        auto const kind = kBase64Chars[static_cast<unsigned char>(c)];
         // OpenSSL's coder would pass over some characters outside the alphabet (a trailing "-").
-        if (!isBase64Digit(c) && c != '=')
+        if (kind == Base64Char::other)
             return std::nullopt;
-        clean.push_back(c);
+        hasSpace |= kind == Base64Char::space;
     }
-    if (clean.size() % 4 != 0)
+    // Most texts have no white space and are decoded where they stand.
+    std::string clean;
+    if (hasSpace) {
+        clean.reserve(text.size());
+        for (char c : text) {
+            if (kBase64Chars[static_cast<unsigned char>(c)] != Base64Char::space)
+                clean.push_back(c);
+        }
+        text = clean;
+    }
+    if (text.size() % 4 != 0)
         return std::nullopt;
-    if (clean.empty())
+    if (text.empty())
         return std::vector<std::uint8_t> {};
-    std::size_t const padding = clean.ends_with("==") ? 2 : clean.ends_with('=') ? 1 : 0;
+    std::size_t const padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
     // Padding only at the very end.
-    if (clean.find('=') < clean.size() - padding)
+    if (text.find('=') < text.size() - padding)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(clean.size() / 4 * 3);
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
     constexpr std::size_t kChunk = 4 * (std::size_t(1) << 28);
     std::size_t out = 0;
-    for (std::size_t in = 0; in < clean.size(); in += kChunk) {
-        auto const length = std::min(kChunk, clean.size() - in);
-        int const decoded = EVP_DecodeBlock(bytes.data() + out, reinterpret_cast<unsigned char const*>(clean.data() + in),
+    for (std::size_t in = 0; in < text.size(); in += kChunk) {
+        auto const length = std::min(kChunk, text.size() - in);
+        int const decoded = EVP_DecodeBlock(bytes.data() + out, reinterpret_cast<unsigned char const*>(text.data() + in),
             static_cast<int>(length));
         if (decoded < 0)
             return std::nullopt;

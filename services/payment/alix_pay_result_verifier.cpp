@@ -1,29 +1,80 @@
 #include "services/payment/alix_pay_result_verifier.h"
 
 #include "platform/foundation/base64.h"
-#include "platform/foundation/json.h"
-#include "platform/foundation/value.h"
+#include "services/payment/alix_pay_result_fields.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <cstdint>
+#include <mutex>
+#include <span>
+#include <string_view>
 #include <vector>
 
-// The key with a verification context set up once: each check copies it, which costs far less
-// than setting one up again (OpenSSL fetches the digest and key methods at every set-up).
+// The key with its verification prepared once: OpenSSL fetches the digest and the key's methods
+// at every set-up, so each check only hashes the text and runs the RSA operation on the same
+// contexts. They hold no state between checks, but are not to be used from two threads at
+// once: the mutex, uncontended in practice (results are checked on the main thread), guards them.
 struct AlixPayResultVerifier::Key {
     EVP_PKEY* key { nullptr };
-    EVP_MD_CTX* prepared { nullptr };
+    EVP_MD* sha256 { nullptr };
+    EVP_PKEY_CTX* verify { nullptr };
+    EVP_MD_CTX* digest { nullptr };
+    std::mutex inUse;
     ~Key()
     {
-        EVP_MD_CTX_free(prepared);
+        EVP_MD_CTX_free(digest);
+        EVP_PKEY_CTX_free(verify);
+        EVP_MD_free(sha256);
         EVP_PKEY_free(key);
+    }
+
+    bool prepare()
+    {
+        sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        verify = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
+        digest = EVP_MD_CTX_new();
+        return sha256 && verify && digest && EVP_PKEY_verify_init(verify) == 1
+            && EVP_PKEY_CTX_set_rsa_padding(verify, RSA_PKCS1_PADDING) == 1
+            && EVP_PKEY_CTX_set_signature_md(verify, sha256) == 1;
+    }
+
+    bool verifies(std::string_view text, std::span<std::uint8_t const> signature)
+    {
+        unsigned char hash[EVP_MAX_MD_SIZE];
+        unsigned int hashLength = 0;
+        std::lock_guard lock(inUse);
+        return EVP_DigestInit_ex(digest, sha256, nullptr) == 1 && EVP_DigestUpdate(digest, text.data(), text.size()) == 1
+            && EVP_DigestFinal_ex(digest, hash, &hashLength) == 1
+            && EVP_PKEY_verify(verify, signature.data(), signature.size(), hash, hashLength) == 1;
     }
 };
 
-AlixPayResultVerifier::AlixPayResultVerifier(std::shared_ptr<Key const> key)
+namespace {
+
+// The provider's coder writes zeros in the bits of the last character beyond the data; other
+// bits there decode to the same bytes, and such a text is not the one the provider wrote.
+bool hasCanonicalTail(std::string_view sign, std::size_t decodedLength)
+{
+    int const unusedBits = decodedLength % 3 == 1 ? 0x0F : decodedLength % 3 == 2 ? 0x03 : 0;
+    auto const last = sign.find_last_not_of("= \n\r\t");
+    if (unusedBits == 0 || last == sign.npos)
+        return true;
+    char const c = sign[last];
+    int const value = c >= 'A' && c <= 'Z' ? c - 'A'
+        : c >= 'a' && c <= 'z'             ? c - 'a' + 26
+        : c >= '0' && c <= '9'             ? c - '0' + 52
+        : c == '+'                         ? 62
+                                           : 63;
+    return (value & unusedBits) == 0;
+}
+
+}
+
+AlixPayResultVerifier::AlixPayResultVerifier(std::shared_ptr<Key> key)
     : m_key(std::move(key))
 {
 }
@@ -35,32 +86,18 @@ std::optional<AlixPayResultVerifier> AlixPayResultVerifier::fromPEM(std::string_
         return std::nullopt;
     auto key = std::make_shared<Key>();
     key->key = PEM_read_bio_PUBKEY(in.get(), nullptr, nullptr, nullptr);
-    if (!key->key || EVP_PKEY_base_id(key->key) != EVP_PKEY_RSA)
-        return std::nullopt;
-    key->prepared = EVP_MD_CTX_new();
-    if (!key->prepared || EVP_DigestVerifyInit(key->prepared, nullptr, EVP_sha256(), nullptr, key->key) != 1)
+    if (!key->key || EVP_PKEY_base_id(key->key) != EVP_PKEY_RSA || !key->prepare())
         return std::nullopt;
     return AlixPayResultVerifier(std::move(key));
 }
 
 bool AlixPayResultVerifier::verifies(std::string_view resultText) const
 {
-    auto parsed = foundation::parseJson(resultText);
-    if (!parsed || !parsed->isDictionary())
+    auto fields = alixPayResultFields(resultText);
+    if (!fields || fields->signType != "RSA2")
         return false;
-    auto const& response = (*parsed)["response"];
-    auto const& sign = (*parsed)["sign"];
-    auto const& signType = (*parsed)["sign_type"];
-    if (!response.isString() || !sign.isString() || !signType.isString() || signType.asString() != "RSA2")
+    auto signature = foundation::base64Decoded(fields->sign);
+    if (!signature || signature->empty() || !hasCanonicalTail(fields->sign, signature->size()))
         return false;
-    auto signature = foundation::base64Decoded(sign.asString());
-    if (!signature || signature->empty())
-        return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_MD_CTX_copy_ex(context.get(), m_key->prepared) != 1)
-        return false;
-    auto const& text = response.asString();
-    return EVP_DigestVerify(context.get(), signature->data(), signature->size(),
-               reinterpret_cast<unsigned char const*>(text.data()), text.size())
-        == 1;
+    return m_key->verifies(fields->response, *signature);
 }

@@ -4,7 +4,7 @@
 // "response" (the signed text), "sign" (base64) and "sign_type" "RSA2", verified RSA-SHA256
 // under the provider's public key, which is parsed once.
 //
-// Threading: one verifier may be used from any thread at once (verification only reads the key).
+// Threading: one verifier may be used from any thread; checks made at the same time take turns.
 
 #include <memory>
 #include <optional>
@@ -20,6 +20,6 @@ public:
 
 private:
     struct Key;
-    explicit AlixPayResultVerifier(std::shared_ptr<Key const>);
-    std::shared_ptr<Key const> m_key;
+    explicit AlixPayResultVerifier(std::shared_ptr<Key>);
+    std::shared_ptr<Key> m_key;
 };
