@@ -21,16 +21,16 @@ foundation::Error heifError(std::string message) { return { kHEIFErrorDomain, 1,
 foundation::Error heifError(heif_error const& error) { return heifError(error.message ? error.message : "unreadable"); }
 
 struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { heif::heif_context_free(context); }
 };
 struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { heif::heif_image_handle_release(handle); }
 };
 struct ImageRelease {
-    void operator()(heif_image* picture) const { heif_image_release(picture); }
+    void operator()(heif_image* picture) const { heif::heif_image_release(picture); }
 };
 struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    void operator()(heif_decoding_options* options) const { heif::heif_decoding_options_free(options); }
 };
 
 // The context reads the caller's bytes where they are: they outlive it.
@@ -43,7 +43,7 @@ void initialiseOnce()
 {
     // Registers the decoders built into the library; never undone, as other threads may decode.
     static bool const initialised = [] {
-        heif_init(nullptr);
+        heif::heif_init(nullptr);
         return true;
     }();
     (void)initialised;
@@ -52,13 +52,13 @@ void initialiseOnce()
 foundation::ErrorOr<Primary> openPrimary(std::span<std::uint8_t const> bytes)
 {
     initialiseOnce();
-    Primary primary { std::unique_ptr<heif_context, ContextFree>(heif_context_alloc()), nullptr };
+    Primary primary { std::unique_ptr<heif_context, ContextFree>(heif::heif_context_alloc()), nullptr };
     if (!primary.context)
         return heifError("no memory for a HEIF context");
-    if (auto read = heif_context_read_from_memory_without_copy(primary.context.get(), bytes.data(), bytes.size(), nullptr); read.code != heif_error_Ok)
+    if (auto read = heif::heif_context_read_from_memory_without_copy(primary.context.get(), bytes.data(), bytes.size(), nullptr); read.code != heif_error_Ok)
         return heifError(read);
     heif_image_handle* handle = nullptr;
-    if (auto found = heif_context_get_primary_image_handle(primary.context.get(), &handle); found.code != heif_error_Ok)
+    if (auto found = heif::heif_context_get_primary_image_handle(primary.context.get(), &handle); found.code != heif_error_Ok)
         return heifError(found);
     primary.handle.reset(handle);
     return primary;
@@ -92,16 +92,16 @@ std::string uniformTypeOf(std::span<std::uint8_t const> bytes)
 HEIFFacts factsOf(Primary const& primary, std::span<std::uint8_t const> bytes)
 {
     // The handle's size is the shown one: rotation and crop applied.
-    return { heif_image_handle_get_width(primary.handle.get()), heif_image_handle_get_height(primary.handle.get()), uniformTypeOf(bytes) };
+    return { heif::heif_image_handle_get_width(primary.handle.get()), heif::heif_image_handle_get_height(primary.handle.get()), uniformTypeOf(bytes) };
 }
 
 std::vector<std::uint8_t> iccProfileOf(heif_image_handle const* handle)
 {
-    auto const type = heif_image_handle_get_color_profile_type(handle);
+    auto const type = heif::heif_image_handle_get_color_profile_type(handle);
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
         return {};
-    std::vector<std::uint8_t> profile(heif_image_handle_get_raw_color_profile_size(handle));
-    if (profile.empty() || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+    std::vector<std::uint8_t> profile(heif::heif_image_handle_get_raw_color_profile_size(handle));
+    if (profile.empty() || heif::heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
         return {};
     return profile;
 }
@@ -131,17 +131,17 @@ foundation::ErrorOr<HEIFPicture> decodePicture(std::span<std::uint8_t const> byt
     if (tooMany(facts.width, facts.height))
         return heifError("more than " + std::to_string(maxPixels) + " pixels");
 
-    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif::heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
     heif_image* decodedImage = nullptr;
-    auto const decoded = heif_decode_image(primary->handle.get(), &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
+    auto const decoded = heif::heif_decode_image(primary->handle.get(), &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
     std::unique_ptr<heif_image, ImageRelease> picture(decodedImage);
     if (decoded.code != heif_error_Ok)
         return heifError(decoded);
     int stride = 0;
-    std::uint8_t const* plane = heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
-    int const width = heif_image_get_width(picture.get(), heif_channel_interleaved);
-    int const height = heif_image_get_height(picture.get(), heif_channel_interleaved);
+    std::uint8_t const* plane = heif::heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
+    int const width = heif::heif_image_get_width(picture.get(), heif_channel_interleaved);
+    int const height = heif::heif_image_get_height(picture.get(), heif_channel_interleaved);
     if (!plane || width <= 0 || height <= 0 || stride < width * 4)
         return heifError("no 8-bit RGBA picture");
     if (tooMany(width, height))

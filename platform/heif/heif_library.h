@@ -2,7 +2,8 @@
 
 // libheif's functions as this code calls them: heif::NAME(...) for libheif's NAME, bound late, so
 // a process that loads the media module but reads no HEIF picture never maps libheif and the
-// video codecs it needs.
+// video codecs it needs. Call them qualified: unqualified, argument-dependent lookup finds
+// libheif's own function too, and linking that binds the library early.
 //
 // Threading: any thread; the first call binds the table once.
 
