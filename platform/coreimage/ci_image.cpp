@@ -22,7 +22,7 @@ Ref<CIImage> CIImage::imageWithData(Ref<foundation::NSData> data)
     if (!decoded)
         return nullptr;
     auto made = objc::make<CIImage>();
-    made->m_bitmap = TGZWithAlpha(std::move(decoded->bitmap));
+    made->m_bitmap = std::move(decoded->bitmap);
     made->m_colorSpace = decoded->iccProfile.empty() ? CGColorSpace::sRGB() : CGColorSpace::withICCData(std::move(decoded->iccProfile));
     return made;
 }

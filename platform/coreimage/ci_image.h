@@ -29,7 +29,7 @@ public:
     // "colorSpace".
     Ref<CGColorSpace> colorSpace() const { return m_colorSpace; }
 
-    // Straight RGBA.
+    // RGB, or straight RGBA where the picture has alpha.
     TGZBitmap const& bitmap() const { return m_bitmap; }
 
 private:

@@ -133,8 +133,11 @@ foundation::ErrorOr<HEIFPicture> decodePicture(std::span<std::uint8_t const> byt
 
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif::heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
+    // Three channels unless the picture has alpha: a quarter less to decode into and copy.
+    int const channels = heif::heif_image_handle_has_alpha_channel(primary->handle.get()) ? 4 : 3;
     heif_image* decodedImage = nullptr;
-    auto const decoded = heif::heif_decode_image(primary->handle.get(), &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
+    auto const decoded = heif::heif_decode_image(primary->handle.get(), &decodedImage, heif_colorspace_RGB,
+        channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     std::unique_ptr<heif_image, ImageRelease> picture(decodedImage);
     if (decoded.code != heif_error_Ok)
         return heifError(decoded);
@@ -142,12 +145,12 @@ foundation::ErrorOr<HEIFPicture> decodePicture(std::span<std::uint8_t const> byt
     std::uint8_t const* plane = heif::heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
     int const width = heif::heif_image_get_width(picture.get(), heif_channel_interleaved);
     int const height = heif::heif_image_get_height(picture.get(), heif_channel_interleaved);
-    if (!plane || width <= 0 || height <= 0 || stride < width * 4)
-        return heifError("no 8-bit RGBA picture");
+    if (!plane || width <= 0 || height <= 0 || stride < width * channels)
+        return heifError("no 8-bit RGB picture");
     if (tooMany(width, height))
         return heifError("more than " + std::to_string(maxPixels) + " pixels");
 
-    HEIFPicture result { TGZBitmap { width, height, 4, {} }, iccProfileOf(primary->handle.get()) };
+    HEIFPicture result { TGZBitmap { width, height, channels, {} }, iccProfileOf(primary->handle.get()) };
     TGZAllocatePixels(result.bitmap);
     std::size_t const row = result.bitmap.stride();
     for (int y = 0; y < height; ++y)

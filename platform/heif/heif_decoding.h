@@ -2,8 +2,8 @@
 
 // HEIF pictures through libheif: the primary picture's facts read from the file's boxes alone,
 // and the picture decoded as it is shown (libheif applies the rotation, mirror and crop the
-// file asks for) to straight 8-bit RGBA, deeper samples brought down to 8 bits, with the ICC
-// profile the file carries. Pure functions, safe from any thread.
+// file asks for) to 8-bit RGB, or straight RGBA when it has alpha, deeper samples brought down
+// to 8 bits, with the ICC profile the file carries. Pure functions, safe from any thread.
 
 #include "platform/foundation/error.h"
 #include "platform/image/heif_module.h"

@@ -31,7 +31,7 @@ struct HEIFFacts {
 };
 
 struct HEIFPicture {
-    // Upright straight RGBA.
+    // Upright: RGB, or straight RGBA for a picture with alpha.
     TGZBitmap bitmap;
     // The ICC profile the file carries; empty without one.
     std::vector<std::uint8_t> iccProfile;

@@ -30,8 +30,9 @@ Format formatOf(std::span<std::uint8_t const> bytes);
 
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels = kMaxPixels);
 
-// The same with the ICC colour profile the file carries, where the image layer reads one (a
-// HEIF's); empty otherwise.
+// The same upright picture with the ICC colour profile the file carries, where the image layer
+// reads one (a HEIF's), empty otherwise. A HEIF keeps the channels its decoder gives (RGB unless
+// it has alpha), so that a large photo is not widened on its way to an encoder.
 struct ProfiledBitmap {
     TGZBitmap bitmap;
     std::vector<std::uint8_t> iccProfile;
