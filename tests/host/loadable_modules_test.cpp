@@ -6,6 +6,7 @@
 
 #include "tests/host/host_fixture.h"
 #include "platform/foundation/json.h"
+#include "platform/image/image_decoder.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_heifs.h"
 
@@ -210,6 +211,38 @@ TEST_F(HostRun, AskingForAPositionLoadsTheGeodesyModuleAlone)
     EXPECT_TRUE(LoaderReport::opened(result, "libGeographicLib"));
     for (auto const* other : { "vexa-media.so", "vexa-net.so", "vexa-zip.so" })
         EXPECT_FALSE(LoaderReport::opened(result, other)) << other;
+}
+
+// The executable's own image layer meets a HEIC photo (a page's bitmap loading one): its
+// decoder is the media module's, found by name, and the picture comes upright.
+TEST_F(HostRun, AHEICBitmapLoadsTheMediaModulesReaderByName)
+{
+    auto const app = writeApp(R"JS(
+        function obj(action, args) { vexa.bridge.exec('NativeObj', action, args); }
+        obj('Bitmap', ['pic', 'picture']);
+        obj('load', ['pic', '_www/turned.heic', vexa.bridge.callbackId(function (code) {
+            console.log('loaded ' + code);
+            obj('save', ['pic', '_doc/pic.jpg', { format: 'jpg' }, vexa.bridge.callbackId(function (meta) {
+                console.log('saved ' + meta.w + 'x' + meta.h);
+                vexa.host.exit(0);
+            }, function (e) { console.log('not saved ' + e.code); vexa.host.exit(1); })]);
+        }, function (e) { console.log('not loaded ' + e.code + ' ' + e.message); vexa.host.exit(1); })]);
+    )JS", "host.heicbitmap", R"({"NativeObj": "TGNativeObj"})");
+    std::ofstream(app / "www" / "turned.heic", std::ios::binary)
+        << testpictures::heicOf(testpictures::quadrants(64, 32), { .orientation = 6 });
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "loaded 0\nsaved 32x64\n");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libheif"));
+    auto const saved = image::decodeFile(documentsOf("host.heicbitmap") / "pic.jpg");
+    ASSERT_TRUE(saved && saved->bitmap);
+    ASSERT_EQ(saved->bitmap->width, 32);
+    // Stored on its side: upright, its top left is the stored bottom left, blue.
+    auto const* topLeft = &saved->bitmap->pixels[(8 * 32 + 8) * 4];
+    EXPECT_TRUE(testpictures::near({ topLeft[0], topLeft[1], topLeft[2], topLeft[3] }, testpictures::kBlue));
 }
 
 TEST_F(HostRun, AWebImageLoadsTheNetworkModuleAndNoMedia)
