@@ -36,15 +36,27 @@ std::string heicOf(Picture const& picture, HEICOptions const& options)
         check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder), "no HEVC encoder");
         heif_encoder_set_logging_level(encoder, 0);
         check(heif_encoder_set_lossy_quality(encoder, options.quality), "quality");
-        auto const chroma = options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+        bool const deep = options.bitDepth > 8;
+        auto const chroma = deep ? (options.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                 : (options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
         check(heif_image_create(picture.width, picture.height, heif_colorspace_RGB, chroma, &image), "image");
-        check(heif_image_add_plane(image, heif_channel_interleaved, picture.width, picture.height, 8), "plane");
+        check(heif_image_add_plane(image, heif_channel_interleaved, picture.width, picture.height, options.bitDepth), "plane");
         int stride = 0;
         std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
         int const channels = options.alpha ? 4 : 3;
         for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x)
-                std::memcpy(plane + y * stride + x * channels, &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4], channels);
+            for (int x = 0; x < picture.width; ++x) {
+                auto const* source = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+                if (!deep) {
+                    std::memcpy(plane + y * stride + x * channels, source, channels);
+                    continue;
+                }
+                for (int c = 0; c < channels; ++c) {
+                    unsigned const value = source[c] * 4u;
+                    plane[y * stride + (x * channels + c) * 2] = static_cast<std::uint8_t>(value & 0xff);
+                    plane[y * stride + (x * channels + c) * 2 + 1] = static_cast<std::uint8_t>(value >> 8);
+                }
+            }
         }
         if (!options.iccProfile.empty())
             check(heif_image_set_raw_color_profile(image, "prof", options.iccProfile.data(), options.iccProfile.size()), "profile");

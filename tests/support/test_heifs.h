@@ -22,6 +22,8 @@ struct HEICOptions {
     std::vector<std::uint8_t> iccProfile;
     // Whether the picture's alpha is kept (an auxiliary alpha picture).
     bool alpha { false };
+    // 8, or 10 as deeper photos are stored (each 8-bit sample v stored as v * 4).
+    int bitDepth { 8 };
 };
 
 std::string heicOf(Picture const&, HEICOptions const& options = {});

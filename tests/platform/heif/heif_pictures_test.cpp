@@ -133,6 +133,16 @@ TEST_F(HEIFPictures, AFileDecodesAsItsBytesDoWithItsProfileAndAlpha)
     EXPECT_TRUE(plain->iccProfile.empty());
 }
 
+// A photo stored with 10 bits a sample reads as the same 8-bit picture.
+TEST_F(HEIFPictures, ADeeperPictureIsBroughtDownToEightBits)
+{
+    auto const heic = testpictures::heicOf(testpictures::quadrants(64, 32), { .bitDepth = 10 });
+    auto const decoded = image::decode(bytesOf(heic));
+    ASSERT_TRUE(decoded) << decoded.error().description();
+    ASSERT_EQ(decoded->width, 64);
+    expectQuadrants(*decoded, { kRed, kGreen, kBlue, kWhite });
+}
+
 TEST_F(HEIFPictures, APictureAboveThePixelCapIsRefused)
 {
     auto const heic = testpictures::heicOf(testpictures::quadrants(64, 32));
