@@ -12,6 +12,7 @@
 #include "media/playback/video/register_video_classes.h"
 #include "media/playback/video_component/register_video_component_classes.h"
 #include "media/playback/video_options/register_video_options_classes.h"
+#include "platform/coreimage/register_coreimage_classes.h"
 
 namespace media {
 
@@ -20,6 +21,8 @@ void registerMediaClasses()
     registerAudioClasses();
     registerRecordClasses();
     registerGalleryClasses();
+    // The gallery turns HEIC photos into JPEG through the image-processing context.
+    coreimage::registerCoreImageClasses();
     registerBarcodeClasses();
     registerPickerClasses();
     registerCropClasses();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/image/gif_codec.h"
+#include "platform/image/heif_module.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/png_codec.h"
 #include "platform/image/tiff_codec.h"
@@ -40,6 +41,19 @@ bool startsWith(std::span<std::uint8_t const> bytes, std::initializer_list<std::
     return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.begin(), magic.size()) == 0;
 }
 
+// An ISO media file whose first box says it is a HEIF picture (its major brand); a movie in
+// the same container names other brands.
+bool isHEIF(std::span<std::uint8_t const> bytes)
+{
+    if (!startsWith(bytes, { 'f', 't', 'y', 'p' }, 4))
+        return false;
+    for (char const* brand : { "heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1" }) {
+        if (bytes.size() >= 12 && std::memcmp(bytes.data() + 8, brand, 4) == 0)
+            return true;
+    }
+    return false;
+}
+
 // With the channels each codec gives; a JPEG already has four.
 foundation::ErrorOr<StoredPicture> decodeWithCodec(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
 {
@@ -61,6 +75,12 @@ foundation::ErrorOr<StoredPicture> decodeWithCodec(std::span<std::uint8_t const>
         return plain(TGZDecodeTIFF(bytes, maxPixels));
     case Format::webp:
         return plain(TGZDecodeWebP(bytes, maxPixels));
+    case Format::heif: {
+        auto decoded = heif_module::decode(bytes, maxPixels);
+        if (!decoded)
+            return decoded.error();
+        return StoredPicture { std::move(decoded->bitmap) };
+    }
     case Format::unknown:
         break;
     }
@@ -81,6 +101,8 @@ Format formatOf(std::span<std::uint8_t const> bytes)
         return Format::tiff;
     if (startsWith(bytes, { 'R', 'I', 'F', 'F' }) && startsWith(bytes, { 'W', 'E', 'B', 'P' }, 8))
         return Format::webp;
+    if (isHEIF(bytes))
+        return Format::heif;
     return Format::unknown;
 }
 
@@ -90,6 +112,20 @@ foundation::ErrorOr<StoredPicture> decodeAsStored(std::span<std::uint8_t const> 
     if (decoded)
         decoded->bitmap = TGZWithAlpha(std::move(decoded->bitmap));
     return decoded;
+}
+
+foundation::ErrorOr<ProfiledBitmap> decodeWithColourProfile(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)
+{
+    if (formatOf(bytes) != Format::heif) {
+        auto decoded = decode(bytes, maxPixels);
+        if (!decoded)
+            return decoded.error();
+        return ProfiledBitmap { std::move(*decoded), {} };
+    }
+    auto decoded = heif_module::decode(bytes, maxPixels);
+    if (!decoded)
+        return decoded.error();
+    return ProfiledBitmap { std::move(decoded->bitmap), std::move(decoded->iccProfile) };
 }
 
 foundation::ErrorOr<TGZBitmap> decode(std::span<std::uint8_t const> bytes, std::uint64_t maxPixels)

@@ -123,7 +123,7 @@ bool isOpaque(std::uint8_t const* row, int width)
 // on black into `laidOnBlack` first. Only plain C values live in this frame, which libjpeg's
 // errors leave by longjmp.
 bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, SinkDestination& destination, TGZBitmap const& bitmap,
-    int quality, std::uint8_t* laidOnBlack)
+    int quality, std::uint8_t* laidOnBlack, std::uint8_t const* iccProfile, std::size_t iccProfileSize)
 {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = leaveJpeg;
@@ -149,6 +149,9 @@ bool compressRows(jpeg_compress_struct& info, JpegErrors& errors, SinkDestinatio
         info.comp_info[c].v_samp_factor = 1;
     }
     jpeg_start_compress(&info, TRUE);
+    // In APP2 segments, split as the profile needs.
+    if (iccProfileSize > 0)
+        jpeg_write_icc_profile(&info, iccProfile, static_cast<unsigned>(iccProfileSize));
     std::size_t const stride = bitmap.stride();
     while (info.next_scanline < info.image_height) {
         auto const* row = &bitmap.pixels[info.next_scanline * stride];
@@ -362,25 +365,28 @@ foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE* file, std::uin
     return TGZJPEGFromFile { std::move(*decoded), orientation };
 }
 
-bool TGZWriteJPEG(TGZBitmap const& bitmap, int quality, TGZByteSink const& sink)
+bool TGZWriteJPEG(TGZBitmap const& bitmap, int quality, TGZByteSink const& sink, std::span<std::uint8_t const> iccProfile)
 {
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != bitmap.stride() * bitmap.height)
+        return false;
+    // What APP2 segments can carry: 255 of them, each under 64 KiB.
+    if (iccProfile.size() > kMaxICCProfileBytes)
         return false;
     std::vector<std::uint8_t> laidOnBlack(bitmap.hasAlpha() ? bitmap.stride() : 0);
     std::vector<std::uint8_t> piece(kOutputPieceBytes);
     SinkDestination destination { { nullptr, 0, startPiece, nextPiece, lastPiece }, &sink, piece.data() };
     jpeg_compress_struct info {};
     JpegErrors errors {};
-    return compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data());
+    return compressRows(info, errors, destination, bitmap, quality, laidOnBlack.data(), iccProfile.data(), iccProfile.size());
 }
 
-std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality)
+std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const& bitmap, int quality, std::span<std::uint8_t const> iccProfile)
 {
     std::vector<std::uint8_t> bytes;
     bool const written = TGZWriteJPEG(bitmap, quality, [&bytes](std::span<std::uint8_t const> piece) {
         bytes.insert(bytes.end(), piece.begin(), piece.end());
         return true;
-    });
+    }, iccProfile);
     if (!written)
         return std::nullopt;
     return bytes;

@@ -44,12 +44,16 @@ foundation::ErrorOr<TGZJPEGFromFile> TGZDecodeJPEGFile(std::FILE*, std::uint64_t
 
 // Quality 1 to 100, chroma halved both ways. RGBA is laid on black, as dropping the alpha of
 // premultiplied colours does. The rows are read from the bitmap itself: only a row with
-// transparency is copied, to be laid on black.
-std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality);
+// transparency is copied, to be laid on black. An ICC profile, when given, is written with the
+// picture (in APP2 segments); one longer than they hold fails the encoding.
+std::optional<std::vector<std::uint8_t>> TGZEncodeJPEG(TGZBitmap const&, int quality, std::span<std::uint8_t const> iccProfile = {});
 
 // Where an encoding goes as it is made; false stops it, and the encoding fails.
 using TGZByteSink = std::function<bool(std::span<std::uint8_t const>)>;
 
 // The same file handed to the sink piece by piece (up to 64 KiB each) as it is made, so that
 // it need not be held whole.
-bool TGZWriteJPEG(TGZBitmap const&, int quality, TGZByteSink const&);
+bool TGZWriteJPEG(TGZBitmap const&, int quality, TGZByteSink const&, std::span<std::uint8_t const> iccProfile = {});
+
+// The longest ICC profile a JPEG carries: 255 APP2 segments of 65519 bytes.
+inline constexpr std::size_t kMaxICCProfileBytes = 255 * 65519;

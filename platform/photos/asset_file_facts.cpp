@@ -3,6 +3,7 @@
 #include "platform/ffmpeg/ffmpeg_handles.h"
 #include "platform/ffmpeg/video_tracks.h"
 #include "platform/image/exif_date.h"
+#include "platform/image/heif_module.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/photos/photo_dates.h"
@@ -67,6 +68,20 @@ std::optional<AssetFileFacts> pictureFacts(std::filesystem::path const& file)
         .pixelHeight = decoded->bitmap->height, .created = modificationTime(file) };
 }
 
+// The whole file: libheif reads the boxes wherever they lie.
+std::optional<AssetFileFacts> heifFacts(std::filesystem::path const& file)
+{
+    std::error_code error;
+    auto const size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    auto const facts = image::heif_module::facts(readHead(file, static_cast<std::size_t>(size)));
+    if (!facts)
+        return std::nullopt;
+    return AssetFileFacts { .mediaType = PHAssetMediaTypeImage, .pixelWidth = facts->width, .pixelHeight = facts->height,
+        .created = modificationTime(file), .uniformType = facts->uniformType };
+}
+
 bool hasAudio(AVFormatContext const* input)
 {
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -125,6 +140,8 @@ std::optional<AssetFileFacts> readAssetFileFacts(std::filesystem::path const& fi
     switch (image::formatOf(head)) {
     case image::Format::jpeg:
         return jpegFacts(file, std::move(head));
+    case image::Format::heif:
+        return heifFacts(file);
     case image::Format::unknown:
         return mediaFacts(file);
     default:

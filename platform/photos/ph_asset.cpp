@@ -36,12 +36,17 @@ Ref<foundation::NSDate> PHAsset::creationDate() const
     return foundation::NSDate::dateWithTimeIntervalSince1970(m_record.facts.created);
 }
 
+std::string PHAsset::uniformTypeIdentifier() const
+{
+    return m_record.facts.uniformType.empty() ? uniformTypeOfFilename(m_record.filename) : m_record.facts.uniformType;
+}
+
 Ref<NSObject> PHAsset::valueForKey(std::string const& key) const
 {
     if (key == "filename")
         return foundation::NSString::create(m_record.filename);
     if (key == "uniformTypeIdentifier")
-        return foundation::NSString::create(uniformTypeOfFilename(m_record.filename));
+        return foundation::NSString::create(uniformTypeIdentifier());
     return nullptr;
 }
 

@@ -8,7 +8,8 @@
 // visibleAssets), on any thread.
 //
 // Key-value coding: "filename" (the name the asset was added under) and
-// "uniformTypeIdentifier" (from that name's extension) answer strings; other keys nil.
+// "uniformTypeIdentifier" (what its contents tell of a HEIF picture, else from that name's
+// extension) answer strings; other keys nil.
 
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_date.h"
@@ -68,6 +69,8 @@ public:
     long pixelHeight() const { return m_record.facts.pixelHeight; }
     double duration() const { return m_record.facts.duration; }
     Ref<foundation::NSDate> creationDate() const;
+    // What "uniformTypeIdentifier" answers.
+    std::string uniformTypeIdentifier() const;
 
     // "valueForKey:".
     Ref<NSObject> valueForKey(std::string const& key) const;

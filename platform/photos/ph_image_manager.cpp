@@ -6,6 +6,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/image/image_decoder.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photos/asset_picture.h"
@@ -216,9 +217,11 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
             return;
         }
         auto data = foundation::NSData::create(std::move(bytes).value());
-        auto const image = uikit::UIImage::imageWithData(data);
+        // Only a JPEG lies turned; a HEIF is decoded upright, and decoding it here would cost a
+        // whole picture for an orientation that is always up.
+        auto const picture = image::formatOf(data->bytes()) == image::Format::heif ? nullptr : uikit::UIImage::imageWithData(data);
         deliver(request, true, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
-            answer(data, uniformTypeOfFilename(asset->record().filename), image ? image->imageOrientation() : 0));
+            answer(data, asset->uniformTypeIdentifier(), picture ? picture->imageOrientation() : 0));
     });
     if (!fetched)
         deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr, "", 0));

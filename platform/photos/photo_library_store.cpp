@@ -370,6 +370,7 @@ foundation::ErrorOr<void> PhotoLibraryStore::writeAssetList() const
             { "type", static_cast<std::int64_t>(record.facts.mediaType) },
             { "width", static_cast<std::int64_t>(record.facts.pixelWidth) },
             { "height", static_cast<std::int64_t>(record.facts.pixelHeight) },
+            { "uniformType", asset->uniformTypeIdentifier() },
             { "duration", record.facts.duration },
             { "created", formatISO8601(record.facts.created) },
             { "file", inSandbox ? file.string() : record.file.string() },

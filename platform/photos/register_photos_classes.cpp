@@ -3,6 +3,7 @@
 #include "platform/avfoundation/register_avfoundation_classes.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
+#include "platform/heif/register_heif_classes.h"
 #include "platform/objc/registry.h"
 #include "platform/photos/al_assets_library.h"
 #include "platform/photos/ph_asset.h"
@@ -22,6 +23,8 @@ void registerPhotosClasses()
 {
     // Video requests answer its movies.
     avfoundation::registerAVFoundationClasses();
+    // Its HEIC photos are read through the image layer, which finds the decoder by name.
+    heif::registerHEIFClasses();
     objc::registerClass<PHAsset>();
     objc::registerClass<PHObjectPlaceholder>();
     objc::registerClass<PHAssetChangeRequest>();

@@ -1,11 +1,14 @@
-// What the host loads only on need: its executable links neither FFmpeg, libcurl, cairo and pango,
-// the zip libraries nor the browser engine; a page's first media call finds its classes in the
-// media module, its first XHR or web image the network module's, the first drawing the drawing
-// module's, and a page that needs none of them loads none. FFmpeg comes only with the first
-// decoding, not with the media module.
+// What the host loads only on need: its executable links neither FFmpeg, libheif, libcurl, cairo
+// and pango, the zip libraries nor the browser engine; a page's first media call finds its
+// classes in the media module, its first XHR or web image the network module's, the first
+// drawing the drawing module's, and a page that needs none of them loads none. FFmpeg comes only
+// with the first decoding, not with the media module, and libheif with the first HEIF picture.
 
 #include "tests/host/host_fixture.h"
+#include "platform/foundation/json.h"
+#include "platform/image/image_decoder.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_heifs.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,7 @@ TEST(LoadableModules, TheHostLinksNoLibraryItLoadsOnNeed)
     auto const needed = neededLibraries(VEXA_SHELL_PATH);
     ASSERT_FALSE(needed.empty());
     std::vector<std::string> loadedOnNeed { "libavcodec", "libavformat", "libavfilter", "libavutil", "libswscale", "libcurl", "libarchive",
-        "libzip" };
+        "libzip", "libheif", "libde265", "libx265" };
 #ifndef VEXA_SHELL_LINKS_PAGE_ENGINE
     // The browser engine draws with cairo and pango too.
     loadedOnNeed.insert(loadedOnNeed.end(), { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "libcairo", "libpango",
@@ -138,8 +141,42 @@ TEST_F(HostRun, AnMp3RecordingLoadsTheMediaModuleButNoFfmpeg)
     EXPECT_EQ(result.out, "recorded .mp3\n");
     EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
     EXPECT_TRUE(LoaderReport::opened(result, "libmp3lame"));
-    for (auto const* ffmpeg : { "libavcodec", "libavformat", "libavutil", "libswresample" })
+    for (auto const* ffmpeg : { "libavcodec", "libavformat", "libavutil", "libswresample", "libheif" })
         EXPECT_FALSE(LoaderReport::opened(result, ffmpeg)) << ffmpeg;
+}
+
+// The device's library is seeded when the media module loads (a camera permission check loads
+// it); its HEIC photo is read by the module's HEIF reader, found by name from the image layer,
+// and listed upright with its type at the end.
+TEST_F(HostRun, AHEICInTheDevicesLibraryIsReadThroughTheMediaModule)
+{
+    auto const app = writeApp(R"JS(
+        console.log('camera ' + vexa.bridge.execSync('navigator', 'checkPermission', ['CAMERA']));
+        vexa.host.exit(0);
+    )JS", "host.heic", R"({"navigator": "TGNavigator"})");
+    std::ofstream(app / "manifest.json") << R"({"id": "host.heic", "launch": "index.js", "plugins": {"navigator": "TGNavigator"},
+        "settings": {}, "device": {"photos": "photos"}})";
+    std::filesystem::create_directories(app / "photos");
+    std::ofstream(app / "photos" / "IMG_0001.HEIC", std::ios::binary)
+        << testpictures::heicOf(testpictures::quadrants(64, 32), { .orientation = 6 });
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.substr(0, 7), "camera ");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libheif"));
+
+    std::ifstream in(scratch / "sandbox" / "host.heic" / "Library" / "Device" / "Photos" / "assets.json");
+    auto const list = foundation::parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(list) << result.err;
+    ASSERT_EQ(list->asArray().size(), 1u) << foundation::writeJson(*list);
+    auto const& photo = (*list)[0];
+    EXPECT_EQ(photo["filename"].asString(), "IMG_0001.HEIC");
+    EXPECT_EQ(photo["type"].asInt(), 1);
+    EXPECT_EQ(photo["width"].asInt(), 32);
+    EXPECT_EQ(photo["height"].asInt(), 64);
+    EXPECT_EQ(photo["uniformType"].asString(), "public.heic");
 }
 
 TEST_F(HostRun, APageWithoutMediaNetworkOrDrawingLoadsNoneOfTheirModules)
@@ -174,6 +211,38 @@ TEST_F(HostRun, AskingForAPositionLoadsTheGeodesyModuleAlone)
     EXPECT_TRUE(LoaderReport::opened(result, "libGeographicLib"));
     for (auto const* other : { "vexa-media.so", "vexa-net.so", "vexa-zip.so" })
         EXPECT_FALSE(LoaderReport::opened(result, other)) << other;
+}
+
+// The executable's own image layer meets a HEIC photo (a page's bitmap loading one): its
+// decoder is the media module's, found by name, and the picture comes upright.
+TEST_F(HostRun, AHEICBitmapLoadsTheMediaModulesReaderByName)
+{
+    auto const app = writeApp(R"JS(
+        function obj(action, args) { vexa.bridge.exec('NativeObj', action, args); }
+        obj('Bitmap', ['pic', 'picture']);
+        obj('load', ['pic', '_www/turned.heic', vexa.bridge.callbackId(function (code) {
+            console.log('loaded ' + code);
+            obj('save', ['pic', '_doc/pic.jpg', { format: 'jpg' }, vexa.bridge.callbackId(function (meta) {
+                console.log('saved ' + meta.w + 'x' + meta.h);
+                vexa.host.exit(0);
+            }, function (e) { console.log('not saved ' + e.code); vexa.host.exit(1); })]);
+        }, function (e) { console.log('not loaded ' + e.code + ' ' + e.message); vexa.host.exit(1); })]);
+    )JS", "host.heicbitmap", R"({"NativeObj": "TGNativeObj"})");
+    std::ofstream(app / "www" / "turned.heic", std::ios::binary)
+        << testpictures::heicOf(testpictures::quadrants(64, 32), { .orientation = 6 });
+
+    LoaderReport report;
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "loaded 0\nsaved 32x64\n");
+    EXPECT_TRUE(LoaderReport::opened(result, "vexa-media.so"));
+    EXPECT_TRUE(LoaderReport::opened(result, "libheif"));
+    auto const saved = image::decodeFile(documentsOf("host.heicbitmap") / "pic.jpg");
+    ASSERT_TRUE(saved && saved->bitmap);
+    ASSERT_EQ(saved->bitmap->width, 32);
+    // Stored on its side: upright, its top left is the stored bottom left, blue.
+    auto const* topLeft = &saved->bitmap->pixels[(8 * 32 + 8) * 4];
+    EXPECT_TRUE(testpictures::near({ topLeft[0], topLeft[1], topLeft[2], topLeft[3] }, testpictures::kBlue));
 }
 
 TEST_F(HostRun, AWebImageLoadsTheNetworkModuleAndNoMedia)

@@ -222,6 +222,28 @@ std::optional<Picture> decodePicture(std::string const& bytes)
     return picture;
 }
 
+std::optional<std::vector<std::uint8_t>> iccProfileOfJpeg(std::string const& jpeg)
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    // A damaged JPEG ends the test's process: fixtures are made whole.
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<unsigned char const*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
+    std::optional<std::vector<std::uint8_t>> profile;
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+        JOCTET* data = nullptr;
+        unsigned int length = 0;
+        if (jpeg_read_icc_profile(&info, &data, &length)) {
+            profile.emplace(data, data + length);
+            std::free(data);
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    return profile;
+}
+
 std::optional<std::array<int, 64>> luminanceTable(std::string const& jpeg)
 {
     auto const* data = reinterpret_cast<unsigned char const*>(jpeg.data());

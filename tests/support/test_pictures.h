@@ -57,6 +57,9 @@ std::string inkJpegOf(Picture const&, InkJPEG, int exifOrientation = 0);
 // JPEG or PNG.
 std::optional<Picture> decodePicture(std::string const& bytes);
 
+// The ICC profile a JPEG carries (its APP2 segments joined), read by libjpeg; none without one.
+std::optional<std::vector<std::uint8_t>> iccProfileOfJpeg(std::string const& jpeg);
+
 // The first luminance table of a JPEG in natural order; none without one.
 std::optional<std::array<int, 64>> luminanceTable(std::string const& jpeg);
 // The table libjpeg writes for a quality of 1 to 100 (baseline).

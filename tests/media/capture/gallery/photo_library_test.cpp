@@ -9,8 +9,11 @@
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/coreimage/ci_context.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/image/image_decoder.h"
 #include "platform/photos/al_assets_library.h"
+#include "platform/photos/ph_image_manager.h"
 #include "platform/photos/ph_asset_change_request.h"
 #include "platform/photos/ph_photo_library.h"
 #include "platform/photos/photo_dates.h"
@@ -18,6 +21,7 @@
 #include "tests/support/fresh_process_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/test_heifs.h"
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +113,60 @@ TEST_F(PhotoLibrary, SeededFromTheDevicesFilesOldestFirst)
     EXPECT_EQ(clip["created"].asString(), "2022-06-30T08:00:00Z");
     EXPECT_EQ(clip["file"].asString(), (device.path() / "clip.mp4").string());
     EXPECT_EQ(clip["albums"][0].asString(), "Recents");
+}
+
+// HEIC photos: their shown size (the file's rotation applied) and their type from what they
+// hold, whatever they are named; their data is the file's, and upright as it is.
+TEST_F(PhotoLibrary, HEICPhotosAreSizedAndTypedByTheirContents)
+{
+    auto const profile = testpictures::iccProfileOfSize(548);
+    put(device.path() / "turned.heic", testpictures::heicOf(testpictures::quadrants(64, 32), { .orientation = 6, .iccProfile = profile }));
+    put(device.path() / "renamed.heic", testpictures::heicOf(testpictures::quadrants(16, 8)));
+    put(device.path() / "library.json", R"({"assets": {"turned.heic": {"created": "2025-01-01T00:00:00Z"},
+        "renamed.heic": {"filename": "IMG_0100.JPG", "created": "2025-01-02T00:00:00Z"}}})");
+    EXPECT_EQ(PhotoLibraryStore::shared().seed(device.path()), std::vector<std::string> {});
+
+    struct Expected {
+        std::string filename;
+        long width, height;
+    } const expected[] = {
+        { "turned.heic", 32, 64 },
+        { "IMG_0100.JPG", 16, 8 },
+    };
+    auto const assets = PhotoLibraryStore::shared().assets();
+    ASSERT_EQ(assets.size(), std::size(expected));
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        SCOPED_TRACE(expected[i].filename);
+        EXPECT_EQ(assets[i]->valueForKey("filename")->description(), expected[i].filename);
+        EXPECT_EQ(assets[i]->valueForKey("uniformTypeIdentifier")->description(), "public.heic");
+        EXPECT_EQ(assets[i]->mediaType(), PHAssetMediaTypeImage);
+        EXPECT_EQ(assets[i]->pixelWidth(), expected[i].width);
+        EXPECT_EQ(assets[i]->pixelHeight(), expected[i].height);
+    }
+
+    Ref<foundation::NSData> data;
+    std::string uti;
+    long orientation = -1;
+    PHImageManager::defaultManager()->requestImageDataForAsset(assets[0], nullptr,
+        [&](Ref<foundation::NSData> answer, std::string const& type, long turned, Ref<foundation::NSDictionary>) {
+            data = answer;
+            uti = type;
+            orientation = turned;
+        });
+    ASSERT_TRUE(loop.runUntil([&] { return orientation >= 0; }));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(uti, "public.heic");
+    EXPECT_EQ(orientation, 0) << "up";
+    EXPECT_EQ(data->length(), std::filesystem::file_size(device.path() / "turned.heic"));
+    // What the gallery does with an original HEIC: a JPEG, upright, with the photo's profile.
+    auto const jpeg = coreimage::CIContext::context()->JPEGRepresentationOfImage(coreimage::CIImage::imageWithData(data));
+    ASSERT_TRUE(jpeg);
+    std::string const jpegBytes(jpeg->bytes().begin(), jpeg->bytes().end());
+    EXPECT_EQ(testpictures::iccProfileOfJpeg(jpegBytes), profile);
+    auto const shown = image::decode(jpeg->bytes());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 32);
+    EXPECT_EQ(shown->height, 64);
 }
 
 TEST_F(PhotoLibrary, AuthorizationAnswersEachLevelAndRequestsOffTheMainThread)
