@@ -37,6 +37,8 @@ constexpr int kGreyHeight = 480;
 
 struct CameraState {
     std::array<bool, 2> available { true, true };
+    // The photo library's and the saved photos' sources.
+    std::array<bool, 2> library { true, true };
     std::size_t nextPicture { 0 };
     std::size_t nextVideo { 0 };
     Weak<UIImagePickerController> lastMade;
@@ -168,8 +170,9 @@ bool UIImagePickerController::isSourceTypeAvailable(NSInteger sourceType)
     case UIImagePickerControllerSourceTypeCamera:
         return isCameraDeviceAvailable(UIImagePickerControllerCameraDeviceRear) || isCameraDeviceAvailable(UIImagePickerControllerCameraDeviceFront);
     case UIImagePickerControllerSourceTypePhotoLibrary:
+        return camera().library[0];
     case UIImagePickerControllerSourceTypeSavedPhotosAlbum:
-        return true;
+        return camera().library[1];
     default:
         return false;
     }
@@ -315,6 +318,14 @@ void UIImagePickerController::setCameraDeviceAvailable(NSInteger cameraDevice, b
 {
     if (cameraDevice == UIImagePickerControllerCameraDeviceRear || cameraDevice == UIImagePickerControllerCameraDeviceFront)
         camera().available[std::size_t(cameraDevice)] = available;
+}
+
+void UIImagePickerController::setLibrarySourceAvailable(NSInteger sourceType, bool available)
+{
+    if (sourceType == UIImagePickerControllerSourceTypePhotoLibrary)
+        camera().library[0] = available;
+    else if (sourceType == UIImagePickerControllerSourceTypeSavedPhotosAlbum)
+        camera().library[1] = available;
 }
 
 Ref<UIImagePickerController> UIImagePickerController::lastMade() { return camera().lastMade.lock(); }

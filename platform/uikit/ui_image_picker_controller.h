@@ -21,7 +21,7 @@
 //   "imagePickerControllerDidCancel:"                        (the picker)
 // A delegate that does not respond is skipped; the picker does not dismiss itself.
 //
-// Test face: the cameras the device has (both, unless told otherwise), the most recently made
+// Test face: the cameras and library sources the device has (all, unless told otherwise), the most recently made
 // picker, and the folder's order put back to its start (reset, with the stand-in resets).
 // Threading: main thread only.
 
@@ -123,6 +123,8 @@ public:
 
     // Test face.
     static void setCameraDeviceAvailable(NSInteger cameraDevice, bool available);
+    // The photo library and saved-photos sources (both there, unless told otherwise).
+    static void setLibrarySourceAvailable(NSInteger sourceType, bool available);
     static Ref<UIImagePickerController> lastMade();
     static void reset();
 

@@ -117,9 +117,11 @@ void TGGallery::decide(long status, bool asked)
     case photos::PHAuthorizationStatusNotDetermined:
         if (!asked) {
             PHPhotoLibrary::requestAuthorization([self = Weak<TGGallery>(this)](long answered) {
+                // The plain request's answer knows no limited access: the level this pick needs
+                // is read again once the user has answered.
                 TMBCore::runInMainThread([self, answered] {
                     if (auto gallery = self.lock())
-                        gallery->decide(answered, true);
+                        gallery->decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
                 });
             });
             return;
