@@ -17,6 +17,7 @@
 #include "platform/uikit/ui_alert_view.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_image_picker_library.h"
 #include "platform/uikit/ui_popover_controller.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
@@ -575,6 +576,58 @@ TEST_F(GalleryPick, TheOldSystemPickerAnswersOnlyAFileItWrote)
             EXPECT_TRUE(std::filesystem::exists(written[0]));
         } else {
             EXPECT_EQ(answers[0].message().asInt(), TGGallery::kNoFileCode) << c.label;
+        }
+        EXPECT_FALSE(root->presentedViewController()) << c.label;
+    }
+}
+
+TEST_F(GalleryPick, TheOldSystemPickerListsTheLibraryAndWritesTheTappedItem)
+{
+    JTDeviceOSInfo::setSystemVersion(systemVersionCodeForMajor(6));
+    // Lying on its side: the file keeps it so, the answer's picture is upright.
+    put("side.jpg", testpictures::jpegOf(testpictures::quadrants(40, 20), 90, 6));
+    testsupport::writeClip(photosFolder / "clip.mp4", { .width = 32, .height = 16, .frameRate = 10, .frames = 5, .audio = false });
+    seed();
+    struct Case {
+        std::string label;
+        std::string filter;
+        std::vector<std::string> rows;
+        std::size_t tapped;
+        std::string extension;
+    };
+    std::vector<Case> const cases {
+        { "photos only", "image", { "side.jpg" }, 0, ".png" },
+        { "both, the movie", "none", { "clip.mp4", "side.jpg" }, 0, ".mov" },
+    };
+    for (auto const& c : cases) {
+        auto const callbackId = pick(Value::dictionary({ { "filter", c.filter } }));
+        auto picker = gallery()->systemPickerController();
+        ASSERT_TRUE(picker) << c.label;
+        auto screen = ref_cast<uikit::UIImagePickerLibraryScreen>(picker->topViewController());
+        ASSERT_TRUE(screen) << c.label;
+        screen->view()->layoutIfNeeded();
+        std::vector<std::string> rows;
+        for (auto const& item : screen->items())
+            rows.push_back(item.name);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << c.label;
+        auto const index = std::find_if(screen->items().begin(), screen->items().end(), [&](auto const& item) { return item.name == c.rows[c.tapped]; })
+            - screen->items().begin();
+        ASSERT_TRUE(screen->tableView()->tapRowAtIndexPath(uikit::NSIndexPath::indexPathForRow(index, 0))) << c.label;
+        settle();
+        auto const answers = answersTo(callbackId);
+        ASSERT_EQ(answers.size(), 1u) << c.label;
+        ASSERT_EQ(answers[0].status(), 1) << c.label << answers[0].json;
+        auto const written = files(answers[0]);
+        ASSERT_EQ(written.size(), 1u) << c.label;
+        EXPECT_EQ(written[0].extension(), c.extension) << c.label;
+        if (c.extension == ".mov") {
+            EXPECT_EQ(readFile(written[0]), readFile(photosFolder / "clip.mp4")) << c.label;
+        } else {
+            auto image = uikit::UIImage::imageWithContentsOfFile(written[0].string());
+            ASSERT_TRUE(image) << c.label;
+            EXPECT_EQ(image->pixelWidth(), 20) << c.label;
+            EXPECT_EQ(image->pixelHeight(), 40) << c.label;
         }
         EXPECT_FALSE(root->presentedViewController()) << c.label;
     }
