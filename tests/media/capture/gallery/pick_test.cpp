@@ -460,6 +460,25 @@ TEST_F(GalleryPick, VideosWithAFailingDownloadAreDroppedOrTriedAgain)
     }
 }
 
+TEST_F(GalleryPick, TheSameVideoPickedAgainIsWrittenBesideTheFirst)
+{
+    testsupport::writeClip(photosFolder / "v.mp4", { .width = 32, .height = 16, .frameRate = 10, .frames = 5, .audio = false });
+    seed();
+    std::vector<Path> written;
+    for (int i = 0; i < 2; ++i) {
+        auto const callbackId = pick(Value::dictionary({ { "multiple", true }, { "filter", "video" } }));
+        finish({ asset("v.mp4") });
+        auto const answers = answersTo(callbackId);
+        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_EQ(answers[0].status(), 1) << "pick " << i << " " << answers[0].json;
+        auto const files = this->files(answers[0]);
+        ASSERT_EQ(files.size(), 1u);
+        written.push_back(files[0]);
+    }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_EQ(readFile(written[0]), readFile(written[1]));
+}
+
 TEST_F(GalleryPick, ItemsThatMakeNoFileAreLeftOutAndNoneAnswersMinusFive)
 {
     put("a.jpg", testpictures::jpegOf(testpictures::quadrants(40, 30)));
