@@ -103,6 +103,13 @@ public:
     // The name a picked image is written under: "<created>-<origin|compressed>-<library name>",
     // the library name without path separators and "..", and ".jpg" for JPEG data.
     static std::string imageFileName(double created, bool original, std::string libraryName, bool jpeg);
+    // One picked image's file, on any thread: the library's data compressed by the 1080 rule at
+    // 0.5 unless the original was chosen, it is a GIF, or a crop keeps it; HEIC data as JPEG;
+    // written under imageFileName in the option's folder. The path when a file was made.
+    static std::optional<std::filesystem::path> writePickedImage(Ref<foundation::NSData> data, Ref<photos::PHAsset> asset, bool original,
+        TGGalleryOption const& option, JTPathContext const& context);
+    // Its first half: the data to write.
+    static Ref<foundation::NSData> pickedImageData(Ref<foundation::NSData> data, bool original, TGGalleryOption const& option);
     // The popover's default anchor: 1 x 1 at the frame's centre, lifted.
     static CGRect defaultPopoverRect(CGRect frameBounds);
 

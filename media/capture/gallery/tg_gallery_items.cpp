@@ -187,10 +187,8 @@ void TGGallery::imageItem(std::size_t index, Ref<photos::PHAsset> asset)
             auto work = [self, chain, option, context, original, index, asset, data] {
                 if (chain->closed)
                     return;
-                auto written = data;
-                bool const keptForCrop = option->crop().isDictionary() && option->cropWidth() != 0 && option->cropHeight() != 0;
-                if (!original && written && !isGIF(written.get()) && !keptForCrop)
-                    written = QN_LubanCompress::dataWithOriginalImage(UIImage::imageWithData(written), kCompressQuality);
+                auto written = pickedImageData(data, original, *option);
+                // A close during the compression leaves nothing behind.
                 auto const path = chain->closed ? std::nullopt : saveImageAsset(written, asset, original, *option, context);
                 TMBCore::runInMainThread([self, chain, index, asset, path] {
                     auto gallery = self.lock();
@@ -207,6 +205,20 @@ void TGGallery::imageItem(std::size_t index, Ref<photos::PHAsset> asset)
                 dispatch::ConcurrentQueue().async(std::move(work));
         },
         nullptr);
+}
+
+std::optional<Path> TGGallery::writePickedImage(Ref<NSData> data, Ref<photos::PHAsset> asset, bool original, TGGalleryOption const& option,
+    JTPathContext const& context)
+{
+    return saveImageAsset(pickedImageData(std::move(data), original, option), std::move(asset), original, option, context);
+}
+
+Ref<NSData> TGGallery::pickedImageData(Ref<NSData> data, bool original, TGGalleryOption const& option)
+{
+    bool const keptForCrop = option.crop().isDictionary() && option.cropWidth() != 0 && option.cropHeight() != 0;
+    if (!original && data && !isGIF(data.get()) && !keptForCrop)
+        return QN_LubanCompress::dataWithOriginalImage(UIImage::imageWithData(data), kCompressQuality);
+    return data;
 }
 
 void TGGallery::rememberWritten(Path const& path, Ref<photos::PHAsset> asset)
