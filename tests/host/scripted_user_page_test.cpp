@@ -285,11 +285,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    // The gallery's pick: three photos and a video, in pick order.
                    "The user opens the photos and videos.\n"
                    "Picked 4 files:\n"
-                   "  <doc>/gallery_temp/1714557600-compressed-sea.jpg (2037 bytes)\n"
-                   "  <doc>/gallery_temp/1714591800-compressed-sunset.jpg (2484 bytes)\n"
-                   "  <doc>/gallery_temp/<saved>-compressed-badge.jpg (726 bytes)\n"
-                   // The page exported the same clip before: the pick's copy lies beside it.
-                   "  <doc>/gallery_temp/IMG_0007_origin_2.mp4 (3902 bytes)\n"
+                   "  <doc>/picked/1714557600-compressed-sea.jpg (2037 bytes)\n"
+                   "  <doc>/picked/1714591800-compressed-sunset.jpg (2484 bytes)\n"
+                   "  <doc>/picked/<saved>-compressed-badge.jpg (726 bytes)\n"
+                   "  <doc>/picked/IMG_0007_origin.mp4 (3902 bytes)\n"
                    "The user has the four files.\n");
     // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.
     auto const doc = scratch / "sandbox" / "com.vexa.capture" / "Library" / "Runtime" / "apps" / "com.vexa.capture" / "doc" / "camera";

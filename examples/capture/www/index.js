@@ -363,9 +363,10 @@ var afterTheFilm = function () {
 // ---- The gallery's pick (after the photo grid) ----
 // Once the grid's picker has gone, the page asks the gallery for photos and videos (filter
 // none): the same grid opens, the user taps three photos and a video, looks at the drop-down
-// and taps done. The gallery writes each item into _doc/gallery_temp/, in pick order, photos
-// compressed for sending, and the page prints the four file URLs (the app's documents folder
-// shown as <doc>) and their sizes.
+// and taps done. The gallery writes each item into _doc/picked/, in pick order, photos
+// compressed for sending (the page's own export of the clip lies in _doc/gallery_temp/, and a
+// copy never replaces a file), and the page prints the four file URLs (the app's documents
+// folder shown as <doc>) and their sizes.
 var gridThenPick = afterTheFilm;
 afterTheFilm = function () {
     gridThenPick();
@@ -387,7 +388,7 @@ afterTheFilm = function () {
             });
         }, function (error) {
             console.log('Pick failed: ' + JSON.stringify(error));
-        }), { filter: 'none', multiple: true, maximum: 9 }, vexa.bridge.callbackId(function () {
+        }), { filter: 'none', multiple: true, maximum: 9, filename: '_doc/picked/' }, vexa.bridge.callbackId(function () {
             console.log('The user tried to pick more than 9.');
         }, function () {})]);
     }

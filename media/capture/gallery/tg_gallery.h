@@ -39,6 +39,7 @@
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/uikit/ui_alert_view.h"
 #include "platform/uikit/ui_image.h"

@@ -41,6 +41,7 @@ namespace {
 
 constexpr char kPhotoPrefix[] = "photo_";
 constexpr char kPhotoSuffix[] = "png";
+constexpr double kHEICJPEGQuality = 0.9;
 
 bool startsWith(NSData const* data, std::initializer_list<std::uint8_t> magic)
 {
@@ -59,6 +60,13 @@ std::string stringValue(photos::PHAsset const& asset, std::string const& key)
 {
     auto value = asset.valueForKey(key);
     return value ? value->description() : std::string();
+}
+
+// A HEIC original as the JPEG the library hands out for it, in the picture's own colour space.
+Ref<NSData> heicAsJPEG(Ref<NSData> const& heic)
+{
+    auto image = UIImage::imageWithData(heic);
+    return image ? image->jpegData(kHEICJPEGQuality) : nullptr;
 }
 
 // Whole, replacing what is there.
@@ -235,9 +243,7 @@ std::optional<Path> TGGallery::saveImageAsset(Ref<NSData> data, Ref<photos::PHAs
     if (!data || data->length() == 0 || !asset)
         return std::nullopt;
     if (isHEIC(stringValue(*asset, "uniformTypeIdentifier")) && !isJPEG(data.get())) {
-        // The image layer's encoder: the file's colour profile travels as an ICC profile.
-        auto image = UIImage::imageWithData(data);
-        data = image ? image->jpegData(1.0) : nullptr;
+        data = heicAsJPEG(data);
         if (!data)
             return std::nullopt;
     }

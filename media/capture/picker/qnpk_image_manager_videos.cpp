@@ -179,9 +179,6 @@ void QNPKImageManager::exportVideoNamed(Ref<AVURLAsset> asset, std::string const
     bool const compress = option && option->videoCompress();
     JTFileNaming naming;
     naming.filename = pickedVideoFilename(libraryFilename, compress);
-    // The same video picked again gets a free name beside the first copy: a copy never replaces
-    // a file, and would fail.
-    naming.allowSameName = false;
     auto const output = JTPathUtil::absolutePath(option && option->savePath() ? *option->savePath() : std::string(), naming, pathContext());
     auto const source = asset && asset->URL() && asset->URL()->isFileURL() ? std::optional(asset->URL()->path()) : std::nullopt;
     bool const writable = output && JTPathUtil::allowsWritePath(*output, pathContext());

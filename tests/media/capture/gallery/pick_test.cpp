@@ -460,23 +460,29 @@ TEST_F(GalleryPick, VideosWithAFailingDownloadAreDroppedOrTriedAgain)
     }
 }
 
-TEST_F(GalleryPick, TheSameVideoPickedAgainIsWrittenBesideTheFirst)
+// A copy never replaces a file: the same video picked again into the same folder cannot be
+// copied, which no retry mends, so no Retry is offered and the pick makes no file.
+TEST_F(GalleryPick, TheSameVideoPickedAgainIntoTheSameFolderIsDroppedWithoutRetry)
 {
     testsupport::writeClip(photosFolder / "v.mp4", { .width = 32, .height = 16, .frameRate = 10, .frames = 5, .audio = false });
     seed();
-    std::vector<Path> written;
-    for (int i = 0; i < 2; ++i) {
-        auto const callbackId = pick(Value::dictionary({ { "multiple", true }, { "filter", "video" } }));
-        finish({ asset("v.mp4") });
-        auto const answers = answersTo(callbackId);
-        ASSERT_EQ(answers.size(), 1u);
-        ASSERT_EQ(answers[0].status(), 1) << "pick " << i << " " << answers[0].json;
-        auto const files = this->files(answers[0]);
-        ASSERT_EQ(files.size(), 1u);
-        written.push_back(files[0]);
-    }
-    EXPECT_NE(written[0], written[1]);
-    EXPECT_EQ(readFile(written[0]), readFile(written[1]));
+    auto const first = pick(Value::dictionary({ { "multiple", true }, { "filter", "video" } }));
+    finish({ asset("v.mp4") });
+    auto answers = answersTo(first);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].status(), 1) << answers[0].json;
+    auto const written = files(answers[0]);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(readFile(written[0]), readFile(photosFolder / "v.mp4"));
+
+    auto const second = pick(Value::dictionary({ { "multiple", true }, { "filter", "video" } }));
+    finish({ asset("v.mp4") });
+    EXPECT_TRUE(uikit::UIAlertView::visibleAlertViews().empty());
+    answers = answersTo(second);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status(), 2);
+    EXPECT_EQ(answers[0].message().asInt(), TGGallery::kNoFileCode) << answers[0].json;
+    EXPECT_FALSE(root->presentedViewController());
 }
 
 TEST_F(GalleryPick, ItemsThatMakeNoFileAreLeftOutAndNoneAnswersMinusFive)
