@@ -9,6 +9,7 @@
 #include "platform/uikit/register_uikit_classes.h"
 
 #include <cstdio>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     media::registerGalleryClasses();
     photos::PhotoLibraryStore::shared().seed(argv[1]);
     auto option = TGGalleryOption::optionWithJSON(foundation::Value::dictionary({ { "filename", "_doc/" } }), {});
-    JTPathContext const context(argv[2], argv[2]);
+    // OUT is the app's documents; the app has no www folder to keep out of.
+    JTPathContext const context({}, std::filesystem::absolute(argv[2]));
     int written = 0;
     for (auto const& asset : photos::PhotoLibraryStore::shared().assets()) {
         if (asset->mediaType() != photos::PHAssetMediaTypeImage)
