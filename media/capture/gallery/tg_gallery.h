@@ -29,7 +29,8 @@
 // added to the library there. Image data is compressed and written on a concurrent queue, crops
 // on the crop step's queue, the old-system picker's file on a global queue; every notice, answer
 // and dismissal comes back to the main thread. No thread is ever blocked waiting for the user or
-// the chain: what the Part's waiters did runs as continuations on the main queue.
+// the chain: the picker's dismissal and the retry alert's answer run as continuations on the main
+// queue.
 // Lifetime: the frame owns the plugin; queued work holds it weakly, and answers that come after
 // it went are dropped.
 
