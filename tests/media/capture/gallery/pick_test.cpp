@@ -240,6 +240,35 @@ TEST_F(GalleryPick, OriginalsKeepTheirBytesAndPreselectWhatEarlierPicksWrote)
     EXPECT_EQ(picker->selectedAssets()->objectAtIndex(0).get(), asset("big.jpg").get());
 }
 
+// A library file typed HEIC whose data is JPEG already (as the compression's output always is)
+// is written as it is, under ".jpg", in either mode.
+TEST_F(GalleryPick, HEICTypedDataThatIsJPEGAlreadyIsNotEncodedAgain)
+{
+    put("IMG_0001.heic", testpictures::jpegOf(testpictures::quadrants(640, 480)));
+    seed();
+    ASSERT_TRUE(asset("IMG_0001.heic"));
+    ASSERT_EQ(asset("IMG_0001.heic")->valueForKey("uniformTypeIdentifier")->description(), "public.heic");
+    struct Case {
+        std::string label;
+        bool original;
+        std::string flag;
+    };
+    for (auto const& c : std::vector<Case> { { "original", true, "origin" }, { "compressed", false, "compressed" } }) {
+        auto const callbackId = pick(Value::dictionary({}));
+        finish({ asset("IMG_0001.heic") }, c.original);
+        waitForAnswer(callbackId);
+        auto const answers = answersTo(callbackId);
+        ASSERT_EQ(answers.size(), 1u) << c.label;
+        auto const written = files(answers[0]);
+        ASSERT_EQ(written.size(), 1u) << c.label << answers[0].json;
+        EXPECT_TRUE(written[0].filename().string().ends_with("-" + c.flag + "-IMG_0001.jpg")) << written[0];
+        if (c.original)
+            EXPECT_EQ(readFile(written[0]), readFile(asset("IMG_0001.heic")->record().file)) << "encoded again";
+        else
+            EXPECT_EQ(static_cast<unsigned char>(readFile(written[0])[0]), 0xFF) << c.label;
+    }
+}
+
 TEST_F(GalleryPick, PickerSetUpFollowsTheOptions)
 {
     put("a.jpg", testpictures::jpegOf(testpictures::quadrants(40, 30)));
