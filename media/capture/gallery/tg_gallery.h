@@ -86,6 +86,8 @@ public:
     // The navigator's probe: "authorized", "denied" or "notDetermined".
     static Ref<foundation::NSString> authorizationStatus();
     void onOwnFrameWillClose() override;
+    // A shown popover is placed again by the same choice of anchor.
+    void onNeedLayout() override;
     std::string errorMsgWithCode(std::int64_t code) override;
 
     // The picker's delegate.

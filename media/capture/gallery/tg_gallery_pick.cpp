@@ -308,6 +308,15 @@ void TGGallery::presentShown(Ref<UIViewController> shown)
     m_hasPendingOperation = true;
 }
 
+void TGGallery::onNeedLayout()
+{
+    if (!m_popoverController || !m_popoverController->isPopoverVisible() || !m_options)
+        return;
+    auto frame = JSFrameContext();
+    m_popoverController->presentPopoverFromRect(popoverRect(), frame ? frame->superview() : nullptr,
+        m_options->rectValid() ? UIPopoverArrowDirectionAny : UIPopoverArrowDirectionUp, true);
+}
+
 // Ending.
 
 void TGGallery::pk_imagePickerControllerDidCancel(Ref<QNPKImagePickerController> picker)

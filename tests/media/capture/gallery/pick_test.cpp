@@ -698,6 +698,14 @@ TEST_F(GalleryPick, AnOldPadShowsThePickerInAPopoverThatATapOutsideCancels)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_FALSE(root->presentedViewController());
+    auto const frame = app->mainFrame()->frame();
+    EXPECT_EQ(popover->anchorRect(), TGGallery::defaultPopoverRect(frame));
+    EXPECT_EQ(popover->anchorRect().origin.y, frame.origin.y + frame.size.height / 2 - TGGallery::kPopoverLift);
+    // The page's frame moves (a rotation): the popover follows its anchor.
+    app->mainFrame()->setFrame({ frame.origin, { frame.size.height, frame.size.width } });
+    plugin->onNeedLayout();
+    EXPECT_EQ(popover->anchorRect(), TGGallery::defaultPopoverRect(app->mainFrame()->frame()));
+    EXPECT_NE(popover->anchorRect(), TGGallery::defaultPopoverRect(frame));
     popover->dismissByUser();
     settle();
     auto const answers = answersTo(callbackId);
