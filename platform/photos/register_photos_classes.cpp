@@ -16,6 +16,7 @@
 #include "platform/photos/ph_photo_library.h"
 #include "platform/photos/ph_video_request_options.h"
 #include "platform/photos/photo_library_store.h"
+#include "platform/uikit/ui_image_picker_library.h"
 
 namespace photos {
 
@@ -41,6 +42,16 @@ void registerPhotosClasses()
     objc::registerClass<PHVideoRequestOptions>();
     objc::registerClass<PHImageManager>();
     objc::registerClass<PHCachingImageManager>();
+    // The platform picker's library screen lists what fetches show.
+    uikit::setImagePickerLibraryItems([] {
+        std::vector<uikit::UIImagePickerLibraryItem> items;
+        for (auto const& asset : PhotoLibraryStore::shared().visibleAssets()) {
+            long const type = asset->mediaType();
+            if (type == PHAssetMediaTypeImage || type == PHAssetMediaTypeVideo)
+                items.push_back({ asset->record().file, asset->record().filename, type == PHAssetMediaTypeVideo });
+        }
+        return items;
+    });
     objc::registerClass<ALAssetsLibrary>();
     foundation::addStandInReset(&PhotoLibraryStore::reset);
     foundation::addStandInReset(&PHPhotoLibrary::reset);

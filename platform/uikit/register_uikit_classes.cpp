@@ -127,6 +127,7 @@ void registerUIKitClasses()
     objc::registerClass<UIBarButtonItemAppearanceProxy>();
     objc::registerClass<UIPopoverPresentationController>();
     objc::registerClass<UIImagePickerController>();
+    objc::registerClass<UIImagePickerLibraryScreen>();
     objc::registerClass<UIPopoverController>();
     objc::registerClass<UIAlertAction>();
     objc::registerClass<UIAlertController>();

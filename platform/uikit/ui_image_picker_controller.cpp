@@ -37,6 +37,8 @@ constexpr int kGreyHeight = 480;
 
 struct CameraState {
     std::array<bool, 2> available { true, true };
+    // The photo library's and the saved photos' sources.
+    std::array<bool, 2> library { true, true };
     std::size_t nextPicture { 0 };
     std::size_t nextVideo { 0 };
     Weak<UIImagePickerController> lastMade;
@@ -157,6 +159,7 @@ UIImagePickerController::UIImagePickerController()
     view->addSubview(m_cancel);
 
     setNavigationBarHidden(true);
+    m_cameraScreen = screen;
     setViewControllersAnimated({ screen }, false);
     showControls();
     camera().lastMade = Ref<UIImagePickerController>(this);
@@ -168,8 +171,9 @@ bool UIImagePickerController::isSourceTypeAvailable(NSInteger sourceType)
     case UIImagePickerControllerSourceTypeCamera:
         return isCameraDeviceAvailable(UIImagePickerControllerCameraDeviceRear) || isCameraDeviceAvailable(UIImagePickerControllerCameraDeviceFront);
     case UIImagePickerControllerSourceTypePhotoLibrary:
+        return camera().library[0];
     case UIImagePickerControllerSourceTypeSavedPhotosAlbum:
-        return true;
+        return camera().library[1];
     default:
         return false;
     }
@@ -194,6 +198,43 @@ std::vector<std::string> UIImagePickerController::availableMediaTypesForSourceTy
     if (!isSourceTypeAvailable(sourceType))
         return {};
     return { kUTTypeImage, kUTTypeMovie };
+}
+
+void UIImagePickerController::setSourceType(NSInteger type)
+{
+    bool const wasCamera = m_sourceType == UIImagePickerControllerSourceTypeCamera;
+    m_sourceType = type;
+    bool const camera = type == UIImagePickerControllerSourceTypeCamera;
+    if (camera && !wasCamera)
+        setViewControllersAnimated({ m_cameraScreen }, false);
+    else if (!camera && (wasCamera || viewControllers().empty() || viewControllers().front() == m_cameraScreen))
+        setViewControllersAnimated({ UIImagePickerLibraryScreen::create(Ref<UIImagePickerController>(this)) }, false);
+}
+
+void UIImagePickerController::finishWithLibraryItem(UIImagePickerLibraryItem const& item)
+{
+    if (!item.movie) {
+        auto picture = UIImage::imageWithContentsOfFile(item.file.string());
+        if (!picture)
+            return;
+        finish(foundation::NSDictionary::create({
+            { UIImagePickerControllerMediaType, foundation::NSString::create(kUTTypeImage) },
+            { UIImagePickerControllerOriginalImage, picture },
+        }));
+        return;
+    }
+    // The phone hands out a copy that the app may move or delete.
+    auto const tmp = foundation::Sandbox::current()->tmp();
+    auto movie = tmp / (foundation::NSUUID::UUID()->UUIDString() + item.file.extension().string());
+    std::error_code error;
+    std::filesystem::create_directories(tmp, error);
+    std::filesystem::copy_file(item.file, movie, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return;
+    finish(foundation::NSDictionary::create({
+        { UIImagePickerControllerMediaType, foundation::NSString::create(kUTTypeMovie) },
+        { UIImagePickerControllerMediaURL, foundation::NSURL::fileURLWithPath(movie.string()) },
+    }));
 }
 
 void UIImagePickerController::setMediaTypes(std::vector<std::string> types)
@@ -315,6 +356,14 @@ void UIImagePickerController::setCameraDeviceAvailable(NSInteger cameraDevice, b
 {
     if (cameraDevice == UIImagePickerControllerCameraDeviceRear || cameraDevice == UIImagePickerControllerCameraDeviceFront)
         camera().available[std::size_t(cameraDevice)] = available;
+}
+
+void UIImagePickerController::setLibrarySourceAvailable(NSInteger sourceType, bool available)
+{
+    if (sourceType == UIImagePickerControllerSourceTypePhotoLibrary)
+        camera().library[0] = available;
+    else if (sourceType == UIImagePickerControllerSourceTypeSavedPhotosAlbum)
+        camera().library[1] = available;
 }
 
 Ref<UIImagePickerController> UIImagePickerController::lastMade() { return camera().lastMade.lock(); }

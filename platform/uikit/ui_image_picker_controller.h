@@ -1,7 +1,8 @@
 #pragma once
 
 // Stand-in for the platform's image picker: the system camera over the device's camera folder
-// (DeviceMedia), and the photo library sources, which only answer whether they are there.
+// (DeviceMedia), and the photo library sources, whose screen lists the phone's library
+// (ui_image_picker_library.h): the scripted user taps an item's row.
 //
 // It is a navigation controller whose first screen shows what the camera sees (the folder's
 // next picture, upright, turned by the camera view transform) under its controls: "Take
@@ -21,7 +22,7 @@
 //   "imagePickerControllerDidCancel:"                        (the picker)
 // A delegate that does not respond is skipped; the picker does not dismiss itself.
 //
-// Test face: the cameras the device has (both, unless told otherwise), the most recently made
+// Test face: the cameras and library sources the device has (all, unless told otherwise), the most recently made
 // picker, and the folder's order put back to its start (reset, with the stand-in resets).
 // Threading: main thread only.
 
@@ -29,6 +30,7 @@
 #include "platform/objc/geometry.h"
 #include "platform/objc/protocol.h"
 #include "platform/uikit/ui_button.h"
+#include "platform/uikit/ui_image_picker_library.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_navigation_controller.h"
 
@@ -89,7 +91,8 @@ public:
     static std::vector<std::string> availableMediaTypesForSourceType(NSInteger sourceType);
 
     NSInteger sourceType() const { return m_sourceType; }
-    void setSourceType(NSInteger type) { m_sourceType = type; }
+    // A library source shows the library's screen in place of the camera's.
+    void setSourceType(NSInteger type);
     std::vector<std::string> const& mediaTypes() const { return m_mediaTypes; }
     // Video mode when movies are the only type.
     void setMediaTypes(std::vector<std::string> types);
@@ -115,6 +118,8 @@ public:
     void stopVideoCapture();
     bool isRecording() const { return m_recording; }
     void cancel();
+    // The library screen's choice: finishes with the image, or the movie's copy in tmp.
+    void finishWithLibraryItem(UIImagePickerLibraryItem const& item);
 
     // The camera screen's controls and what it shows.
     Ref<UIButton> shutterButton() const { return m_shutter; }
@@ -123,6 +128,8 @@ public:
 
     // Test face.
     static void setCameraDeviceAvailable(NSInteger cameraDevice, bool available);
+    // The photo library and saved-photos sources (both there, unless told otherwise).
+    static void setLibrarySourceAvailable(NSInteger sourceType, bool available);
     static Ref<UIImagePickerController> lastMade();
     static void reset();
 
@@ -147,6 +154,7 @@ private:
     Ref<UIButton> m_shutter;
     Ref<UIButton> m_cancel;
     Ref<UIImageView> m_preview;
+    Ref<UIViewController> m_cameraScreen;
 };
 
 // The delegate protocol "UIImagePickerControllerDelegate", registered on first use.

@@ -10,6 +10,7 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/plugin/plugin_error_texts.h"
+#include "runtime/ui/presenting_controller.h"
 #include "runtime/web/bridge_observer.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -172,6 +173,11 @@ void TGPlugin::toSucessCallback(std::string const& callbackId, std::int64_t numb
     toCallback(callbackId, successJSON(number, false));
 }
 
+void TGPlugin::toSucessCallback(std::string const& callbackId, std::int64_t number, bool keepCallback)
+{
+    toCallback(callbackId, successJSON(number, keepCallback));
+}
+
 void TGPlugin::toSucessCallback(std::string const& callbackId, std::string const& text)
 {
     toCallback(callbackId, successJSON(text, false));
@@ -285,6 +291,8 @@ void TGPlugin::presentViewController(Ref<uikit::UIViewController> controller, bo
     }
     presenter->presentViewControllerAnimatedCompletion(std::move(controller), animated, std::move(completion));
 }
+
+Ref<uikit::UIViewController> TGPlugin::rootViewController() const { return runtime::topPresentingController(); }
 
 void TGPlugin::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
 {

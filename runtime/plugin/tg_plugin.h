@@ -114,6 +114,8 @@ public:
     void toSucessCallback(std::string const& callbackId, foundation::Value::Dictionary const& json, bool keepCallback = false);
     // toSucessCallback:withInt:, withString:, withArray:.
     void toSucessCallback(std::string const& callbackId, std::int64_t number);
+    // toSucessCallback:withInt:keepCallback:.
+    void toSucessCallback(std::string const& callbackId, std::int64_t number, bool keepCallback);
     void toSucessCallback(std::string const& callbackId, std::string const& text);
     void toSucessCallback(std::string const& callbackId, foundation::Value::Array const& array);
     // toSucessCallback:inWebview:withJSON:keepCallback:.
@@ -180,6 +182,9 @@ public:
     // completion runs on the main loop.
     void presentViewController(Ref<uikit::UIViewController> controller, bool animated, std::function<void()> completion);
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion);
+    // "rootViewController": where the plugin's own dialogs present, the topmost controller of
+    // the key window (runtime/ui/presenting_controller.h); null without one.
+    Ref<uikit::UIViewController> rootViewController() const;
 
     // Synchronous answers.
     static Ref<foundation::NSData> resultWithNull();

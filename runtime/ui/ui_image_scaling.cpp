@@ -20,4 +20,13 @@ Ref<uikit::UIImage> scaleToSize(uikit::UIImage const* image, CGSize size)
     return scaled;
 }
 
+Ref<uikit::UIImage> adjustOrientation(uikit::UIImage const* image)
+{
+    if (!image)
+        return nullptr;
+    if (image->imageOrientation() == uikit::UIImageOrientationUp)
+        return Ref<uikit::UIImage>(const_cast<uikit::UIImage*>(image));
+    return uikit::UIImage::imageWithBitmap(image->bitmap(), image->scale());
+}
+
 }

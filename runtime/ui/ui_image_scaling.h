@@ -5,6 +5,9 @@
 // size is answered as it is. Null without an image or when the drawing module is not there to
 // draw.
 //
+// "adjustOrientation": an upright copy of a camera or library image at its scale; an upright one
+// is answered as it is. Null without an image.
+//
 // Threading: any thread (image contexts are per thread).
 
 #include "platform/objc/geometry.h"
@@ -17,5 +20,6 @@ class UIImage;
 namespace runtime {
 
 Ref<uikit::UIImage> scaleToSize(uikit::UIImage const* image, CGSize size);
+Ref<uikit::UIImage> adjustOrientation(uikit::UIImage const* image);
 
 }

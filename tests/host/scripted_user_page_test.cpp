@@ -267,6 +267,8 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     // The saved files' URLs name the run's app folder, the exported ones its documents.
     auto out = std::regex_replace(result.out, std::regex("file://[^\n]*/www/"), "file://.../www/");
     out = std::regex_replace(out, std::regex("(file://)?/[^\n]*/doc/gallery_temp/"), "$1.../doc/gallery_temp/");
+    // The page's own badge went into the library during the run: its name carries that time.
+    out = std::regex_replace(out, std::regex("/[0-9]+-compressed-badge"), "/<saved>-compressed-badge");
     EXPECT_EQ(out, "Compressed landscape.jpg to 27336 bytes\n"
                    "Compressed portrait.jpg to 26870 bytes\n"
                    "turned.jpg shows NSSize: {240, 320}, orientation 3\n"
@@ -306,7 +308,15 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "The user has the photo and the film.\n"
                    "The user opens the photos.\n"
                    "Picked 3 photos: NSSize: {240, 320}, NSSize: {320, 240}, NSSize: {48, 32}\n"
-                   "The user has the three photos.\n");
+                   "The user has the three photos.\n"
+                   // The gallery's pick: three photos and a video, in pick order.
+                   "The user opens the photos and videos.\n"
+                   "Picked 4 files:\n"
+                   "  <doc>/picked/1714557600-compressed-sea.jpg (2037 bytes)\n"
+                   "  <doc>/picked/1714591800-compressed-sunset.jpg (2484 bytes)\n"
+                   "  <doc>/picked/<saved>-compressed-badge.jpg (726 bytes)\n"
+                   "  <doc>/picked/IMG_0007_origin.mp4 (3902 bytes)\n"
+                   "The user has the four files.\n");
     // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.
     auto const doc = scratch / "sandbox" / "com.vexa.capture" / "Library" / "Runtime" / "apps" / "com.vexa.capture" / "doc" / "camera";
     auto const photo = image::decodeFile(doc / "photo_0.jpg");
@@ -382,6 +392,18 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     auto const menu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid-albums.png").string());
     ASSERT_TRUE(menu) << "no drop-down screenshot";
     hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0xF83C3BFFu } });
+
+    // The gallery's pick: marks 1 to 3 on the two photos of the first row and the first of the
+    // second, 4 on the clip; then the drop-down.
+    auto const picked = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pick.png").string());
+    ASSERT_TRUE(picked) << "no pick screenshot";
+    for (auto const& [x, y] : std::vector<std::pair<int, int>> { { 180, 210 }, { 478, 210 }, { 776, 210 }, { 180, 500 } })
+        EXPECT_GT(pixelsIn(*picked, x, y, x + 90, y + 90, green), 500) << "selection mark at " << x << ", " << y;
+    EXPECT_EQ(pixelsIn(*picked, 1074, 210, 1164, 300, green), 0) << "the slow-motion video is not picked";
+    EXPECT_GT(pixelsIn(*picked, 890, 2300, 1130, 2400, green), 5000) << "Done(4)";
+    auto const pickMenu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pick-albums.png").string());
+    ASSERT_TRUE(pickMenu) << "no pick drop-down screenshot";
+    hosttest::expectPixels(*pickMenu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0x0000FEFFu } });
 }
 
 }

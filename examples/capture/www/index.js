@@ -360,3 +360,38 @@ var afterTheFilm = function () {
     }, 500);
 };
 // ---- end of the photo grid ----
+// ---- The gallery's pick (after the photo grid) ----
+// Once the grid's picker has gone, the page asks the gallery for photos and videos (filter
+// none): the same grid opens, the user taps three photos and a video, looks at the drop-down
+// and taps done. The gallery writes each item into _doc/picked/, in pick order, photos
+// compressed for sending (the page's own export of the clip lies in _doc/gallery_temp/, and a
+// copy never replaces a file), and the page prints the four file URLs (the app's documents
+// folder shown as <doc>) and their sizes.
+var gridThenPick = afterTheFilm;
+afterTheFilm = function () {
+    gridThenPick();
+    var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+    var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+    var docURL = 'file://' + vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_doc/']).replace(/\/?$/, '/');
+    var seen = false;
+    function pickWhenTheGridIsGone() {
+        var shown = call('__exec', [root.value, 'presentedViewController']);
+        seen = seen || !!(shown && shown.value);
+        if (!seen || (shown && shown.value))
+            return setTimeout(pickWhenTheGridIsGone, 200);
+        vexa.bridge.exec('gallery', 'pick', [vexa.bridge.callbackId(function (answer) {
+            console.log('Picked ' + answer.files.length + ' files:');
+            answer.files.forEach(function (url) {
+                var data = call('invoke', ['NSData', 'dataWithContentsOfFile:', [{ type: 'string', value: decodeURI(url.replace('file://', '')) }]]);
+                var bytes = data && data.value ? call('__exec', [data.value, 'length']).value : 0;
+                console.log('  ' + url.replace(docURL, '<doc>/') + ' (' + bytes + ' bytes)');
+            });
+        }, function (error) {
+            console.log('Pick failed: ' + JSON.stringify(error));
+        }), { filter: 'none', multiple: true, maximum: 9, filename: '_doc/picked/' }, vexa.bridge.callbackId(function () {
+            console.log('The user tried to pick more than 9.');
+        }, function () {})]);
+    }
+    setTimeout(pickWhenTheGridIsGone, 700);
+};
+// ---- end of the gallery's pick ----

@@ -58,6 +58,21 @@ bool isWebAddress(std::string const& text)
 void TGGallery::defineMethods(objc::ClassBuilder<TGGallery>& b)
 {
     TMBScriptActions::action(b, "save:", &TGGallery::save);
+    TMBScriptActions::action(b, "pick:", &TGGallery::pick);
+    b.classMethod("authorizationStatus", &TGGallery::authorizationStatus);
+    b.method("imagePickerController:didFinishPickingPhotos:sourceAssets:isSelectOriginalPhoto:infos:",
+        &TGGallery::imagePickerControllerDidFinishPickingPhotos);
+    b.method("imagePickerController:didFinishPickingVideo:sourceAssets:isSelectOriginalPhoto:",
+        &TGGallery::imagePickerControllerDidFinishPickingVideo);
+    b.method("pk_imagePickerControllerDidCancel:", &TGGallery::pk_imagePickerControllerDidCancel);
+    b.method("pk_imagePickerControllerPickOverMaxCount:", &TGGallery::pk_imagePickerControllerPickOverMaxCount);
+    b.method("isAlbumCanSelect:result:", +[](TGGallery&, Ref<NSObject>, Ref<NSObject>) { return true; });
+    b.method("isAssetCanSelect:", +[](TGGallery&, Ref<NSObject>) { return true; });
+    b.conformsTo(uikit::UIImagePickerControllerDelegateProtocol());
+    b.method("imagePickerController:didFinishPickingMediaWithInfo:", &TGGallery::imagePickerControllerDidFinishPickingMediaWithInfo);
+    b.method("imagePickerControllerDidCancel:", &TGGallery::imagePickerControllerDidCancel);
+    b.method("popoverControllerDidDismissPopover:", &TGGallery::popoverControllerDidDismissPopover);
+    b.method("alertView:didDismissWithButtonIndex:", &TGGallery::alertViewDidDismissWithButtonIndex);
     b.conformsTo(H5CoreImageLoaderDelegateProtocol());
     b.method("imageLoaded:userInfo:", &TGGallery::imageLoaded);
     b.method("imageloadError:userInfo:", &TGGallery::imageloadError);

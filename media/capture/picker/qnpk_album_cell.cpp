@@ -21,7 +21,7 @@ namespace {
 
 
 template<class View>
-Ref<View> madeIn(Weak<View>& slot, UIView& parent, std::function<void(View&)> const& setUp)
+Ref<View> madeInAlbumCell(Weak<View>& slot, UIView& parent, std::function<void(View&)> const& setUp)
 {
     if (auto view = slot.lock())
         return view;
@@ -60,7 +60,7 @@ Ref<UITableViewCell> QNPKAlbumCell::initWithStyleReuseIdentifier(NSInteger style
 
 Ref<UIImageView> QNPKAlbumCell::posterImageView()
 {
-    return madeIn<UIImageView>(m_posterImageView, *contentView(), [](UIImageView& view) {
+    return madeInAlbumCell<UIImageView>(m_posterImageView, *contentView(), [](UIImageView& view) {
         view.setContentMode(UIViewContentModeScaleAspectFill);
         view.setClipsToBounds(true);
     });
@@ -68,7 +68,7 @@ Ref<UIImageView> QNPKAlbumCell::posterImageView()
 
 Ref<UILabel> QNPKAlbumCell::titleLabel()
 {
-    return madeIn<UILabel>(m_titleLabel, *contentView(), [](UILabel& label) {
+    return madeInAlbumCell<UILabel>(m_titleLabel, *contentView(), [](UILabel& label) {
         label.setFont(UIFont::boldSystemFontOfSize(17));
         label.setTextColor(UIColor::blackColor());
         label.setTextAlignment(NSTextAlignmentLeft);
@@ -77,12 +77,12 @@ Ref<UILabel> QNPKAlbumCell::titleLabel()
 
 Ref<UIView> QNPKAlbumCell::bottomView()
 {
-    return madeIn<UIView>(m_bottomView, *contentView(), [](UIView& view) { view.setBackgroundColor(UIColor::grayColor()); });
+    return madeInAlbumCell<UIView>(m_bottomView, *contentView(), [](UIView& view) { view.setBackgroundColor(UIColor::grayColor()); });
 }
 
 Ref<UIButton> QNPKAlbumCell::selectedCountButton()
 {
-    return madeIn<UIButton>(m_selectedCountButton, *contentView(), [](UIButton& button) { button.setHidden(true); });
+    return madeInAlbumCell<UIButton>(m_selectedCountButton, *contentView(), [](UIButton& button) { button.setHidden(true); });
 }
 
 void QNPKAlbumCell::setModel(Ref<QNPKAlbumModel> model)

@@ -37,7 +37,7 @@ Ref<photos::PHAsset> assetOf(QNPKAssetModel const* model)
 }
 
 template<class View>
-Ref<View> madeIn(Weak<View>& slot, UIView& parent, std::function<void(View&)> const& setUp)
+Ref<View> madeInAssetCell(Weak<View>& slot, UIView& parent, std::function<void(View&)> const& setUp)
 {
     if (auto view = slot.lock())
         return view;
@@ -80,7 +80,7 @@ std::string QNPKAssetCell::getNewTimeFromDurationSecond(long seconds) { return Q
 
 Ref<UIImageView> QNPKAssetCell::imageView()
 {
-    return madeIn<UIImageView>(m_imageView, *contentView(), [&](UIImageView& view) {
+    return madeInAssetCell<UIImageView>(m_imageView, *contentView(), [&](UIImageView& view) {
         view.setContentMode(UIViewContentModeScaleAspectFill);
         view.setClipsToBounds(true);
         view.setFrame(bounds());
@@ -89,7 +89,7 @@ Ref<UIImageView> QNPKAssetCell::imageView()
 
 Ref<UIImageView> QNPKAssetCell::selectImageView()
 {
-    return madeIn<UIImageView>(m_selectImageView, *contentView(), [](UIImageView& view) {
+    return madeInAssetCell<UIImageView>(m_selectImageView, *contentView(), [](UIImageView& view) {
         view.setContentMode(UIViewContentModeCenter);
         view.setClipsToBounds(true);
     });
@@ -97,7 +97,7 @@ Ref<UIImageView> QNPKAssetCell::selectImageView()
 
 Ref<UILabel> QNPKAssetCell::indexLabel()
 {
-    return madeIn<UILabel>(m_indexLabel, *contentView(), [](UILabel& label) {
+    return madeInAssetCell<UILabel>(m_indexLabel, *contentView(), [](UILabel& label) {
         label.setFont(UIFont::systemFontOfSize(14));
         label.setTextColor(UIColor::whiteColor());
         label.setTextAlignment(NSTextAlignmentCenter);
@@ -107,7 +107,7 @@ Ref<UILabel> QNPKAssetCell::indexLabel()
 Ref<UIView> QNPKAssetCell::bottomView()
 {
     // Hidden until an item's kind shows it, so that an item that leaves it alone shows none.
-    return madeIn<UIView>(m_bottomView, *contentView(), [](UIView& view) {
+    return madeInAssetCell<UIView>(m_bottomView, *contentView(), [](UIView& view) {
         view.setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
         view.setHidden(true);
     });
@@ -115,7 +115,7 @@ Ref<UIView> QNPKAssetCell::bottomView()
 
 Ref<UILabel> QNPKAssetCell::timeLength()
 {
-    return madeIn<UILabel>(m_timeLength, *bottomView(), [](UILabel& label) {
+    return madeInAssetCell<UILabel>(m_timeLength, *bottomView(), [](UILabel& label) {
         label.setFont(UIFont::boldSystemFontOfSize(11));
         label.setTextColor(UIColor::whiteColor());
         label.setTextAlignment(NSTextAlignmentRight);
@@ -124,19 +124,19 @@ Ref<UILabel> QNPKAssetCell::timeLength()
 
 Ref<UIImageView> QNPKAssetCell::videoImgView()
 {
-    return madeIn<UIImageView>(m_videoImgView, *bottomView(), [](UIImageView& view) { view.setImage(imageNamedFromMyBundle("VideoSendIcon")); });
+    return madeInAssetCell<UIImageView>(m_videoImgView, *bottomView(), [](UIImageView& view) { view.setImage(imageNamedFromMyBundle("VideoSendIcon")); });
 }
 
 Ref<UIButton> QNPKAssetCell::selectPhotoButton()
 {
-    return madeIn<UIButton>(m_selectPhotoButton, *contentView(), [&](UIButton& button) {
+    return madeInAssetCell<UIButton>(m_selectPhotoButton, *contentView(), [&](UIButton& button) {
         button.addTarget(Ref<NSObject>(this), objc::Sel("selectPhotoButtonClick:"), UIControlEventTouchUpInside);
     });
 }
 
 Ref<UIButton> QNPKAssetCell::cannotSelectLayerButton()
 {
-    return madeIn<UIButton>(m_cannotSelectLayerButton, *contentView(), [](UIButton&) { });
+    return madeInAssetCell<UIButton>(m_cannotSelectLayerButton, *contentView(), [](UIButton&) { });
 }
 
 Ref<QNPKProgressView> QNPKAssetCell::progressView()

@@ -8,6 +8,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/photos/ph_image_manager.h"
+#include "platform/photos/photo_library_store.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/media/qn_video_info_model.h"
 #include "runtime/paths/jt_path_util.h"
@@ -98,7 +99,7 @@ void QNPKImageManager::getVideoOutputPathWithAssetPresetNameSuccessFailure(Ref<p
     auto const libraryFilename = asset->record().filename;
     Ref<QNPKImageManager> self(this);
     photos::PHImageManager::defaultManager()->requestAVAssetForVideo(asset, options,
-        [self, libraryFilename, success, failure](Ref<avfoundation::AVAsset> movie, Ref<NSObject>, Ref<NSDictionary>) {
+        [self, libraryFilename, success, failure](Ref<avfoundation::AVAsset> movie, Ref<NSObject>, Ref<NSDictionary> info) {
             self->setFilename(libraryFilename);
             if (auto composition = objc::ref_cast<AVComposition>(movie)) {
                 self->convertAVCompositionToAvasset(composition, [self, libraryFilename, success, failure](Ref<AVURLAsset> rendered) {
@@ -130,7 +131,11 @@ void QNPKImageManager::getVideoOutputPathWithAssetPresetNameSuccessFailure(Ref<p
                 self->exportVideoNamed(file, libraryFilename, success, failure);
                 return;
             }
-            exportFailed(failure, unusableVideoError());
+            // A cloud copy that could not be fetched says so: unlike a file that is no movie, a
+            // later try may fetch it.
+            auto error = info ? objc::ref_cast<NSError>(info->objectForKey(photos::PHImageErrorKey)) : nullptr;
+            bool const download = error && error->domain() == photos::kPHPhotosErrorDomain && error->code() == photos::PHPhotosErrorNetworkError;
+            exportFailed(failure, download ? error : unusableVideoError());
         });
 }
 
