@@ -54,7 +54,9 @@ private:
     }
 
 #define VX_LATE_BOUND_POINTER(name) decltype(&::name) name;
-#define VX_LATE_BOUND_BIND(name) table.name = reinterpret_cast<decltype(table.name)>(library.function(#name));
+// The name as the library exports it: a versioned name the header maps it to included.
+#define VX_LATE_BOUND_SYMBOL(name) #name
+#define VX_LATE_BOUND_BIND(name) table.name = reinterpret_cast<decltype(table.name)>(library.function(VX_LATE_BOUND_SYMBOL(name)));
 #define VX_LATE_BOUND_CALL(name) \
     template<class... Args> \
     decltype(auto) name(Args&&... args) \

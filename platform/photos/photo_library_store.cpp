@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 namespace photos {
@@ -22,6 +23,16 @@ using foundation::Value;
 
 constexpr char kLibraryFile[] = "library.json";
 constexpr char kAssetListFile[] = "assets.json";
+
+bool holdsText(std::filesystem::path const& file, std::string const& text)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::string held(text.size() + 1, '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return static_cast<std::size_t>(in.gcount()) == text.size() && held.compare(0, text.size(), text) == 0;
+}
 
 std::optional<unsigned long> subtypeNamed(std::string const& name)
 {
@@ -377,10 +388,15 @@ foundation::ErrorOr<void> PhotoLibraryStore::writeAssetList() const
             { "albums", Value(std::move(titles)) },
         }));
     }
+    auto const text = foundation::writeJson(Value(std::move(list)));
+    auto const file = runFolder() / kAssetListFile;
+    // A run that changed nothing finds its list there already; writing it again would only wait
+    // on the disk's flushes.
+    if (holdsText(file, text))
+        return {};
     if (auto made = foundation::NSFileManager::defaultManager().createDirectoryAtPath(runFolder(), true); !made)
         return made;
-    return foundation::NSFileManager::defaultManager().writeFileAtomically(
-        runFolder() / kAssetListFile, foundation::writeJson(Value(std::move(list))));
+    return foundation::NSFileManager::defaultManager().writeFileAtomically(file, text);
 }
 
 void PhotoLibraryStore::reset()

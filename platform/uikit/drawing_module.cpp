@@ -1,9 +1,11 @@
 #include "platform/uikit/drawing_module.h"
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_value.h"
 #include "platform/objc/named_call.h"
+#include "platform/objc/registry.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
@@ -44,6 +46,11 @@ constexpr objc::NamedClassCall<std::string(std::string)> kFamilyOfFontFile { kRu
 }
 
 Ref<UIImage> imageOfView(UIView& view, CGFloat scale) { return kImageOfView(Ref<UIView>(&view), scale); }
+
+void loadInBackground()
+{
+    dispatch::globalQueue().async([] { objc::classNamed(kUIKitDrawing); });
+}
 
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting)
 {

@@ -1,6 +1,7 @@
 #include "platform/voiceconverter/voice_converter.h"
 
 #include "platform/audiofile/wav_file.h"
+#include "platform/foundation/late_bound_library.h"
 
 extern "C" {
 #include <opencore-amrnb/interf_dec.h>
@@ -18,6 +19,20 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
+// Bound at the first conversion, so a run that converts nothing never maps the codec.
+#define VX_AMR_FUNCTIONS(X) \
+    X(Decoder_Interface_Decode) \
+    X(Decoder_Interface_exit) \
+    X(Decoder_Interface_init) \
+    X(Encoder_Interface_Encode) \
+    X(Encoder_Interface_exit) \
+    X(Encoder_Interface_init)
+
+namespace amrlib {
+VX_LATE_BOUND_DECLARE(VX_AMR_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_AMR_FUNCTIONS, "opencore-amr", "libopencore-amrnb.so.0")
+}
+
 namespace {
 
 constexpr std::string_view kAmrHeader = "#!AMR\n";
@@ -26,10 +41,10 @@ constexpr std::size_t kFrameSamples = 160;
 constexpr std::array<std::size_t, 16> kFrameBytes { 13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0, 0, 0, 1 };
 
 struct DecoderCloser {
-    void operator()(void* state) const { Decoder_Interface_exit(state); }
+    void operator()(void* state) const { amrlib::Decoder_Interface_exit(state); }
 };
 struct EncoderCloser {
-    void operator()(void* state) const { Encoder_Interface_exit(state); }
+    void operator()(void* state) const { amrlib::Encoder_Interface_exit(state); }
 };
 
 bool writeAll(std::string const& path, std::vector<std::uint8_t> const& bytes)
@@ -67,7 +82,7 @@ bool VoiceConverter::amrToWav(std::istream& amr, std::ostream& wav)
     std::array<char, kAmrHeader.size()> header {};
     if (!amr.read(header.data(), header.size()) || !std::equal(kAmrHeader.begin(), kAmrHeader.end(), header.begin()))
         return false;
-    std::unique_ptr<void, DecoderCloser> decoder(Decoder_Interface_init());
+    std::unique_ptr<void, DecoderCloser> decoder(amrlib::Decoder_Interface_init());
     if (!decoder)
         return false;
     audiofile::WavWriter writer(wav, kSampleRate, 1);
@@ -79,7 +94,7 @@ bool VoiceConverter::amrToWav(std::istream& amr, std::ostream& wav)
         std::size_t const bytes = kFrameBytes[(frame[0] >> 3) & 0x0F];
         if (bytes == 0 || !amr.read(reinterpret_cast<char*>(frame.data() + 1), static_cast<std::streamsize>(bytes - 1)))
             return false;
-        Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
+        amrlib::Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
         if (!writer.append(samples))
             return false;
         any = true;
@@ -100,7 +115,7 @@ bool VoiceConverter::wavToAmr(std::string const& wavPath, std::string const& amr
     } else {
         mono = std::move(sound->samples);
     }
-    std::unique_ptr<void, EncoderCloser> encoder(Encoder_Interface_init(0));
+    std::unique_ptr<void, EncoderCloser> encoder(amrlib::Encoder_Interface_init(0));
     if (!encoder)
         return false;
     std::vector<std::uint8_t> amr(kAmrHeader.begin(), kAmrHeader.end());
@@ -110,7 +125,7 @@ bool VoiceConverter::wavToAmr(std::string const& wavPath, std::string const& amr
     for (std::size_t at = 0; at < mono.size(); at += kFrameSamples) {
         frame.fill(0);
         std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(at), std::min(kFrameSamples, mono.size() - at), frame.begin());
-        int const bytes = Encoder_Interface_Encode(encoder.get(), MR122, frame.data(), encoded.data(), 0);
+        int const bytes = amrlib::Encoder_Interface_Encode(encoder.get(), MR122, frame.data(), encoded.data(), 0);
         if (bytes <= 0)
             return false;
         amr.insert(amr.end(), encoded.begin(), encoded.begin() + bytes);

@@ -5,6 +5,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_activity_view_controller.h"
+#include "platform/uikit/drawing_module.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_types.h"
@@ -191,6 +192,10 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
         }));
     // A load that could start nothing has answered already.
     std::erase_if(m_sheetLoads, [](auto const& load) { return load->finished(); });
+    // The sheet lays out its text when it shows: the drawing loads while its pictures do (after
+    // they have started: two modules cannot load at once).
+    if (!m_sheetLoads.empty())
+        uikit::drawing_module::loadInBackground();
 }
 
 void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items)

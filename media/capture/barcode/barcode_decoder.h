@@ -33,6 +33,9 @@ struct PixelsView {
     PixelOrder order { PixelOrder::RGBA };
 };
 
+// The image's pixels (RGBA, four bytes a pixel), alive while it is.
+PixelsView viewOf(uikit::CGImage const& image);
+
 // "decodeWithCGImage:withHints:error:autoDecodeCharset:": null hints mean every format. Null
 // with `error` set (when given) when nothing is found.
 Ref<BarcodeDecodeResult> decodeWithPixels(PixelsView pixels, BarcodeHints const* hints, bool autoDecodeCharset,

@@ -1,5 +1,6 @@
 #include "media/capture/barcode/charset_detection.h"
 
+#include "platform/foundation/late_bound_library.h"
 #include "platform/foundation/ns_string_encoding.h"
 
 #include <uchardet/uchardet.h>
@@ -7,6 +8,19 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+// Bound at the first guess, so a scan that never guesses a charset never maps the library.
+#define VX_UCHARDET_FUNCTIONS(X) \
+    X(uchardet_data_end) \
+    X(uchardet_delete) \
+    X(uchardet_get_charset) \
+    X(uchardet_handle_data) \
+    X(uchardet_new)
+
+namespace uchardetlib {
+VX_LATE_BOUND_DECLARE(VX_UCHARDET_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_UCHARDET_FUNCTIONS, "uchardet", "libuchardet.so.0")
+}
 
 namespace media::barcode {
 
@@ -138,13 +152,14 @@ constexpr DetectorRule kDetectorRules[] = {
 
 std::string detectedName(std::span<std::uint8_t const> bytes)
 {
-    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardetlib::uchardet_new(),
+                                                             uchardetlib::functions().uchardet_delete);
     if (!detector)
         return {};
-    if (uchardet_handle_data(detector.get(), reinterpret_cast<char const*>(bytes.data()), bytes.size()) != 0)
+    if (uchardetlib::uchardet_handle_data(detector.get(), reinterpret_cast<char const*>(bytes.data()), bytes.size()) != 0)
         std::fputs("barcode分析编码失败！\n", stdout);
-    uchardet_data_end(detector.get());
-    char const* name = uchardet_get_charset(detector.get());
+    uchardetlib::uchardet_data_end(detector.get());
+    char const* name = uchardetlib::uchardet_get_charset(detector.get());
     return name ? name : "";
 }
 

@@ -3,11 +3,13 @@
 #include "media/capture/barcode/barcode_decoder.h"
 #include "media/capture/barcode/barcode_formats.h"
 #include "media/capture/barcode/image_rotation.h"
+#include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/scan_redraw.h"
 #include "platform/image/tgz_bitmap.h"
 #include "platform/uikit/cg_image.h"
 
 #include <cmath>
+#include <utility>
 
 namespace media::barcode {
 
@@ -45,18 +47,22 @@ CGFloat grownIfEven(CGFloat length)
     return whole % 2 == 0 ? length + 1 : length;
 }
 
-// Already at its scan size (odd on both sides), the picture is decoded as it is.
-Ref<uikit::CGImage> redrawnAtScanSize(Ref<uikit::CGImage> upright)
+// The luminance of the picture at its scan size: already there (odd on both sides), it is
+// decoded as it is; an opaque photo's comes without the redrawn picture.
+LuminancePicture scanLuminanceOf(uikit::CGImage const& upright)
 {
-    auto const& bitmap = upright->bitmap();
+    auto const& bitmap = upright.bitmap();
     if (bitmap.width <= 0 || bitmap.height <= 0)
-        return nullptr;
+        return {};
     auto const size = scanSizeFor({ static_cast<CGFloat>(bitmap.width), static_cast<CGFloat>(bitmap.height) });
     int const width = static_cast<int>(size.width);
     int const height = static_cast<int>(size.height);
     if (width == bitmap.width && height == bitmap.height)
-        return upright;
-    return uikit::CGImage::imageWithBitmap(redrawnForScan(bitmap, width, height));
+        return luminanceOf(viewOf(upright));
+    if (auto opaque = opaqueLuminanceForScan(bitmap, width, height))
+        return std::move(*opaque);
+    auto const redrawn = uikit::CGImage::imageWithBitmap(redrawnForScan(bitmap, width, height));
+    return luminanceOf(viewOf(*redrawn));
 }
 
 }
@@ -83,13 +89,12 @@ ImageFileScan scanImageFile(std::filesystem::path const& file, foundation::Value
     auto const hints = decodeHintsWithFilters(filters);
     if (!hints)
         return { nullptr, kFormatsNotSupportedCode };
-    auto const redrawn = turned ? redrawnAtScanSize(turned) : nullptr;
-    if (!redrawn)
+    auto const luminance = turned ? scanLuminanceOf(*turned) : LuminancePicture {};
+    if (luminance.empty())
         return { nullptr, kBarcodeNotFoundCode };
-    auto const& picture = *redrawn;
-    if (auto result = decodeWithCGImage(picture, &*hints, autoDecodeCharset))
+    if (auto result = decodeWithLuminance(luminance, &*hints, autoDecodeCharset))
         return { result, 0 };
-    auto text = scQRReaderForImage(picture);
+    auto text = scQRReaderForLuminance(luminance);
     if (text.empty())
         return { nullptr, kBarcodeNotFoundCode };
     return { BarcodeDecodeResult::resultWithText(std::move(text), kQRCodeFormat), 0 };

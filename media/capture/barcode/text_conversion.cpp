@@ -1,5 +1,7 @@
 #include "media/capture/barcode/text_conversion.h"
 
+#include "platform/foundation/late_bound_library.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -7,6 +9,23 @@
 #include <iconv.h>
 #include <memory>
 #include <vector>
+
+// Bound at the first charset iconv does not know, so a scan that never needs one never maps
+// ICU and its data. The header maps each name to its versioned symbol.
+#define VX_ICU_CONVERTER_FUNCTIONS(X) \
+    X(ucnv_close) \
+    X(ucnv_open) \
+    X(ucnv_setToUCallBack) \
+    X(ucnv_toUChars) \
+    X(u_strToUTF8) \
+    X(UCNV_TO_U_CALLBACK_STOP)
+
+#define VX_ICU_LIBRARY(major) "libicuuc.so." VX_LATE_BOUND_SYMBOL(major)
+
+namespace icuconverters {
+VX_LATE_BOUND_DECLARE(VX_ICU_CONVERTER_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_ICU_CONVERTER_FUNCTIONS, "ICU", VX_ICU_LIBRARY(U_ICU_VERSION_MAJOR_NUM))
+}
 
 namespace media::barcode {
 
@@ -44,19 +63,22 @@ std::optional<std::string> throughIconv(std::span<std::uint8_t const> bytes, std
 std::optional<std::string> throughICU(std::span<std::uint8_t const> bytes, std::string const& charset)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> from(ucnv_open(charset.c_str(), &status), ucnv_close);
+    std::unique_ptr<UConverter, void (*)(UConverter*)> from(icuconverters::ucnv_open(charset.c_str(), &status),
+                                                            icuconverters::functions().ucnv_close);
     if (U_FAILURE(status))
         return std::nullopt;
-    ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    icuconverters::ucnv_setToUCallBack(from.get(), icuconverters::functions().UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+                                       nullptr, &status);
     // Every byte gives at most one UTF-16 unit in the charsets taken here.
     std::vector<UChar> units(bytes.size() + 1);
-    auto const count = ucnv_toUChars(from.get(), units.data(), static_cast<int32_t>(units.size()),
-                                     reinterpret_cast<char const*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
+    auto const count = icuconverters::ucnv_toUChars(from.get(), units.data(), static_cast<int32_t>(units.size()),
+                                                    reinterpret_cast<char const*>(bytes.data()),
+                                                    static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     std::string out(static_cast<std::size_t>(count) * 3 + 1, '\0');
     int32_t length = 0;
-    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, units.data(), count, &status);
+    icuconverters::u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, units.data(), count, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     out.resize(static_cast<std::size_t>(length));

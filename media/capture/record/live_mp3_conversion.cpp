@@ -1,6 +1,7 @@
 #include "media/capture/record/live_mp3_conversion.h"
 
 #include "platform/avfoundation/av_audio_settings.h"
+#include "platform/foundation/late_bound_library.h"
 
 #include <lame/lame.h>
 
@@ -16,10 +17,28 @@
 #include <system_error>
 #include <vector>
 
+// Bound at the first recording to MP3, so a run that makes none never maps the encoder.
+#define VX_LAME_FUNCTIONS(X) \
+    X(lame_close) \
+    X(lame_encode_buffer) \
+    X(lame_encode_buffer_interleaved) \
+    X(lame_encode_flush) \
+    X(lame_init) \
+    X(lame_init_params) \
+    X(lame_mp3_tags_fid) \
+    X(lame_set_VBR) \
+    X(lame_set_in_samplerate) \
+    X(lame_set_num_channels)
+
+namespace lamelib {
+VX_LATE_BOUND_DECLARE(VX_LAME_FUNCTIONS)
+VX_LATE_BOUND_DEFINE(VX_LAME_FUNCTIONS, "LAME", "libmp3lame.so.0")
+}
+
 namespace {
 
 struct LameCloser {
-    void operator()(lame_global_flags* flags) const { lame_close(flags); }
+    void operator()(lame_global_flags* flags) const { lamelib::lame_close(flags); }
 };
 struct StreamCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -86,12 +105,13 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
     if (!target)
         return { systemError("cannot write " + m_job.target.string()) };
 
-    std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
+    std::unique_ptr<lame_global_flags, LameCloser> lame(lamelib::lame_init());
     if (!lame)
         return { "the MP3 encoder cannot start" };
     // A setter that refuses its value keeps the old one, so each is checked.
-    if (lame_set_in_samplerate(lame.get(), m_job.sampleRate) < 0 || lame_set_num_channels(lame.get(), m_job.channels) < 0
-        || lame_set_VBR(lame.get(), vbr_default) < 0 || lame_init_params(lame.get()) < 0)
+    if (lamelib::lame_set_in_samplerate(lame.get(), m_job.sampleRate) < 0
+        || lamelib::lame_set_num_channels(lame.get(), m_job.channels) < 0 || lamelib::lame_set_VBR(lame.get(), vbr_default) < 0
+        || lamelib::lame_init_params(lame.get()) < 0)
         return { "the MP3 encoder does not take " + std::to_string(m_job.sampleRate) + " Hz with " + std::to_string(m_job.channels) + " channels" };
 
     std::size_t const frameBytes = 2 * static_cast<std::size_t>(m_job.channels);
@@ -107,8 +127,8 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
     auto encode = [&](std::size_t frames) {
         int const count = static_cast<int>(frames);
         int const size = static_cast<int>(mp3.size());
-        return m_job.channels == 1 ? lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), count, mp3.data(), size)
-                                   : lame_encode_buffer_interleaved(lame.get(), pcm.data(), count, mp3.data(), size);
+        return m_job.channels == 1 ? lamelib::lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), count, mp3.data(), size)
+                                   : lamelib::lame_encode_buffer_interleaved(lame.get(), pcm.data(), count, mp3.data(), size);
     };
 
     off_t position = avfoundation::kCafPayloadOffset;
@@ -135,11 +155,11 @@ LiveMp3Conversion::Outcome LiveMp3Conversion::convert()
             break;
         m_wake.wait(m_toldOfCaptures.load() ? std::numeric_limits<double>::infinity() : kPollSeconds);
     }
-    if (auto failed = write(lame_encode_flush(lame.get(), mp3.data(), static_cast<int>(mp3.size()))))
+    if (auto failed = write(lamelib::lame_encode_flush(lame.get(), mp3.data(), static_cast<int>(mp3.size()))))
         return { failed };
     if (std::fflush(target.get()) != 0)
         return { systemError("cannot write " + m_job.target.string()) };
-    lame_mp3_tags_fid(lame.get(), target.get());
+    lamelib::lame_mp3_tags_fid(lame.get(), target.get());
     if (std::fclose(target.release()) != 0)
         return { systemError("cannot write " + m_job.target.string()) };
     return {};

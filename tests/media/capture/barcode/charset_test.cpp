@@ -4,6 +4,7 @@
 #include "media/capture/barcode/barcode_decoder.h"
 #include "media/capture/barcode/charset_detection.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "media/capture/barcode/text_conversion.h"
 #include "tests/support/test_barcodes.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,17 @@ TEST(CharsetDetection, QRSymbolsAnswerTheirTextAndCharset)
         EXPECT_EQ(result->charset(), c.charset) << c.label;
         EXPECT_EQ(result->scanBarcodeFormat(), 0) << c.label;
     }
+}
+
+// A charset iconv lacks goes through ICU (HZ's GB2312 between its shifts); one neither knows
+// fails.
+TEST(TextConversion, ACharsetIconvLacksGoesThroughICU)
+{
+    std::string const hz = "ab~{VPND~}c";
+    auto const text = media::barcode::convertToUTF8({ reinterpret_cast<std::uint8_t const*>(hz.data()), hz.size() }, "HZ-GB-2312");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "ab\u4e2d\u6587c");
+    EXPECT_FALSE(media::barcode::convertToUTF8({}, "no-such-charset"));
 }
 
 }

@@ -233,6 +233,41 @@ TEST(ImageFileScan, TheRedrawBlendsNeighboursWithoutTransparentBleeding)
         (std::vector<int> { 10, 20, 30, 255, 20, 30, 40, 255, 30, 40, 50, 255 }));
 }
 
+// The opaque photo's luminance made without the redrawn picture is that picture's own, byte for
+// byte, at the scan's one-pixel growth and at other sizes; a pixel that is not opaque leaves it
+// to the redraw.
+TEST(ImageFileScan, AnOpaquePhotosLuminanceIsTheRedrawnPicturesOwn)
+{
+    struct Case {
+        int width, height, channels;
+        int toWidth, toHeight;
+    };
+    std::vector<Case> const cases { { 40, 30, 4, 41, 31 }, { 41, 30, 3, 41, 31 }, { 40, 30, 4, 17, 63 }, { 1, 1, 4, 1, 2 },
+        { 33, 2, 3, 7, 5 } };
+    std::uint32_t seed = 12345;
+    for (auto const& c : cases) {
+        TGZBitmap photo { c.width, c.height, c.channels, {} };
+        TGZAllocatePixels(photo);
+        for (std::size_t i = 0; i < photo.pixels.size(); i++) {
+            seed = seed * 1664525u + 1013904223u;
+            photo.pixels[i] = static_cast<std::uint8_t>(c.channels == 4 && i % 4 == 3 ? 255 : seed >> 24);
+        }
+        auto const redrawn = media::barcode::redrawnForScan(photo, c.toWidth, c.toHeight);
+        auto const expected = media::barcode::luminanceOf(
+            { redrawn.pixels.data(), redrawn.width, redrawn.height, static_cast<int>(redrawn.stride()) });
+        auto const made = media::barcode::opaqueLuminanceForScan(photo, c.toWidth, c.toHeight);
+        ASSERT_TRUE(made) << c.width << " x " << c.height;
+        EXPECT_EQ(made->width, c.toWidth);
+        EXPECT_EQ(made->height, c.toHeight);
+        EXPECT_TRUE(made->pixels == expected.pixels) << c.width << " x " << c.height << " to " << c.toWidth << " x " << c.toHeight;
+
+        if (c.channels == 4) {
+            photo.pixels[photo.pixels.size() / 2 / 4 * 4 + 3] = 254;
+            EXPECT_FALSE(media::barcode::opaqueLuminanceForScan(photo, c.toWidth, c.toHeight)) << c.width << " x " << c.height;
+        }
+    }
+}
+
 class BarcodeScan : public testsupport::FreshProcessFixture {
 protected:
     BarcodeScan() : app(barcodeApp())

@@ -169,6 +169,33 @@ TEST_F(PhotoLibrary, HEICPhotosAreSizedAndTypedByTheirContents)
     EXPECT_EQ(shown->height, 64);
 }
 
+// The list is left alone when it already holds what would be written, so whatever else the
+// file holds must be replaced.
+TEST_F(PhotoLibrary, TheAssetListReplacesAnyOtherTextOnDisk)
+{
+    put(device.path() / "plain.jpg", testpictures::jpegOf(testpictures::quadrants(30, 10), 90, 0, "2023:01:02 03:04:05"));
+    PhotoLibraryStore::shared().seed(device.path());
+    auto const file = PhotoLibraryStore::runFolder() / "assets.json";
+    auto const read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(PhotoLibraryStore::shared().writeAssetList());
+    auto const written = read();
+    ASSERT_NE(written.find("plain.jpg"), std::string::npos) << written;
+
+    std::vector<std::string> const others { "", "[]", written.substr(0, written.size() - 1), written + " ",
+        std::string(written.size(), 'x') };
+    for (auto const& other : others) {
+        put(file, other);
+        ASSERT_TRUE(PhotoLibraryStore::shared().writeAssetList());
+        EXPECT_EQ(read(), written) << "over: " << other;
+    }
+    std::filesystem::remove(file);
+    ASSERT_TRUE(PhotoLibraryStore::shared().writeAssetList());
+    EXPECT_EQ(read(), written) << "no file";
+}
+
 TEST_F(PhotoLibrary, AuthorizationAnswersEachLevelAndRequestsOffTheMainThread)
 {
     struct Case {
