@@ -59,11 +59,14 @@ void QNPKPhotoPreviewController::defineMethods(objc::ClassBuilder<QNPKPhotoPrevi
     b.property("isSelectOriginalPhoto", &QNPKPhotoPreviewController::isSelectOriginalPhoto, &QNPKPhotoPreviewController::setIsSelectOriginalPhoto);
     b.method("collectionView:numberOfItemsInSection:", &QNPKPhotoPreviewController::numberOfItems);
     b.method("collectionView:cellForItemAtIndexPath:", &QNPKPhotoPreviewController::cellForItem);
+    b.method("collectionView:willDisplayCell:forItemAtIndexPath:", &QNPKPhotoPreviewController::willDisplayCell);
+    b.method("collectionView:didEndDisplayingCell:forItemAtIndexPath:", &QNPKPhotoPreviewController::didEndDisplayingCell);
     b.method("scrollViewDidScroll:", &QNPKPhotoPreviewController::scrollViewDidScroll);
     b.method("select:", &QNPKPhotoPreviewController::select);
     b.method("backButtonClick", &QNPKPhotoPreviewController::backButtonClick);
     b.method("doneButtonClick", &QNPKPhotoPreviewController::doneButtonClick);
     b.method("originalPhotoButtonClick", &QNPKPhotoPreviewController::originalPhotoButtonClick);
+    b.method("editPhotoButtonClick", &QNPKPhotoPreviewController::editPhotoButtonClick);
     b.method("didTapPreviewCell", &QNPKPhotoPreviewController::didTapPreviewCell);
     b.method("didChangeStatusBarOrientationNotification:", &QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification);
     b.method("refreshNaviBarAndBottomBarState", &QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState);
@@ -94,6 +97,8 @@ void QNPKPhotoPreviewController::viewDidLoad()
     configCollectionView();
     configCustomNaviBar();
     configBottomToolBar();
+    if (auto nav = picker())
+        callLayoutHook(nav->photoPreviewPageUIConfigBlock);
     view()->setClipsToBounds(true);
     Weak<QNPKPhotoPreviewController> weak(this);
     foundation::NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationDidChangeStatusBarOrientationNotification, nullptr,
@@ -195,6 +200,7 @@ void QNPKPhotoPreviewController::configBottomToolBar()
     m_editButton->setTitle(edit, UIControlStateSelected);
     m_editButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_editButton->setFrame({ { 10, 3 }, { pkTextWidth(edit, 16) + 2, 44 } });
+    m_editButton->addTarget(Ref<NSObject>(this), objc::Sel("editPhotoButtonClick"), UIControlEventTouchUpInside);
 
     std::string const full = qnpkLocalizedStringForKey("Full image");
     m_originalPhotoButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -251,6 +257,15 @@ void QNPKPhotoPreviewController::viewDidLayoutSubviews()
         m_collectionView->layoutIfNeeded();
         m_collectionView->setContentOffset({ m_offsetItemCount * pageWidth(), 0 });
     }
+    if (auto nav = picker())
+        callLayoutHook(nav->photoPreviewPageDidLayoutSubviewsBlock);
+}
+
+void QNPKPhotoPreviewController::callLayoutHook(QNPKImagePickerController::PhotoPreviewBlock const& hook)
+{
+    if (hook)
+        hook(m_collectionView, m_naviBar, m_backButton, m_selectButton, m_indexLabel, m_toolBar, m_originalPhotoButton, nullptr, m_doneButton,
+            nullptr, nullptr);
 }
 
 void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
@@ -295,6 +310,20 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
             self->didTapPreviewCell();
     };
     return cell;
+}
+
+void QNPKPhotoPreviewController::willDisplayCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
+{
+    if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
+        photo->recoverSubviews();
+}
+
+void QNPKPhotoPreviewController::didEndDisplayingCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
+{
+    if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
+        photo->recoverSubviews();
+    else if (auto video = ref_cast<QNPKVideoPreviewCell>(cell))
+        video->pausePlayerAndShowNaviBar();
 }
 
 void QNPKPhotoPreviewController::photoProgressed(double progress)
@@ -434,6 +463,8 @@ void QNPKPhotoPreviewController::doneButtonClick()
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model)
+        return;
+    if (openCropEditor(model))
         return;
     if (m_progress > 0 && m_progress < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
         m_alertView = nav->showAlertWithTitle(qnpkLocalizedStringForKey("Synchronizing photos from iCloud"));
