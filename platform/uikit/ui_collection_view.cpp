@@ -149,14 +149,14 @@ void UICollectionView::layoutSubviews()
             return cell;
         },
         [&](Ref<UIView> cell) {
+            // Told before the cell can be taken again for an item coming into view.
             auto item = ref_cast<UICollectionViewCell>(cell);
             m_pool.enqueue(cell, item ? item->reuseIdentifier() : std::string());
+            auto const at = std::find(shownBefore.begin(), shownBefore.end(), cell);
+            if (at != shownBefore.end())
+                tellDisplay("collectionView:didEndDisplayingCell:forItemAtIndexPath:", cell, before[static_cast<std::size_t>(at - shownBefore.begin())]);
         });
-    auto const after = m_tiles.keys();
-    for (std::size_t i = 0; i < before.size(); ++i)
-        if (!std::binary_search(after.begin(), after.end(), before[i]))
-            tellDisplay("collectionView:didEndDisplayingCell:forItemAtIndexPath:", shownBefore[i], before[i]);
-    for (auto const& key : after)
+    for (auto const& key : m_tiles.keys())
         if (!std::binary_search(before.begin(), before.end(), key))
             tellDisplay("collectionView:willDisplayCell:forItemAtIndexPath:", m_tiles.cellAt(key.first, key.second), key);
 }
