@@ -55,6 +55,7 @@ std::string doneTitle()
 
 void QNPKPhotoPreviewController::defineMethods(objc::ClassBuilder<QNPKPhotoPreviewController>& b)
 {
+    b.property("models", &QNPKPhotoPreviewController::modelsArray, &QNPKPhotoPreviewController::setModelsArray);
     b.property("currentIndex", &QNPKPhotoPreviewController::currentIndex, &QNPKPhotoPreviewController::setCurrentIndex);
     b.property("isSelectOriginalPhoto", &QNPKPhotoPreviewController::isSelectOriginalPhoto, &QNPKPhotoPreviewController::setIsSelectOriginalPhoto);
     b.method("collectionView:numberOfItemsInSection:", &QNPKPhotoPreviewController::numberOfItems);
@@ -73,6 +74,19 @@ void QNPKPhotoPreviewController::defineMethods(objc::ClassBuilder<QNPKPhotoPrevi
 }
 
 QNPKPhotoPreviewController::~QNPKPhotoPreviewController() { foundation::NSNotificationCenter::defaultCenter().removeObserver(this); }
+
+Ref<foundation::NSArray> QNPKPhotoPreviewController::modelsArray() const
+{
+    return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_models.begin(), m_models.end()));
+}
+
+void QNPKPhotoPreviewController::setModelsArray(Ref<foundation::NSArray> models)
+{
+    m_models.clear();
+    for (unsigned long i = 0; models && i < models->count(); ++i)
+        if (auto model = ref_cast<QNPKAssetModel>(models->objectAtIndex(i)))
+            m_models.push_back(model);
+}
 
 Ref<QNPKImagePickerController> QNPKPhotoPreviewController::picker() const { return ref_cast<QNPKImagePickerController>(navigationController()); }
 

@@ -17,6 +17,7 @@
 
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "platform/foundation/ns_array.h"
 #include "platform/photoeditor/pe_photo_edit_controller.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_collection_view.h"
@@ -38,6 +39,9 @@ public:
 
     std::vector<Ref<QNPKAssetModel>>& models() { return m_models; }
     void setModels(std::vector<Ref<QNPKAssetModel>> models) { m_models = std::move(models); }
+    // "models" by name; what is no item model is left out.
+    Ref<foundation::NSArray> modelsArray() const;
+    void setModelsArray(Ref<foundation::NSArray> models);
     long currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(long index) { m_currentIndex = index; }
     bool isSelectOriginalPhoto() const { return m_isSelectOriginalPhoto; }
