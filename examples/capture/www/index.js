@@ -360,3 +360,48 @@ var afterTheFilm = function () {
     }, 500);
 };
 // ---- end of the photo grid ----
+// ---- The photo pager (after the grid) ----
+// Once the grid's picker is gone, the picker opens once more (the push flag is NO, videos get a
+// video page) and the page pushes the photo pager over the camera roll's items, opened on the
+// first: the user looks at the cloud photo with the bars, swipes to the next photo, double-taps
+// it to zoom in and again to zoom out, swipes to the clip and plays it.
+(function () {
+    function whenShownThenGone(then) {
+        var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+        var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+        var seen = false;
+        (function look() {
+            var shown = call('__exec', [root.value, 'presentedViewController']);
+            var up = !!(shown && shown.value);
+            seen = seen || up;
+            if (!seen || up)
+                return setTimeout(look, 100);
+            then(root);
+        })();
+    }
+    function openThePager(root) {
+        call('__Instance', ['pager-picker', 'QNPKImagePickerController']);
+        call('__exec', ['pager-picker', 'initWithMaxImagesCount:columnNumber:delegate:pushPhotoPickerVc:', [{ type: 'number', value: 9 },
+            { type: 'number', value: 4 }, { type: 'null' }, { type: 'boolean', value: false }]]);
+        call('__exec', ['pager-picker', 'setAllowPickingVideo:', [{ type: 'boolean', value: true }]]);
+        call('__exec', ['pager-picker', 'setAllowPickingMultipleVideo:', [{ type: 'boolean', value: true }]]);
+        call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: 'pager-picker' },
+            { type: 'boolean', value: false }, { type: 'null' }]]);
+        var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+        call('__exec', [manager.value, 'getCameraRollAlbum:allowPickingImage:needFetchAssets:completion:', [{ type: 'boolean', value: true },
+            { type: 'boolean', value: true }, { type: 'boolean', value: true }, { type: '@block(@)', value: vexa.bridge.callbackId(function (roll) {
+                var models = call('__exec', [roll[0].value, 'models']);
+                call('__Instance', ['pager', 'QNPKPhotoPreviewController']);
+                call('__exec', ['pager', 'setModels:', [{ type: 'object', value: models.value }]]);
+                call('__exec', ['pager', 'setCurrentIndex:', [{ type: 'number', value: 0 }]]);
+                call('__exec', ['pager-picker', 'pushViewController:animated:', [{ type: 'object', value: 'pager' }, { type: 'boolean', value: false }]]);
+                console.log('Pager over ' + call('__exec', [models.value, 'count']).value + ' items');
+            }, function () {}) }]]);
+    }
+    var afterTheGrid = afterTheFilm;
+    afterTheFilm = function () {
+        afterTheGrid();
+        setTimeout(function () { whenShownThenGone(openThePager); }, 600);
+    };
+})();
+// ---- end of the photo pager ----
