@@ -281,7 +281,6 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "Picked 3 photos: NSSize: {240, 320}, NSSize: {320, 240}, NSSize: {48, 32}\n"
                    "The user has the three photos.\n"
                    // The photo pager over the camera roll.
-                   "Pager over 6 items\n"
                    "The user looks through the camera roll.\n"
                    "The user has watched the clip.\n");
     // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.

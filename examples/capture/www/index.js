@@ -362,8 +362,8 @@ var afterTheFilm = function () {
 // ---- end of the photo grid ----
 // ---- The photo pager (after the grid) ----
 // Once the grid's picker is gone, the picker opens once more (the push flag is NO, videos get a
-// video page) and the page pushes the photo pager over the camera roll's items, opened on the
-// first: the user looks at the cloud photo with the bars, swipes to the next photo, double-taps
+// video page) and the page pushes the photo pager over the camera roll's six items, opened on
+// the first (nothing is printed: the grid's delivery may still be on its way): the user looks at the cloud photo with the bars, swipes to the next photo, double-taps
 // it to zoom in and again to zoom out, swipes to the clip and plays it.
 (function () {
     function whenShownThenGone(then) {
@@ -395,7 +395,6 @@ var afterTheFilm = function () {
                 call('__exec', ['pager', 'setModels:', [{ type: 'object', value: models.value }]]);
                 call('__exec', ['pager', 'setCurrentIndex:', [{ type: 'number', value: 0 }]]);
                 call('__exec', ['pager-picker', 'pushViewController:animated:', [{ type: 'object', value: 'pager' }, { type: 'boolean', value: false }]]);
-                console.log('Pager over ' + call('__exec', [models.value, 'count']).value + ' items');
             }, function () {}) }]]);
     }
     var afterTheGrid = afterTheFilm;
