@@ -1,9 +1,11 @@
 // Ten seconds of 1080p video (H.264 at 30 frames a second, made by the ffmpeg program for the
 // run): the movie player's loader demuxing, decoding and scaling every picture into RGBA, at
-// the picture's size and at 640 x 360, against `ffmpeg -i clip.mp4 -f null -`. Every row is
-// skipped where the ffmpeg program is not installed.
+// the picture's size and at 640 x 360, and a player item's picture loader taking them unpaced
+// at a layer's size (a 390-point-wide layer at 3x: 1170 x 658 pixels), against
+// `ffmpeg -i clip.mp4 -f null -`. Every row is skipped where the ffmpeg program is not installed.
 
 #include "bench/bench_folder.h"
+#include "bench/player_item_pictures.h"
 #include "platform/movieplayer/movie_loader.h"
 #include "platform/movieplayer/movie_player_controller.h"
 
@@ -90,6 +92,19 @@ BENCHMARK(BM_LoaderDecodes1080pToRgba)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_LoaderDecodes1080pScaledTo360p(benchmark::State& state) { decodes(state, { 640, 360 }); }
 BENCHMARK(BM_LoaderDecodes1080pScaledTo360p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlayerItemPicturesUnpaced(benchmark::State& state)
+{
+    if (!clip().made) {
+        state.SkipWithError("the ffmpeg program is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        if (playerItemPictures(clip().path, { 1170, 658 }) < 9.9)
+            state.SkipWithError("the pictures stopped short of the end");
+    }
+}
+BENCHMARK(BM_PlayerItemPicturesUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FfmpegDecodes1080p(benchmark::State& state)
 {

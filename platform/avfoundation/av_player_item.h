@@ -26,6 +26,7 @@
 //
 // A layer that shows the item starts its video pictures (video_pictures.h) at the layer's size in
 // pixels; currentVideoPicture() is then the picture due at the position. Only files have pictures.
+// A video without sound plays its pictures over silence of its length.
 //
 // Test face: how far it loaded, whether its loader runs, and simulateFailure.
 // Threading: main thread only. Lifetime: the player holds its item; the item holds its player

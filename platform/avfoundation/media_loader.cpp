@@ -5,7 +5,9 @@
 #include "platform/avfoundation/track_decoder.h"
 #include "platform/foundation/ns_url_error.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -162,6 +164,20 @@ bool MediaLoader::waitForRoom(std::optional<dispatch::BackgroundWork>& working)
     return !m_cancelled;
 }
 
+void MediaLoader::deliverSilence(double seconds, std::optional<dispatch::BackgroundWork>& working)
+{
+    m_events.opened(seconds);
+    auto const total = static_cast<std::size_t>(std::llround(seconds * AudioOutputDevice::kSampleRate));
+    std::size_t sent = 0;
+    while (sent < total && waitForRoom(working)) {
+        std::size_t const count = std::min(kChunkFrames, total - sent);
+        deliver(SoundFrames(count * AudioOutputDevice::kChannels, 0));
+        sent += count;
+    }
+    if (!m_cancelled)
+        m_events.finished();
+}
+
 void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
 {
     auto fail = [this](foundation::Error error) {
@@ -175,14 +191,18 @@ void MediaLoader::run(std::optional<dispatch::BackgroundWork>& working)
     if (!input.file)
         return fail(sourceError(input.error, m_kind, "opening the source"));
     AVFormatContext* format = input.file.get();
+    double const declared = format->duration != AV_NOPTS_VALUE ? static_cast<double>(format->duration) / AV_TIME_BASE : -1;
     int const audioIndex = ffmpeg::av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (audioIndex < 0)
+    if (audioIndex < 0) {
+        // A video without sound plays its pictures over silence of its length.
+        if (ffmpeg::av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) >= 0 && declared > 0)
+            return deliverSilence(declared, working);
         return fail({ AVFoundationErrorDomain, AVErrorFileFormatNotRecognized, "the source has no sound" });
+    }
     auto audio = AudioTrackDecoder::open(*format->streams[audioIndex]);
     if (!audio)
         return fail(audio.error());
     reading.audio = audio->get();
-    double const declared = format->duration != AV_NOPTS_VALUE ? static_cast<double>(format->duration) / AV_TIME_BASE : -1;
 
     bool& announced = reading.announced;
     auto handOn = [&](bool all) {

@@ -76,6 +76,7 @@ private:
     void run(std::optional<dispatch::BackgroundWork>& working);
     static int interrupted(void* reading);
     void deliver(SoundFrames frames);
+    void deliverSilence(double seconds, std::optional<dispatch::BackgroundWork>& working);
     // Needs m_mutex held.
     bool hasRoom() const;
     // Sleeps while far enough ahead of the player; false once cancelled.

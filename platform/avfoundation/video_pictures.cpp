@@ -31,10 +31,12 @@ VideoPictures::VideoPictures(std::string path, CGSize maxPixels, std::function<v
     settings.protocols = kFileProtocols;
     settings.maxPixels = maxPixels;
     settings.bufferBytes = kBufferBytes;
+    // A decoder thread per core: one alone falls behind a 1080p picture rate.
+    settings.codec = { { "threads", std::string("auto") } };
     movieplayer::MovieLoaderEvents events {
         .opened = [onMain](movieplayer::MovieFacts) { onMain([](VideoPictures& p) { if (p.m_arrived) p.m_arrived(); }); },
         .framesArrived = [onMain] { onMain([](VideoPictures& p) { if (p.m_arrived) p.m_arrived(); }); },
-        .finished = [](double) { },
+        .finished = [onMain](double) { onMain([](VideoPictures& p) { p.m_finished = true; }); },
         .failed = [onMain](foundation::Error) { onMain([](VideoPictures& p) { p.m_failed = true; }); },
     };
     m_loader = std::make_unique<movieplayer::MovieLoader>(std::move(settings), std::move(events));
@@ -52,6 +54,7 @@ Ref<uikit::UIImage> VideoPictures::pictureAt(double seconds)
         m_loader->seek(seconds);
         m_picture = nullptr;
         m_pictureTime = -1;
+        m_finished = false;
     }
     auto frames = m_loader->takeFramesUpTo(seconds);
     if (!frames.empty()) {

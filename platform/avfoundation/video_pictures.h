@@ -33,7 +33,11 @@ public:
     CGSize maxPixels() const { return m_maxPixels; }
     // The picture due at `seconds`: the last one starting at or before it; null before the first.
     Ref<uikit::UIImage> pictureAt(double seconds);
+    // The time of the picture pictureAt last handed out; -1 before the first and after a seek back.
+    double pictureTime() const { return m_pictureTime; }
     bool failed() const { return m_failed; }
+    // The loader reached the source's end; pictures may still wait to be handed out.
+    bool finished() const { return m_finished; }
 
 private:
     CGSize m_maxPixels;
@@ -44,6 +48,7 @@ private:
     Ref<uikit::UIImage> m_picture;
     double m_pictureTime { -1 };
     bool m_failed { false };
+    bool m_finished { false };
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace movieplayer {
@@ -46,6 +47,11 @@ struct MovieLoader::Run {
     ffmpeg::InputFile input;
     ffmpeg::Codec decoder;
     ffmpeg::Scaler scaler;
+    // What the scaler was made for, and its output.
+    int scalerWidth { 0 };
+    int scalerHeight { 0 };
+    int scalerFormat { -1 };
+    ffmpeg::Frame scaled;
     ffmpeg::Frame frame { ffmpeg::av_frame_alloc() };
     ffmpeg::Packet packet { ffmpeg::av_packet_alloc() };
     AVStream* stream { nullptr };
@@ -175,21 +181,45 @@ void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
             return true;
         int const outWidth = static_cast<int>(r.size.width);
         int const outHeight = static_cast<int>(r.size.height);
-        r.scaler.reset(ffmpeg::sws_getCachedContext(r.scaler.release(), picture->width, picture->height,
-            static_cast<AVPixelFormat>(picture->format), outWidth, outHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!r.scaler)
-            return false;
-        for (auto const& [key, value] : m_settings.sws) {
-            if (auto const* text = std::get_if<std::string>(&value))
-                ffmpeg::av_opt_set(r.scaler.get(), key.c_str(), text->c_str(), 0);
-            else
-                ffmpeg::av_opt_set_int(r.scaler.get(), key.c_str(), std::get<std::int64_t>(value), 0);
+        if (!r.scaler || picture->width != r.scalerWidth || picture->height != r.scalerHeight || picture->format != r.scalerFormat) {
+            // Made with its options before it starts, so that it scales on a thread per core
+            // unless the options say otherwise.
+            r.scaler.reset(ffmpeg::sws_alloc_context());
+            r.scaled.reset(ffmpeg::av_frame_alloc());
+            if (!r.scaler || !r.scaled)
+                return false;
+            SwsContext* scaler = r.scaler.get();
+            ffmpeg::av_opt_set_int(scaler, "srcw", picture->width, 0);
+            ffmpeg::av_opt_set_int(scaler, "srch", picture->height, 0);
+            ffmpeg::av_opt_set_int(scaler, "src_format", picture->format, 0);
+            ffmpeg::av_opt_set_int(scaler, "dstw", outWidth, 0);
+            ffmpeg::av_opt_set_int(scaler, "dsth", outHeight, 0);
+            ffmpeg::av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_RGBA, 0);
+            ffmpeg::av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+            ffmpeg::av_opt_set_int(scaler, "threads", 0, 0);
+            for (auto const& [key, value] : m_settings.sws) {
+                if (auto const* text = std::get_if<std::string>(&value))
+                    ffmpeg::av_opt_set(scaler, key.c_str(), text->c_str(), 0);
+                else
+                    ffmpeg::av_opt_set_int(scaler, key.c_str(), std::get<std::int64_t>(value), 0);
+            }
+            r.scaled->width = outWidth;
+            r.scaled->height = outHeight;
+            r.scaled->format = AV_PIX_FMT_RGBA;
+            if (ffmpeg::sws_init_context(scaler, nullptr, nullptr) < 0 || ffmpeg::av_frame_get_buffer(r.scaled.get(), 0) < 0) {
+                r.scaler.reset();
+                return false;
+            }
+            r.scalerWidth = picture->width;
+            r.scalerHeight = picture->height;
+            r.scalerFormat = picture->format;
         }
-        // Zeroed: rows the scaler leaves show as transparent.
-        MovieFrame made { time, r.frameDuration, outWidth, outHeight, TGZPixels(std::size_t(outWidth) * outHeight * 4, 0) };
-        std::uint8_t* planes[] = { made.rgba.data() };
-        int const strides[] = { outWidth * 4 };
-        ffmpeg::sws_scale(r.scaler.get(), picture->data, picture->linesize, 0, picture->height, planes, strides);
+        if (ffmpeg::sws_scale_frame(r.scaler.get(), r.scaled.get(), picture) < 0)
+            return false;
+        MovieFrame made { time, r.frameDuration, outWidth, outHeight, TGZPixels(std::size_t(outWidth) * outHeight * 4) };
+        std::size_t const row = std::size_t(outWidth) * 4;
+        for (int y = 0; y < outHeight; ++y)
+            std::memcpy(made.rgba.data() + row * std::size_t(y), r.scaled->data[0] + std::ptrdiff_t(y) * r.scaled->linesize[0], row);
         {
             std::lock_guard lock(m_mutex);
             if (m_seek)

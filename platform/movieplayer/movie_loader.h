@@ -2,7 +2,8 @@
 
 // Reads and decodes the video of one source on a thread of its own: opens it with FFmpeg
 // through the given protocols and format options, decodes its best video stream with the codec
-// options, and scales each picture into straight RGBA (with the scaler options), at most
+// options, and scales each picture into straight RGBA (with the scaler options, set before the
+// scaler starts; it takes a thread per core unless they say otherwise), at most
 // maxPixels in size, keeping the ratio. Decoded frames wait in a queue of at most
 // bufferBytes (always one frame at least) until the player takes them; the reader sleeps while
 // the queue is full. A seek empties the queue and reads on from the target, dropping frames

@@ -61,6 +61,18 @@ void TiledCells::recycleAll(Recycle const& recycle)
     }
 }
 
+bool TiledCells::recycleAt(Key key, Recycle const& recycle)
+{
+    auto it = m_cells.find(key);
+    if (it == m_cells.end())
+        return false;
+    auto cell = std::move(it->second);
+    m_cells.erase(it);
+    cell->removeFromSuperview();
+    recycle(std::move(cell));
+    return true;
+}
+
 std::vector<Ref<UIView>> TiledCells::cells() const
 {
     std::vector<Ref<UIView>> result;

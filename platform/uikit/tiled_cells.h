@@ -32,6 +32,8 @@ public:
 
     void show(std::vector<PlacedItem> const& items, CGRect visible, UIView& container, CellFor const& cellFor, Recycle const& recycle);
     void recycleAll(Recycle const& recycle);
+    // The cell of one place leaves it, so that it is asked for again; false when none shows there.
+    bool recycleAt(Key key, Recycle const& recycle);
     // In section, then item order.
     std::vector<Ref<UIView>> cells() const;
     std::vector<Key> keys() const;

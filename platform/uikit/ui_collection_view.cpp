@@ -97,10 +97,15 @@ void UICollectionView::reloadIfNeeded()
     if (!m_needsReload)
         return;
     m_needsReload = false;
+    std::vector<std::pair<detail::TiledCells::Key, Ref<UIView>>> shown;
+    for (auto const& key : m_tiles.keys())
+        shown.emplace_back(key, m_tiles.cellAt(key.first, key.second));
     m_tiles.recycleAll([&](Ref<UIView> cell) {
         auto item = ref_cast<UICollectionViewCell>(cell);
         m_pool.enqueue(cell, item ? item->reuseIdentifier() : std::string());
     });
+    for (auto const& [key, cell] : shown)
+        tellDisplay("collectionView:didEndDisplayingCell:forItemAtIndexPath:", cell, key);
     m_items.clear();
     m_frames.clear();
     auto source = dataSource();
@@ -135,6 +140,10 @@ void UICollectionView::layoutSubviews()
     if (!source)
         return;
     auto self = Ref<UICollectionView>(this);
+    auto const before = m_tiles.keys();
+    std::vector<Ref<UIView>> shownBefore;
+    for (auto const& key : before)
+        shownBefore.push_back(m_tiles.cellAt(key.first, key.second));
     m_tiles.show(m_frames, bounds(), *this,
         [&](NSInteger section, NSInteger item) -> Ref<UIView> {
             auto cell = ref_cast<UICollectionViewCell>(
@@ -144,9 +153,42 @@ void UICollectionView::layoutSubviews()
             return cell;
         },
         [&](Ref<UIView> cell) {
+            // Told before the cell can be taken again for an item coming into view.
             auto item = ref_cast<UICollectionViewCell>(cell);
             m_pool.enqueue(cell, item ? item->reuseIdentifier() : std::string());
+            auto const at = std::find(shownBefore.begin(), shownBefore.end(), cell);
+            if (at != shownBefore.end())
+                tellDisplay("collectionView:didEndDisplayingCell:forItemAtIndexPath:", cell, before[static_cast<std::size_t>(at - shownBefore.begin())]);
         });
+    for (auto const& key : m_tiles.keys())
+        if (!std::binary_search(before.begin(), before.end(), key))
+            tellDisplay("collectionView:willDisplayCell:forItemAtIndexPath:", m_tiles.cellAt(key.first, key.second), key);
+}
+
+void UICollectionView::reloadItemsAtIndexPaths(std::vector<Ref<NSIndexPath>> const& paths)
+{
+    for (auto const& path : paths)
+        if (path)
+            if (auto cell = m_tiles.cellAt(path->section(), path->item()))
+                recycleShown(cell, { path->section(), path->item() });
+    setNeedsLayout();
+}
+
+void UICollectionView::recycleShown(Ref<UIView> cell, detail::TiledCells::Key key)
+{
+    m_tiles.recycleAt(key, [&](Ref<UIView> recycled) {
+        auto item = ref_cast<UICollectionViewCell>(recycled);
+        m_pool.enqueue(recycled, item ? item->reuseIdentifier() : std::string());
+    });
+    tellDisplay("collectionView:didEndDisplayingCell:forItemAtIndexPath:", cell, key);
+}
+
+void UICollectionView::tellDisplay(char const* selector, Ref<UIView> const& cell, detail::TiledCells::Key key)
+{
+    auto del = delegate();
+    auto item = ref_cast<UICollectionViewCell>(cell);
+    if (item && del && del->respondsToSelector(objc::Sel(selector)))
+        objc::send(del, selector, Ref<UICollectionView>(this), item, NSIndexPath::indexPathForItem(key.second, key.first));
 }
 
 // Rows cannot scroll sideways: the content rests at its left inset, so the first column keeps

@@ -4,12 +4,16 @@
 // data source (held weakly) answers "numberOfSectionsInCollectionView:" (one section when it
 // does not), "collectionView:numberOfItemsInSection:" and "collectionView:cellForItemAtIndexPath:";
 // the delegate (the scroll view's, held weakly) hears "collectionView:didSelectItemAtIndexPath:"
-// and "collectionView:didDeselectItemAtIndexPath:" after taps.
+// and "collectionView:didDeselectItemAtIndexPath:" after taps, and
+// "collectionView:willDisplayCell:forItemAtIndexPath:" and
+// "collectionView:didEndDisplayingCell:forItemAtIndexPath:" as cells come into view (placed) and
+// leave it (a reload included).
 //
 // Cells are made only for what shows: a layout pass places the items the bounds touch, asking
 // the data source for those that came into view, and keeps those that left it for reuse under
 // their identifiers, so scrolling any number of items makes about a screenful of cells.
-// reloadData asks everything again on the next layout pass. dequeueReusableCellWithReuseIdentifier:
+// reloadData asks everything again on the next layout pass, reloadItemsAtIndexPaths the shown
+// cells of those items only (the layout stays). dequeueReusableCellWithReuseIdentifier:
 // answers a kept cell (sent prepareForReuse) or a new one of the class registered for the
 // identifier, made with "initWithFrame:"; null without a class.
 //
@@ -65,6 +69,7 @@ public:
     Ref<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(std::string const& identifier, Ref<NSIndexPath>);
 
     void reloadData();
+    void reloadItemsAtIndexPaths(std::vector<Ref<NSIndexPath>> const& paths);
     NSInteger numberOfSections() const { return static_cast<NSInteger>(m_items.size()); }
     NSInteger numberOfItemsInSection(NSInteger section) const;
     // In section, then item order.
@@ -95,6 +100,9 @@ private:
     void reloadIfNeeded();
     void restAcross();
     void tell(char const* selector, Ref<NSIndexPath> const& path);
+    void tellDisplay(char const* selector, Ref<UIView> const& cell, detail::TiledCells::Key key);
+    // Recycles a shown cell, telling the delegate it left the view.
+    void recycleShown(Ref<UIView> cell, detail::TiledCells::Key key);
 
     Ref<UICollectionViewFlowLayout> m_layout;
     Weak<NSObject> m_dataSource;

@@ -12,6 +12,7 @@
 #include "platform/uikit/ui_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace uikit {
@@ -69,14 +70,23 @@ bool touchControl(FingerHit const& hit, std::vector<Ref<UIView>> const& chain, N
     return false;
 }
 
-// The deepest scroll view of the chain that scrolls under a finger.
-Ref<UIScrollView> scrollViewOf(std::vector<Ref<UIView>> const& chain)
+// The deepest scroll view of the chain that scrolls under a finger: the deepest that moves
+// along the finger's way (a photo at its own size inside a pager leaves a sideways swipe to
+// the pager), else the deepest at all.
+Ref<UIScrollView> scrollViewOf(std::vector<Ref<UIView>> const& chain, CGPoint way)
 {
+    bool const sideways = std::abs(way.x) >= std::abs(way.y);
+    Ref<UIScrollView> deepest;
     for (auto const& view : chain) {
-        if (auto* scroll = dynamic_cast<UIScrollView*>(view.get()); scroll && scroll->isScrollEnabled())
+        auto* scroll = dynamic_cast<UIScrollView*>(view.get());
+        if (!scroll || !scroll->isScrollEnabled())
+            continue;
+        if (sideways ? scroll->scrollsHorizontally() : scroll->scrollsVertically())
             return Ref<UIScrollView>(scroll);
+        if (!deepest)
+            deepest = Ref<UIScrollView>(scroll);
     }
-    return nullptr;
+    return deepest;
 }
 
 }
@@ -123,9 +133,9 @@ bool swipeWithFinger(FingerHit const& hit, CGPoint to, NSTimeInterval seconds, s
 {
     auto const chain = chainOf(hit.view);
     auto const recognizers = recognizersOf<UIPanGestureRecognizer>(chain);
-    Weak<UIScrollView> const scroll(scrollViewOf(chain));
     CGPoint const from = hit.view->convertPointToView(hit.point, nullptr);
     CGPoint const end { to.x - hit.window->frame().origin.x, to.y - hit.window->frame().origin.y };
+    Weak<UIScrollView> const scroll(scrollViewOf(chain, { end.x - from.x, end.y - from.y }));
     auto const steps = std::max<std::size_t>(1, static_cast<std::size_t>(seconds / kFrame));
     struct Watched {
         Weak<UIPanGestureRecognizer> recognizer;

@@ -11,7 +11,8 @@
 //              the press reaches recognize it;
 //   swipe      the pan recognizers of the view hit at the start and its superviews follow the
 //              finger: began, changed at each step of the way, ended; so does the deepest
-//              scroll view among them, which lifts at the swipe's mean speed.
+//              scroll view among them that moves along the swipe's way (else the deepest),
+//              which lifts at the swipe's mean speed.
 // Each answers whether anything took the touch.
 //
 // Threading: main thread only, with a main loop installed (a swipe moves on its clock).

@@ -67,6 +67,10 @@ public:
     // The content inset plus the safe area the behaviour adds.
     UIEdgeInsets adjustedContentInset() const;
     // The offsets the view rests at: from the top left to the bottom right one.
+    // Whether an axis moves under a finger: its content is larger than the view, or it bounces
+    // always.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
     CGPoint minimumContentOffset() const;
     CGPoint maximumContentOffset() const;
     // Moves a bounds change's origin through "scrollViewDidScroll:".
@@ -147,10 +151,6 @@ private:
         std::function<void()> done);
     void stopMotion();
     void tell(char const* selector);
-    // Whether an axis moves under a finger: its content is larger than the view, or it bounces
-    // always.
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     CGPoint clampedOffset(CGPoint offset) const;
     CGPoint restingOffsetAfter(CGPoint velocity) const;
     void decelerateTo(CGPoint target, NSTimeInterval duration, bool decays);

@@ -316,7 +316,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
                    "  <doc>/picked/1714591800-compressed-sunset.jpg (2484 bytes)\n"
                    "  <doc>/picked/<saved>-compressed-badge.jpg (726 bytes)\n"
                    "  <doc>/picked/IMG_0007_origin.mp4 (3902 bytes)\n"
-                   "The user has the four files.\n");
+                   "The user has the four files.\n"
+                   // The photo pager over the camera roll.
+                   "The user looks through the camera roll.\n"
+                   "The user has watched the clip.\n");
     // The camera's files: the crop at 300 x 200, the film as the camera folder's clip.
     auto const doc = scratch / "sandbox" / "com.vexa.capture" / "Library" / "Runtime" / "apps" / "com.vexa.capture" / "doc" / "camera";
     auto const photo = image::decodeFile(doc / "photo_0.jpg");
@@ -404,6 +407,27 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     auto const pickMenu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pick-albums.png").string());
     ASSERT_TRUE(pickMenu) << "no pick drop-down screenshot";
     hosttest::expectPixels(*pickMenu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0x0000FEFFu } });
+
+    // The pager: the cloud photo (blue) between its bars, the green done button; the next photo
+    // (warm) zoomed past the page's height under the bars; the clip playing without them, its
+    // colour bars across the page on black.
+    auto const bar = [](std::uint32_t rgba) { return rgba == 0x1B1B1BFFu || rgba == 0x1C1C1CFFu; };
+    auto const warm = [](std::uint32_t rgba) { return (rgba >> 24) > 0xC0 && ((rgba >> 8) & 0xFF) < 0x90; };
+    auto const black = [](std::uint32_t rgba) { return rgba == 0x000000FFu; };
+    auto const pager = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pager.png").string());
+    ASSERT_TRUE(pager) << "no pager screenshot";
+    EXPECT_GT(pixelsIn(*pager, 0, 0, 1170, 200, bar), 150000) << "the top bar";
+    EXPECT_GT(pixelsIn(*pager, 0, 600, 1170, 1900, blue), 1000000) << "the cloud photo";
+    EXPECT_GT(pixelsIn(*pager, 940, 2300, 1130, 2400, green), 10000) << "Done";
+    auto const zoomed = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pager-zoomed.png").string());
+    ASSERT_TRUE(zoomed) << "no zoomed screenshot";
+    EXPECT_GT(pixelsIn(*zoomed, 0, 300, 1170, 2200, warm), 1800000) << "the photo fills the page's width and more";
+    EXPECT_GT(pixelsIn(*zoomed, 0, 0, 1170, 150, bar), 100000) << "the bars stay";
+    auto const video = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pager-video.png").string());
+    ASSERT_TRUE(video) << "no video screenshot";
+    EXPECT_EQ(pixelsIn(*video, 0, 0, 1170, 200, black), 1170 * 200) << "the bars are hidden";
+    EXPECT_EQ(pixelsIn(*video, 0, 2332, 1170, 2532, black), 1170 * 200);
+    EXPECT_GT(pixelsIn(*video, 0, 900, 1170, 1600, blue), 50000) << "the clip's blue bar";
 }
 
 }

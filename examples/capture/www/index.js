@@ -367,6 +367,7 @@ var afterTheFilm = function () {
 // compressed for sending (the page's own export of the clip lies in _doc/gallery_temp/, and a
 // copy never replaces a file), and the page prints the four file URLs (the app's documents
 // folder shown as <doc>) and their sizes.
+var afterThePick = function () {};
 var gridThenPick = afterTheFilm;
 afterTheFilm = function () {
     gridThenPick();
@@ -386,8 +387,10 @@ afterTheFilm = function () {
                 var bytes = data && data.value ? call('__exec', [data.value, 'length']).value : 0;
                 console.log('  ' + url.replace(docURL, '<doc>/') + ' (' + bytes + ' bytes)');
             });
+            afterThePick();
         }, function (error) {
             console.log('Pick failed: ' + JSON.stringify(error));
+            afterThePick();
         }), { filter: 'none', multiple: true, maximum: 9, filename: '_doc/picked/' }, vexa.bridge.callbackId(function () {
             console.log('The user tried to pick more than 9.');
         }, function () {})]);
@@ -395,3 +398,44 @@ afterTheFilm = function () {
     setTimeout(pickWhenTheGridIsGone, 700);
 };
 // ---- end of the gallery's pick ----
+// ---- The photo pager (after the gallery's pick) ----
+// Once the pick has its answer and its picker is gone, the picker opens once more (the push flag is NO, videos get a
+// video page) and the page pushes the photo pager over the camera roll's six items, opened on
+// the first (nothing is printed: the grid's delivery may still be on its way): the user looks at the cloud photo with the bars, swipes to the next photo, double-taps
+// it to zoom in and again to zoom out, swipes to the clip and plays it.
+(function () {
+    function whenGone(then) {
+        var app = call('invoke', ['UIApplication', 'sharedApplication', []]);
+        var root = call('__exec', [call('__exec', [app.value, 'keyWindow']).value, 'rootViewController']);
+        (function look() {
+            var shown = call('__exec', [root.value, 'presentedViewController']);
+            if (shown && shown.value)
+                return setTimeout(look, 100);
+            then(root);
+        })();
+    }
+    function openThePager(root) {
+        call('__Instance', ['pager-picker', 'QNPKImagePickerController']);
+        call('__exec', ['pager-picker', 'initWithMaxImagesCount:columnNumber:delegate:pushPhotoPickerVc:', [{ type: 'number', value: 9 },
+            { type: 'number', value: 4 }, { type: 'null' }, { type: 'boolean', value: false }]]);
+        call('__exec', ['pager-picker', 'setAllowPickingVideo:', [{ type: 'boolean', value: true }]]);
+        call('__exec', ['pager-picker', 'setAllowPickingMultipleVideo:', [{ type: 'boolean', value: true }]]);
+        call('__exec', [root.value, 'presentViewController:animated:completion:', [{ type: 'object', value: 'pager-picker' },
+            { type: 'boolean', value: false }, { type: 'null' }]]);
+        var manager = call('invoke', ['QNPKImageManager', 'manager', []]);
+        call('__exec', [manager.value, 'getCameraRollAlbum:allowPickingImage:needFetchAssets:completion:', [{ type: 'boolean', value: true },
+            { type: 'boolean', value: true }, { type: 'boolean', value: true }, { type: '@block(@)', value: vexa.bridge.callbackId(function (roll) {
+                var models = call('__exec', [roll[0].value, 'models']);
+                call('__Instance', ['pager', 'QNPKPhotoPreviewController']);
+                call('__exec', ['pager', 'setModels:', [{ type: 'object', value: models.value }]]);
+                call('__exec', ['pager', 'setCurrentIndex:', [{ type: 'number', value: 0 }]]);
+                call('__exec', ['pager-picker', 'pushViewController:animated:', [{ type: 'object', value: 'pager' }, { type: 'boolean', value: false }]]);
+            }, function () {}) }]]);
+    }
+    var beforeThePager = afterThePick;
+    afterThePick = function () {
+        beforeThePager();
+        setTimeout(function () { whenGone(openThePager); }, 600);
+    };
+})();
+// ---- end of the photo pager ----

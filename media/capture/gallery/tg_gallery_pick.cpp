@@ -17,6 +17,7 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_view.h"
+#include "platform/uikit/ui_window.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"

@@ -26,9 +26,11 @@
 #include "platform/objc/weak.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
 #include "platform/uikit/ui_button.h"
+#include "platform/uikit/ui_collection_view.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"
 #include "platform/uikit/ui_navigation_controller.h"
 
@@ -218,6 +220,14 @@ public:
     using VideoPreviewBlock = std::function<void(Ref<uikit::UIButton> playButton, Ref<uikit::UIView> toolBar, Ref<uikit::UIButton> doneButton)>;
     VideoPreviewBlock videoPreviewPageUIConfigBlock;
     VideoPreviewBlock videoPreviewPageDidLayoutSubviewsBlock;
+    // The photo pager's views; the size label and the count badge's image and label are always
+    // null (the pager has none).
+    using PhotoPreviewBlock = std::function<void(Ref<uikit::UICollectionView>, Ref<uikit::UIView> naviBar, Ref<uikit::UIButton> backButton,
+        Ref<uikit::UIButton> selectButton, Ref<uikit::UILabel> indexLabel, Ref<uikit::UIView> toolBar, Ref<uikit::UIButton> originalPhotoButton,
+        Ref<uikit::UILabel> originalPhotoLabel, Ref<uikit::UIButton> doneButton, Ref<uikit::UIImageView> numberImageView,
+        Ref<uikit::UILabel> numberLabel)>;
+    PhotoPreviewBlock photoPreviewPageUIConfigBlock;
+    PhotoPreviewBlock photoPreviewPageDidLayoutSubviewsBlock;
 
     Ref<NSObject> pickerDelegate() const { return m_pickerDelegate.lock(); }
     void setPickerDelegate(Ref<NSObject> delegate);

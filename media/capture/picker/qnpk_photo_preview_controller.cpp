@@ -55,21 +55,38 @@ std::string doneTitle()
 
 void QNPKPhotoPreviewController::defineMethods(objc::ClassBuilder<QNPKPhotoPreviewController>& b)
 {
+    b.property("models", &QNPKPhotoPreviewController::modelsArray, &QNPKPhotoPreviewController::setModelsArray);
     b.property("currentIndex", &QNPKPhotoPreviewController::currentIndex, &QNPKPhotoPreviewController::setCurrentIndex);
     b.property("isSelectOriginalPhoto", &QNPKPhotoPreviewController::isSelectOriginalPhoto, &QNPKPhotoPreviewController::setIsSelectOriginalPhoto);
     b.method("collectionView:numberOfItemsInSection:", &QNPKPhotoPreviewController::numberOfItems);
     b.method("collectionView:cellForItemAtIndexPath:", &QNPKPhotoPreviewController::cellForItem);
+    b.method("collectionView:willDisplayCell:forItemAtIndexPath:", &QNPKPhotoPreviewController::willDisplayCell);
+    b.method("collectionView:didEndDisplayingCell:forItemAtIndexPath:", &QNPKPhotoPreviewController::didEndDisplayingCell);
     b.method("scrollViewDidScroll:", &QNPKPhotoPreviewController::scrollViewDidScroll);
     b.method("select:", &QNPKPhotoPreviewController::select);
     b.method("backButtonClick", &QNPKPhotoPreviewController::backButtonClick);
     b.method("doneButtonClick", &QNPKPhotoPreviewController::doneButtonClick);
     b.method("originalPhotoButtonClick", &QNPKPhotoPreviewController::originalPhotoButtonClick);
+    b.method("editPhotoButtonClick", &QNPKPhotoPreviewController::editPhotoButtonClick);
     b.method("didTapPreviewCell", &QNPKPhotoPreviewController::didTapPreviewCell);
     b.method("didChangeStatusBarOrientationNotification:", &QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification);
     b.method("refreshNaviBarAndBottomBarState", &QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState);
 }
 
 QNPKPhotoPreviewController::~QNPKPhotoPreviewController() { foundation::NSNotificationCenter::defaultCenter().removeObserver(this); }
+
+Ref<foundation::NSArray> QNPKPhotoPreviewController::modelsArray() const
+{
+    return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_models.begin(), m_models.end()));
+}
+
+void QNPKPhotoPreviewController::setModelsArray(Ref<foundation::NSArray> models)
+{
+    m_models.clear();
+    for (unsigned long i = 0; models && i < models->count(); ++i)
+        if (auto model = ref_cast<QNPKAssetModel>(models->objectAtIndex(i)))
+            m_models.push_back(model);
+}
 
 Ref<QNPKImagePickerController> QNPKPhotoPreviewController::picker() const { return ref_cast<QNPKImagePickerController>(navigationController()); }
 
@@ -94,6 +111,8 @@ void QNPKPhotoPreviewController::viewDidLoad()
     configCollectionView();
     configCustomNaviBar();
     configBottomToolBar();
+    if (auto nav = picker())
+        callLayoutHook(nav->photoPreviewPageUIConfigBlock);
     view()->setClipsToBounds(true);
     Weak<QNPKPhotoPreviewController> weak(this);
     foundation::NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationDidChangeStatusBarOrientationNotification, nullptr,
@@ -195,6 +214,7 @@ void QNPKPhotoPreviewController::configBottomToolBar()
     m_editButton->setTitle(edit, UIControlStateSelected);
     m_editButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_editButton->setFrame({ { 10, 3 }, { pkTextWidth(edit, 16) + 2, 44 } });
+    m_editButton->addTarget(Ref<NSObject>(this), objc::Sel("editPhotoButtonClick"), UIControlEventTouchUpInside);
 
     std::string const full = qnpkLocalizedStringForKey("Full image");
     m_originalPhotoButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -251,6 +271,15 @@ void QNPKPhotoPreviewController::viewDidLayoutSubviews()
         m_collectionView->layoutIfNeeded();
         m_collectionView->setContentOffset({ m_offsetItemCount * pageWidth(), 0 });
     }
+    if (auto nav = picker())
+        callLayoutHook(nav->photoPreviewPageDidLayoutSubviewsBlock);
+}
+
+void QNPKPhotoPreviewController::callLayoutHook(QNPKImagePickerController::PhotoPreviewBlock const& hook)
+{
+    if (hook)
+        hook(m_collectionView, m_naviBar, m_backButton, m_selectButton, m_indexLabel, m_toolBar, m_originalPhotoButton, nullptr, m_doneButton,
+            nullptr, nullptr);
 }
 
 void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
@@ -295,6 +324,20 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
             self->didTapPreviewCell();
     };
     return cell;
+}
+
+void QNPKPhotoPreviewController::willDisplayCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
+{
+    if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
+        photo->recoverSubviews();
+}
+
+void QNPKPhotoPreviewController::didEndDisplayingCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
+{
+    if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
+        photo->recoverSubviews();
+    else if (auto video = ref_cast<QNPKVideoPreviewCell>(cell))
+        video->pausePlayerAndShowNaviBar();
 }
 
 void QNPKPhotoPreviewController::photoProgressed(double progress)
@@ -434,6 +477,8 @@ void QNPKPhotoPreviewController::doneButtonClick()
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model)
+        return;
+    if (openCropEditor(model))
         return;
     if (m_progress > 0 && m_progress < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
         m_alertView = nav->showAlertWithTitle(qnpkLocalizedStringForKey("Synchronizing photos from iCloud"));

@@ -10,11 +10,15 @@
 // Done waits for a photo still coming down from the cloud library behind an alert, and finishes
 // by itself once the visible page's download reaches 1.
 //
-// Not built here: the edit and crop editors (Edit and a crop option's done open nothing).
+// Edit opens the full editor on a photo, and done with a crop option the crop editor (both in
+// qnpk_photo_preview_editing.cpp); an edit is kept as the model's edited image.
 //
 // Threading: main thread only; blocks capture the pager weakly.
 
 #include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "platform/foundation/ns_array.h"
+#include "platform/photoeditor/pe_photo_edit_controller.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_collection_view.h"
 #include "platform/uikit/ui_collection_view_flow_layout.h"
@@ -26,9 +30,7 @@
 
 namespace media {
 
-class QNPKImagePickerController;
-
-class QNPKPhotoPreviewController : public uikit::UIViewController {
+class QNPKPhotoPreviewController : public uikit::UIViewController, public photoeditor::PEPhotoEditControllerDelegate {
     OBJC_CLASS(QNPKPhotoPreviewController, uikit::UIViewController)
 public:
     static void defineMethods(objc::ClassBuilder<QNPKPhotoPreviewController>&);
@@ -37,6 +39,9 @@ public:
 
     std::vector<Ref<QNPKAssetModel>>& models() { return m_models; }
     void setModels(std::vector<Ref<QNPKAssetModel>> models) { m_models = std::move(models); }
+    // "models" by name; what is no item model is left out.
+    Ref<foundation::NSArray> modelsArray() const;
+    void setModelsArray(Ref<foundation::NSArray> models);
     long currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(long index) { m_currentIndex = index; }
     bool isSelectOriginalPhoto() const { return m_isSelectOriginalPhoto; }
@@ -67,15 +72,22 @@ public:
     // The collection view's data source and delegate.
     NSInteger numberOfItems(Ref<uikit::UICollectionView>, NSInteger) const { return static_cast<NSInteger>(m_models.size()); }
     Ref<uikit::UICollectionViewCell> cellForItem(Ref<uikit::UICollectionView> collection, Ref<uikit::NSIndexPath> path);
+    void willDisplayCell(Ref<uikit::UICollectionView>, Ref<uikit::UICollectionViewCell> cell, Ref<uikit::NSIndexPath>);
+    void didEndDisplayingCell(Ref<uikit::UICollectionView>, Ref<uikit::UICollectionViewCell> cell, Ref<uikit::NSIndexPath>);
     void scrollViewDidScroll(Ref<uikit::UIScrollView> scrollView);
 
     void select(Ref<NSObject> sender);
     void backButtonClick();
     void doneButtonClick();
     void originalPhotoButtonClick();
+    void editPhotoButtonClick();
     void didTapPreviewCell();
     void didChangeStatusBarOrientationNotification();
     void refreshNaviBarAndBottomBarState();
+
+    // The editors' ends.
+    void photoEditControllerDidFinish(photoeditor::PEPhotoEditController& editor, Ref<photoeditor::PEEditRecord> record) override;
+    void photoEditControllerDidCancel(photoeditor::PEPhotoEditController& editor) override;
 
 private:
     Ref<QNPKImagePickerController> picker() const;
@@ -85,6 +97,12 @@ private:
     void configCustomNaviBar();
     void configBottomToolBar();
     void photoProgressed(double progress);
+    void callLayoutHook(QNPKImagePickerController::PhotoPreviewBlock const& hook);
+    // Gives the editor the model's image and pushes it; nothing when the photo has no image.
+    void openEditor(Ref<QNPKAssetModel> const& model, Ref<photoeditor::PEPhotoEditController> editor, bool crop);
+    // False unless the model is a photo and the option crops.
+    bool openCropEditor(Ref<QNPKAssetModel> const& model);
+    void popEditor(Ref<photoeditor::PEPhotoEditController> const& editor);
 
     std::vector<Ref<QNPKAssetModel>> m_models;
     long m_currentIndex { 0 };

@@ -1,10 +1,12 @@
 // A player layer over a player item's video: the first picture of a paused item, pictures that
-// follow the position while playing and stop with it, and pictures sized to the layer.
+// follow the position while playing and stop with it, pictures sized to the layer, and a video
+// without sound played to its end.
 
 #include "platform/avfoundation/audio_output_device.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_player_layer.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/uikit/cg_image.h"
 #include "platform/uikit/ui_image.h"
 #include "platform/uikit/ui_screen.h"
@@ -22,10 +24,10 @@ class PlayerLayer : public testsupport::MainLoopFixture {
 protected:
     PlayerLayer() { AudioOutputDevice::shared().reset(); }
 
-    Ref<AVPlayerItem> clipItem()
+    Ref<AVPlayerItem> clipItem(bool sound = true)
     {
         auto const path = folder.path() / "clip.mp4";
-        testsupport::writeClip(path, { .width = 160, .height = 80, .frameRate = 25, .frames = 50 });
+        testsupport::writeClip(path, { .width = 160, .height = 80, .frameRate = 25, .frames = 50, .audio = sound });
         return AVPlayerItem::playerItemWithURL(foundation::NSURL::fileURLWithPath(path.string()));
     }
 
@@ -67,6 +69,36 @@ TEST_F(PlayerLayer, PicturesFollowThePositionWhilePlayingAtTheLayersSize)
         layer->refresh();
         return layer->shownPicture() != playing;
     })) << "a seek back shows the start again";
+}
+
+TEST_F(PlayerLayer, AVideoWithoutSoundPlaysItsPicturesToItsEnd)
+{
+    auto item = clipItem(false);
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    auto layer = objc::make<AVPlayerLayer>();
+    layer->setFrame({ { 0, 0 }, { 40, 20 } });
+    layer->setPlayer(player);
+    ASSERT_TRUE(runUntil([&] { return layer->isReadyForDisplay() && item->isFullyLoaded(); }));
+    EXPECT_EQ(item->status(), AVPlayerItemStatusReadyToPlay);
+    EXPECT_NEAR(CMTimeGetSeconds(item->duration()), 2, 0.05);
+    auto const first = layer->shownPicture();
+    ASSERT_TRUE(first);
+
+    int ends = 0;
+    foundation::NSNotificationCenter::defaultCenter().addObserver(this, AVPlayerItemDidPlayToEndTimeNotification, item.get(),
+        [&](auto const&) { ++ends; });
+    player->play();
+    loop.advance(1);
+    ASSERT_TRUE(runUntil([&] {
+        layer->refresh();
+        return layer->shownPicture() != first;
+    })) << "the pictures move on with the clock";
+    EXPECT_EQ(ends, 0);
+    loop.advance(1.1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->rate(), 0) << "paused at the end";
+    EXPECT_NEAR(CMTimeGetSeconds(player->currentTime()), 2, 0.05);
+    foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 }

@@ -39,6 +39,19 @@ public:
         b.method("collectionView:cellForItemAtIndexPath:", &ListSource::item);
         b.method("collectionView:didSelectItemAtIndexPath:", &ListSource::selectedItem);
         b.method("scrollViewDidScroll:", &ListSource::scrolled);
+        b.method("collectionView:willDisplayCell:forItemAtIndexPath:", &ListSource::willDisplay);
+        b.method("collectionView:didEndDisplayingCell:forItemAtIndexPath:", &ListSource::didEndDisplaying);
+    }
+    void willDisplay(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath> path)
+    {
+        EXPECT_EQ(ref_cast<CountingCell>(cell)->shows, path->item()) << "the cell of that item";
+        EXPECT_TRUE(cell->superview()) << "placed before it is told";
+        came.push_back(path->item());
+    }
+    void didEndDisplaying(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath> path)
+    {
+        EXPECT_EQ(ref_cast<CountingCell>(cell)->shows, path->item());
+        left.push_back(path->item());
     }
     void scrolled(Ref<UIScrollView> view) { offsets.push_back(view->contentOffset().x); }
     NSInteger rows(Ref<UITableView>, NSInteger) { ++countQueries; return count; }
@@ -69,6 +82,8 @@ public:
     std::vector<NSInteger> asked;
     std::vector<NSInteger> selected;
     std::vector<CGFloat> offsets;
+    std::vector<NSInteger> came;
+    std::vector<NSInteger> left;
 };
 
 OBJC_DEFINE_CLASS(ListSource)
@@ -217,6 +232,37 @@ TEST_F(ListViewsTest, ReloadWaitsForTheNextLayoutPass)
     dispatch::MainLoop::main().runUntilIdle();
     EXPECT_EQ(collection->numberOfItemsInSection(0), 5);
     EXPECT_EQ(source->asked, (std::vector<NSInteger> { 0, 1, 2, 3, 4 }));
+}
+
+TEST_F(ListViewsTest, TheDelegateHearsCellsComeAndGoAndAnItemReloadsAlone)
+{
+    auto layout = objc::make<UICollectionViewFlowLayout>();
+    layout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
+    layout->setItemSize({ 100, 100 });
+    auto pager = objc::make<UICollectionView>(CGRect { { 0, 0 }, { 100, 100 } }, layout);
+    pager->registerClassForCellWithReuseIdentifier(CountingCell::staticClass(), "Item");
+    source->count = 4;
+    pager->setDataSource(source);
+    pager->setDelegate(source);
+    pager->layoutIfNeeded();
+    EXPECT_EQ(source->came, (std::vector<NSInteger> { 0 }));
+
+    pager->setContentOffset({ 100, 0 });
+    pager->layoutIfNeeded();
+    EXPECT_EQ(source->came, (std::vector<NSInteger> { 0, 1 }));
+    EXPECT_EQ(source->left, (std::vector<NSInteger> { 0 }));
+
+    source->asked.clear();
+    pager->reloadItemsAtIndexPaths({ NSIndexPath::indexPathForItem(1, 0), NSIndexPath::indexPathForItem(3, 0) });
+    EXPECT_EQ(source->left, (std::vector<NSInteger> { 0, 1 })) << "the shown item leaves; one not shown is nothing";
+    pager->layoutIfNeeded();
+    EXPECT_EQ(source->asked, (std::vector<NSInteger> { 1 })) << "asked again alone";
+    EXPECT_EQ(source->came, (std::vector<NSInteger> { 0, 1, 1 }));
+
+    pager->reloadData();
+    pager->layoutIfNeeded();
+    EXPECT_EQ(source->left, (std::vector<NSInteger> { 0, 1, 1 })) << "a reload ends what showed";
+    EXPECT_EQ(source->came, (std::vector<NSInteger> { 0, 1, 1, 1 }));
 }
 
 TEST_F(ListViewsTest, ScrollToItemAtEachPosition)

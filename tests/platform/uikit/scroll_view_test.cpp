@@ -332,6 +332,37 @@ TEST_F(ScrollViewTest, SwipesTurnPagesAndSettleOnThem)
     EXPECT_EQ(log->calls.back(), "didEndDecelerating");
 }
 
+TEST_F(ScrollViewTest, ASwipeMovesTheDeepestScrollViewThatMovesAlongIt)
+{
+    struct Case {
+        char const* name;
+        CGSize inner;
+        bool innerMoves;
+    } const cases[] = {
+        { "a photo at its own size leaves the swipe to the pager", { 390, 300 }, false },
+        { "a zoomed photo pans", { 780, 600 }, true },
+        { "one that only scrolls up and down leaves it too", { 390, 900 }, false },
+    };
+    for (auto const& c : cases) {
+        auto window = objc::make<UIWindow>(CGRect { { 0, 0 }, { 390, 844 } });
+        window->makeKeyAndVisible();
+        auto pages = objc::make<UIScrollView>(CGRect { { 0, 100 }, { 390, 300 } });
+        pages->setPagingEnabled(true);
+        pages->setContentSize({ 390 * 3, 300 });
+        window->addSubview(pages);
+        auto inner = objc::make<UIScrollView>(CGRect { { 0, 0 }, { 390, 300 } });
+        inner->setContentSize(c.inner);
+        pages->addSubview(inner);
+        auto hit = hitTestScreen({ 300, 250 });
+        ASSERT_TRUE(hit) << c.name;
+        EXPECT_TRUE(swipeWithFinger(*hit, { 100, 250 }, 0.2, nullptr)) << c.name;
+        loop.advance(1.5);
+        EXPECT_EQ(inner->contentOffset().x > 0, c.innerMoves) << c.name;
+        EXPECT_EQ(pages->contentOffset().x, c.innerMoves ? 0 : 390) << c.name;
+        window->setHidden(true);
+    }
+}
+
 TEST_F(ScrollViewTest, RendersItsContentAtTheOffset)
 {
     auto frame = objc::make<UIView>(CGRect { { 0, 0 }, { 100, 140 } });
