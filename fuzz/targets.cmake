@@ -4,6 +4,7 @@
 set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/amr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/app_manifest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/cookie_pair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/css_color.cpp
@@ -15,20 +16,25 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/keyed_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_cipher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/script_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/strings_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/type_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/url.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/video_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/wav.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/xhr_body_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/zip_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/zip_entry_path.cpp
 )
 set(VX_FUZZ_TARGET_DEPS
   bridge
   bridge_xhr
   bridge_zip
+  media
   platform_audiofile
   platform_foundation
   platform_image
@@ -42,3 +48,5 @@ set(VX_FUZZ_TARGET_DEPS
   vx_test_support_pictures
   vx_test_support_sound
 )
+# Targets whose seeds are the project's own files (the example apps' manifests) find them here.
+set(VX_FUZZ_TARGET_DEFINITIONS VX_FUZZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
