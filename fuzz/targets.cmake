@@ -17,10 +17,13 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_cipher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/payment_result.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/push_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/sealed_login.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/strings_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/type_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/url.cpp
@@ -35,6 +38,7 @@ set(VX_FUZZ_TARGET_DEPS
   bridge_xhr
   bridge_zip
   media
+  platform_alixpay
   platform_audiofile
   platform_foundation
   platform_image
@@ -44,6 +48,7 @@ set(VX_FUZZ_TARGET_DEPS
   runtime
   runtime_net
   runtime_net_helpers
+  services
   vx_test_support_legacy
   vx_test_support_pictures
   vx_test_support_sound

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace fuzz {
+void PrintTo(Target const& target, std::ostream* out) { *out << target.name; }
+}
 
 namespace {
 
