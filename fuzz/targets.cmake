@@ -21,6 +21,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/push_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/rooms_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/sealed_login.cpp
@@ -45,6 +46,7 @@ set(VX_FUZZ_TARGET_DEPS
   platform_network
   platform_objc
   platform_voiceconverter
+  rooms
   runtime
   runtime_net
   runtime_net_helpers
