@@ -19,6 +19,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/payment_result.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/photo_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/push_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/rooms_call.cpp
@@ -28,6 +29,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/strings_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/type_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/url.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/user_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/video_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/wav.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/xhr_body_text.cpp
@@ -45,12 +47,14 @@ set(VX_FUZZ_TARGET_DEPS
   platform_image
   platform_network
   platform_objc
+  platform_photos
   platform_voiceconverter
   rooms
   runtime
   runtime_net
   runtime_net_helpers
   services
+  vexa_host
   vx_test_support_legacy
   vx_test_support_pictures
   vx_test_support_sound
