@@ -5,6 +5,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/amr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/app_manifest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/barcode_filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/cookie_pair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/css_color.cpp
@@ -15,6 +16,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/keyed_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_cipher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/location_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/payment_result.cpp
@@ -22,10 +24,13 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/photo_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/push_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/qr_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/recorder_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/rooms_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/sealed_login.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/share_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/strings_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/type_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/url.cpp
@@ -43,6 +48,7 @@ set(VX_FUZZ_TARGET_DEPS
   media
   platform_alixpay
   platform_audiofile
+  platform_corelocation
   platform_foundation
   platform_image
   platform_network
