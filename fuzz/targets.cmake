@@ -10,12 +10,14 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/cookie_pair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/css_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/download_file_name.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/exif_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/gif_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/http_head.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/image_decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/keyed_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_cipher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_store_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/location_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
