@@ -1,5 +1,6 @@
 // Property lists, XML and binary: an error or a value, and the value writes back in both
-// forms and reads again to an equal value.
+// forms and reads again to an equal value, or (when it has no property-list form) fails to
+// write rather than being written otherwise.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/fuzz_values.h"
 #include "platform/foundation/plist.h"
@@ -11,7 +12,12 @@ VX_FUZZ_TARGET(plist)
         VX_FUZZ_CHECK(parsed.error().code == foundation::NSPropertyListReadCorruptError);
         return;
     }
-    if (!foundation::hasPlistForm(*parsed) || fuzz::hasNonFiniteNumber(*parsed))
+    if (!foundation::hasPlistForm(*parsed)) {
+        for (auto format : { foundation::PlistFormat::xml, foundation::PlistFormat::binary })
+            VX_FUZZ_CHECK(!foundation::plistFromValue(*parsed, format));
+        return;
+    }
+    if (fuzz::hasNonFiniteNumber(*parsed))
         return;
     for (auto format : { foundation::PlistFormat::xml, foundation::PlistFormat::binary }) {
         auto written = foundation::plistFromValue(*parsed, format);

@@ -95,7 +95,10 @@ Value toValue(plist_t node)
     }
 }
 
-// Null for a value with no property-list form.
+// The library takes texts as C strings: one holding a NUL would be cut there, silently.
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// Null for a value with no property-list form (hasPlistForm said so first).
 Node toNode(Value const& value)
 {
     switch (value.type()) {
@@ -158,17 +161,20 @@ bool hasPlistForm(Value const& value)
 {
     switch (value.type()) {
     case Value::Type::Null: return false;
+    case Value::Type::String: return !holdsNul(value.asString());
     case Value::Type::Array:
         return std::all_of(value.asArray().begin(), value.asArray().end(), hasPlistForm);
     case Value::Type::Dictionary:
         return std::all_of(value.asDictionary().begin(), value.asDictionary().end(),
-                           [](auto const& entry) { return hasPlistForm(entry.second); });
+                           [](auto const& entry) { return !holdsNul(entry.first) && hasPlistForm(entry.second); });
     default: return true;
     }
 }
 
 ErrorOr<Value::Bytes> plistFromValue(Value const& value, PlistFormat format)
 {
+    if (!hasPlistForm(value))
+        return invalid();
     auto root = toNode(value);
     if (!root)
         return invalid();

@@ -52,6 +52,22 @@ TEST_P(PlistFormats, NullHasNoForm)
     }
 }
 
+// The library would write such a text cut at its NUL and answer success: the rest of it, or a
+// second key that then equals the first, would be lost.
+TEST_P(PlistFormats, TextHoldingANulHasNoForm)
+{
+    using namespace std::string_literals;
+    for (auto const& value : { Value("a\0b"s), Value::array({ "ok", Value("\0"s) }),
+             Value::dictionary({ { "k\0ey"s, 1 }, { "k", 2 } }), Value::dictionary({ { "k", Value::array({ Value("x\0"s) }) } }) }) {
+        SCOPED_TRACE(::testing::PrintToString(value));
+        EXPECT_FALSE(hasPlistForm(value));
+        auto encoded = plistFromValue(value, GetParam());
+        ASSERT_FALSE(encoded);
+        EXPECT_EQ(encoded.error().code, NSPropertyListWriteInvalidError);
+    }
+    EXPECT_TRUE(hasPlistForm(Value::dictionary({ { "k", "no nul here" } })));
+}
+
 INSTANTIATE_TEST_SUITE_P(Plist, PlistFormats, ::testing::Values(PlistFormat::xml, PlistFormat::binary),
                          [](auto const& info) { return info.param == PlistFormat::xml ? "Xml" : "Binary"; });
 
