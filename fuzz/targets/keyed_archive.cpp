@@ -1,5 +1,5 @@
 // Keyed archives: an error or a value, and the value archives and unarchives again to an equal
-// value.
+// value, or is not archived at all when a text of it holds a NUL (which the archive would cut).
 #include "fuzz/fuzz_target.h"
 #include "fuzz/fuzz_values.h"
 #include "platform/foundation/ns_keyed_archiver.h"
@@ -17,7 +17,10 @@ VX_FUZZ_TARGET(keyed_archive)
     if (fuzz::hasNonFiniteNumber(*value))
         return;
     auto archived = foundation::NSKeyedArchiver::archivedDataWithRootObject(*value);
-    auto again = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(archived);
+    VX_FUZZ_CHECK(archived.has_value() == !fuzz::holdsNul(*value));
+    if (!archived)
+        return;
+    auto again = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(*archived);
     VX_FUZZ_CHECK(again.hasValue());
     if (again)
         VX_FUZZ_CHECK(*again == *value);

@@ -36,7 +36,10 @@ VX_FUZZ_TARGET(sealed_login)
     if (input.size() < 3)
         return;
     auto login = foundation::Value::dictionary({ { "token", std::string(fuzz::textOf(input.subspan(3))) }, { "uid", 7 } });
-    auto sealed = qn_AESEncryptWithKey(foundation::NSKeyedArchiver::archivedDataWithRootObject(login), kFuzzLoginKey);
+    auto archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(login);
+    if (!archive)
+        return;
+    auto sealed = qn_AESEncryptWithKey(*archive, kFuzzLoginKey);
     VX_FUZZ_CHECK(sealed.has_value());
     if (!sealed)
         return;
@@ -54,7 +57,7 @@ VX_FUZZ_TARGET(sealed_login)
     VX_FUZZ_CHECK(!loginFileValue(changed));
 
     // The older form (which carries no check of its own) still opens.
-    auto older = storagefixtures::encipher(foundation::NSKeyedArchiver::archivedDataWithRootObject(login), kFuzzLoginKey);
+    auto older = storagefixtures::encipher(*archive, kFuzzLoginKey);
     VX_FUZZ_CHECK(!qn_isSealedData(older) && loginFileValue(older) == login);
 }
 
