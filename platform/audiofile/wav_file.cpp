@@ -151,7 +151,9 @@ foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes)
                 return invalid("sound before its format");
             sound.samples.resize(size / 2);
             if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(sound.samples.data(), bytes.data() + body, sound.samples.size() * 2);
+                // An empty chunk has no buffer to copy into.
+                if (!sound.samples.empty())
+                    std::memcpy(sound.samples.data(), bytes.data() + body, sound.samples.size() * 2);
             } else {
                 for (std::size_t i = 0; i < sound.samples.size(); ++i)
                     sound.samples[i] = static_cast<std::int16_t>(get(bytes, body + 2 * i, 2));

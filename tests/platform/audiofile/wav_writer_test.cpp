@@ -63,3 +63,24 @@ TEST(WavWriter, RefusesSoundPastWhatItsSizesCanSay)
 }
 
 }
+
+namespace {
+
+// A data chunk of no whole sample (empty, or one byte) reads as no samples.
+TEST(WavReader, ADataChunkOfNoWholeSampleReadsAsSilence)
+{
+    auto file = audiofile::wavFile({}, 8000, 1);
+    auto empty = audiofile::parseWav(file);
+    ASSERT_TRUE(empty) << empty.error().description();
+    EXPECT_EQ(empty->sampleRate, 8000);
+    EXPECT_TRUE(empty->samples.empty());
+
+    // The data chunk's size field stands last in the 44-byte header.
+    file[40] = 1;
+    file.push_back(0x7f);
+    auto oneByte = audiofile::parseWav(file);
+    ASSERT_TRUE(oneByte) << oneByte.error().description();
+    EXPECT_TRUE(oneByte->samples.empty());
+}
+
+}
