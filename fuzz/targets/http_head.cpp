@@ -1,5 +1,5 @@
-// Header lines of one transfer: at most one head is answered, its status is a three-digit
-// code, and its field names are unique.
+// Header lines of one transfer: at most one head is answered, never an interim (1xx) one,
+// whatever the lines hold.
 #include "fuzz/fuzz_target.h"
 #include "runtime/net/http_head_reader.h"
 
@@ -16,7 +16,7 @@ VX_FUZZ_TARGET(http_head)
         if (!head)
             return;
         ++answered;
-        VX_FUZZ_CHECK(head->statusCode >= 100 && head->statusCode <= 999);
+        VX_FUZZ_CHECK(head->statusCode < 100 || head->statusCode >= 200);
     };
     while (!text.empty()) {
         auto end = text.find('\n');

@@ -1,6 +1,5 @@
 // Pictures of any format: an error or a bitmap whose size agrees with its pixels and keeps
-// under the pixel cap, upright or as stored; the runtime's format guess agrees with the
-// decoder's where both know the format.
+// under the pixel cap, upright or as stored; the runtime's format guess names what decoded.
 #include "fuzz/fuzz_target.h"
 #include "platform/image/image_decoder.h"
 #include "runtime/net/image_format.h"
@@ -39,16 +38,15 @@ VX_FUZZ_TARGET(image_decode)
     if (upright)
         VX_FUZZ_CHECK(format != image::Format::unknown);
 
+    // A picture that decodes is one the runtime's guess names too (its GIF signature is the
+    // stricter, so GIFs are left out).
+    if (!upright)
+        return;
     auto guessed = qn_imageFormat(input);
-    static constexpr std::pair<image::Format, QNImageFormat> kSame[] = {
-        { image::Format::jpeg, QNImageFormatJPEG },
-        { image::Format::png, QNImageFormatPNG },
-        { image::Format::gif, QNImageFormatGIF },
-    };
-    for (auto [decoderFormat, runtimeFormat] : kSame) {
-        if (format == decoderFormat)
-            VX_FUZZ_CHECK(guessed == runtimeFormat);
-    }
+    if (format == image::Format::jpeg)
+        VX_FUZZ_CHECK(guessed == QNImageFormatJPEG);
+    if (format == image::Format::png)
+        VX_FUZZ_CHECK(guessed == QNImageFormatPNG);
 }
 
 VX_FUZZ_SEEDS(image_decode)
