@@ -1,6 +1,7 @@
 // The rooms module's calls with any argument (the input's first byte picks the method, the
 // rest is the argument's JSON): each call either fires one "onError" and asks nothing of the
-// SDK, or makes its SDK call and fires no error.
+// SDK, or fires no error (making its SDK call, or, where the module says so, nothing: a
+// command message without text is not sent).
 #include "fuzz/fuzz_target.h"
 #include "platform/dispatch/background_work.h"
 #include "platform/dispatch/clock.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -67,7 +69,12 @@ VX_FUZZ_TARGET(rooms_call)
             [](auto const& event) { return event.name == "onError"; });
         bool const calledTheSdk = !roomsdk::RoomCallLog::calls().empty();
         VX_FUZZ_CHECK(errors <= 1);
-        VX_FUZZ_CHECK((errors == 1) != calledTheSdk);
+        bool const sendsNothing = std::string_view(method) == "sendCustomCmdMsg" && argument->isDictionary()
+            && !(*argument)["data"].isString();
+        if (sendsNothing)
+            VX_FUZZ_CHECK(errors == 0 && !calledTheSdk);
+        else
+            VX_FUZZ_CHECK((errors == 1) != calledTheSdk);
 
         instance->destroyInstance();
         settle();

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/foundation/ns_keyed_archiver.h"
 #include "platform/foundation/ns_keyed_unarchiver.h"
+#include "platform/foundation/utf8.h"
 #include "runtime/data/qn_data_aes.h"
 
 #include "tests/support/legacy_fixtures.h"
@@ -35,7 +36,9 @@ VX_FUZZ_TARGET(sealed_login)
     (void)loginFileValue(input);
     if (input.size() < 3)
         return;
-    auto login = foundation::Value::dictionary({ { "token", std::string(fuzz::textOf(input.subspan(3))) }, { "uid", 7 } });
+    // Login data is text, as it reaches the service.
+    auto token = foundation::toValidUtf8(fuzz::textOf(input.subspan(3)));
+    auto login = foundation::Value::dictionary({ { "token", token }, { "uid", 7 } });
     auto archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(login);
     if (!archive)
         return;

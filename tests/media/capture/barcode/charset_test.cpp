@@ -4,6 +4,7 @@
 #include "media/capture/barcode/barcode_decoder.h"
 #include "media/capture/barcode/charset_detection.h"
 #include "media/capture/barcode/tg_barcode.h"
+#include "media/capture/barcode/text_conversion.h"
 #include "tests/support/test_barcodes.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ TEST(CharsetDetection, BytesDecideBeforeTheDetector)
         // Without detection no name is ever reported.
         EXPECT_EQ(media::barcode::uchardetGuessEncoding(c.bytes, false).reportedName, "") << c.label;
     }
+}
+
+// Strict means well-formed too: iconv's UTF-8 would pass a sequence beyond U+10FFFF through.
+TEST(CharsetDetection, AConversionThatWouldGiveIllFormedTextFails)
+{
+    Bytes const beyondUnicode { 0xF7, 0x80, 0x86, 0x90 };
+    EXPECT_FALSE(media::barcode::convertToUTF8(beyondUnicode, "UTF-8"));
+    EXPECT_EQ(media::barcode::convertToUTF8(Bytes { 0xC3, 0xA9 }, "UTF-8"), "\u00e9");
+    EXPECT_EQ(media::barcode::convertToUTF8(beyondUnicode, "ISO-8859-1"), "\u00f7\u0080\u0086\u0090");
 }
 
 TEST(CharsetDetection, QRSymbolsAnswerTheirTextAndCharset)
