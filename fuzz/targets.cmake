@@ -33,6 +33,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/sealed_login.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/share_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/speech_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/strings_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/type_encoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/url.cpp
