@@ -1,5 +1,7 @@
 #include "platform/foundation/ns_keyed_unarchiver.h"
 
+#include "platform/foundation/utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -96,7 +98,7 @@ private:
             auto text = *stringOf(node);
             if (text == "$null")
                 return Value();
-            return Value(text);
+            return Value(toValidUtf8(text));
         }
         case PLIST_BOOLEAN: return Value(plist_bool_val_is_true(node) != 0);
         case PLIST_UINT: {
@@ -163,7 +165,7 @@ private:
             auto text = stringOf(plist_dict_get_item(node, "NS.string"));
             if (!text)
                 return corrupt("a string object without NS.string");
-            return Value(*text);
+            return Value(toValidUtf8(*text));
         }
         if (is("NSData")) {
             plist_t data = plist_dict_get_item(node, "NS.data");

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/file_error.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,7 +61,7 @@ Value toValue(plist_t node)
     case PLIST_KEY: {
         std::uint64_t length = 0;
         char const* text = plist_get_string_ptr(node, &length);
-        return std::string_view(text ? text : "", text ? length : 0);
+        return toValidUtf8(std::string_view(text ? text : "", text ? length : 0));
     }
     case PLIST_DATA: {
         std::uint64_t length = 0;
@@ -85,7 +86,7 @@ Value toValue(plist_t node)
                 std::free(key);
                 break;
             }
-            entries.set(key ? key : "", toValue(item));
+            entries.set(toValidUtf8(key ? key : ""), toValue(item));
             std::free(key);
         }
         std::free(iter);

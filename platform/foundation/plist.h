@@ -4,7 +4,9 @@
 // any thread.
 //
 // Reading: dictionaries keep the file's key order, dates become a double of seconds since
-// 1970, data becomes bytes, UIDs become integers. Writing: null has no property-list form, nor
+// 1970, data becomes bytes, UIDs become integers; a text that is not well-formed UTF-8 (bytes of
+// a binary list's one-byte strings, lone UTF-16 halves) reads with U+FFFD for each ill-formed
+// sequence, as JSON text does. Writing: null has no property-list form, nor
 // has a text (a string or a key) holding a NUL character, which the property-list library would
 // cut short; either anywhere in the value fails the write.
 

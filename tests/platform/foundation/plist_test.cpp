@@ -88,6 +88,15 @@ TEST(Plist, DatesBecomeSecondsSince1970AndUidsIntegers)
     EXPECT_EQ(*decoded, Value::array({ 978307200.5, 7 }));
 }
 
+// Values hold UTF-8: a list's ill-formed texts would reach the screen, or fail to be written back.
+TEST(Plist, TextsThatAreNotUtf8ReadWithReplacementCharacters)
+{
+    auto decoded = valueFromPlist(bytesOf("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k\xfe</key>"
+                                          "<string>a\xff" "b</string><key>ok</key><string>caf\xc3\xa9</string></dict></plist>"));
+    ASSERT_TRUE(decoded) << decoded.error().description();
+    EXPECT_EQ(*decoded, Value::dictionary({ { "k\uFFFD", "a\uFFFDb" }, { "ok", "caf\u00e9" } }));
+}
+
 TEST(Plist, CorruptInputFails)
 {
     for (auto const& text : { std::string(), std::string("not a plist"), std::string("bplist00\x01\x02", 10),
