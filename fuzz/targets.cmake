@@ -5,6 +5,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/amr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/app_manifest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/argument_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/barcode_filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/cookie_pair.cpp
