@@ -50,8 +50,9 @@ std::vector<std::uint8_t> header(std::uint32_t dataBytes, int sampleRate, int ch
     put(out, 1, 2);
     put(out, static_cast<std::uint32_t>(channels), 2);
     put(out, static_cast<std::uint32_t>(sampleRate), 4);
-    put(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
-    put(out, static_cast<std::uint32_t>(channels * 2), 2);
+    // In the fields' own unsigned widths: a rate read from a file may be as large as they hold.
+    put(out, static_cast<std::uint32_t>(sampleRate) * static_cast<std::uint32_t>(channels) * 2u, 4);
+    put(out, static_cast<std::uint32_t>(channels) * 2u, 2);
     put(out, 16, 2);
     putTag(out, "data");
     put(out, dataBytes, 4);

@@ -46,5 +46,9 @@ std::string safeDownloadFileName(std::string_view name)
     // A cut that ends the name at white space would leave it trailing.
     if (extension.empty())
         stem = stem.substr(0, stem.find_last_not_of(" \t") + 1);
-    return std::string(stem) + std::string(extension);
+    // A stem of nothing but continuation bytes cuts to nothing, leaving the extension alone.
+    auto cut = std::string(stem) + std::string(extension);
+    if (cut == "." || cut == "..")
+        return {};
+    return cut;
 }

@@ -83,4 +83,17 @@ TEST(WavReader, ADataChunkOfNoWholeSampleReadsAsSilence)
     EXPECT_TRUE(oneByte->samples.empty());
 }
 
+// A rate as large as a file may give (read, then written again) fills the byte rate's field
+// without overflowing on the way.
+TEST(WavReader, ALargeRateReadIsWrittenAgain)
+{
+    std::vector<std::int16_t> const samples { 1, 2, 3, 4 };
+    auto sound = audiofile::parseWav(audiofile::wavFile(samples, 1'082'138'430, 2));
+    ASSERT_TRUE(sound) << sound.error().description();
+    EXPECT_EQ(sound->sampleRate, 1'082'138'430);
+    auto again = audiofile::parseWav(audiofile::wavFile(sound->samples, sound->sampleRate, sound->channels));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->samples, samples);
+}
+
 }
