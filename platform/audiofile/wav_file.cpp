@@ -150,7 +150,8 @@ foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes)
         } else if (tagAt(bytes, at, "data")) {
             if (!format)
                 return invalid("sound before its format");
-            sound.samples.resize(size / 2);
+            // Whole frames only: a frame cut short by the chunk's end is no sound of every channel.
+            sound.samples.resize(size / 2 / static_cast<std::size_t>(sound.channels) * static_cast<std::size_t>(sound.channels));
             if constexpr (std::endian::native == std::endian::little) {
                 // An empty chunk has no buffer to copy into.
                 if (!sound.samples.empty())

@@ -96,4 +96,13 @@ TEST(WavReader, ALargeRateReadIsWrittenAgain)
     EXPECT_EQ(again->samples, samples);
 }
 
+// Interleaved samples come in whole frames, so every channel of a frame is there.
+TEST(WavReader, AFrameTheDataChunkCutsShortIsLeftOut)
+{
+    std::vector<std::int16_t> const samples { 1, 2, 3, 4, 5, 6, 7 };
+    auto sound = audiofile::parseWav(audiofile::wavFile(samples, 8000, 3));
+    ASSERT_TRUE(sound) << sound.error().description();
+    EXPECT_EQ(sound->samples, (std::vector<std::int16_t> { 1, 2, 3, 4, 5, 6 }));
+}
+
 }
