@@ -45,6 +45,15 @@ TEST(KeyedArchive, ATextHoldingANulIsNotWritten)
     EXPECT_TRUE(foundation::NSKeyedArchiver::archivedDataWithRootObject(Value::dictionary({ { "token", "no nul" } })));
 }
 
+// Nil is a reference to object 0 alone: a login whose token is the text "$null" keeps it.
+TEST(KeyedArchive, TheTextOfNilIsAStringAnywhereButInObjectZero)
+{
+    auto const value = Value::dictionary({ { "token", "$null" }, { "none", nullptr }, { "list", Value::array({ "$null", nullptr }) } });
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(storagefixtures::keyedArchive(value));
+    ASSERT_TRUE(read) << read.error().description();
+    EXPECT_EQ(*read, value);
+}
+
 TEST(KeyedArchive, ReadsStringObjectsAndSharedObjects)
 {
     // The archiver writes one object for equal values and boxes some strings as NSString.
