@@ -97,6 +97,36 @@ TEST(Plist, TextsThatAreNotUtf8ReadWithReplacementCharacters)
     EXPECT_EQ(*decoded, Value::dictionary({ { "k\uFFFD", "a\uFFFDb" }, { "ok", "caf\u00e9" } }));
 }
 
+// The library would abort the process reading a dictionary key that holds a NUL, which only a
+// binary list can write: such a list is refused as corrupt, and its values may still hold one.
+TEST(Plist, ABinaryListWhoseKeyHoldsANulIsRefused)
+{
+    auto listWithKey = [](char const* key, std::size_t length) {
+        // {key: 1}: the dictionary, the key as a one-byte string, the integer; then the offsets
+        // and the trailer (1-byte offsets and references, three objects, the top one 0).
+        Value::Bytes bytes { 'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, std::uint8_t(0x50 | length) };
+        bytes.insert(bytes.end(), key, key + length);
+        auto const integer = bytes.size();
+        bytes.insert(bytes.end(), { 0x10, 1 });
+        auto const table = bytes.size();
+        bytes.insert(bytes.end(), { 8, 11, std::uint8_t(integer) });
+        Value::Bytes trailer(32, 0);
+        trailer[6] = 1;
+        trailer[7] = 1;
+        trailer[15] = 3;
+        trailer[31] = std::uint8_t(table);
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        return bytes;
+    };
+    auto plain = valueFromPlist(listWithKey("key", 3));
+    ASSERT_TRUE(plain) << plain.error().description();
+    EXPECT_EQ(*plain, Value::dictionary({ { "key", 1 } }));
+
+    auto withNul = valueFromPlist(listWithKey("k\0y", 3));
+    ASSERT_FALSE(withNul);
+    EXPECT_EQ(withNul.error().code, NSPropertyListReadCorruptError);
+}
+
 TEST(Plist, CorruptInputFails)
 {
     for (auto const& text : { std::string(), std::string("not a plist"), std::string("bplist00\x01\x02", 10),
