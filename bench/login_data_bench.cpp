@@ -34,7 +34,7 @@ void BM_ArchiveAlone(benchmark::State& state)
     auto const dict = loginDictionary();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(dict);
+        auto archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(dict).value();
         auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(archive);
         benchmark::DoNotOptimize(read);
         bytes += archive.size();
@@ -53,7 +53,7 @@ BENCHMARK(BM_ArchiveOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SealAndOpen(benchmark::State& state)
 {
-    auto const archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(loginDictionary());
+    auto const archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(loginDictionary()).value();
     for (auto _ : state) {
         auto sealed = qn_AESEncryptWithKey(archive, kKey);
         auto opened = qn_AESDecryptWithKey(*sealed, kKey);
@@ -70,7 +70,7 @@ void BM_SaveAndReadBack(benchmark::State& state)
     auto const dict = loginDictionary();
     auto& files = foundation::NSFileManager::defaultManager();
     for (auto _ : state) {
-        auto sealed = qn_AESEncryptWithKey(foundation::NSKeyedArchiver::archivedDataWithRootObject(dict), kKey);
+        auto sealed = qn_AESEncryptWithKey(foundation::NSKeyedArchiver::archivedDataWithRootObject(dict).value(), kKey);
         (void)files.writeFileAtomically(file, *sealed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         auto bytes = files.contentsOfFileAtPath(file);
         auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(*qn_AESDecryptWithKey(*bytes, kKey));

@@ -7,6 +7,10 @@ function(vx_target_defaults target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  # The fuzzing tree (scripts/fuzz) has every library report its coverage to the fuzzer.
+  if(VX_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # vx_library(NAME SOURCES ... [DEPS ...])

@@ -50,8 +50,9 @@ std::vector<std::uint8_t> header(std::uint32_t dataBytes, int sampleRate, int ch
     put(out, 1, 2);
     put(out, static_cast<std::uint32_t>(channels), 2);
     put(out, static_cast<std::uint32_t>(sampleRate), 4);
-    put(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
-    put(out, static_cast<std::uint32_t>(channels * 2), 2);
+    // In the fields' own unsigned widths: a rate read from a file may be as large as they hold.
+    put(out, static_cast<std::uint32_t>(sampleRate) * static_cast<std::uint32_t>(channels) * 2u, 4);
+    put(out, static_cast<std::uint32_t>(channels) * 2u, 2);
     put(out, 16, 2);
     putTag(out, "data");
     put(out, dataBytes, 4);
@@ -149,9 +150,12 @@ foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes)
         } else if (tagAt(bytes, at, "data")) {
             if (!format)
                 return invalid("sound before its format");
-            sound.samples.resize(size / 2);
+            // Whole frames only: a frame cut short by the chunk's end is no sound of every channel.
+            sound.samples.resize(size / 2 / static_cast<std::size_t>(sound.channels) * static_cast<std::size_t>(sound.channels));
             if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(sound.samples.data(), bytes.data() + body, sound.samples.size() * 2);
+                // An empty chunk has no buffer to copy into.
+                if (!sound.samples.empty())
+                    std::memcpy(sound.samples.data(), bytes.data() + body, sound.samples.size() * 2);
             } else {
                 for (std::size_t i = 0; i < sound.samples.size(); ++i)
                     sound.samples[i] = static_cast<std::int16_t>(get(bytes, body + 2 * i, 2));

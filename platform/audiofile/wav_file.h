@@ -49,7 +49,8 @@ private:
     bool m_failed { false };
 };
 
-// Fails for anything but 16-bit PCM with a format and a data chunk.
+// Fails for anything but 16-bit PCM with a format and a data chunk. A last frame the data chunk
+// cuts short is left out.
 foundation::ErrorOr<PcmSound> readWavFile(std::filesystem::path const& path);
 foundation::ErrorOr<PcmSound> parseWav(std::span<std::uint8_t const> bytes);
 

@@ -1,10 +1,12 @@
 #include "platform/foundation/ns_keyed_archiver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <plist/plist.h>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 namespace {
@@ -12,6 +14,21 @@ namespace {
 struct ArchiveNodeFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
+
+bool archiveTextHoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+bool archiveValueHoldsNul(Value const& value)
+{
+    switch (value.type()) {
+    case Value::Type::String: return archiveTextHoldsNul(value.asString());
+    case Value::Type::Array:
+        return std::any_of(value.asArray().begin(), value.asArray().end(), [](Value const& item) { return archiveValueHoldsNul(item); });
+    case Value::Type::Dictionary:
+        return std::any_of(value.asDictionary().begin(), value.asDictionary().end(),
+            [](auto const& entry) { return archiveTextHoldsNul(entry.first) || archiveValueHoldsNul(entry.second); });
+    default: return false;
+    }
+}
 
 plist_t inlineNode(Value const& value)
 {
@@ -117,8 +134,10 @@ private:
 
 }
 
-Value::Bytes NSKeyedArchiver::archivedDataWithRootObject(Value const& root)
+std::optional<Value::Bytes> NSKeyedArchiver::archivedDataWithRootObject(Value const& root)
 {
+    if (archiveValueHoldsNul(root))
+        return std::nullopt;
     ArchiveWriter writer;
     auto const reference = writer.encode(root);
     std::unique_ptr<void, ArchiveNodeFree> archive(plist_new_dict());

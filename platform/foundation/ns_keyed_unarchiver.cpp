@@ -1,5 +1,7 @@
 #include "platform/foundation/ns_keyed_unarchiver.h"
 
+#include "platform/foundation/utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -69,6 +71,10 @@ public:
         plist_get_uid_val(reference, &index);
         if (index >= m_count)
             return corrupt("reference " + std::to_string(index) + " is outside the object table");
+        // Nil is the reference to the table's first object, "$null"; the same text elsewhere is
+        // a string like any other.
+        if (index == 0 && stringOf(m_objects[0]) == "$null")
+            return Value();
         switch (m_states[index]) {
         case State::read: return m_values[index];
         case State::reading: return corrupt("object " + std::to_string(index) + " refers back to itself");
@@ -93,10 +99,7 @@ private:
     {
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
-            auto text = *stringOf(node);
-            if (text == "$null")
-                return Value();
-            return Value(text);
+            return Value(toValidUtf8(*stringOf(node)));
         }
         case PLIST_BOOLEAN: return Value(plist_bool_val_is_true(node) != 0);
         case PLIST_UINT: {
@@ -163,7 +166,7 @@ private:
             auto text = stringOf(plist_dict_get_item(node, "NS.string"));
             if (!text)
                 return corrupt("a string object without NS.string");
-            return Value(*text);
+            return Value(toValidUtf8(*text));
         }
         if (is("NSData")) {
             plist_t data = plist_dict_get_item(node, "NS.data");

@@ -5,9 +5,11 @@
 //    "$objects": ["$null", ...]}
 // whose objects refer to each other by UID, an index into "$objects".
 //
-// Known objects: strings, numbers, booleans and data stand for themselves ("$null" is null);
+// Known objects: strings, numbers, booleans and data stand for themselves (a reference to
+// object 0, "$null", is null; the same text elsewhere is a string);
 // objects of the classes NSDictionary, NSArray, NSString and NSData and their subclasses (told
 // by "$classes" of the object's class record) become dictionaries, arrays, strings and bytes.
+// A text that is not well-formed UTF-8 reads with U+FFFD for each ill-formed sequence.
 // Any other class fails. Dictionary entries whose key is not a string are left out, as Value
 // dictionaries have text keys.
 //

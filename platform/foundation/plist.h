@@ -4,8 +4,11 @@
 // any thread.
 //
 // Reading: dictionaries keep the file's key order, dates become a double of seconds since
-// 1970, data becomes bytes, UIDs become integers. Writing: null has no property-list form, so
-// a null anywhere in the value fails the write.
+// 1970, data becomes bytes, UIDs become integers; a text that is not well-formed UTF-8 (bytes of
+// a binary list's one-byte strings, lone UTF-16 halves) reads with U+FFFD for each ill-formed
+// sequence, as JSON text does. Writing: null has no property-list form, nor
+// has a text (a string or a key) holding a NUL character, which the property-list library would
+// cut short; either anywhere in the value fails the write.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
@@ -26,7 +29,7 @@ ErrorOr<Value> valueFromPlist(std::span<std::uint8_t const> bytes);
 // The file's, read through the file manager; its error when it cannot be read.
 ErrorOr<Value> valueFromPlistFile(std::filesystem::path const& path);
 ErrorOr<Value::Bytes> plistFromValue(Value const&, PlistFormat);
-// False when a null appears anywhere in the value.
+// False when a null, or a text holding a NUL character, appears anywhere in the value.
 bool hasPlistForm(Value const&);
 
 }

@@ -216,6 +216,22 @@ private:
     bool m_unterminatedComment = false;
 };
 
+// The platform cannot decode a text file that is not UTF-8 (its texts would reach the screen
+// ill-formed). A line end is never inside a character, so lines are checked one by one.
+std::optional<std::size_t> firstLineNotUtf8(std::string_view text)
+{
+    std::size_t line = 1;
+    while (true) {
+        auto end = text.find('\n');
+        if (!isValidUtf8(text.substr(0, end)))
+            return line;
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        text.remove_prefix(end + 1);
+        ++line;
+    }
+}
+
 ErrorOr<StringsTable> tableFromPlist(std::span<std::uint8_t const> bytes)
 {
     auto root = valueFromPlist(bytes);
@@ -244,6 +260,9 @@ ErrorOr<StringsTable> parseStringsTable(std::span<std::uint8_t const> bytes)
     auto first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && text[first] == '<')
         return tableFromPlist(std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()));
+    if (auto line = firstLineNotUtf8(text))
+        return Error { NSCocoaErrorDomain, NSPropertyListReadCorruptError,
+                       "The strings table couldn\u2019t be read: it is not UTF-8 at line " + std::to_string(*line) + "." };
     return TextParser(text).parse();
 }
 

@@ -86,7 +86,7 @@ void NSUserDefaults::set(std::string key, Value value)
     if (value.isNull())
         return removeObjectForKey(key);
     if (!hasPlistForm(value)) {
-        SystemLog::write(SystemLog::Level::error, logCategory, "not stored, a null inside the value for \"" + key + "\"");
+        SystemLog::write(SystemLog::Level::error, logCategory, "not stored, a null or a NUL character inside the value for \"" + key + "\"");
         return;
     }
     std::lock_guard lock(m_mutex);

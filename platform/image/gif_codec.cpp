@@ -241,8 +241,9 @@ bool TGZGIFReader::State::lay(TGZGIFFrame const& frame)
     Span const span = onScreen(frame, screen.width, screen.height);
     if (frame.disposal == TGZGIFDisposal::previous) {
         under.resize(span.empty() ? 0 : span.rowBytes() * (span.y1 - span.y0));
+        // A frame off the screen keeps nothing (and has no buffer to copy into).
         std::uint8_t* to = under.data();
-        for (int y = span.y0; y < span.y1; ++y, to += span.rowBytes())
+        for (int y = span.y0; !span.empty() && y < span.y1; ++y, to += span.rowBytes())
             std::memcpy(to, at(span.x0, y), span.rowBytes());
     } else {
         under.clear();

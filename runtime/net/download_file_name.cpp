@@ -43,5 +43,12 @@ std::string safeDownloadFileName(std::string_view name)
     if (dot != std::string::npos && dot > 0 && safe.size() - dot <= kExtensionKept)
         extension = std::string_view(safe).substr(dot);
     auto stem = prefixOnBoundary(std::string_view(safe).substr(0, safe.size() - extension.size()), kNameMax - extension.size());
-    return std::string(stem) + std::string(extension);
+    // A cut that ends the name at white space would leave it trailing.
+    if (extension.empty())
+        stem = stem.substr(0, stem.find_last_not_of(" \t") + 1);
+    // A stem of nothing but continuation bytes cuts to nothing, leaving the extension alone.
+    auto cut = std::string(stem) + std::string(extension);
+    if (cut == "." || cut == "..")
+        return {};
+    return cut;
 }

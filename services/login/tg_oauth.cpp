@@ -85,13 +85,16 @@ bool TGOauth::saveOauthInfo()
     auto dict = getSaveDict();
     if (!dict)
         return false;
+    // A text the archive cannot hold whole keeps the login saved before.
     auto archive = foundation::NSKeyedArchiver::archivedDataWithRootObject(foundation::Value(std::move(*dict)));
+    if (!archive)
+        return false;
     auto key = getAesKey();
     auto path = getSaveFilePath();
     if (!key || key->empty() || !path || path->empty())
         return false;
-    auto sealed = qn_AESEncryptWithKey(archive, *key);
-    std::fill(archive.begin(), archive.end(), 0);
+    auto sealed = qn_AESEncryptWithKey(*archive, *key);
+    std::fill(archive->begin(), archive->end(), 0);
     if (!sealed)
         return false;
     // Replaced whole or not at all, so a full disk keeps the previous login.

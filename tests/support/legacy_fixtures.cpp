@@ -75,7 +75,7 @@ Value::Bytes rawKeyedArchive(Value const& objects, Value const& rootReference, s
 
 Value::Bytes keyedArchive(Value const& root)
 {
-    return foundation::NSKeyedArchiver::archivedDataWithRootObject(root);
+    return foundation::NSKeyedArchiver::archivedDataWithRootObject(root).value();
 }
 
 Value::Bytes encipher(std::span<std::uint8_t const> plain, std::string_view key)

@@ -1,6 +1,7 @@
 #include "media/capture/barcode/text_conversion.h"
 
 #include "platform/foundation/late_bound_library.h"
+#include "platform/foundation/utf8.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -91,9 +92,12 @@ std::optional<std::string> convertToUTF8(std::span<std::uint8_t const> bytes, st
 {
     bool known = false;
     auto text = throughIconv(bytes, charset, known);
-    if (known)
-        return text;
-    return throughICU(bytes, charset);
+    if (!known)
+        text = throughICU(bytes, charset);
+    // iconv's UTF-8 passes sequences beyond U+10FFFF through as they stand.
+    if (text && !foundation::isValidUtf8(*text))
+        return std::nullopt;
+    return text;
 }
 
 }

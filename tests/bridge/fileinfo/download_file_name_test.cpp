@@ -41,6 +41,16 @@ TEST(DownloadFileName, LongNamesAreCutOnACharacterKeepingTheExtension)
     EXPECT_LE(cut.size(), 255u);
     EXPECT_TRUE(cut.ends_with(".txt"));
     EXPECT_TRUE(foundation::isValidUtf8(cut));
+
+    // Cut where a space stood, the name would end in white space.
+    auto spaced = safeDownloadFileName(std::string(254, 'x') + " tail");
+    EXPECT_EQ(spaced, std::string(254, 'x'));
+    EXPECT_EQ(safeDownloadFileName(spaced), spaced);
+
+    // Bytes that continue a character are never cut between: a stem of nothing else cuts to
+    // nothing, and what is left must still be a name.
+    EXPECT_EQ(safeDownloadFileName(std::string(300, '\xa0') + "."), "");
+    EXPECT_EQ(safeDownloadFileName(std::string(300, '\xa0') + ".."), "");
 }
 
 }

@@ -63,3 +63,46 @@ TEST(WavWriter, RefusesSoundPastWhatItsSizesCanSay)
 }
 
 }
+
+namespace {
+
+// A data chunk of no whole sample (empty, or one byte) reads as no samples.
+TEST(WavReader, ADataChunkOfNoWholeSampleReadsAsSilence)
+{
+    auto file = audiofile::wavFile({}, 8000, 1);
+    auto empty = audiofile::parseWav(file);
+    ASSERT_TRUE(empty) << empty.error().description();
+    EXPECT_EQ(empty->sampleRate, 8000);
+    EXPECT_TRUE(empty->samples.empty());
+
+    // The data chunk's size field stands last in the 44-byte header.
+    file[40] = 1;
+    file.push_back(0x7f);
+    auto oneByte = audiofile::parseWav(file);
+    ASSERT_TRUE(oneByte) << oneByte.error().description();
+    EXPECT_TRUE(oneByte->samples.empty());
+}
+
+// A rate as large as a file may give (read, then written again) fills the byte rate's field
+// without overflowing on the way.
+TEST(WavReader, ALargeRateReadIsWrittenAgain)
+{
+    std::vector<std::int16_t> const samples { 1, 2, 3, 4 };
+    auto sound = audiofile::parseWav(audiofile::wavFile(samples, 1'082'138'430, 2));
+    ASSERT_TRUE(sound) << sound.error().description();
+    EXPECT_EQ(sound->sampleRate, 1'082'138'430);
+    auto again = audiofile::parseWav(audiofile::wavFile(sound->samples, sound->sampleRate, sound->channels));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->samples, samples);
+}
+
+// Interleaved samples come in whole frames, so every channel of a frame is there.
+TEST(WavReader, AFrameTheDataChunkCutsShortIsLeftOut)
+{
+    std::vector<std::int16_t> const samples { 1, 2, 3, 4, 5, 6, 7 };
+    auto sound = audiofile::parseWav(audiofile::wavFile(samples, 8000, 3));
+    ASSERT_TRUE(sound) << sound.error().description();
+    EXPECT_EQ(sound->samples, (std::vector<std::int16_t> { 1, 2, 3, 4, 5, 6 }));
+}
+
+}

@@ -1,3 +1,4 @@
+#include "platform/foundation/ns_keyed_archiver.h"
 #include "platform/foundation/ns_keyed_unarchiver.h"
 
 #include "tests/support/legacy_fixtures.h"
@@ -27,6 +28,27 @@ TEST(KeyedArchive, ReadsWhatTheArchiverWrites)
         { "bytes", Value::Bytes { 1, 2, 3 } },
         { "list", Value::array({ "a", Value::dictionary({ { "deep", "b" } }) }) },
     });
+    auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(storagefixtures::keyedArchive(value));
+    ASSERT_TRUE(read) << read.error().description();
+    EXPECT_EQ(*read, value);
+}
+
+// The archive's texts pass through the property-list library as C strings: one holding a NUL
+// would be written cut short, and a login saved so would read back as another.
+TEST(KeyedArchive, ATextHoldingANulIsNotWritten)
+{
+    using namespace std::string_literals;
+    for (auto const& value : { Value("a\0b"s), Value::array({ "ok", Value("\0"s) }), Value::dictionary({ { "t\0ken"s, "x" } }),
+             Value::dictionary({ { "list", Value::array({ Value::dictionary({ { "deep", Value("b\0"s) } }) }) } }) }) {
+        EXPECT_FALSE(foundation::NSKeyedArchiver::archivedDataWithRootObject(value)) << ::testing::PrintToString(value);
+    }
+    EXPECT_TRUE(foundation::NSKeyedArchiver::archivedDataWithRootObject(Value::dictionary({ { "token", "no nul" } })));
+}
+
+// Nil is a reference to object 0 alone: a login whose token is the text "$null" keeps it.
+TEST(KeyedArchive, TheTextOfNilIsAStringAnywhereButInObjectZero)
+{
+    auto const value = Value::dictionary({ { "token", "$null" }, { "none", nullptr }, { "list", Value::array({ "$null", nullptr }) } });
     auto read = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(storagefixtures::keyedArchive(value));
     ASSERT_TRUE(read) << read.error().description();
     EXPECT_EQ(*read, value);

@@ -74,6 +74,10 @@ TEST(StringsTable, MalformedTextNamesTheLine)
         { "missing value", "\"a\" = ;", "line 1" },
         { "unterminated comment", "\"a\" = \"1\";\n/* open", "line 2" },
         { "stray character", "\"a\" = \"1\";\n\n# no", "line 3" },
+        // Texts that would reach the screen ill-formed.
+        { "a byte that is not UTF-8", "\"a\" = \"1\";\n\"b\xff\" = \"2\";", "line 2" },
+        { "a character cut short", "\"a\" = \"\xe4\xbd\";", "line 1" },
+        { "an overlong form after a byte-order mark", "\xef\xbb\xbf\n\n\"a\" = \"\xc0\xaf\";", "line 3" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

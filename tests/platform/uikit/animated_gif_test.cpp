@@ -266,6 +266,22 @@ TEST_F(AnimatedGIFTest, ADamagedFrameEndsTheFrames)
     EXPECT_EQ(CGImageSource::createWithData(NSData::create(std::vector<std::uint8_t> { 'G', 'I', 'F', '8', '9' }))->count(), 0u);
 }
 
+TEST_F(AnimatedGIFTest, AFrameThatRestoresWhatLayUnderItOffTheScreenChangesNothing)
+{
+    Gif gif { 4, 4, { testpictures::kRed, testpictures::kGreen }, {} };
+    auto offScreen = filledFrame(250, 1, 4, 2, 1);
+    offScreen.disposal = 3;
+    gif.frames = { filledFrame(0, 0, 4, 4, 0), offScreen, filledFrame(0, 0, 1, 1, 1) };
+    auto const bytes = testpictures::gifOf(gif);
+    auto reader = TGZGIFReader::open(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()), image::kMaxPixels);
+    ASSERT_TRUE(reader);
+    for (int frame = 0; frame < 3; ++frame) {
+        auto screen = reader->next();
+        ASSERT_TRUE(screen) << frame;
+        EXPECT_EQ(pixelOf(**screen, 3, 3), kRed) << frame;
+    }
+}
+
 TEST_F(AnimatedGIFTest, AFrameWhoseDataEndsEarlyLeavesTheRestUndrawn)
 {
     // Written by hand, as no encoder would: a 2 x 2 frame whose codes (3 bits: clear, 0, 1, end)

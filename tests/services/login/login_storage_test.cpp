@@ -62,7 +62,7 @@ protected:
 
     static Value::Bytes sealed(Value const& dict, std::string_view key)
     {
-        return *qn_AESEncryptWithKey(foundation::NSKeyedArchiver::archivedDataWithRootObject(dict), key);
+        return *qn_AESEncryptWithKey(foundation::NSKeyedArchiver::archivedDataWithRootObject(dict).value(), key);
     }
 };
 

@@ -97,6 +97,15 @@ TEST(CharsetDetection, BytesDecideBeforeTheDetector)
     }
 }
 
+// Strict means well-formed too: iconv's UTF-8 would pass a sequence beyond U+10FFFF through.
+TEST(CharsetDetection, AConversionThatWouldGiveIllFormedTextFails)
+{
+    Bytes const beyondUnicode { 0xF7, 0x80, 0x86, 0x90 };
+    EXPECT_FALSE(media::barcode::convertToUTF8(beyondUnicode, "UTF-8"));
+    EXPECT_EQ(media::barcode::convertToUTF8(Bytes { 0xC3, 0xA9 }, "UTF-8"), "\u00e9");
+    EXPECT_EQ(media::barcode::convertToUTF8(beyondUnicode, "ISO-8859-1"), "\u00f7\u0080\u0086\u0090");
+}
+
 TEST(CharsetDetection, QRSymbolsAnswerTheirTextAndCharset)
 {
     std::string const marked = std::string("abc") + std::string(TGBarcode::kCharsetMarker) + "GB2312";
