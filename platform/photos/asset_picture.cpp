@@ -7,8 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace photos {
+
+namespace {
+
+// The file's bytes, given back once the picture is decoded: a resize no longer holds them.
+void release(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().swap(bytes); }
+
+}
 
 CGSize pictureSizeForTarget(double width, double height, CGSize target, long contentMode)
 {
@@ -35,12 +44,14 @@ foundation::ErrorOr<TGZBitmap> assetPicture(std::filesystem::path const& file, C
         auto stored = TGZDecodeJPEG(data, swaps ? height : width, swaps ? width : height, image::kMaxPixels, 4);
         if (!stored)
             return std::move(stored).error();
+        release(*bytes);
         return TGZResized(TGZTransformed(std::move(stored).value(), header->orientation), width, height);
     }
     // A video's picture is its first frame.
     auto upright = image::formatOf(data) == image::Format::unknown ? videoPoster(file) : image::decode(data);
     if (!upright)
         return std::move(upright).error();
+    release(*bytes);
     auto const size = pictureSizeForTarget(upright->width, upright->height, target, contentMode);
     return TGZResized(std::move(upright).value(), static_cast<int>(size.width), static_cast<int>(size.height));
 }

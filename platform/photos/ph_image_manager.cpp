@@ -3,6 +3,7 @@
 #include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/serial_queue.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_string.h"
@@ -37,6 +38,24 @@ dispatch::Queue& resultQueue()
 
 // The library's work: decoding and reading files, and the progress of downloads.
 dispatch::Queue& imageWorkQueue() { return dispatch::globalQueue(); }
+
+// A picture asked for larger than this is decoded on the large pictures' queue.
+constexpr double kSmallPictureArea = 512.0 * 512.0;
+
+// Large pictures, one at a time: each holds its file, a decode and a resize while it runs, so
+// a burst of requests (a pick of nine photos) would otherwise hold all of those at once, and
+// the pictures delivered wait on the result queue besides. Thumbnails stay on the library's
+// queue, side by side.
+dispatch::Queue& largePictureQueue()
+{
+    static dispatch::SerialQueue queue;
+    return queue;
+}
+
+bool isLargePicture(CGSize target, bool resize)
+{
+    return !resize || target.width < 0 || target.height < 0 || target.width * target.height > kSmallPictureArea;
+}
 
 // Requests not answered finally yet, and whether each was cancelled.
 std::mutex g_openMutex;
@@ -172,19 +191,25 @@ PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr));
             return;
         }
-        auto picture = assetPicture(asset->record().file, targetSize, contentMode,
-            options->resizeMode() != PHImageRequestOptionsResizeModeNone);
-        if (!picture) {
-            deliver(request, true, { { PHImageErrorKey, foundation::NSError::create(picture.error()) } }, answer(nullptr));
-            return;
-        }
-        if (options->deliveryMode() == PHImageRequestOptionsDeliveryModeOpportunistic) {
-            auto const degraded = TGZResized(*picture, std::max(1, picture->width / 4), std::max(1, picture->height / 4));
-            deliver(request, false, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(true) } },
-                answer(uikit::UIImage::imageWithBitmap(degraded)));
-        }
-        deliver(request, true, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
-            answer(uikit::UIImage::imageWithBitmap(std::move(picture).value())));
+        bool const resize = options->resizeMode() != PHImageRequestOptionsResizeModeNone;
+        auto decode = [=] {
+            auto picture = assetPicture(asset->record().file, targetSize, contentMode, resize);
+            if (!picture) {
+                deliver(request, true, { { PHImageErrorKey, foundation::NSError::create(picture.error()) } }, answer(nullptr));
+                return;
+            }
+            if (options->deliveryMode() == PHImageRequestOptionsDeliveryModeOpportunistic) {
+                auto const degraded = TGZResized(*picture, std::max(1, picture->width / 4), std::max(1, picture->height / 4));
+                deliver(request, false, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(true) } },
+                    answer(uikit::UIImage::imageWithBitmap(degraded)));
+            }
+            deliver(request, true, { { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
+                answer(uikit::UIImage::imageWithBitmap(std::move(picture).value())));
+        };
+        if (isLargePicture(targetSize, resize))
+            largePictureQueue().async(std::move(decode));
+        else
+            decode();
     });
     if (!fetched) {
         deliver(request, true,
