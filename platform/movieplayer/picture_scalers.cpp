@@ -1,7 +1,6 @@
 #include "platform/movieplayer/picture_scalers.h"
 
 #include "platform/ffmpeg/ffmpeg_handles.h"
-#include "platform/image/tgz_bitmap.h"
 
 #include <algorithm>
 #include <string>
@@ -76,10 +75,7 @@ std::optional<MovieFrame> scaled(Scaler& scaler, AVFrame const* picture, int wid
 {
     if (!scaler.fits(picture, width, height) && !makeScaler(scaler, picture, width, height, options))
         return std::nullopt;
-    // Fresh memory for every picture: asked for in huge pages, its first touch faults far less.
-    TGZBitmap bitmap { width, height, 4, {} };
-    TGZAllocatePixels(bitmap);
-    MovieFrame frame { time, duration, width, height, std::move(bitmap.pixels) };
+    MovieFrame frame { time, duration, width, height, TGZPixels(std::size_t(width) * height * 4) };
     std::uint8_t* const planes[4] = { frame.rgba.data(), nullptr, nullptr, nullptr };
     int const strides[4] = { width * 4, 0, 0, 0 };
     if (ffmpeg::sws_scale(scaler.context.get(), picture->data, picture->linesize, 0, picture->height, planes, strides) != height)
