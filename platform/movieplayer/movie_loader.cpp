@@ -2,11 +2,12 @@
 
 #include "platform/dispatch/background_work.h"
 #include "platform/ffmpeg/ffmpeg_handles.h"
+#include "platform/movieplayer/picture_scalers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
+#include <thread>
 
 namespace movieplayer {
 
@@ -40,18 +41,15 @@ CGSize outputSize(int width, int height, CGSize limit)
     return { std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale)) };
 }
 
+// Scaling a picture costs about a third of decoding it across all cores: a few threads keep up.
+int scalerThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)); }
+
 }
 
 // The open source of one run of the thread.
 struct MovieLoader::Run {
     ffmpeg::InputFile input;
     ffmpeg::Codec decoder;
-    ffmpeg::Scaler scaler;
-    // What the scaler was made for, and its output.
-    int scalerWidth { 0 };
-    int scalerHeight { 0 };
-    int scalerFormat { -1 };
-    ffmpeg::Frame scaled;
     ffmpeg::Frame frame { ffmpeg::av_frame_alloc() };
     ffmpeg::Packet packet { ffmpeg::av_packet_alloc() };
     AVStream* stream { nullptr };
@@ -61,6 +59,8 @@ struct MovieLoader::Run {
     bool announced { false };
     // Frames before it are decoded but dropped (after a seek).
     double dropBefore { 0 };
+    // Last, so that it stops before the decoder whose pictures it holds goes.
+    std::optional<PictureScalers> scalers;
 };
 
 MovieLoader::MovieLoader(MovieLoaderSettings settings, MovieLoaderEvents events)
@@ -174,66 +174,63 @@ void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
     double const declared = context->duration != AV_NOPTS_VALUE ? static_cast<double>(context->duration) / AV_TIME_BASE : 0;
     MovieFacts const facts { declared, { static_cast<double>(width), static_cast<double>(height) } };
 
-    auto queue = [&](AVFrame const* picture) -> bool {
-        std::int64_t const stamp = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;
-        double const time = stamp != AV_NOPTS_VALUE ? stamp * av_q2d(r.stream->time_base) - r.startTime : 0;
-        if (time + r.frameDuration / 2 < r.dropBefore)
+    r.scalers.emplace(scalerThreads(), m_settings.sws);
+    int const outWidth = static_cast<int>(r.size.width);
+    int const outHeight = static_cast<int>(r.size.height);
+    std::size_t const frameBytes = std::size_t(outWidth) * outHeight * 4;
+    // The frames being scaled count as queued, so the queue stays within its bytes.
+    auto roomForMore = [&] {
+        return (m_frames.empty() && r.scalers->pending() == 0) || m_queuedBytes + r.scalers->pending() * frameBytes < m_settings.bufferBytes;
+    };
+    // Moves the scaled frames, in order, into the queue.
+    auto publish = [&]() -> bool {
+        auto ready = r.scalers->takeReady();
+        if (ready.empty())
             return true;
-        int const outWidth = static_cast<int>(r.size.width);
-        int const outHeight = static_cast<int>(r.size.height);
-        if (!r.scaler || picture->width != r.scalerWidth || picture->height != r.scalerHeight || picture->format != r.scalerFormat) {
-            // Made with its options before it starts, so that it scales on a thread per core
-            // unless the options say otherwise.
-            r.scaler.reset(ffmpeg::sws_alloc_context());
-            r.scaled.reset(ffmpeg::av_frame_alloc());
-            if (!r.scaler || !r.scaled)
-                return false;
-            SwsContext* scaler = r.scaler.get();
-            ffmpeg::av_opt_set_int(scaler, "srcw", picture->width, 0);
-            ffmpeg::av_opt_set_int(scaler, "srch", picture->height, 0);
-            ffmpeg::av_opt_set_int(scaler, "src_format", picture->format, 0);
-            ffmpeg::av_opt_set_int(scaler, "dstw", outWidth, 0);
-            ffmpeg::av_opt_set_int(scaler, "dsth", outHeight, 0);
-            ffmpeg::av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_RGBA, 0);
-            ffmpeg::av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
-            ffmpeg::av_opt_set_int(scaler, "threads", 0, 0);
-            for (auto const& [key, value] : m_settings.sws) {
-                if (auto const* text = std::get_if<std::string>(&value))
-                    ffmpeg::av_opt_set(scaler, key.c_str(), text->c_str(), 0);
-                else
-                    ffmpeg::av_opt_set_int(scaler, key.c_str(), std::get<std::int64_t>(value), 0);
-            }
-            r.scaled->width = outWidth;
-            r.scaled->height = outHeight;
-            r.scaled->format = AV_PIX_FMT_RGBA;
-            if (ffmpeg::sws_init_context(scaler, nullptr, nullptr) < 0 || ffmpeg::av_frame_get_buffer(r.scaled.get(), 0) < 0) {
-                r.scaler.reset();
-                return false;
-            }
-            r.scalerWidth = picture->width;
-            r.scalerHeight = picture->height;
-            r.scalerFormat = picture->format;
-        }
-        if (ffmpeg::sws_scale_frame(r.scaler.get(), r.scaled.get(), picture) < 0)
-            return false;
-        MovieFrame made { time, r.frameDuration, outWidth, outHeight, TGZPixels(std::size_t(outWidth) * outHeight * 4) };
-        std::size_t const row = std::size_t(outWidth) * 4;
-        for (int y = 0; y < outHeight; ++y)
-            std::memcpy(made.rgba.data() + row * std::size_t(y), r.scaled->data[0] + std::ptrdiff_t(y) * r.scaled->linesize[0], row);
+        bool queued = false;
         {
             std::lock_guard lock(m_mutex);
-            if (m_seek)
-                return true;
-            m_loadedEnd = std::max(m_loadedEnd, time + r.frameDuration);
-            m_queuedBytes += made.rgba.size();
-            m_frames.push_back(std::move(made));
+            for (auto& made : ready) {
+                if (m_seek)
+                    continue;
+                if (!made)
+                    return false;
+                m_loadedEnd = std::max(m_loadedEnd, made->time + made->duration);
+                m_queuedBytes += made->rgba.size();
+                m_frames.push_back(std::move(*made));
+                queued = true;
+            }
         }
+        if (!queued)
+            return true;
         if (!r.announced) {
             r.announced = true;
             m_events.opened(facts);
         }
         m_events.framesArrived();
         return true;
+    };
+    // Waits for every frame being scaled and queues them.
+    auto drain = [&]() -> bool {
+        while (r.scalers->pending() > 0) {
+            r.scalers->waitForOldest();
+            if (!publish())
+                return false;
+        }
+        return true;
+    };
+    std::size_t const mostScaling = 2 * std::size_t(scalerThreads());
+    auto queue = [&](AVFrame const* picture) -> bool {
+        std::int64_t const stamp = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;
+        double const time = stamp != AV_NOPTS_VALUE ? stamp * av_q2d(r.stream->time_base) - r.startTime : 0;
+        if (time + r.frameDuration / 2 < r.dropBefore)
+            return true;
+        while (r.scalers->pending() >= mostScaling) {
+            r.scalers->waitForOldest();
+            if (!publish())
+                return false;
+        }
+        return r.scalers->add(picture, outWidth, outHeight, time, r.frameDuration) && publish();
     };
     auto receive = [&]() -> bool {
         while (ffmpeg::avcodec_receive_frame(r.decoder.get(), r.frame.get()) == 0) {
@@ -249,10 +246,18 @@ void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
     while (!m_cancelled) {
         {
             std::unique_lock lock(m_mutex);
-            bool const mustWait = atEnd ? !m_seek : !(m_seek || m_frames.empty() || m_queuedBytes < m_settings.bufferBytes);
+            bool mustWait = atEnd ? !m_seek : !(m_seek || roomForMore());
+            if (mustWait && r.scalers->pending() > 0) {
+                // The work held covers the frames being scaled: they are queued before the reader sleeps.
+                lock.unlock();
+                if (!drain())
+                    return fail(ffmpegFailure("scaling a picture", AVERROR(ENOMEM)));
+                lock.lock();
+                mustWait = atEnd ? !m_seek : !(m_seek || roomForMore());
+            }
             if (mustWait) {
                 working.reset();
-                m_wake.wait(lock, [&] { return m_cancelled || m_seek || (!atEnd && (m_frames.empty() || m_queuedBytes < m_settings.bufferBytes)); });
+                m_wake.wait(lock, [&] { return m_cancelled || m_seek || (!atEnd && roomForMore()); });
                 if (m_cancelled)
                     break;
                 lock.unlock();
@@ -263,6 +268,7 @@ void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
                 double const target = *m_seek;
                 m_seek.reset();
                 lock.unlock();
+                r.scalers->clear();
                 auto const stamp = static_cast<std::int64_t>((target + r.startTime) / av_q2d(r.stream->time_base));
                 ffmpeg::av_seek_frame(context, r.stream->index, stamp, AVSEEK_FLAG_BACKWARD);
                 ffmpeg::avcodec_flush_buffers(r.decoder.get());
@@ -274,7 +280,7 @@ void MovieLoader::run(std::optional<dispatch::BackgroundWork>& working)
         int const read = ffmpeg::av_read_frame(context, r.packet.get());
         if (read == AVERROR_EOF || (read < 0 && context->pb && ffmpeg::avio_feof(context->pb))) {
             ffmpeg::avcodec_send_packet(r.decoder.get(), nullptr);
-            if (!receive())
+            if (!receive() || !drain())
                 return fail(ffmpegFailure("scaling a picture", AVERROR(ENOMEM)));
             ffmpeg::avcodec_flush_buffers(r.decoder.get());
             double end = 0;

@@ -2,11 +2,10 @@
 
 // Reads and decodes the video of one source on a thread of its own: opens it with FFmpeg
 // through the given protocols and format options, decodes its best video stream with the codec
-// options, and scales each picture into straight RGBA (with the scaler options, set before the
-// scaler starts; it takes a thread per core unless they say otherwise), at most
-// maxPixels in size, keeping the ratio. Decoded frames wait in a queue of at most
-// bufferBytes (always one frame at least) until the player takes them; the reader sleeps while
-// the queue is full. A seek empties the queue and reads on from the target, dropping frames
+// options, and scales each picture into straight RGBA on a few scaler threads beside it, a
+// picture each (PictureScalers, with the scaler options), at most maxPixels in size, keeping the
+// ratio. Decoded frames wait in a queue of at most bufferBytes (always one frame at least; frames
+// being scaled count) until the player takes them; the reader sleeps while the queue is full. A seek empties the queue and reads on from the target, dropping frames
 // before it.
 //
 // Events, on the loader thread: opened (once, with the facts, after the first picture was
@@ -14,8 +13,8 @@
 // reached and every frame queued), failed (then nothing more until a seek).
 //
 // Lifetime: destruction interrupts a blocking read and joins the thread; no event comes after
-// it. The loader counts as background work while it reads (dispatch/background_work.h), not
-// while it sleeps on a full queue or after the end.
+// it. The loader counts as background work while it reads or scales (dispatch/background_work.h),
+// not while it sleeps on a full queue or after the end: it queues what is being scaled first.
 
 #include "platform/dispatch/background_work.h"
 #include "platform/foundation/error.h"
