@@ -49,7 +49,14 @@ Ref<UIImage> imageOfView(UIView& view, CGFloat scale) { return kImageOfView(Ref<
 
 void loadInBackground()
 {
-    dispatch::globalQueue().async([] { objc::classNamed(kUIKitDrawing); });
+    dispatch::globalQueue().async([] {
+        if (!objc::classNamed(kUIKitDrawing))
+            return;
+        // The first measure in a process also reads the fonts' configuration, which all threads
+        // share: done here, the screen's own first measure is left only its thread's part.
+        if (auto font = UIFont::systemFontOfSize(17))
+            kSizeOfText("Share", font, CGSize {});
+    });
 }
 
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting)

@@ -35,8 +35,9 @@ namespace drawing_module {
 // UILabel's sizeThatFits and the same measuring of plain text (ns_string_drawing.h); UILabel's,
 // UIImageView's and UIActivityIndicatorView's drawRect:.
 Ref<UIImage> imageOfView(UIView& view, CGFloat scale);
-// Loads the module on a background queue (any thread may call it): for a screen that shows
-// text once other work is done, so that its first measure does not wait for the loading too.
+// Loads the module on a background queue (any thread may call it), then measures a line there,
+// which reads the fonts' configuration all threads share: for a screen that shows text once
+// other work is done, so that its first measure waits for neither.
 void loadInBackground();
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
 CGSize sizeOfText(std::string const& text, UIFont const& font, CGSize fitting);

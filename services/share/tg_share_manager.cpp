@@ -206,14 +206,21 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
         return;
     }
     Weak<TGShareManager> weakSelf(this);
-    sheet->setCompletionWithItemsHandler([weakSelf, callbackId](std::string, bool completed, auto, auto) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (completed)
-            self->toSucessCallback(callbackId, std::int64_t { 0 });
-        else
-            self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled, QNLocalizable::devLocalizedStringForKey("user cancelled"));
+    Weak<uikit::UIActivityViewController> weakSheet(sheet);
+    sheet->setCompletionWithItemsHandler([weakSelf, weakSheet, callbackId](std::string, bool completed, auto, auto) {
+        // The sheet goes when it closes, and with it its pictures: freeing many large ones takes
+        // the main thread a while, so they are let go on a later turn, after the page's answer.
+        auto closing = weakSheet.lock();
+        std::vector<Ref<NSObject>> items = closing ? closing->activityItems() : std::vector<Ref<NSObject>>();
+        closing = nullptr;
+        if (auto self = weakSelf.lock()) {
+            if (completed)
+                self->toSucessCallback(callbackId, std::int64_t { 0 });
+            else
+                self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled,
+                    QNLocalizable::devLocalizedStringForKey("user cancelled"));
+        }
+        TMBCore::runInMainThread([items = std::move(items)] { });
     });
     if (uikit::UIDevice::currentDevice()->userInterfaceIdiom() == uikit::UIUserInterfaceIdiomPad) {
         sheet->setModalPresentationStyle(uikit::UIModalPresentationPopover);

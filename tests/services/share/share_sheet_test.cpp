@@ -2,6 +2,8 @@
 
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
+#include "platform/dispatch/main_loop.h"
+#include "platform/objc/weak.h"
 #include "platform/uikit/ui_activity_view_controller.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_image.h"
@@ -11,6 +13,7 @@
 #include "platform/uikit/ui_window.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/net/register_net_classes.h"
+#include "runtime/web/bridge_observer.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/test_pictures.h"
 
@@ -146,6 +149,52 @@ TEST_F(ShareSheetTest, ASlowImageNeverHoldsUpThePagesMainLoop)
     auto sheet = waitForSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->activityItems().size(), 1u);
+}
+
+
+// Looks, on the turn after each answer is sent (when the page receives it), whether an object
+// is still alive.
+class AliveWhenAnswered : public runtime::BridgeObserver {
+public:
+    explicit AliveWhenAnswered(Weak<NSObject>& watched) : m_watched(watched) { runtime::addBridgeObserver(this); }
+    ~AliveWhenAnswered() override { runtime::removeBridgeObserver(this); }
+
+    void resultSent(std::string const&, std::string const&, runtime::PageResult const&) override
+    {
+        dispatch::MainLoop::main().post([this] { seen.push_back(static_cast<bool>(m_watched.lock())); });
+    }
+
+    std::vector<bool> seen;
+
+private:
+    Weak<NSObject>& m_watched;
+};
+
+TEST_F(ShareSheetTest, APictureIsLetGoOnlyAfterThePageHasItsAnswer)
+{
+    startPage();
+    for (bool completed : { true, false }) {
+        SCOPED_TRACE(completed ? "shared" : "cancelled");
+        std::string const callbackId = completed ? "shared" : "cancelled";
+        call("sendWithSystem", Value::array({ callbackId, Value::dictionary({ { "pictures", Value::array({ "a.png" }) } }) }));
+        Weak<NSObject> picture;
+        AliveWhenAnswered watch(picture);
+        {
+            auto sheet = waitForSheet();
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(sheet->activityItems().size(), 1u);
+            picture = Weak<NSObject>(sheet->activityItems()[0]);
+            if (completed)
+                sheet->share();
+            else
+                sheet->cancel();
+        }
+        loop.runUntilIdle();
+        ASSERT_EQ(answers(callbackId).size(), 1u);
+        EXPECT_EQ(watch.seen, std::vector<bool> { true }) << "freeing the pictures does not hold up the answer";
+        EXPECT_FALSE(picture.lock()) << "they go a turn later";
+        EXPECT_TRUE(UIActivityViewController::shownSheets().empty());
+    }
 }
 
 }
