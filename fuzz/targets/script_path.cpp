@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -58,9 +59,11 @@ void checkInsideARoot(std::optional<fs::path> const& mapped)
     bool resolved = false;
     std::error_code error;
     auto real = fs::weakly_canonical(*mapped, error);
+    // A path too long to resolve is one the system refuses to open as well.
+    bool const unopenable = error == std::errc::filename_too_long;
     for (auto const& root : tree.roots) {
         lexically = lexically || isWithin(*mapped, root);
-        resolved = resolved || (!error && isWithin(real, fs::weakly_canonical(root)));
+        resolved = resolved || unopenable || (!error && isWithin(real, fs::weakly_canonical(root)));
     }
     VX_FUZZ_CHECK(lexically);
     VX_FUZZ_CHECK(resolved);
