@@ -90,8 +90,27 @@ std::optional<EncodedType> parseAggregate(std::string_view& cursor, EncodedType 
 
 }
 
+namespace {
+
+// Each level of nesting is a frame of the parser: deeper than any real type is refused, not
+// followed until the stack runs out.
+constexpr int kMaxNesting = 64;
+thread_local int nesting = 0;
+
+struct NestingLevel {
+    NestingLevel() { ++nesting; }
+    ~NestingLevel() { --nesting; }
+    NestingLevel(NestingLevel const&) = delete;
+    NestingLevel& operator=(NestingLevel const&) = delete;
+};
+
+}
+
 std::optional<EncodedType> parseType(std::string_view& cursor)
 {
+    NestingLevel level;
+    if (nesting > kMaxNesting)
+        return std::nullopt;
     EncodedType type;
     while (!cursor.empty() && qualifierCodes.find(cursor.front()) != std::string_view::npos) {
         type.qualifiers += cursor.front();

@@ -31,7 +31,7 @@ struct EncodedType {
 };
 
 // One type from the front of `cursor` (qualifiers included), advancing past it; nullopt
-// when malformed.
+// when malformed or nested more than 64 deep.
 std::optional<EncodedType> parseType(std::string_view& cursor);
 
 // Every type of a method or block encoding, return type first, offsets skipped.

@@ -5,6 +5,9 @@
 #include <ffi.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct ParseCase {
@@ -52,6 +55,30 @@ TEST(TypeEncoding, rejectsMalformedTypes)
         std::string_view cursor = bad;
         EXPECT_FALSE(objc::parseType(cursor)) << bad;
     }
+}
+
+// Nesting is bounded: a pointer, array or struct 64 deep parses; deeper is refused rather than
+// recursed into until the stack overflows (a few thousand levels did).
+TEST(TypeEncoding, nestingDeeperThanSixtyFourIsRefused)
+{
+    auto nested = [](int depth, std::string const& open, std::string const& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        text += "i";
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    struct Case {
+        std::string label, open, close;
+    };
+    for (auto const& c : std::vector<Case> { { "pointer", "^", "" }, { "array", "[2", "]" }, { "struct", "{S=", "}" } }) {
+        EXPECT_TRUE(objc::parseTypes(nested(63, c.open, c.close))) << c.label;
+        EXPECT_FALSE(objc::parseTypes(nested(64, c.open, c.close))) << c.label;
+        EXPECT_FALSE(objc::parseTypes(nested(100000, c.open, c.close))) << c.label;
+    }
+    EXPECT_TRUE(objc::parseTypes(nested(63, "^", "") + nested(63, "^", ""))) << "the bound is per type, not per encoding";
 }
 
 TEST(TypeEncoding, methodEncodingSkipsOffsets)
