@@ -19,6 +19,19 @@ void UICollectionViewFlowLayout::defineMethods(objc::ClassBuilder<UICollectionVi
     b.property("scrollDirection", &UICollectionViewFlowLayout::scrollDirection, &UICollectionViewFlowLayout::setScrollDirection);
 }
 
+namespace {
+
+// How many items of `extent` with `spacing` between them fit in `room`, at least one. A tiny
+// tolerance, so that items that fit exactly in fractional points still fit.
+NSInteger itemsThatFit(CGFloat room, CGFloat extent, CGFloat spacing)
+{
+    if (extent + spacing <= 0)
+        return 1;
+    return std::max<NSInteger>(static_cast<NSInteger>(std::floor((room + spacing + 1e-6) / (extent + spacing))), 1);
+}
+
+}
+
 UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vector<NSInteger> const& itemsPerSection, CGFloat width, CGFloat height) const
 {
     Placement result;
@@ -30,8 +43,7 @@ UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vec
             std::vector<CGRect> frames;
             x += m_sectionInset.left;
             CGFloat const room = height - m_sectionInset.top - m_sectionInset.bottom;
-            NSInteger perColumn = h + m_interitemSpacing > 0 ? static_cast<NSInteger>(std::floor((room + m_interitemSpacing + 1e-6) / (h + m_interitemSpacing))) : 1;
-            perColumn = std::max<NSInteger>(perColumn, 1);
+            NSInteger const perColumn = itemsThatFit(room, h, m_interitemSpacing);
             for (NSInteger i = 0; i < count; ++i)
                 frames.push_back({ { x + (i / perColumn) * (w + m_lineSpacing), m_sectionInset.top + (i % perColumn) * (h + m_interitemSpacing) }, { w, h } });
             NSInteger const columns = (count + perColumn - 1) / perColumn;
@@ -51,9 +63,7 @@ UICollectionViewFlowLayout::Placement UICollectionViewFlowLayout::place(std::vec
         std::vector<CGRect> frames;
         y += m_sectionInset.top;
         CGFloat const room = width - m_sectionInset.left - m_sectionInset.right;
-        // A tiny tolerance, so that columns that fit exactly in fractional points still fit.
-        NSInteger perRow = w + m_interitemSpacing > 0 ? static_cast<NSInteger>(std::floor((room + m_interitemSpacing + 1e-6) / (w + m_interitemSpacing))) : 1;
-        perRow = std::max<NSInteger>(perRow, 1);
+        NSInteger const perRow = itemsThatFit(room, w, m_interitemSpacing);
         CGFloat const gap = perRow > 1 ? std::max(m_interitemSpacing, (room - perRow * w) / (perRow - 1)) : 0;
         for (NSInteger i = 0; i < count; ++i) {
             NSInteger const row = i / perRow;
