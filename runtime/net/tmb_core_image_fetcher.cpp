@@ -14,8 +14,6 @@
 #include "platform/foundation/ns_url_error.h"
 
 #include <curl/curl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <string_view>
@@ -105,13 +103,6 @@ std::string suggestedFileName(std::string const& header)
     return {};
 }
 
-// Bodies shorter than this fault in their few pages as they come.
-constexpr std::uintptr_t kPopulatedAtLeast = 256 * 1024;
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 // One fetch: the body, bounded, kept in memory for the delegate and, with a target, written to
 // it as it arrives.
 struct Download {
@@ -172,25 +163,15 @@ struct Download {
     }
 
     // Room for the length the server declares (within the bound), so a long body is not
-    // copied and faulted in again each time the buffer grows.
+    // copied and faulted in again each time the buffer grows. Its pages come one fault at a
+    // time as the bytes arrive: making them all in one call holds the process's memory map
+    // for that long, and a module loading beside the transfers waits on it.
     void reserveDeclaredLength()
     {
         curl_off_t declared = -1;
         if (curl_easy_getinfo(transfer, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK || declared <= 0)
             return;
         body.reserve(static_cast<std::size_t>(std::min<std::int64_t>(declared, maxBodyLength)));
-        populate(body.data(), body.capacity());
-    }
-
-    // A long body's pages made in one call rather than one fault each as the bytes arrive (a
-    // hint: where the system cannot, the faults come as before).
-    static void populate(std::uint8_t* data, std::size_t size)
-    {
-        auto const page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        auto const start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-        auto const end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-        if (end > start + kPopulatedAtLeast)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
     }
 
     // Where the image was saved: "" without a target.
