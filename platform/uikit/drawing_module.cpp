@@ -1,5 +1,6 @@
 #include "platform/uikit/drawing_module.h"
 
+#include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_string.h"
@@ -7,6 +8,7 @@
 #include "platform/objc/named_call.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/ui_activity_indicator_view.h"
+#include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
 #include "platform/uikit/ui_image_view.h"
@@ -56,6 +58,16 @@ void loadInBackground()
         // share: done here, the screen's own first measure is left only its thread's part.
         if (auto font = UIFont::systemFontOfSize(17))
             kSizeOfText("Share", font, CGSize {});
+        // Each thread has fonts of its own: the main thread's, for the faces labels and buttons
+        // start with, are made while it waits rather than by the screen's first layout.
+        dispatch::MainLoop::main().post([] {
+            auto label = objc::make<UILabel>();
+            label->setText("Share");
+            auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+            button->setTitle("Share", UIControlStateNormal);
+            for (auto const& shown : { label, button->titleLabel() })
+                sizeOfLabel(*shown, CGSize {});
+        });
     });
 }
 

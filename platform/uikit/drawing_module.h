@@ -36,8 +36,9 @@ namespace drawing_module {
 // UIImageView's and UIActivityIndicatorView's drawRect:.
 Ref<UIImage> imageOfView(UIView& view, CGFloat scale);
 // Loads the module on a background queue (any thread may call it), then measures a line there,
-// which reads the fonts' configuration all threads share: for a screen that shows text once
-// other work is done, so that its first measure waits for neither.
+// which reads the fonts' configuration all threads share, and then on the main thread a label
+// and a button title, which make that thread's own fonts of their first faces: for a screen that
+// shows text once other work is done, so that its first layout waits for none of them.
 void loadInBackground();
 CGSize sizeOfLabel(UILabel const& label, CGSize fitting);
 CGSize sizeOfText(std::string const& text, UIFont const& font, CGSize fitting);
