@@ -5,17 +5,14 @@
 
 #include "bench/bench_folder.h"
 #include "bench/grid_done.h"
-#include "bench/photo_pixels.h"
+#include "bench/photo_folder.h"
 #include "platform/dispatch/queue.h"
 #include "platform/photos/photo_library_store.h"
-#include "platform/uikit/ui_image.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,22 +22,12 @@ namespace fs = std::filesystem;
 
 constexpr int kPhotos = 9;
 
-// The photos, one JPEG at 0.9 under every name.
+// The camera roll (photo_folder.h).
 BenchFolder const& photosFolder()
 {
     static BenchFolder const folder("grid_done_bench");
     static bool const made = [] {
-        int const width = 4032, height = 3024;
-        auto const jpeg = uikit::UIImage::imageWithRGBA(width, height, photoPixels(width, height))->jpegData(0.9);
-        auto const first = folder.path / "photos" / "IMG_0000.jpg";
-        fs::create_directories(first.parent_path());
-        auto const& bytes = jpeg->bytes();
-        std::ofstream(first, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        for (int i = 1; i < kPhotos; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
-            fs::create_hard_link(first, first.parent_path() / name);
-        }
+        writePhotoFolder(folder.path / "photos", kPhotos);
         fs::create_directories(folder.path / "previews");
         return true;
     }();
