@@ -88,16 +88,6 @@ Ref<foundation::NSData> encoded(UIImage const& image, bool jpeg, double quality)
     return jpeg ? image.jpegData(quality) : image.pngData();
 }
 
-// Fitted into width x height, its aspect kept.
-Ref<UIImage> scaledToFit(Ref<UIImage> image, double width, double height)
-{
-    CGSize const size = image->size();
-    if (size.width <= 0 || size.height <= 0)
-        return nullptr;
-    double const scale = std::min(width / size.width, height / size.height);
-    return QN_LubanCompress::imageCompressWithImage(image, std::round(size.height * scale), std::round(size.width * scale));
-}
-
 void removeQuietly(Path const& file)
 {
     std::error_code ignored;
@@ -477,7 +467,7 @@ void TGCamera::cropSucceeded(Ref<UIImage> image, Ref<TGCameraOption> option, std
 {
     // On the crop step's queue: only plain values and the option, which nothing changes now.
     if (image && option->resize())
-        image = scaledToFit(image, option->cropWidth(), option->cropHeight());
+        image = QN_LubanCompress::imageScaledToFit(image, option->cropWidth(), option->cropHeight());
     auto data = image ? encoded(*image, option->isJPEG(), option->quality() / 100.0) : nullptr;
     // A crop that is not written is answered all the same, and ends the call: left pending,
     // every later shot would be "device busy".

@@ -3,6 +3,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/objc/class_builder.h"
 
+#include <algorithm>
 #include <cmath>
 
 using uikit::UIImage;
@@ -58,4 +59,13 @@ Ref<foundation::NSData> QN_LubanCompress::dataWithOriginalImage(Ref<UIImage> ima
 Ref<foundation::NSData> QN_LubanCompress::dataWithOriginalImage(Ref<UIImage> image)
 {
     return dataWithOriginalImage(std::move(image), 1.0);
+}
+
+Ref<UIImage> QN_LubanCompress::imageScaledToFit(Ref<UIImage> image, double width, double height)
+{
+    CGSize const size = image->size();
+    if (size.width <= 0 || size.height <= 0)
+        return nullptr;
+    double const scale = std::min(width / size.width, height / size.height);
+    return imageCompressWithImage(std::move(image), std::round(size.height * scale), std::round(size.width * scale));
 }

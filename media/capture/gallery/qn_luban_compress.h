@@ -35,4 +35,9 @@ public:
     static Ref<foundation::NSData> dataWithOriginalImage(Ref<uikit::UIImage> image, double quality);
     // "dataWithOriginalImage:": the same at quality 1.
     static Ref<foundation::NSData> dataWithOriginalImage(Ref<uikit::UIImage> image);
+
+    // The image (not null) drawn as imageCompressWithImage does, fitted into width x height with
+    // its aspect kept, as the gallery and the camera apply a crop option's size; null for an
+    // image of no size. Not reached by name.
+    static Ref<uikit::UIImage> imageScaledToFit(Ref<uikit::UIImage> image, double width, double height);
 };

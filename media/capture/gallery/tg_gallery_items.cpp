@@ -100,16 +100,6 @@ bool isDownloadFailure(foundation::NSError const* error)
     return error && error->domain() == photos::kPHPhotosErrorDomain && error->code() == photos::PHPhotosErrorNetworkError;
 }
 
-// Fitted into width x height, its aspect kept.
-Ref<UIImage> scaledToFit(Ref<UIImage> image, double width, double height)
-{
-    CGSize const size = image->size();
-    if (size.width <= 0 || size.height <= 0)
-        return nullptr;
-    double const scale = std::min(width / size.width, height / size.height);
-    return QN_LubanCompress::imageCompressWithImage(image, std::round(size.height * scale), std::round(size.width * scale));
-}
-
 }
 
 std::string TGGallery::imageFileName(double created, bool original, std::string libraryName, bool jpeg)
@@ -429,7 +419,7 @@ void TGGallery::cropSucceeded(Ref<UIImage> image, Ref<TGGalleryOption> option, s
     if (chain->closed)
         return;
     if (image && option->resize())
-        image = scaledToFit(image, option->cropWidth(), option->cropHeight());
+        image = QN_LubanCompress::imageScaledToFit(image, option->cropWidth(), option->cropHeight());
     auto data = image ? image->jpegData(option->quality() / 100.0) : nullptr;
     std::optional<Path> path;
     if (data && data->length() > 0) {
