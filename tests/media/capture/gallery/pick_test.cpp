@@ -112,7 +112,7 @@ protected:
     // Items go one after the other, each through the library's, a compression and the main queue.
     void waitForAnswer(std::string const& callbackId)
     {
-        loop.runUntil([&] { return !answersTo(callbackId).empty(); });
+        runUntil([&] { return !answersTo(callbackId).empty(); });
         settle();
     }
 
