@@ -170,6 +170,8 @@ private:
     void answerCancel();
     void dismissPicker();
     void closePick();
+    // Either picker cancelled: it goes, the page hears the cancel, the pick ends.
+    void endCancelledPick();
     std::optional<std::string> shortPath(std::filesystem::path const& path) const;
     std::string callbackId() const;
 

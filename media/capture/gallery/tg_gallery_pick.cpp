@@ -322,18 +322,18 @@ void TGGallery::onNeedLayout()
 
 void TGGallery::pk_imagePickerControllerDidCancel(Ref<QNPKImagePickerController> picker)
 {
-    if (!picker || picker != m_pickerController)
-        return;
-    m_hasPendingOperation = false;
-    dismissPicker();
-    answerCancel();
-    closePick();
+    if (picker && picker == m_pickerController)
+        endCancelledPick();
 }
 
 void TGGallery::imagePickerControllerDidCancel(Ref<UIImagePickerController> picker)
 {
-    if (!picker || picker != m_systemPickerController)
-        return;
+    if (picker && picker == m_systemPickerController)
+        endCancelledPick();
+}
+
+void TGGallery::endCancelledPick()
+{
     m_hasPendingOperation = false;
     dismissPicker();
     answerCancel();
