@@ -52,6 +52,14 @@ dispatch::Queue& largePictureQueue()
     return queue;
 }
 
+// Downloads report their progress here, one report after another, so a handler hears a
+// download's values in order (on the concurrent queue two reports due together could swap).
+dispatch::Queue& downloadReportQueue()
+{
+    static dispatch::SerialQueue queue;
+    return queue;
+}
+
 bool isLargePicture(CGSize target, bool resize)
 {
     return !resize || target.width < 0 || target.height < 0 || target.width * target.height > kSmallPictureArea;
@@ -137,7 +145,7 @@ bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, bool network
     for (std::size_t i = 0; i < steps; ++i) {
         bool const last = i + 1 == steps;
         dispatch::MainLoop::main().postDelayed(copy->every * double(i + 1), [=, value = copy->progress[i]] {
-            imageWorkQueue().async([=] {
+            downloadReportQueue().async([=] {
                 auto const info = infoOf(request, {});
                 if (progress)
                     progress(value, nullptr, info);
@@ -145,7 +153,7 @@ bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, bool network
                     return;
                 if (error && progress)
                     progress(value, error, info);
-                ready(error);
+                imageWorkQueue().async([=] { ready(error); });
             });
         });
     }
