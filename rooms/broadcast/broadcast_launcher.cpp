@@ -1,6 +1,7 @@
 #include "rooms/broadcast/broadcast_launcher.h"
 
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/once.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/system_log.h"
@@ -74,6 +75,7 @@ std::string BroadcastLauncher::broadcastUploadExtensionIn(std::filesystem::path 
 
 void BroadcastLauncher::launch()
 {
+    VX_CHECK_MAIN_THREAD();
     double const now = dispatch::MainLoop::mainClock()->now();
     if (m_launched && now - m_prevLaunchEventTime < kDebounceSeconds)
         return;

@@ -1,5 +1,6 @@
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/once.h"
 #include "platform/objc/class_builder.h"
 
@@ -19,21 +20,45 @@ Ref<TRTCCloudKavoAppViewStore> TRTCCloudKavoAppViewStore::sharedInstance()
     return store;
 }
 
+Ref<uikit::UIView> TRTCCloudKavoAppViewStore::localPreviewView() const
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_localPreviewView;
+}
+
+void TRTCCloudKavoAppViewStore::setLocalPreviewView(Ref<uikit::UIView> view)
+{
+    VX_CHECK_MAIN_THREAD();
+    m_localPreviewView = std::move(view);
+}
+
 Ref<uikit::UIView> TRTCCloudKavoAppViewStore::previewViewForKey(std::string const& key) const
 {
+    VX_CHECK_MAIN_THREAD();
     auto found = m_previewViewDict.find(key);
     return found == m_previewViewDict.end() ? nullptr : found->second;
 }
 
 void TRTCCloudKavoAppViewStore::setPreviewView(std::string const& key, Ref<uikit::UIView> view)
 {
+    VX_CHECK_MAIN_THREAD();
     if (view)
         m_previewViewDict[key] = std::move(view);
     else
         m_previewViewDict.erase(key);
 }
 
-void TRTCCloudKavoAppViewStore::removePreviewViewForKey(std::string const& key) { m_previewViewDict.erase(key); }
+void TRTCCloudKavoAppViewStore::removePreviewViewForKey(std::string const& key)
+{
+    VX_CHECK_MAIN_THREAD();
+    m_previewViewDict.erase(key);
+}
+
+std::map<std::string, Ref<uikit::UIView>> const& TRTCCloudKavoAppViewStore::previewViewDict() const
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_previewViewDict;
+}
 
 void TRTCCloudKavoAppViewStore::resetViewStore()
 {

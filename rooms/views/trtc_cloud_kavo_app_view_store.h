@@ -5,7 +5,7 @@
 // module starts its stream: one local preview view, and remote views by key (a remote user's
 // id or a view id the page chose).
 //
-// Threading: made once, from any thread; its views are used on the main thread only.
+// Threading: made once, from any thread; its views are used on the main thread only (checked).
 // Lifetime: the process's. An entry stays until it is removed or replaced.
 
 #include "platform/objc/object.h"
@@ -21,14 +21,14 @@ public:
     static Ref<TRTCCloudKavoAppViewStore> sharedInstance();
     TRTCCloudKavoAppViewStore() = default;
 
-    Ref<uikit::UIView> localPreviewView() const { return m_localPreviewView; }
-    void setLocalPreviewView(Ref<uikit::UIView> view) { m_localPreviewView = std::move(view); }
+    Ref<uikit::UIView> localPreviewView() const;
+    void setLocalPreviewView(Ref<uikit::UIView> view);
 
     // "previewViewDict": nil for a key without a view.
     Ref<uikit::UIView> previewViewForKey(std::string const& key) const;
     void setPreviewView(std::string const& key, Ref<uikit::UIView> view);
     void removePreviewViewForKey(std::string const& key);
-    std::map<std::string, Ref<uikit::UIView>> const& previewViewDict() const { return m_previewViewDict; }
+    std::map<std::string, Ref<uikit::UIView>> const& previewViewDict() const;
 
     // Test face: both fields as a fresh process has them.
     static void resetViewStore();

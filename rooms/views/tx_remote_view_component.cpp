@@ -1,8 +1,9 @@
 #include "rooms/views/tx_remote_view_component.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
-#include "runtime/page/qn_kavo_instance.h"
 #include "platform/objc/class_builder.h"
+#include "runtime/page/qn_kavo_instance.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 
 namespace {
@@ -25,6 +26,7 @@ void TXRemoteViewComponent::onCreateComponentWithRef(std::string const& ref, std
     Ref<foundation::NSDictionary> styles, Ref<foundation::NSDictionary> attributes, Ref<foundation::NSArray> events,
     Ref<QNKavoInstance> kavoInstance)
 {
+    VX_CHECK_MAIN_THREAD();
     QNKavoComponent::onCreateComponentWithRef(ref, type, styles, attributes, events, kavoInstance);
     if (!attributes)
         return;
@@ -35,6 +37,7 @@ void TXRemoteViewComponent::onCreateComponentWithRef(std::string const& ref, std
 
 Ref<uikit::UIView> TXRemoteViewComponent::loadView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_channel) {
         if (auto stored = TRTCCloudKavoAppViewStore::sharedInstance()->previewViewForKey(*m_channel))
             return stored;
@@ -44,12 +47,14 @@ Ref<uikit::UIView> TXRemoteViewComponent::loadView()
 
 void TXRemoteViewComponent::viewDidLoad()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_channel)
         TRTCCloudKavoAppViewStore::sharedInstance()->setPreviewView(*m_channel, view());
 }
 
 void TXRemoteViewComponent::viewDidUnload()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_channel)
         TRTCCloudKavoAppViewStore::sharedInstance()->removePreviewViewForKey(*m_channel);
 }

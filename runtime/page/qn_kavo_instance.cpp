@@ -459,7 +459,11 @@ void QNKavoInstance::deliverComponentEvent(std::string const& ref, std::string c
 
 void QNKavoInstance::fireGlobalEvent(std::string const& name, Ref<NSDictionary> params)
 {
-    Value payload = params ? foundation::unbox(params) : Value::Dictionary {};
+    sendGlobalEvent(name, params ? foundation::unbox(params) : Value::Dictionary {});
+}
+
+void QNKavoInstance::sendGlobalEvent(std::string const& name, Value payload)
+{
     deliver([name, payload = std::move(payload)](runtime::PageFrameworkChannel& channel) {
         channel.globalEvent(name, payload);
     });

@@ -28,7 +28,7 @@
 // changes came; a new component and one whose frame changed get it as calculatedFrame and view
 // frame, then layoutDidFinish. layoutElement places one element at once, at a given frame.
 //
-// Threading: main thread only, except fireGlobalEvent:params: and the callback blocks, which
+// Threading: main thread only, except the global events and the callback blocks, which
 // are safe from any thread. Everything reaches the channel on the main thread, in call order.
 // Lifetime: components, modules and callbacks reference the instance weakly. The owner calls
 // destroyInstance() on the main thread when the page goes (a TMBCoreAppFrame sends
@@ -97,8 +97,10 @@ public:
     // Lays the page out on a later turn (once, however often it is asked before then).
     void setNeedsLayout();
 
-    // Sends a global event of the page; nil params send an empty dictionary.
+    // Sends a global event of the page; nil params send an empty dictionary. The plain form is
+    // for the page's own modules, which hold the values already.
     void fireGlobalEvent(std::string const& name, Ref<foundation::NSDictionary> params);
+    void sendGlobalEvent(std::string const& name, foundation::Value params);
 
     // The script roots of the page's app, for modules that read or write script paths; a
     // module maps against its own page's, never another app's. Set once, before modules run.

@@ -2,10 +2,7 @@
 
 #include "runtime/page/qn_kavo_instance.h"
 
-#include "platform/foundation/boxing.h"
-#include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 
 OBJC_DEFINE_CLASS(QNKavoModule)
 
@@ -29,6 +26,6 @@ void QNKavoModule::setWeexInstance(Ref<QNKavoInstance> instance)
 
 void QNKavoModule::fireGlobalEvent(std::string const& name, foundation::Value::Array data) const
 {
-    auto params = ref_cast<foundation::NSDictionary>(foundation::box(foundation::Value::dictionary({ { "data", std::move(data) } })));
-    objc::send(kavoInstance(), "fireGlobalEvent:params:", name, params);
+    if (auto instance = kavoInstance())
+        instance->sendGlobalEvent(name, foundation::Value::dictionary({ { "data", std::move(data) } }));
 }

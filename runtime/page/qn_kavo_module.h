@@ -29,8 +29,8 @@ public:
     Ref<QNKavoInstance> weexInstance() const { return kavoInstance(); }
     void setWeexInstance(Ref<QNKavoInstance>);
 
-    // The page's global event `name` with {"data": data}, through kavoInstance's
-    // fireGlobalEvent:params:; nothing once the page is gone.
+    // The page's global event `name` with {"data": data}, handed to kavoInstance as it is;
+    // nothing once the page is gone.
     void fireGlobalEvent(std::string const& name, foundation::Value::Array data) const;
 
 private:
