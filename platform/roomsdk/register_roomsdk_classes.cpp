@@ -7,6 +7,7 @@
 #include "platform/roomsdk/room_beauty_manager.h"
 #include "platform/roomsdk/room_cloud.h"
 #include "platform/roomsdk/room_device_manager.h"
+#include "platform/roomsdk/room_music_probe.h"
 #include "platform/uikit/register_uikit_classes.h"
 
 namespace roomsdk {
@@ -20,6 +21,7 @@ void registerRoomSdkClasses()
     objc::registerClass<RoomDeviceManager>();
     objc::registerClass<RoomCloud>();
     foundation::addStandInReset(&RoomCloud::resetRoomCloud);
+    foundation::addStandInReset(&resetMusicProbeTimeout);
 }
 
 }

@@ -1,35 +1,30 @@
 #include "platform/roomsdk/room_audio_effect_manager.h"
 
-#include "platform/avfoundation/av_url_asset.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/device_rooms.h"
-#include "platform/foundation/ns_url.h"
 #include "platform/objc/class_builder.h"
 #include "platform/roomsdk/room_call_log.h"
+#include "platform/roomsdk/room_music_probe.h"
 #include "platform/roomsdk/room_sdk_thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace roomsdk {
 
 namespace {
 
-constexpr double kUnreadableSeconds = 5;
-
-// How long the file plays, in ms, as the device has it.
-std::int64_t durationOf(std::string const& path)
+// How long the piece's source plays, in ms, as the device has it; nothing when it cannot be read.
+std::optional<std::int64_t> lengthOf(std::string const& path, std::atomic<bool> const& cancelled)
 {
     if (auto seconds = foundation::DeviceRooms::current().musicSeconds)
         return std::llround(*seconds * 1000);
     if (path.empty())
-        return std::llround(kUnreadableSeconds * 1000);
-    bool const address = path.find("://") != std::string::npos;
-    auto url = address ? foundation::NSURL::URLWithString(path) : foundation::NSURL::fileURLWithPath(path);
-    auto const duration = url ? avfoundation::AVURLAsset::URLAssetWithURLOptions(url, nullptr)->duration() : avfoundation::kCMTimeInvalid;
-    if (!duration.valid || duration.indefinite)
-        return std::llround(kUnreadableSeconds * 1000);
-    return std::llround(avfoundation::CMTimeGetSeconds(duration) * 1000);
+        return std::nullopt;
+    return probeMusicMs(path, cancelled);
 }
 
 }
@@ -39,6 +34,8 @@ struct RoomAudioEffectManager::Piece {
     OnStart onStart;
     OnProgress onProgress;
     OnComplete onComplete;
+    // Set once the piece is stopped or replaced: its probe gives up.
+    std::atomic<bool> cancelled { false };
     // Set on the main loop once the file is read; guarded by the manager's mutex.
     bool begun { false };
     bool paused { false };
@@ -61,7 +58,11 @@ void RoomAudioEffectManager::defineMethods(objc::ClassBuilder<RoomAudioEffectMan
     b.method("resumePlayMusic:", &RoomAudioEffectManager::resumePlayMusic);
 }
 
-RoomAudioEffectManager::~RoomAudioEffectManager() = default;
+RoomAudioEffectManager::~RoomAudioEffectManager()
+{
+    for (auto const& [id, piece] : m_pieces)
+        piece->cancelled = true;
+}
 
 void RoomAudioEffectManager::startPlayMusic(RoomMusicParam const& param, OnStart onStart, OnProgress onProgress, OnComplete onComplete)
 {
@@ -76,17 +77,34 @@ void RoomAudioEffectManager::startPlayMusic(RoomMusicParam const& param, OnStart
     piece->onComplete = std::move(onComplete);
     {
         std::lock_guard guard(m_mutex);
-        m_pieces[param.id] = piece;
+        auto& slot = m_pieces[param.id];
+        if (slot)
+            slot->cancelled = true;
+        slot = piece;
     }
-    // The file is read on the SDK's thread, which then reports the start.
+    // The source is read on a worker, since an address may take its time-out to answer and the
+    // SDK's thread carries every callback of the room; the start is reported on the SDK's thread.
     Weak<RoomAudioEffectManager> weak(this);
-    runOnSdkThread([weak, piece] {
-        auto const fileMs = durationOf(piece->param.path);
-        if (piece->onStart)
-            piece->onStart(0);
-        dispatch::MainLoop::main().post([weak, piece, fileMs] {
+    dispatch::globalQueue().async([weak, piece] {
+        auto const fileMs = lengthOf(piece->param.path, piece->cancelled);
+        if (!fileMs) {
             if (auto manager = weak.lock())
-                manager->begin(piece, fileMs);
+                manager->finish(piece->param.id, piece.get());
+        }
+        runOnSdkThread([weak, piece, fileMs] {
+            if (piece->cancelled)
+                return;
+            if (!fileMs) {
+                if (piece->onStart)
+                    piece->onStart(kMusicOpenFailed);
+                return;
+            }
+            if (piece->onStart)
+                piece->onStart(0);
+            dispatch::MainLoop::main().post([weak, piece, fileMs = *fileMs] {
+                if (auto manager = weak.lock())
+                    manager->begin(piece, fileMs);
+            });
         });
     });
 }
@@ -147,14 +165,18 @@ void RoomAudioEffectManager::finish(std::int32_t id, Piece const* piece)
 {
     std::lock_guard guard(m_mutex);
     auto found = m_pieces.find(id);
-    if (found != m_pieces.end() && (!piece || found->second.get() == piece))
+    if (found != m_pieces.end() && found->second.get() == piece)
         m_pieces.erase(found);
 }
 
 void RoomAudioEffectManager::stopPlayMusic(std::int32_t id)
 {
     RoomCallLog::record("stopPlayMusic:", { id });
-    finish(id, nullptr);
+    std::lock_guard guard(m_mutex);
+    if (auto found = m_pieces.find(id); found != m_pieces.end()) {
+        found->second->cancelled = true;
+        m_pieces.erase(found);
+    }
 }
 
 void RoomAudioEffectManager::pausePlayMusic(std::int32_t id)

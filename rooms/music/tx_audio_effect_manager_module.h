@@ -6,7 +6,8 @@
 //     [-2, "startPlayMusic: invalid param"] and plays nothing)
 //   1 stopPlayMusic:, 2 pausePlayMusic:, 3 resumePlayMusic: (the 32-bit music id)
 // Events (global, room_event.h): "onStart" [id, code], "onPlayProgress" [id, progress ms,
-// duration ms], "onComplete" [id, code].
+// duration ms], "onComplete" [id, code]. A piece that cannot be played starts with a negative
+// code and reports nothing more.
 //
 // Threading: exports on the calling thread; the SDK's callbacks come on its own thread and
 // hold the module weakly, so a module gone with its page hears nothing more.

@@ -1,6 +1,9 @@
 // The rooms demo app, run as `scripts/run examples/rooms` runs it.
 
 #include "tests/host/host_fixture.h"
+#include "tests/support/loopback_http_server.h"
+
+#include <httplib.h>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
@@ -54,6 +57,59 @@ TEST_F(HostRun, TheRoomsAppEntersARoomShowsBothStreamsPrintsTheRoomsAndTheMusics
         EXPECT_EQ(remote, 0xA13840FFu);
         EXPECT_EQ(image->pixelAt(195 * 3, (120 + 110) * 3), 0xFFFFFFFFu);
     }
+}
+
+class RoomsRun : public HostRun {
+protected:
+    // A page of the rooms and music modules: `script` after helpers to hear and print events.
+    std::filesystem::path writeRoomsApp(std::string const& script);
+};
+
+std::filesystem::path RoomsRun::writeRoomsApp(std::string const& script)
+{
+    auto app = writeApp(R"(
+function on(name, handler) { vexa.page.addEventListener(name, function (event) { handler(event.data); }); }
+function print(name, data) { console.log(name + ' ' + JSON.stringify(data)); }
+function enter() {
+    vexa.page.callModule('trtc', 'sharedInstance');
+    vexa.page.callModule('trtc', 'enterRoom', { sdkAppId: 1400000001, userId: 'me', userSig: 'sig', roomId: 1001, appScene: 0 });
+}
+)" + script, "host.rooms");
+    EXPECT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js",
+            "modules": {"music": "TXAudioEffectManagerModule", "trtc": "TRTCCloudImpl"}})"));
+    return app;
+}
+
+TEST_F(RoomsRun, AMusicAddressThatNeverAnswersHoldsBackNeitherTheRoomNorOtherPieces)
+{
+    testsupport::LoopbackHttpServer server;
+    server.on("GET", "/hang.mp3", [&](httplib::Request const&, httplib::Response&) { server.waitForEnd(); });
+    auto const app = writeRoomsApp(R"(
+on('onEnterRoom', function (data) {
+    print('onEnterRoom', data);
+    vexa.page.callModule('music', 'startPlayMusic', { id: 6, path: ')" + server.url("/missing.mp3") + R"(' });
+});
+on('onStart', function (data) {
+    print('onStart', data);
+    if (data[0] === 6) {
+        vexa.page.callModule('music', 'startPlayMusic', { id: 5, path: ')" + (scratch / "host.rooms" / "www" / "tone.mp3").string() + R"(' });
+        return;
+    }
+    vexa.page.callModule('music', 'stopPlayMusic', 4);
+    vexa.page.callModule('music', 'stopPlayMusic', 5);
+    vexa.host.exit(0);
+});
+vexa.page.callModule('music', 'startPlayMusic', { id: 4, path: ')" + server.url("/hang.mp3") + R"(' });
+enter();
+)");
+    std::filesystem::copy_file(std::filesystem::path(VEXA_EXAMPLES_DIR) / "media" / "www" / "tone.mp3", app / "www" / "tone.mp3");
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    // The silent address was asked and never answered, and its piece, stopped, reports nothing;
+    // a piece whose address has no music fails its start.
+    EXPECT_EQ(server.requestsFor("/hang.mp3"), 1);
+    EXPECT_EQ(result.out, "onEnterRoom [200]\nonStart [6,-4001]\nonStart [5,0]\n");
 }
 
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
