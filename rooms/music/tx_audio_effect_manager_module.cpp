@@ -1,5 +1,6 @@
 #include "rooms/music/tx_audio_effect_manager_module.h"
 
+#include "platform/foundation/ascii_text.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
@@ -7,10 +8,21 @@
 #include "rooms/events/room_event.h"
 #include "rooms/music/music_param.h"
 #include "runtime/page/export_method.h"
+#include "runtime/page/qn_kavo_instance.h"
+#include "runtime/paths/jt_path_util.h"
+
+#include <string_view>
 
 namespace {
 
 Ref<roomsdk::RoomAudioEffectManager> audioEffectManager() { return roomsdk::RoomCloud::sharedInstance()->getAudioEffectManager(); }
+
+// A web address, which the SDK reads through the network protocols only.
+bool isWebAddress(std::string_view path)
+{
+    auto const scheme = path.substr(0, path.find("://"));
+    return scheme.size() < path.size() && (foundation::equalsIgnoringAsciiCase(scheme, "http") || foundation::equalsIgnoringAsciiCase(scheme, "https"));
+}
 
 }
 
@@ -35,9 +47,18 @@ void TXAudioEffectManagerModule::startPlayMusic(Ref<NSObject> options)
         rooms::sendEvent(*this, "onError", { -2, "startPlayMusic: invalid param" });
         return;
     }
-    auto const param = rooms::musicParamFrom(value.asDictionary());
-    Weak<TXAudioEffectManagerModule> weak(this);
+    auto param = rooms::musicParamFrom(value.asDictionary());
     std::int32_t const id = param.id;
+    // The piece is read, and may be published to the room: a local one only from inside the
+    // page's script roots.
+    if (!param.path.empty() && !isWebAddress(param.path)) {
+        auto instance = kavoInstance();
+        auto const path = instance ? JTPathUtil::absolutePath(param.path, instance->pathContext()) : std::nullopt;
+        if (!path)
+            return rooms::sendEvent(*this, "onStart", { id, roomsdk::RoomAudioEffectManager::kMusicOpenFailed });
+        param.path = path->string();
+    }
+    Weak<TXAudioEffectManagerModule> weak(this);
     audioEffectManager()->startPlayMusic(
         param,
         [weak, id](std::int32_t code) {

@@ -93,7 +93,7 @@ on('onEnterRoom', function (data) {
 on('onStart', function (data) {
     print('onStart', data);
     if (data[0] === 6) {
-        vexa.page.callModule('music', 'startPlayMusic', { id: 5, path: ')" + (scratch / "host.rooms" / "www" / "tone.mp3").string() + R"(' });
+        vexa.page.callModule('music', 'startPlayMusic', { id: 5, path: 'tone.mp3' });
         return;
     }
     vexa.page.callModule('music', 'stopPlayMusic', 4);
@@ -110,6 +110,31 @@ enter();
     // a piece whose address has no music fails its start.
     EXPECT_EQ(server.requestsFor("/hang.mp3"), 1);
     EXPECT_EQ(result.out, "onEnterRoom [200]\nonStart [6,-4001]\nonStart [5,0]\n");
+}
+
+TEST_F(RoomsRun, AMusicPathOutsideTheScriptRootsFailsItsStartWhereverItLeads)
+{
+    auto const outside = scratch / "outside.mp3";
+    auto const app = writeRoomsApp(R"(
+var paths = [')" + outside.string() + R"(', 'file://)" + outside.string() + R"(', '../../outside.mp3', 'tone.mp3'];
+var next = 0;
+function play() { vexa.page.callModule('music', 'startPlayMusic', { id: next, path: paths[next] }); }
+on('onStart', function (data) {
+    print('onStart', data);
+    vexa.page.callModule('music', 'stopPlayMusic', data[0]);
+    if (++next === paths.length)
+        vexa.host.exit(0);
+    else
+        play();
+});
+play();
+)");
+    auto const tone = std::filesystem::path(VEXA_EXAMPLES_DIR) / "media" / "www" / "tone.mp3";
+    std::filesystem::copy_file(tone, app / "www" / "tone.mp3");
+    std::filesystem::copy_file(tone, outside);
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "onStart [0,-4001]\nonStart [1,-4001]\nonStart [2,-4001]\nonStart [3,0]\n");
 }
 
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)

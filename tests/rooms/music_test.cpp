@@ -6,6 +6,9 @@
 #include "platform/roomsdk/room_audio_effect_manager.h"
 #include "platform/roomsdk/room_call_log.h"
 #include "rooms/music/music_param.h"
+#include "tests/support/scratch_folder.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -13,6 +16,12 @@ using foundation::Value;
 
 class Music : public roomstest::RoomsFixture {
 protected:
+    Music()
+    {
+        std::filesystem::create_directories(www);
+        std::filesystem::create_directories(documents);
+        instance->setPathContext(JTPathContext(www, documents));
+    }
     std::vector<runtime::RecordingPageChannel::GlobalEvent> eventsNamed(std::string const& name) const
     {
         std::vector<runtime::RecordingPageChannel::GlobalEvent> found;
@@ -24,6 +33,10 @@ protected:
     }
     bool hasEvent(std::string const& name) const { return !eventsNamed(name).empty(); }
     Value data(std::initializer_list<Value> items) const { return Value::dictionary({ { "data", Value::array(items) } }); }
+
+    testsupport::ScratchFolder scratch;
+    std::filesystem::path const www = scratch.path() / "app" / "www";
+    std::filesystem::path const documents = scratch.path() / "app" / "doc";
 };
 
 TEST(MusicParam, TakesNumbersAndTextOnlyWhereTheyBelong)
@@ -106,6 +119,53 @@ TEST_F(Music, StopPauseAndResumeReachTheManagerByIdAndStopEndsTheEvents)
     loop.runUntilIdle();
     EXPECT_EQ(channel->globalEvents().size(), seen);
     EXPECT_FALSE(hasEvent("onComplete"));
+}
+
+TEST_F(Music, APathIsReadOnlyInsideThePagesScriptRootsAndAWebAddressAsItStands)
+{
+    // The length the device gives: a piece that reaches the SDK plays, whatever its file.
+    foundation::DeviceRooms::set({ .musicSeconds = 10 });
+    struct Case {
+        std::string path;
+        // The path the SDK is given; none: the piece fails at once, and the SDK hears nothing.
+        std::optional<std::string> played;
+    };
+    std::int32_t id = 0;
+    for (auto const& c : std::initializer_list<Case> {
+             { "a.mp3", (www / "a.mp3").string() },
+             { "_www/a.mp3", (www / "a.mp3").string() },
+             { "_doc/b.mp3", (documents / "b.mp3").string() },
+             { (www / "a.mp3").string(), (www / "a.mp3").string() },
+             { "http://127.0.0.1:9/a.mp3", "http://127.0.0.1:9/a.mp3" },
+             { "HTTPS://example.invalid/a.mp3", "HTTPS://example.invalid/a.mp3" },
+             { "../outside.mp3", std::nullopt },
+             { "_doc/../../outside.mp3", std::nullopt },
+             { "/etc/hosts", std::nullopt },
+             { "file:///etc/hosts", std::nullopt },
+         }) {
+        SCOPED_TRACE(c.path);
+        roomsdk::RoomCallLog::reset();
+        ++id;
+        ASSERT_TRUE(instance->callModuleMethod("music", "startPlayMusic", { Value::dictionary({ { "id", id }, { "path", c.path } }) }));
+        auto const start = [&]() -> std::optional<Value> {
+            for (auto const& event : eventsNamed("onStart")) {
+                if (event.params["data"][0] == Value(id))
+                    return event.params;
+            }
+            return std::nullopt;
+        };
+        ASSERT_TRUE(runUntil([&] { return start().has_value(); }));
+        auto const calls = roomsdk::RoomCallLog::callsTo("startPlayMusic:onStart:onProgress:onComplete:");
+        if (c.played) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].arguments[0]["path"], Value(*c.played));
+            EXPECT_EQ(start(), data({ id, 0 }));
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(start(), data({ id, roomsdk::RoomAudioEffectManager::kMusicOpenFailed }));
+        }
+        ASSERT_TRUE(instance->callModuleMethod("music", "stopPlayMusic", { id }));
+    }
 }
 
 }
