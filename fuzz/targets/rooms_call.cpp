@@ -47,6 +47,8 @@ VX_FUZZ_TARGET(rooms_call)
     dispatch::MainLoop loop { std::make_shared<dispatch::VirtualClock>() };
     dispatch::MainLoop::setMain(&loop);
     foundation::resetStandIns();
+    // Whether a call reached the SDK is read from its record.
+    roomsdk::RoomCallLog::setRecording(true);
     {
         runtime::PageFrameworkRegistry registry;
         registry.registerModule("trtc", "TRTCCloudImpl");

@@ -7,6 +7,7 @@ namespace roomsdk {
 namespace {
 
 std::mutex g_logMutex;
+bool g_recording { false };
 
 std::vector<RoomCall>& log()
 {
@@ -16,9 +17,17 @@ std::vector<RoomCall>& log()
 
 }
 
+void RoomCallLog::setRecording(bool on)
+{
+    std::lock_guard guard(g_logMutex);
+    g_recording = on;
+}
+
 void RoomCallLog::record(std::string selector, foundation::Value::Array arguments)
 {
     std::lock_guard guard(g_logMutex);
+    if (!g_recording)
+        return;
     log().push_back({ std::move(selector), std::move(arguments) });
 }
 
@@ -42,7 +51,8 @@ std::vector<RoomCall> RoomCallLog::callsTo(std::string const& selector)
 void RoomCallLog::reset()
 {
     std::lock_guard guard(g_logMutex);
-    log().clear();
+    // Its memory too: a record of large messages is given back, not kept for the next.
+    std::vector<RoomCall>().swap(log());
 }
 
 }

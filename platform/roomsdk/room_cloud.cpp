@@ -134,6 +134,7 @@ void RoomCloud::resetRoomCloud()
             shared->m_simulation->end();
         sharedSlot() = nullptr;
     }
+    RoomCallLog::setRecording(false);
     RoomCallLog::reset();
 }
 
@@ -197,9 +198,9 @@ void RoomCloud::callDelegates(Callback const& callback)
 void RoomCloud::enterRoom(RoomEnterParams const& params, std::int64_t scene)
 {
     RoomCallLog::record("enterRoom:appScene:",
-        { Value::dictionary({ { "sdkAppId", params.sdkAppId }, { "userId", params.userId }, { "userSig", params.userSig },
+        { Value::dictionary({ { "sdkAppId", params.sdkAppId }, { "userId", params.userId }, { "userSig", !params.userSig.empty() },
               { "roomId", params.roomId }, { "strRoomId", params.strRoomId }, { "role", params.role }, { "streamId", params.streamId },
-              { "userDefineRecordId", params.userDefineRecordId }, { "privateMapKey", params.privateMapKey },
+              { "userDefineRecordId", params.userDefineRecordId }, { "privateMapKey", !params.privateMapKey.empty() },
               { "businessInfo", params.businessInfo } }),
             scene });
     bool const valid = !params.userId.empty() && (params.roomId != 0 || !params.strRoomId.empty());

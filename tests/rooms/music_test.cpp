@@ -18,6 +18,7 @@ class Music : public roomstest::RoomsFixture {
 protected:
     Music()
     {
+        roomsdk::RoomCallLog::setRecording(true);
         std::filesystem::create_directories(www);
         std::filesystem::create_directories(documents);
         instance->setPathContext(JTPathContext(www, documents));

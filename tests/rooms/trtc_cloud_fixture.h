@@ -20,6 +20,8 @@ class TrtcCloudFixture : public RoomsFixture {
 protected:
     using Value = foundation::Value;
 
+    TrtcCloudFixture() { roomsdk::RoomCallLog::setRecording(true); }
+
     Ref<TRTCCloudImpl> module()
     {
         auto made = instance->moduleNamed("trtc");

@@ -148,9 +148,9 @@ TEST_F(TrtcCloud, EnterRoomChecksItsFieldsInOrderThenAnnouncesTheFrameworkAndEnt
         Value::Array { "{\n  \"api\": \"setFramework\",\n  \"params\": {\n    \"framework\": 11,\n    \"component\": 1\n  }\n}" });
     EXPECT_EQ(calls[1].selector, "enterRoom:appScene:");
     EXPECT_EQ(calls[1].arguments,
-        (Value::Array { Value::dictionary({ { "sdkAppId", 1400000001 }, { "userId", "alice" }, { "userSig", "SIG-alice-secret" },
+        (Value::Array { Value::dictionary({ { "sdkAppId", 1400000001 }, { "userId", "alice" }, { "userSig", true },
                             { "roomId", 4294967295 }, { "strRoomId", "lobby" }, { "role", 20 }, { "streamId", "" },
-                            { "userDefineRecordId", "" }, { "privateMapKey", "PMK-secret" }, { "businessInfo", "" } }),
+                            { "userDefineRecordId", "" }, { "privateMapKey", true }, { "businessInfo", "" } }),
             1 }));
     call("exitRoom");
 }
@@ -346,7 +346,7 @@ TEST_F(TrtcCloud, WithoutTheSharedObjectOnlySharedCallsReachTheSdkAndGettersAnsw
 
 namespace {
 
-TEST_F(TrtcCloud, CredentialsReachTheSdkOnlyNeverALogLineOrAnEvent)
+TEST_F(TrtcCloud, CredentialsReachTheSdkOnlyNeverALogLineAnEventOrTheCallRecord)
 {
     foundation::SystemLog::clear();
     share();
@@ -365,8 +365,26 @@ TEST_F(TrtcCloud, CredentialsReachTheSdkOnlyNeverALogLineOrAnEvent)
             EXPECT_EQ(foundation::writeJson(event.params).find(secret), std::string::npos) << event.name;
         for (auto const& line : foundation::SystemLog::lines())
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+        for (auto const& made : RoomCallLog::calls())
+            EXPECT_EQ(foundation::writeJson(Value(made.arguments)).find(secret), std::string::npos) << made.selector;
     }
     EXPECT_EQ(RoomCallLog::callsTo("enterRoom:appScene:").size(), 1u);
+}
+
+TEST_F(TrtcCloud, TheCallRecordKeepsNothingUnlessATestTurnsItOn)
+{
+    // As a shipped host runs: the record off, as a fresh process has it.
+    roomsdk::RoomCallLog::setRecording(false);
+    for (int n = 0; n < 50; ++n) {
+        call("sharedInstance");
+        call("enterRoom", with(with(validRoom(), "userSig", "SIG-" + std::to_string(n)), "privateMapKey", "PMK-" + std::to_string(n)));
+        loop.advance(1);
+        call("sendCustomCmdMsg", Value::dictionary({ { "cmdID", 1 }, { "data", std::string(256 * 1024, 'x') } }));
+        call("exitRoom");
+        call("destroySharedInstance");
+    }
+    events();
+    EXPECT_TRUE(RoomCallLog::calls().empty());
 }
 
 }

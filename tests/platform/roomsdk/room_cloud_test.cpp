@@ -74,6 +74,7 @@ protected:
     {
         roomsdk::registerRoomSdkClasses();
         objc::registerClass<HeardDelegate>();
+        roomsdk::RoomCallLog::setRecording(true);
         cloud->addDelegate(delegate);
     }
     void TearDown() override
