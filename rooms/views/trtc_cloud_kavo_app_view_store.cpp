@@ -10,6 +10,7 @@ void TRTCCloudKavoAppViewStore::defineMethods(objc::ClassBuilder<TRTCCloudKavoAp
 {
     b.classMethod("sharedInstance", &TRTCCloudKavoAppViewStore::sharedInstance);
     b.property("localPreviewView", &TRTCCloudKavoAppViewStore::localPreviewView, &TRTCCloudKavoAppViewStore::setLocalPreviewView);
+    b.property("previewViewDict", &TRTCCloudKavoAppViewStore::previewViewDict, &TRTCCloudKavoAppViewStore::setPreviewViewDict);
 }
 
 Ref<TRTCCloudKavoAppViewStore> TRTCCloudKavoAppViewStore::sharedInstance()
@@ -54,10 +55,23 @@ void TRTCCloudKavoAppViewStore::removePreviewViewForKey(std::string const& key)
     m_previewViewDict.erase(key);
 }
 
-std::map<std::string, Ref<uikit::UIView>> const& TRTCCloudKavoAppViewStore::previewViewDict() const
+Ref<foundation::NSDictionary> TRTCCloudKavoAppViewStore::previewViewDict() const
 {
     VX_CHECK_MAIN_THREAD();
-    return m_previewViewDict;
+    std::vector<foundation::NSDictionary::Entry> entries(m_previewViewDict.begin(), m_previewViewDict.end());
+    return foundation::NSDictionary::create(std::move(entries));
+}
+
+void TRTCCloudKavoAppViewStore::setPreviewViewDict(Ref<foundation::NSDictionary> views)
+{
+    VX_CHECK_MAIN_THREAD();
+    m_previewViewDict.clear();
+    if (!views)
+        return;
+    for (auto const& [key, object] : views->entries()) {
+        if (auto view = ref_cast<uikit::UIView>(object))
+            m_previewViewDict[key] = std::move(view);
+    }
 }
 
 void TRTCCloudKavoAppViewStore::resetViewStore()

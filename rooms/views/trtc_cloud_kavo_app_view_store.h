@@ -8,6 +8,7 @@
 // Threading: made once, from any thread; its views are used on the main thread only (checked).
 // Lifetime: the process's. An entry stays until it is removed or replaced.
 
+#include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/object.h"
 #include "platform/uikit/ui_view.h"
 
@@ -28,7 +29,10 @@ public:
     Ref<uikit::UIView> previewViewForKey(std::string const& key) const;
     void setPreviewView(std::string const& key, Ref<uikit::UIView> view);
     void removePreviewViewForKey(std::string const& key);
-    std::map<std::string, Ref<uikit::UIView>> const& previewViewDict() const;
+    // The whole dictionary, key to view, as a copy; set, it replaces every entry with those of
+    // the given dictionary that hold a view (nil empties it).
+    Ref<foundation::NSDictionary> previewViewDict() const;
+    void setPreviewViewDict(Ref<foundation::NSDictionary> views);
 
     // Test face: both fields as a fresh process has them.
     static void resetViewStore();

@@ -137,6 +137,31 @@ play();
     EXPECT_EQ(result.out, "onStart [0,-4001]\nonStart [1,-4001]\nonStart [2,-4001]\nonStart [3,0]\n");
 }
 
+TEST_F(RoomsRun, APageReadsTheViewStoresDictionaryThroughTheReflectionBridge)
+{
+    auto const app = writeRoomsApp(R"(
+function reflect(action, args) { return vexa.bridge.execSync('invocation', action, args); }
+vexa.page.callModule('trtc', 'sharedInstance');
+vexa.page.callModule('trtc', 'startRemoteView', { userId: 'peer-b' });
+vexa.page.callModule('trtc', 'startRemoteView', { userId: 'peer-c', viewId: 'side' });
+var store = reflect('invoke', ['TRTCCloudKavoAppViewStore', 'sharedInstance', []]);
+var views = reflect('__vexaGetAttribute', [store.value, 'previewViewDict']);
+print('count', reflect('__exec', [views.value, 'count']).value);
+['peer-b', 'side', 'peer-c'].forEach(function (key) {
+    var view = reflect('__exec', [views.value, 'objectForKey:', [{ type: 'string', value: key }]]);
+    print(key, view.className || 'nothing');
+});
+vexa.host.exit(0);
+)");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "plugins": {"invocation": "TGInvocation"},
+            "modules": {"trtc": "TRTCCloudImpl"}})"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    // The views the module made for the streams, under the user's id or the page's view id.
+    EXPECT_EQ(result.out, "count 2\npeer-b \"UIView\"\nside \"UIView\"\npeer-c \"nothing\"\n");
+}
+
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
 {
     auto app = writeApp("console.log('ran');", "host.rooms");

@@ -2,6 +2,7 @@
 
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 #include "rooms/views/tx_remote_view_component.h"
+#include "platform/objc/send.h"
 
 #include <functional>
 
@@ -49,7 +50,7 @@ TEST_F(ViewStore, SharesViewsBetweenModuleAndComponentsInEveryOrder)
                 auto c = t.place("r", "tx-remote-view", Value::dictionary({ { "viewId", 5 }, { "userId", "" } }));
                 EXPECT_FALSE(ref_cast<TXRemoteViewComponent>(c)->channel());
                 EXPECT_TRUE(c->view());
-                EXPECT_TRUE(t.store()->previewViewDict().empty());
+                EXPECT_TRUE(t.store()->previewViewDict()->count() == 0);
             } },
         { "a view stored under U before any component is the one a later U component shows",
             [](ViewStore& t) {
@@ -87,7 +88,7 @@ TEST_F(ViewStore, SharesViewsBetweenModuleAndComponentsInEveryOrder)
                 t.place("r", "tx-remote-view", Value::dictionary({ { "userId", "U" } }));
                 t.instance->destroyInstance();
                 EXPECT_FALSE(t.store()->localPreviewView());
-                EXPECT_TRUE(t.store()->previewViewDict().empty());
+                EXPECT_TRUE(t.store()->previewViewDict()->count() == 0);
             } },
     };
     for (auto const& c : cases) {
@@ -97,6 +98,31 @@ TEST_F(ViewStore, SharesViewsBetweenModuleAndComponentsInEveryOrder)
         TRTCCloudKavoAppViewStore::resetViewStore();
         instance = QNKavoInstance::create("page-1", roomstest::roomsRegistry(), channel);
     }
+}
+
+TEST_F(ViewStore, BothFieldsAreReachedByNameAsTheirAccessors)
+{
+    auto const local = objc::make<uikit::UIView>();
+    auto const a = objc::make<uikit::UIView>();
+    auto const b = objc::make<uikit::UIView>();
+    objc::send(store(), "setLocalPreviewView:", local);
+    store()->setPreviewView("A", a);
+    store()->setPreviewView("B", b);
+    EXPECT_EQ(objc::send<Ref<uikit::UIView>>(store(), "localPreviewView"), local);
+    auto const views = objc::send<Ref<foundation::NSDictionary>>(store(), "previewViewDict");
+    ASSERT_TRUE(views);
+    EXPECT_EQ(views->count(), 2u);
+    EXPECT_EQ(views->objectForKey("A"), a);
+    EXPECT_EQ(views->objectForKey("B"), b);
+
+    // Set, the dictionary replaces every entry; what holds no view is no entry.
+    objc::send(store(), "setPreviewViewDict:",
+        foundation::NSDictionary::create({ { "B", a }, { "C", foundation::NSDictionary::create() } }));
+    EXPECT_FALSE(store()->previewViewForKey("A"));
+    EXPECT_EQ(store()->previewViewForKey("B"), a);
+    EXPECT_FALSE(store()->previewViewForKey("C"));
+    objc::send(store(), "setPreviewViewDict:", Ref<foundation::NSDictionary>());
+    EXPECT_EQ(store()->previewViewDict()->count(), 0u);
 }
 
 TEST_F(ViewStore, IsOneInstanceForEveryThread)
