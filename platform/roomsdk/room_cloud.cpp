@@ -10,7 +10,6 @@
 #include "platform/roomsdk/room_sdk_thread.h"
 #include "platform/roomsdk/room_simulation.h"
 #include "platform/roomsdk/room_stream_view.h"
-#include "platform/uikit/render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,7 +280,8 @@ void RoomCloud::startLocalPreview(bool frontCamera, Ref<uikit::UIView> view)
     {
         std::lock_guard guard(m_mutex);
         m_localView = view;
-        userId = m_userId.empty() ? "local" : m_userId;
+        m_previewing = true;
+        userId = localName();
     }
     drawLater(view, userId);
 }
@@ -294,9 +294,12 @@ void RoomCloud::stopLocalPreview()
         std::lock_guard guard(m_mutex);
         view = m_localView.lock();
         m_localView = nullptr;
+        m_previewing = false;
     }
     clearLater(view);
 }
+
+std::string RoomCloud::localName() const { return m_userId.empty() ? "local" : m_userId; }
 
 void RoomCloud::muteLocalVideo(std::int64_t streamType, bool mute) { RoomCallLog::record("muteLocalVideo:mute:", { streamType, mute }); }
 
@@ -369,22 +372,20 @@ void RoomCloud::snapshotVideo(std::optional<std::string> const& userId, std::int
     SnapshotCompletion completion)
 {
     RoomCallLog::record("snapshotVideo:type:sourceType:completionBlock:", { optionalText(userId), streamType, sourceType });
-    Weak<uikit::UIView> shown;
+    // The stream's own picture, however large (or small, or absent) the view showing it.
+    std::optional<std::string> stream;
     {
         std::lock_guard guard(m_mutex);
         if (!userId || userId->empty() || *userId == m_userId) {
-            shown = m_localView;
-        } else {
-            for (auto const& [user, view] : m_remoteViews) {
-                if (user == *userId)
-                    shown = view;
-            }
+            if (m_previewing)
+                stream = localName();
+        } else if (std::ranges::any_of(m_remoteViews, [&](auto const& entry) { return entry.first == *userId; })) {
+            stream = *userId;
         }
     }
-    dispatch::MainLoop::main().post([shown, completion = std::move(completion)] {
-        auto view = shown.lock();
+    dispatch::MainLoop::main().post([stream, completion = std::move(completion)] {
         if (completion)
-            completion(view ? uikit::renderViewToImage(view.get()) : nullptr);
+            completion(stream ? streamPicture(*stream) : nullptr);
     });
 }
 

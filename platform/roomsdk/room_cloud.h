@@ -81,7 +81,8 @@ public:
     void setGSensorMode(std::int64_t mode);
     void setVideoMuteImage(Ref<uikit::UIImage> image, std::int64_t fps);
     void switchCamera();
-    // The stream's view as drawn, on the main loop; a nil image when nothing is shown.
+    // The stream's picture (room_stream_view.h), on the main loop, while it is previewed or
+    // received, whether or not a view shows it; a nil image otherwise.
     using SnapshotCompletion = std::function<void(Ref<uikit::UIImage>)>;
     void snapshotVideo(std::optional<std::string> const& userId, std::int64_t streamType, std::int64_t sourceType,
         SnapshotCompletion completion);
@@ -117,6 +118,8 @@ public:
 
 private:
     void callDelegates(Callback const& callback);
+    // The name the local stream is drawn with; under m_mutex.
+    std::string localName() const;
 
     mutable std::mutex m_mutex;
     std::vector<Weak<NSObject>> m_delegates;
@@ -128,6 +131,7 @@ private:
     // or enters again never completes.
     std::uint64_t m_stay { 0 };
     Weak<uikit::UIView> m_localView;
+    bool m_previewing { false };
     std::vector<std::pair<std::string, Weak<uikit::UIView>>> m_remoteViews;
     Ref<RoomAudioEffectManager> m_audioEffectManager;
     Ref<RoomDeviceManager> m_deviceManager;

@@ -2,6 +2,7 @@
 
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
+#include "platform/uikit/render.h"
 #include "platform/uikit/ui_label.h"
 
 #include <array>
@@ -56,6 +57,13 @@ void clearStream(uikit::UIView& view)
 {
     if (auto label = view.viewWithTag(kStreamLabelTag))
         label->removeFromSuperview();
+}
+
+Ref<uikit::UIImage> streamPicture(std::string const& userId)
+{
+    auto const frame = objc::make<uikit::UIView>(CGRect { { 0, 0 }, kStreamSize });
+    drawStream(*frame, userId);
+    return uikit::renderViewToImage(frame.get());
 }
 
 }

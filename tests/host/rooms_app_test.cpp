@@ -2,10 +2,13 @@
 
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/pixel_probes.h"
 
 #include <httplib.h>
 
+#include "platform/foundation/base64.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_data.h"
 #include "platform/uikit/ui_image.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +17,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 
 using hosttest::HostRun;
@@ -160,6 +164,53 @@ vexa.host.exit(0);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The views the module made for the streams, under the user's id or the page's view id.
     EXPECT_EQ(result.out, "count 2\npeer-b \"UIView\"\nside \"UIView\"\npeer-c \"nothing\"\n");
+}
+
+TEST_F(RoomsRun, SnapshotsOfStreamsNoViewShowsAreTheirPictures)
+{
+    auto const app = writeRoomsApp(R"(
+var shots = [];
+on('onEnterRoom', function () { vexa.page.callModule('trtc', 'startLocalPreview', { isFrontCamera: true }); });
+on('onUserVideoAvailable', function (data) {
+    vexa.page.callModule('trtc', 'startRemoteView', { userId: data[0] });
+    vexa.page.callModule('trtc', 'snapshotVideo', {});
+    vexa.page.callModule('trtc', 'snapshotVideo', { userId: data[0] });
+});
+on('onSnapshotComplete', function (data) {
+    console.log('snapshot ' + (data.length ? data[0].split('\r\n').join('') : 'none'));
+    if (++shots.length === 2)
+        vexa.host.exit(0);
+});
+enter();
+)");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
+            "device": {"rooms": {"peers": [{"userId": "peer-b", "enter": 0.5, "publish": {"camera": 0.5}}]}}})"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    // The local user's stream, then the peer's, each in its user's colour at the stream's size.
+    struct Stream {
+        std::string line;
+        std::uint32_t colour;
+    };
+    std::vector<Stream> streams { { {}, 0x2861ABFFu }, { {}, 0xA13840FFu } };
+    std::istringstream lines(result.out);
+    for (auto& stream : streams)
+        ASSERT_TRUE(std::getline(lines, stream.line));
+    ASSERT_TRUE(lines.peek() == EOF) << result.out;
+    for (auto const& stream : streams) {
+        constexpr std::string_view kPrefix = "snapshot ";
+        ASSERT_TRUE(stream.line.starts_with(kPrefix)) << stream.line;
+        auto const jpeg = foundation::base64Decoded(stream.line.substr(kPrefix.size()));
+        ASSERT_TRUE(jpeg);
+        auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size().width, 640);
+        EXPECT_EQ(image->size().height, 360);
+        // Away from the label, within the JPEG's error.
+        EXPECT_TRUE(testsupport::isColour(image->pixelAt(10, 10), stream.colour, 8));
+        EXPECT_TRUE(testsupport::isColour(image->pixelAt(630, 350), stream.colour, 8));
+    }
 }
 
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/base64.h"
 #include "platform/image/jpeg_codec.h"
+#include "platform/roomsdk/room_stream_view.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/ui_image.h"
+#include "tests/support/pixel_probes.h"
 #include "rooms/views/trtc_cloud_kavo_app_view_store.h"
 
 #include <cstdint>
@@ -133,44 +135,65 @@ TEST_F(TrtcCloudEvents, EachSdkCallbackIsItsPageEventWithItsData)
     EXPECT_EQ(sei, (std::vector<std::uint8_t> { 0x00, 0xFF, 0x80 })) << "the page decodes the SEI text back to its bytes";
 }
 
-TEST_F(TrtcCloudEvents, ASnapshotIsTheViewAsJpegInBase64LinesAndNothingWithoutAViewOrAModule)
+// A pixel of a JPEG against the picture it encodes.
+bool nearColour(std::uint32_t decoded, std::uint32_t drawn) { return testsupport::isColour(decoded, drawn, 8); }
+
+TEST_F(TrtcCloudEvents, ASnapshotIsTheStreamsPictureAsJpegInBase64LinesAndNothingWithoutAStreamOrAModule)
 {
     share();
+    // No view is placed for either stream: the module's own views have no size.
     call("startLocalPreview", Value::dictionary({}));
-    auto view = TRTCCloudKavoAppViewStore::sharedInstance()->localPreviewView();
-    ASSERT_TRUE(view);
-    view->setFrame({ { 0, 0 }, { 160, 90 } });
-    markEvents();
-    call("snapshotVideo", Value::dictionary({}));
-    auto fired = events();
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0].name, "onSnapshotComplete");
-    auto const text = fired[0].params["data"][0].asString();
-    ASSERT_GT(text.size(), 64u);
-    for (std::size_t at = 0;;) {
-        auto const end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            EXPECT_LE(text.size() - at, 64u);
-            break;
+    call("startRemoteView", Value::dictionary({ { "userId", "dave" } }));
+    ASSERT_EQ(TRTCCloudKavoAppViewStore::sharedInstance()->localPreviewView()->frame().size.width, 0);
+    struct Case {
+        char const* userId;
+        char const* drawnAs;
+    };
+    for (auto const& c : { Case { "", "local" }, Case { "dave", "dave" } }) {
+        SCOPED_TRACE(c.drawnAs);
+        markEvents();
+        call("snapshotVideo", Value::dictionary({ { "userId", c.userId } }));
+        auto const fired = events();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0].name, "onSnapshotComplete");
+        auto const text = fired[0].params["data"][0].asString();
+        ASSERT_GT(text.size(), 64u);
+        for (std::size_t at = 0;;) {
+            auto const end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                EXPECT_LE(text.size() - at, 64u);
+                break;
+            }
+            EXPECT_EQ(end - at, 64u) << "line at " << at;
+            at = end + 2;
         }
-        EXPECT_EQ(end - at, 64u) << "line at " << at;
-        at = end + 2;
+        auto const jpeg = foundation::base64Decoded(text);
+        ASSERT_TRUE(jpeg);
+        ASSERT_GE(jpeg->size(), 3u);
+        EXPECT_EQ((std::vector<std::uint8_t>(jpeg->begin(), jpeg->begin() + 3)), (std::vector<std::uint8_t> { 0xFF, 0xD8, 0xFF }));
+        auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size().width, roomsdk::kStreamSize.width);
+        EXPECT_EQ(image->size().height, roomsdk::kStreamSize.height);
+        // The stream's colour, away from its label.
+        auto const drawn = roomsdk::streamPicture(c.drawnAs);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(nearColour(image->pixelAt(10, 10), drawn->pixelAt(10, 10)));
+        EXPECT_TRUE(nearColour(image->pixelAt(600, 330), drawn->pixelAt(600, 330)));
     }
-    auto const jpeg = foundation::base64Decoded(text);
-    ASSERT_TRUE(jpeg);
-    ASSERT_GE(jpeg->size(), 3u);
-    EXPECT_EQ((std::vector<std::uint8_t>(jpeg->begin(), jpeg->begin() + 3)), (std::vector<std::uint8_t> { 0xFF, 0xD8, 0xFF }));
-    auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size().width, 160);
-    EXPECT_EQ(image->size().height, 90);
+    EXPECT_FALSE(nearColour(roomsdk::streamPicture("local")->pixelAt(10, 10), roomsdk::streamPicture("dave")->pixelAt(10, 10)))
+        << "the two streams tell apart";
 
-    // A user without a view: an empty data array.
+    // A user whose stream is not received, and a local stream no longer previewed: an empty
+    // data array.
     markEvents();
     call("snapshotVideo", Value::dictionary({ { "userId", "nobody" } }));
-    fired = events();
-    ASSERT_EQ(fired.size(), 1u);
+    call("stopLocalPreview");
+    call("snapshotVideo", Value::dictionary({}));
+    auto fired = events();
+    ASSERT_EQ(fired.size(), 2u);
     EXPECT_EQ(fired[0].params, data({}));
+    EXPECT_EQ(fired[1].params, data({}));
 
     // The module gone before the completion: nothing.
     markEvents();
