@@ -270,6 +270,8 @@ bool RoomCloud::sendCustomCmdMsg(std::int32_t cmdId, Value::Bytes const& data, b
 {
     RoomCallLog::record("sendCustomCmdMsg:data:reliable:ordered:", { cmdId, data, reliable, ordered });
     std::lock_guard guard(m_mutex);
+    if (m_inRoom)
+        m_sentBytes += data.size();
     return m_inRoom;
 }
 
@@ -297,6 +299,26 @@ void RoomCloud::stopLocalPreview()
         m_previewing = false;
     }
     clearLater(view);
+}
+
+void RoomCloud::addLocalStatistics(RoomStatistics& statistics) const
+{
+    std::lock_guard guard(m_mutex);
+    statistics.sentBytes += m_sentBytes;
+    if (!m_previewing && !m_localAudio)
+        return;
+    RoomLocalStatistics local;
+    if (m_previewing) {
+        local.width = static_cast<std::uint32_t>(kStreamSize.width);
+        local.height = static_cast<std::uint32_t>(kStreamSize.height);
+        local.frameRate = static_cast<std::uint32_t>(std::max(0, m_encoder.videoFps));
+        local.videoBitrate = static_cast<std::uint32_t>(std::max(0, m_encoder.videoBitrate));
+    }
+    if (m_localAudio) {
+        local.audioSampleRate = kStreamAudioSampleRate;
+        local.audioBitrate = kStreamAudioBitrate;
+    }
+    statistics.localStatistics.push_back(local);
 }
 
 std::string RoomCloud::localName() const { return m_userId.empty() ? "local" : m_userId; }
@@ -342,7 +364,12 @@ void RoomCloud::stopAllRemoteView()
         clearLater(view.lock());
 }
 
-void RoomCloud::setVideoEncoderParam(RoomVideoEncParam const& param) { RoomCallLog::record("setVideoEncoderParam:", { encoderValue(param) }); }
+void RoomCloud::setVideoEncoderParam(RoomVideoEncParam const& param)
+{
+    RoomCallLog::record("setVideoEncoderParam:", { encoderValue(param) });
+    std::lock_guard guard(m_mutex);
+    m_encoder = param;
+}
 
 std::int64_t RoomCloud::enableEncSmallVideoStream(bool enable, RoomVideoEncParam const& quality)
 {
@@ -389,8 +416,19 @@ void RoomCloud::snapshotVideo(std::optional<std::string> const& userId, std::int
     });
 }
 
-void RoomCloud::startLocalAudio(std::int64_t quality) { RoomCallLog::record("startLocalAudio:", { quality }); }
-void RoomCloud::stopLocalAudio() { RoomCallLog::record("stopLocalAudio"); }
+void RoomCloud::startLocalAudio(std::int64_t quality)
+{
+    RoomCallLog::record("startLocalAudio:", { quality });
+    std::lock_guard guard(m_mutex);
+    m_localAudio = true;
+}
+
+void RoomCloud::stopLocalAudio()
+{
+    RoomCallLog::record("stopLocalAudio");
+    std::lock_guard guard(m_mutex);
+    m_localAudio = false;
+}
 void RoomCloud::muteLocalAudio(bool mute) { RoomCallLog::record("muteLocalAudio:", { mute }); }
 void RoomCloud::muteRemoteAudio(std::string const& userId, bool mute) { RoomCallLog::record("muteRemoteAudio:mute:", { userId, mute }); }
 void RoomCloud::muteAllRemoteAudio(bool mute) { RoomCallLog::record("muteAllRemoteAudio:", { mute }); }

@@ -109,6 +109,11 @@ public:
     std::int64_t pauseScreenCapture();
     std::int64_t resumeScreenCapture();
 
+    // For the room's statistics (room_simulation.h): the local user's entry, for the big stream
+    // while its camera is previewed or its microphone is on (the stream's size, the encoder's
+    // rate and bitrate; 48 kHz at 50 kbps), and the bytes of the custom messages it sent.
+    void addLocalStatistics(RoomStatistics& statistics) const;
+
     // Test face. Where emit() calls the delegates: on the SDK's thread (queued behind the room's
     // own callbacks), posted to the main loop, or at once on the caller's thread.
     enum class Thread { sdk, main, caller };
@@ -132,6 +137,9 @@ private:
     std::uint64_t m_stay { 0 };
     Weak<uikit::UIView> m_localView;
     bool m_previewing { false };
+    bool m_localAudio { false };
+    RoomVideoEncParam m_encoder;
+    std::uint64_t m_sentBytes { 0 };
     std::vector<std::pair<std::string, Weak<uikit::UIView>>> m_remoteViews;
     Ref<RoomAudioEffectManager> m_audioEffectManager;
     Ref<RoomDeviceManager> m_deviceManager;

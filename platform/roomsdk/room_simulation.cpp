@@ -3,6 +3,8 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/roomsdk/room_cloud.h"
 #include "platform/roomsdk/room_cloud_delegate.h"
+#include "platform/roomsdk/room_records.h"
+#include "platform/roomsdk/room_stream_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +92,7 @@ void RoomSimulation::schedulePeer(foundation::DeviceRooms::Peer const& peer)
     for (auto const& message : messages) {
         std::uint32_t const seq = ++sequence;
         at(message.at, [userId, message, seq](RoomSimulation& room) {
+            room.m_receivedBytes += message.data.size();
             room.raise([userId, message, seq](RoomCloudDelegate& d) {
                 d.onRecvCustomCmdMsgUserId(userId, message.cmdId, seq, bytesOf(message.data));
             });
@@ -137,17 +140,21 @@ void RoomSimulation::sendStatistics()
         bool const video = publishing.contains(userId + "/camera");
         bool const audio = publishing.contains(userId + "/microphone");
         if (video) {
-            remote.width = 640;
-            remote.height = 360;
-            remote.frameRate = 15;
-            remote.videoBitrate = 550;
+            remote.width = static_cast<std::uint32_t>(kStreamSize.width);
+            remote.height = static_cast<std::uint32_t>(kStreamSize.height);
+            // A peer encodes as the SDK does by default.
+            remote.frameRate = static_cast<std::uint32_t>(RoomVideoEncParam().videoFps);
+            remote.videoBitrate = static_cast<std::uint32_t>(RoomVideoEncParam().videoBitrate);
         }
         if (audio) {
-            remote.audioSampleRate = 48000;
-            remote.audioBitrate = 50;
+            remote.audioSampleRate = kStreamAudioSampleRate;
+            remote.audioBitrate = kStreamAudioBitrate;
         }
         statistics.remoteStatistics.push_back(remote);
     }
+    statistics.receivedBytes = m_receivedBytes;
+    if (auto cloud = m_cloud.lock())
+        cloud->addLocalStatistics(statistics);
     raise([statistics](RoomCloudDelegate& d) { d.onStatistics(statistics); });
 }
 

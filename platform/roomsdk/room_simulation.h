@@ -4,7 +4,8 @@
 // local user, started when enterRoom:appScene: succeeds: each peer enters, publishes and
 // unpublishes its camera and microphone, sends its messages (with sequence numbers counted
 // per peer from 1) and leaves, at its times on the main loop's clock; statistics come every
-// statisticsEvery seconds with one remote entry per peer that publishes. Each callback is raised
+// statisticsEvery seconds with one remote entry per peer that publishes, the local user's entry
+// (RoomCloud::addLocalStatistics) and the bytes of the messages sent and received. Each callback is raised
 // through the cloud on the SDK's thread. end() stops it: nothing queued raises anything after.
 //
 // Threading: start and end from any thread; its steps run on the main loop.
@@ -45,6 +46,8 @@ private:
     std::mutex m_mutex;
     // "userId/camera", "userId/microphone".
     std::set<std::string> m_publishing;
+    // Of the peers' messages delivered; on the main loop.
+    std::uint64_t m_receivedBytes { 0 };
 };
 
 }

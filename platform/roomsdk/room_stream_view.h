@@ -4,18 +4,23 @@
 // the stream's colour and carries a label naming the user, centred, so that a screenshot shows
 // where each stream is. Drawing again replaces the label; clearing takes it away. A stream's
 // own picture, whatever view shows it, is that drawing at the stream's size: every stream of
-// the stand-in is kStreamSize.
+// the stand-in is kStreamSize, and its sound, when it has one, kStreamAudioSampleRate at
+// kStreamAudioBitrate.
 //
 // Threading: main thread only.
 
 #include "platform/uikit/ui_image.h"
 #include "platform/uikit/ui_view.h"
 
+#include <cstdint>
 #include <string>
 
 namespace roomsdk {
 
 inline constexpr CGSize kStreamSize { 640, 360 };
+inline constexpr std::uint32_t kStreamAudioSampleRate = 48000;
+// kbps.
+inline constexpr std::uint32_t kStreamAudioBitrate = 50;
 
 void drawStream(uikit::UIView& view, std::string const& userId);
 void clearStream(uikit::UIView& view);

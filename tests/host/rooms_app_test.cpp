@@ -213,6 +213,34 @@ enter();
     }
 }
 
+TEST_F(RoomsRun, StatisticsReportTheLocalUserAsThePeers)
+{
+    auto const app = writeRoomsApp(R"(
+on('onEnterRoom', function () {
+    vexa.page.callModule('trtc', 'startLocalPreview', { isFrontCamera: true });
+    vexa.page.callModule('trtc', 'startLocalAudio', 2);
+    vexa.page.callModule('trtc', 'sendCustomCmdMsg', { cmdID: 1, data: 'hello', reliable: true, ordered: true });
+});
+on('onStatistics', function (data) {
+    if (data[0].localArray.length === 0)
+        return;
+    print('local', data[0].localArray);
+    print('sent', data[0].sendBytes);
+    vexa.host.exit(0);
+});
+enter();
+)");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
+            "device": {"rooms": {"statisticsEvery": 0.5}}})"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out,
+        "local [{\"width\":640,\"height\":360,\"frameRate\":15,\"videoBitrate\":550,\"audioSampleRate\":48000,"
+        "\"audioBitrate\":50,\"streamType\":0,\"audioCaptureState\":0}]\n"
+        "sent 5\n");
+}
+
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
 {
     auto app = writeApp("console.log('ran');", "host.rooms");

@@ -26,6 +26,11 @@ public:
         return m_heard;
     }
     bool anyOnMain() const { return m_anyOnMain; }
+    std::vector<roomsdk::RoomStatistics> statistics() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_statistics;
+    }
 
     void onEnterRoom(std::int64_t result) override { hear("enter " + std::to_string(result)); }
     void onExitRoom(std::int64_t reason) override { hear("exit " + std::to_string(reason)); }
@@ -41,6 +46,10 @@ public:
     }
     void onStatistics(roomsdk::RoomStatistics const& statistics) override
     {
+        {
+            std::lock_guard guard(m_mutex);
+            m_statistics.push_back(statistics);
+        }
         std::string users;
         for (auto const& remote : statistics.remoteStatistics)
             users += " " + remote.userId.value_or("?");
@@ -59,6 +68,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_heard;
+    std::vector<roomsdk::RoomStatistics> m_statistics;
     std::atomic<bool> m_anyOnMain { false };
 };
 
@@ -120,6 +130,47 @@ TEST_F(RoomCloudTest, PlaysTheDevicesRoomInOrderOnItsOwnThreadAfterEntering)
                                      "7.2 out peer-b",
                                  }));
     EXPECT_FALSE(delegate->anyOnMain());
+}
+
+TEST_F(RoomCloudTest, StatisticsReportTheLocalUsersStreamWhilePublishedAndTheBytesOfTheMessages)
+{
+    foundation::DeviceRooms::set({ .peers = { { .userId = "peer-b", .enter = 0.5, .publishCamera = 0.5,
+                                       .messages = { { .at = 1.5, .cmdId = 7, .data = "hello" } } } },
+        .statisticsEvery = 1 });
+    cloud->enterRoom({ .userId = "me", .roomId = 42 }, 0);
+    play(1.5);
+    cloud->setVideoEncoderParam({ .videoFps = 20, .videoBitrate = 900 });
+    cloud->startLocalPreview(true, nullptr);
+    cloud->startLocalAudio(2);
+    EXPECT_TRUE(cloud->sendCustomCmdMsg(1, { 'a', 'b', 'c' }, true, true));
+    play(1);
+    cloud->stopLocalPreview();
+    play(1);
+    cloud->stopLocalAudio();
+    play(1);
+
+    auto const reports = delegate->statistics();
+    ASSERT_EQ(reports.size(), 4u);
+    // Before: nothing local, nothing sent or received.
+    EXPECT_TRUE(reports[0].localStatistics.empty());
+    EXPECT_EQ(reports[0].sentBytes, 0u);
+    EXPECT_EQ(reports[0].receivedBytes, 0u);
+    // Camera and microphone: the stream's size, the encoder's figures and the sound's.
+    ASSERT_EQ(reports[1].localStatistics.size(), 1u);
+    auto const& local = reports[1].localStatistics[0];
+    EXPECT_EQ(std::vector<std::uint32_t>({ local.width, local.height, local.frameRate, local.videoBitrate, local.audioSampleRate, local.audioBitrate }),
+        std::vector<std::uint32_t>({ 640, 360, 20, 900, 48000, 50 }));
+    EXPECT_EQ(local.streamType, 0);
+    EXPECT_EQ(reports[1].sentBytes, 3u);
+    EXPECT_EQ(reports[1].receivedBytes, 5u);
+    ASSERT_EQ(reports[1].remoteStatistics.size(), 1u);
+    EXPECT_EQ(reports[1].remoteStatistics[0].width, local.width);
+    // The microphone alone: sound only.
+    ASSERT_EQ(reports[2].localStatistics.size(), 1u);
+    EXPECT_EQ(reports[2].localStatistics[0].width, 0u);
+    EXPECT_EQ(reports[2].localStatistics[0].audioSampleRate, 48000u);
+    EXPECT_TRUE(reports[3].localStatistics.empty());
+    EXPECT_EQ(reports[3].sentBytes, 3u);
 }
 
 TEST_F(RoomCloudTest, ExitingEndsTheRoomAndItsStatistics)
