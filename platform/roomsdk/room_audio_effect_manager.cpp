@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace roomsdk {
@@ -25,6 +26,17 @@ std::optional<std::int64_t> lengthOf(std::string const& path, std::atomic<bool> 
     if (path.empty())
         return std::nullopt;
     return probeMusicMs(path, cancelled);
+}
+
+// The piece played loopCount + 1 times, saturated: a count no piece could ever finish plays for
+// as long as the clock can tell.
+std::int64_t totalMsOf(std::int64_t pieceMs, std::int64_t loopCount)
+{
+    constexpr auto kLongest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t const plays = loopCount < 0 ? 1 : loopCount == kLongest ? kLongest : loopCount + 1;
+    if (pieceMs <= 0)
+        return 0;
+    return plays > kLongest / pieceMs ? kLongest : pieceMs * plays;
 }
 
 }
@@ -137,7 +149,7 @@ void RoomAudioEffectManager::tick(std::shared_ptr<Piece> const& piece, std::uint
             return;
         double const played = piece->playedSeconds + dispatch::MainLoop::main().now() - piece->resumedAt;
         playedMs = std::llround(played * 1000);
-        totalMs = piece->pieceMs * (std::max<std::int64_t>(0, piece->param.loopCount) + 1);
+        totalMs = totalMsOf(piece->pieceMs, piece->param.loopCount);
     }
     if (playedMs >= totalMs) {
         finish(piece->param.id, piece.get());

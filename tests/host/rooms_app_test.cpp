@@ -241,6 +241,29 @@ enter();
         "sent 5\n");
 }
 
+TEST_F(RoomsRun, AHugeLoopCountPlaysThePieceOnAndOn)
+{
+    auto const app = writeRoomsApp(R"(
+var reports = 0;
+on('onPlayProgress', function (data) {
+    if (++reports < 4)
+        return;
+    print('progress', data);
+    vexa.page.callModule('music', 'stopPlayMusic', 1);
+    vexa.host.exit(0);
+});
+on('onComplete', function (data) { print('onComplete', data); vexa.host.exit(1); });
+vexa.page.callModule('music', 'startPlayMusic', { id: 1, loopCount: 1e300 });
+)");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "modules": {"music": "TXAudioEffectManagerModule"},
+            "device": {"rooms": {"musicSeconds": 0.6}}})"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    // Four reports of the 600 ms piece, which has looped by then, and no end.
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("progress \\[1,[0-9]+,600\\]\n"))) << result.out;
+}
+
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
 {
     auto app = writeApp("console.log('ran');", "host.rooms");

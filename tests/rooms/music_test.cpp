@@ -169,4 +169,35 @@ TEST_F(Music, APathIsReadOnlyInsideThePagesScriptRootsAndAWebAddressAsItStands)
     }
 }
 
+TEST_F(Music, AHugeLoopCountPlaysOnWithoutOverflowingThePiecesLength)
+{
+    foundation::DeviceRooms::set({ .musicSeconds = 1 });
+    struct Case {
+        Value loopCount;
+        bool completes;
+    };
+    std::int32_t id = 0;
+    for (auto const& c : std::initializer_list<Case> { { 1e300, false }, { 1e17, false }, { 9.3e18, false }, { -5, true }, { 2, true } }) {
+        SCOPED_TRACE(c.loopCount.asDouble());
+        ++id;
+        auto const seen = channel->globalEvents().size();
+        ASSERT_TRUE(instance->callModuleMethod("music", "startPlayMusic", { Value::dictionary({ { "id", id }, { "loopCount", c.loopCount } }) }));
+        for (int step = 0; step < 40; ++step) {
+            loop.advance(0.25);
+            dispatch::waitForBackgroundWork();
+            loop.runUntilIdle();
+        }
+        std::size_t progress = 0;
+        bool completed = false;
+        for (auto n = seen; n < channel->globalEvents().size(); ++n) {
+            auto const& event = channel->globalEvents()[n];
+            progress += event.name == "onPlayProgress";
+            completed = completed || event.name == "onComplete";
+        }
+        EXPECT_EQ(completed, c.completes);
+        EXPECT_GE(progress, 2u);
+        ASSERT_TRUE(instance->callModuleMethod("music", "stopPlayMusic", { id }));
+    }
+}
+
 }
