@@ -264,6 +264,35 @@ vexa.page.callModule('music', 'startPlayMusic', { id: 1, loopCount: 1e300 });
     EXPECT_TRUE(std::regex_match(result.out, std::regex("progress \\[1,[0-9]+,600\\]\n"))) << result.out;
 }
 
+TEST_F(RoomsRun, ASnapshotOfAStreamInAHugeViewIsAtTheStreamsSize)
+{
+    auto const app = writeRoomsApp(R"(
+vexa.page.createElement({ type: 'tx-local-view', ref: 'local', styles: { left: 0, top: 0, width: 30000, height: 30000 } });
+on('onEnterRoom', function () {
+    vexa.page.callModule('trtc', 'startLocalPreview', { isFrontCamera: true });
+    vexa.page.callModule('trtc', 'snapshotVideo', {});
+});
+on('onSnapshotComplete', function (data) {
+    console.log('snapshot ' + (data.length ? data[0].split('\r\n').join('') : 'none'));
+    vexa.host.exit(0);
+});
+enter();
+)");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
+            "components": {"tx-local-view": "TXLocalViewComponent"}})"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    constexpr std::string_view kPrefix = "snapshot ";
+    ASSERT_TRUE(result.out.starts_with(kPrefix) && result.out.ends_with("\n")) << result.out.substr(0, 80);
+    auto const jpeg = foundation::base64Decoded(result.out.substr(kPrefix.size(), result.out.size() - kPrefix.size() - 1));
+    ASSERT_TRUE(jpeg);
+    auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 640);
+    EXPECT_EQ(image->size().height, 360);
+}
+
 TEST_F(HostRun, AnUnknownKeyOfTheDevicesRoomFailsTheSetUpNamingIt)
 {
     auto app = writeApp("console.log('ran');", "host.rooms");

@@ -206,4 +206,21 @@ TEST_F(TrtcCloudEvents, ASnapshotIsTheStreamsPictureAsJpegInBase64LinesAndNothin
     EXPECT_TRUE(events().empty());
 }
 
+TEST_F(TrtcCloudEvents, ASnapshotOfAStreamShownInAHugeViewIsAtTheStreamsSize)
+{
+    share();
+    call("startLocalPreview", Value::dictionary({}));
+    TRTCCloudKavoAppViewStore::sharedInstance()->localPreviewView()->setFrame({ { 0, 0 }, { 30000, 30000 } });
+    markEvents();
+    call("snapshotVideo", Value::dictionary({}));
+    auto const fired = events();
+    ASSERT_EQ(fired.size(), 1u);
+    auto const jpeg = foundation::base64Decoded(fired[0].params["data"][0].asString());
+    ASSERT_TRUE(jpeg);
+    auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, roomsdk::kStreamSize.width);
+    EXPECT_EQ(image->size().height, roomsdk::kStreamSize.height);
+}
+
 }
