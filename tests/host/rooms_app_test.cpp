@@ -65,11 +65,14 @@ TEST_F(HostRun, TheRoomsAppEntersARoomShowsBothStreamsPrintsTheRoomsAndTheMusics
 
 class RoomsRun : public HostRun {
 protected:
-    // A page of the rooms and music modules: `script` after helpers to hear and print events.
-    std::filesystem::path writeRoomsApp(std::string const& script);
+    // A page of the rooms and music modules, the local view component and the reflection bridge:
+    // `script` after helpers to hear and print events. `device`: the manifest's device entry.
+    std::filesystem::path writeRoomsApp(std::string const& script, std::string const& device = "{}");
+    // The picture of a line "snapshot <Base64>" the page printed.
+    static Ref<uikit::UIImage> snapshotPicture(std::string const& line);
 };
 
-std::filesystem::path RoomsRun::writeRoomsApp(std::string const& script)
+std::filesystem::path RoomsRun::writeRoomsApp(std::string const& script, std::string const& device)
 {
     auto app = writeApp(R"(
 function on(name, handler) { vexa.page.addEventListener(name, function (event) { handler(event.data); }); }
@@ -80,9 +83,20 @@ function enter() {
 }
 )" + script, "host.rooms");
     EXPECT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js",
-            "modules": {"music": "TXAudioEffectManagerModule", "trtc": "TRTCCloudImpl"}})"));
+        R"({"id": "host.rooms", "launch": "index.js", "plugins": {"invocation": "TGInvocation"},
+            "modules": {"music": "TXAudioEffectManagerModule", "trtc": "TRTCCloudImpl"},
+            "components": {"tx-local-view": "TXLocalViewComponent"}, "device": )"
+            + device + "}"));
     return app;
+}
+
+Ref<uikit::UIImage> RoomsRun::snapshotPicture(std::string const& line)
+{
+    constexpr std::string_view kPrefix = "snapshot ";
+    if (!line.starts_with(kPrefix))
+        return nullptr;
+    auto const jpeg = foundation::base64Decoded(line.substr(kPrefix.size()));
+    return jpeg ? uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg)) : nullptr;
 }
 
 TEST_F(RoomsRun, AMusicAddressThatNeverAnswersHoldsBackNeitherTheRoomNorOtherPieces)
@@ -157,9 +171,6 @@ print('count', reflect('__exec', [views.value, 'count']).value);
 });
 vexa.host.exit(0);
 )");
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js", "plugins": {"invocation": "TGInvocation"},
-            "modules": {"trtc": "TRTCCloudImpl"}})"));
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The views the module made for the streams, under the user's id or the page's view id.
@@ -182,10 +193,7 @@ on('onSnapshotComplete', function (data) {
         vexa.host.exit(0);
 });
 enter();
-)");
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
-            "device": {"rooms": {"peers": [{"userId": "peer-b", "enter": 0.5, "publish": {"camera": 0.5}}]}}})"));
+)", R"({"rooms": {"peers": [{"userId": "peer-b", "enter": 0.5, "publish": {"camera": 0.5}}]}})");
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The local user's stream, then the peer's, each in its user's colour at the stream's size.
@@ -199,12 +207,8 @@ enter();
         ASSERT_TRUE(std::getline(lines, stream.line));
     ASSERT_TRUE(lines.peek() == EOF) << result.out;
     for (auto const& stream : streams) {
-        constexpr std::string_view kPrefix = "snapshot ";
-        ASSERT_TRUE(stream.line.starts_with(kPrefix)) << stream.line;
-        auto const jpeg = foundation::base64Decoded(stream.line.substr(kPrefix.size()));
-        ASSERT_TRUE(jpeg);
-        auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
-        ASSERT_TRUE(image);
+        auto const image = snapshotPicture(stream.line);
+        ASSERT_TRUE(image) << stream.line.substr(0, 80);
         EXPECT_EQ(image->size().width, 640);
         EXPECT_EQ(image->size().height, 360);
         // Away from the label, within the JPEG's error.
@@ -229,10 +233,7 @@ on('onStatistics', function (data) {
     vexa.host.exit(0);
 });
 enter();
-)");
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
-            "device": {"rooms": {"statisticsEvery": 0.5}}})"));
+)", R"({"rooms": {"statisticsEvery": 0.5}})");
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out,
@@ -254,10 +255,7 @@ on('onPlayProgress', function (data) {
 });
 on('onComplete', function (data) { print('onComplete', data); vexa.host.exit(1); });
 vexa.page.callModule('music', 'startPlayMusic', { id: 1, loopCount: 1e300 });
-)");
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js", "modules": {"music": "TXAudioEffectManagerModule"},
-            "device": {"rooms": {"musicSeconds": 0.6}}})"));
+)", R"({"rooms": {"musicSeconds": 0.6}})");
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // Four reports of the 600 ms piece, which has looped by then, and no end.
@@ -278,17 +276,11 @@ on('onSnapshotComplete', function (data) {
 });
 enter();
 )");
-    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(app / "manifest.json",
-        R"({"id": "host.rooms", "launch": "index.js", "modules": {"trtc": "TRTCCloudImpl"},
-            "components": {"tx-local-view": "TXLocalViewComponent"}})"));
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    constexpr std::string_view kPrefix = "snapshot ";
-    ASSERT_TRUE(result.out.starts_with(kPrefix) && result.out.ends_with("\n")) << result.out.substr(0, 80);
-    auto const jpeg = foundation::base64Decoded(result.out.substr(kPrefix.size(), result.out.size() - kPrefix.size() - 1));
-    ASSERT_TRUE(jpeg);
-    auto const image = uikit::UIImage::imageWithData(foundation::NSData::create(*jpeg));
-    ASSERT_TRUE(image);
+    ASSERT_TRUE(result.out.ends_with("\n"));
+    auto const image = snapshotPicture(result.out.substr(0, result.out.size() - 1));
+    ASSERT_TRUE(image) << result.out.substr(0, 80);
     EXPECT_EQ(image->size().width, 640);
     EXPECT_EQ(image->size().height, 360);
 }
