@@ -1,8 +1,8 @@
 #include "platform/roomsdk/room_audio_effect_manager.h"
 
 #include "platform/avfoundation/av_url_asset.h"
+#include "platform/device/device_rooms.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/objc/class_builder.h"
 #include "platform/roomsdk/room_call_log.h"
