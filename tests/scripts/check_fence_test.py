@@ -119,8 +119,9 @@ class CheckFence(unittest.TestCase):
         cases = [
             ("TMBCore::runInMainThread([] { });", "posts through TMBCore::runInMainThread"),
             ("TMBCore::runInBackgroudConcurrent([] { });", "posts through TMBCore's background runner"),
-            ("dispatch::mainQueue().async([] { });", "posts through the main queue"),
-            ("dispatch::globalQueue().async([] { });", "posts through a global queue"),
+            ("dispatch::mainQueue().async([] { });", "posts through a dispatch queue"),
+            ("dispatch::globalQueue().async([] { });", "posts through a dispatch queue"),
+            ("dispatch::ConcurrentQueue().async([] { });", "posts through a dispatch queue"),
             ("dispatch::MainLoop::main().postDelayed(1, [] { });", "posts through the main loop"),
             ("auto id = method->getArgumentAtIndex(1);", "reads an argument by position"),
             ("auto n = method->arguments().size();", "reads the arguments array"),
