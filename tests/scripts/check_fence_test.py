@@ -48,6 +48,7 @@ CLEAN = {
         "    // From any thread.\n"
         "    bool shown() const;\n"
         "    int inlined() const { return 1; }\n"
+        "    static int sizeFor(int width);\n"
         "private:\n"
         "    void hide();\n"
         "};\n"
@@ -70,6 +71,8 @@ CLEAN = {
         "bool DemoView::shown() const { return true; }\n"
         "\n"
         "void DemoView::hide() { }\n"
+        "\n"
+        "int DemoView::sizeFor(int width) { return width; }\n"
     ),
     "media/capture/shared/demo_option.h": '#pragma once\n#include "runtime/plugin/tg_plugin.h"\n',
     "services/other/other.h": '#pragma once\n#include "runtime/plugin/tg_plugin.h"\n',
