@@ -5,10 +5,10 @@
 
 #include "platform/corelocation/cl_geodesic.h"
 #include "platform/corelocation/device_location.h"
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_date.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/objc/class_builder.h"

@@ -4,8 +4,8 @@
 // location framework's stand-in reads it: a track named as a file is read here, from the app
 // folder, and fails the set-up when it cannot be read or is not a track.
 
+#include "host/device/app_device_entry.h"
 #include "platform/foundation/error.h"
-#include "runtime/app/app_device_entry.h"
 
 #include <filesystem>
 

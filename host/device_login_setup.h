@@ -4,7 +4,7 @@
 // set up from the "device" entry's "login" section and listed in every app's "OAuth" feature,
 // as the phone's own would be. Nothing without that section.
 
-#include "runtime/app/app_device_entry.h"
+#include "host/device/app_device_entry.h"
 
 namespace host {
 

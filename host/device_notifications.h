@@ -1,7 +1,7 @@
 #pragma once
 
 // The phone's notifications of one run, from the device entry's "notifications"
-// (runtime/app/app_device_entry.h): the centre's alert, badge and sound settings, what
+// (host/device/app_device_entry.h): the centre's alert, badge and sound settings, what
 // registering for remote notifications answers, the remote notification a launch comes from,
 // and the timed remote deliveries. A delivery "in the foreground" reaches the centre's delegate
 // and the application's; a "tapped" one sends the app to the background and shows a banner,
@@ -12,7 +12,7 @@
 // Main thread; set up once per run, before the application launches, and start the timed
 // deliveries on the run's main loop as it launches.
 
-#include "runtime/app/app_device_entry.h"
+#include "host/device/app_device_entry.h"
 
 namespace host {
 

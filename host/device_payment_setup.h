@@ -4,7 +4,7 @@
 // provider's package stand-in (platform/alixpay/alix_pay_sdk.h) ends each order. Without the
 // section the package keeps its default (paid, through its callback).
 
-#include "runtime/app/app_device_entry.h"
+#include "host/device/app_device_entry.h"
 
 namespace host {
 

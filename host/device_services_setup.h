@@ -5,7 +5,7 @@
 // the "device" entry's "share" and "speech" sections and listed in every app's "Share" and
 // "Speech" features, as the phone's own would be. Nothing without those sections.
 
-#include "runtime/app/app_device_entry.h"
+#include "host/device/app_device_entry.h"
 
 namespace host {
 

@@ -5,11 +5,11 @@
 #include "host/device_payment_setup.h"
 #include "host/device_services_setup.h"
 #include "host/device_notifications.h"
+#include "platform/device/device_media.h"
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/device_media.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/device/device_rooms.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_screen.h"
 #include "runtime/device/jt_device_os_info.h"
@@ -107,9 +107,8 @@ foundation::ErrorOr<std::vector<UserStep>> readUserSteps(std::filesystem::path c
 
 }
 
-foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& options, runtime::AppManifest const& manifest)
+foundation::ErrorOr<std::vector<UserStep>> setUpDevice(HostOptions const& options, AppDeviceEntry const& entry)
 {
-    auto const& entry = manifest.device;
     setUpScreenAndSystem(entry, options.device);
     setUpPermissions(entry);
     setUpRooms(entry);

@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
 #include "host/console_printer.h"
+#include "host/device/app_device_entry.h"
 #include "host/device_notifications.h"
 #include "host/device_setup.h"
 #include "host/idle_clock.h"
@@ -150,8 +151,13 @@ int runHost(HostOptions const& options, int argc, char** argv)
         report("cannot run " + options.appFolder.string() + ": " + manifest.error().message);
         return kSetUpFailedStatus;
     }
+    auto device = runtime::AppDeviceEntry::parse(manifest->device);
+    if (!device) {
+        report("cannot run " + options.appFolder.string() + ": " + device.error().message);
+        return kSetUpFailedStatus;
+    }
     registerAllClasses();
-    auto steps = setUpDevice(options, *manifest);
+    auto steps = setUpDevice(options, *device);
     if (!steps) {
         report(steps.error().message);
         return kSetUpFailedStatus;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include "media/register_media_classes.h"
 #include "platform/avfoundation/audio_input_device.h"
-#include "platform/foundation/device_media.h"
+#include "platform/device/device_media.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
 #include "platform/photos/photo_library_store.h"

@@ -1,8 +1,8 @@
 #include "host/scripted_user.h"
 
 #include "host/user_targets.h"
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_finger.h"

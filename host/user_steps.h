@@ -16,7 +16,7 @@
 // [x, y] (a window point), or {"item": n, "section": s, "at": [x, y]} (a cell).
 // Plain values.
 
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"

@@ -3,7 +3,6 @@
 #include "bridge/navigator/navigator_state.h"
 #include "bridge/navigator/shortcut_page.h"
 #include "bridge/navigator/tg_navigator.h"
-#include "runtime/engine/tmb_core.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/system_log.h"
 #include "platform/network/http_get.h"
@@ -11,7 +10,9 @@
 #include "platform/uikit/ui_application.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
+#include "runtime/plugin/background_work.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 
 #include <filesystem>
@@ -44,13 +45,14 @@ void log(std::string const& text)
 }
 
 // The stand-in has no browser to show the opened page, so it loads the page as one would.
-void loadInBrowser(std::string address)
+void loadInBrowser(TGNavigator& navigator, std::string address)
 {
-    TMBCore::runInBackgroudConcurrent([address = std::move(address)] {
-        auto page = network::httpGet(address);
-        std::string const outcome = page ? "answered " + std::to_string(page->status) : "failed: " + page.error().message;
-        TMBCore::runInMainThread([outcome] { log("shortcut page " + outcome); });
-    });
+    runtime::runInBackground(&navigator, runtime::BackgroundRunner::Concurrent,
+        [address = std::move(address)] {
+            auto page = network::httpGet(address);
+            return page ? "answered " + std::to_string(page->status) : "failed: " + page.error().message;
+        },
+        [](TGNavigator&, std::string const& outcome) { log("shortcut page " + outcome); });
 }
 
 }
@@ -74,10 +76,11 @@ void TGNavigator::createShortcut(Ref<TGMethod> method)
     if (application->canOpenURL(url)) {
         engineState->startHttpServerForShortcut();
         engineState->isCreateShortCut = true;
-        application->openURLOptionsCompletion(url, foundation::NSDictionary::dictionary(), [address](bool opened) {
-            if (opened)
-                loadInBrowser(address);
-        });
+        application->openURLOptionsCompletion(url, foundation::NSDictionary::dictionary(),
+            runtime::onMainThread(this, [address](TGNavigator& self, bool opened) {
+                if (opened)
+                    loadInBrowser(self, address);
+            }));
     } else {
         answer.set("code", -1);
     }

@@ -1,7 +1,7 @@
 #include "platform/avfoundation/av_audio_session.h"
 
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
 

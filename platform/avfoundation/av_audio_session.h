@@ -78,7 +78,7 @@ public:
     std::uint64_t categoryOptions() const { return m_options; }
     bool isActive() const { return m_active; }
 
-    // The device's "microphone" permission (platform/foundation/device_permissions.h).
+    // The device's "microphone" permission (platform/device/device_permissions.h).
     AVAudioSessionRecordPermission recordPermission() const;
     // An undetermined permission raises the device's prompt; the completion runs on a later
     // turn of the main loop with whether recording is granted.

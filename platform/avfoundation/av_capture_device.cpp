@@ -1,6 +1,6 @@
 #include "platform/avfoundation/av_capture_device.h"
 
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"

@@ -6,7 +6,7 @@
 // between lockForConfiguration and unlockForConfiguration; a mode the device does not support,
 // or a change without the lock, is ignored, where the system would raise.
 //
-// Authorization is the device's permission (platform/foundation/device_permissions.h):
+// Authorization is the device's permission (platform/device/device_permissions.h):
 // "camera" for video, "microphone" for audio, the same that AVAudioSession's record permission
 // reads. A request for an undetermined one raises the device's prompt; the completion runs on
 // the main loop with whether access was granted.

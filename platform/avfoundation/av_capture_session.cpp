@@ -2,8 +2,8 @@
 
 #include "platform/avfoundation/av_capture_video_preview_layer.h"
 #include "platform/avfoundation/camera_sight.h"
+#include "platform/device/device_media.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_media.h"
 #include "platform/objc/class_builder.h"
 
 #include <algorithm>

@@ -18,7 +18,8 @@
 #include "platform/avfoundation/cm_sample_buffer.h"
 #include "platform/avfoundation/movie_cutting.h"
 #include "platform/avfoundation/system_sound_services.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_media.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/register_uikit_classes.h"
@@ -29,6 +30,9 @@ void registerAVFoundationClasses()
 {
     // The preview layer is a layer.
     uikit::registerUIKitClasses();
+    // The session's and the capture devices' authorization, the microphone's sound and the camera folder.
+    foundation::addStandInReset(&foundation::DevicePermissions::reset);
+    foundation::addStandInReset(&foundation::DeviceMedia::reset);
     objc::registerClass<AVAudioSession>();
     objc::registerClass<AVAudioRecorder>();
     objc::registerClass<AVCaptureDevice>();
@@ -54,8 +58,6 @@ void registerAVFoundationClasses()
     foundation::addStandInReset(&AVAudioSession::resetSharedInstance);
     foundation::addStandInReset(&AVCaptureDevice::resetDevices);
     foundation::addStandInReset(&AVAssetExportSession::reset);
-    // The session's and the capture devices' authorization.
-    foundation::addStandInReset(&foundation::DevicePermissions::reset);
     foundation::addStandInReset([] { AudioInputDevice::shared().reset(); });
     foundation::addStandInReset(&system_sounds::reset);
 }

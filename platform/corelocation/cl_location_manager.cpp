@@ -2,9 +2,9 @@
 
 #include "platform/corelocation/cl_location.h"
 #include "platform/corelocation/device_location.h"
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/objc/class_builder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The platform's location manager over the simulated device (device_location.h) and its
-// "location" permission (platform/foundation/device_permissions.h: authorized stands for always).
+// "location" permission (platform/device/device_permissions.h: authorized stands for always).
 //
 // Its delegate (held weakly) hears, by dynamic send and on the main loop, each only when it
 // answers the selector:

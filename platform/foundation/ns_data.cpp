@@ -1,6 +1,7 @@
 #include "platform/foundation/ns_data.h"
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 

@@ -1,9 +1,6 @@
 #include "platform/foundation/register_foundation_classes.h"
 
 #include "platform/foundation/bundle.h"
-#include "platform/foundation/device_media.h"
-#include "platform/foundation/device_rooms.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_date.h"
@@ -40,9 +37,6 @@ void registerFoundationClasses()
     objc::registerClass<NSValue>();
     objc::registerClass<NSPredicate>();
     objc::registerClass<NSSortDescriptor>();
-    addStandInReset(&DevicePermissions::reset);
-    addStandInReset(&DeviceMedia::reset);
-    addStandInReset(&DeviceRooms::reset);
     addStandInReset(&NSBundle::resetPreferredLanguages);
 }
 

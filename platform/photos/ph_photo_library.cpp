@@ -1,8 +1,8 @@
 #include "platform/photos/ph_photo_library.h"
 
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/serial_queue.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"

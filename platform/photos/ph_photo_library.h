@@ -3,7 +3,7 @@
 // The photo library (PHPhotoLibrary): its authorization and its changes, over the store
 // (photo_library_store.h).
 //
-// Authorization is the device's "photos" permission (platform/foundation/device_permissions.h).
+// Authorization is the device's "photos" permission (platform/device/device_permissions.h).
 // The plain status answers limited access as authorized (3), as the platform does; the status
 // for the read-write level answers it as limited (4). A request raises the device's prompt for
 // an undetermined permission and answers on the library's queue, never on the main thread.

@@ -1,6 +1,6 @@
 #include "platform/photos/photo_library_store.h"
 
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_uuid.h"

@@ -1,7 +1,7 @@
 #include "platform/photos/register_photos_classes.h"
 
 #include "platform/avfoundation/register_avfoundation_classes.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/heif/register_heif_classes.h"
 #include "platform/objc/registry.h"

@@ -1,6 +1,7 @@
 #include "platform/roomsdk/register_roomsdk_classes.h"
 
 #include "platform/avfoundation/register_avfoundation_classes.h"
+#include "platform/device/device_rooms.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
@@ -16,6 +17,8 @@ void registerRoomSdkClasses()
 {
     uikit::registerUIKitClasses();
     avfoundation::registerAVFoundationClasses();
+    // The simulated device's room.
+    foundation::addStandInReset(&foundation::DeviceRooms::reset);
     objc::registerClass<RoomAudioEffectManager>();
     objc::registerClass<RoomBeautyManager>();
     objc::registerClass<RoomDeviceManager>();

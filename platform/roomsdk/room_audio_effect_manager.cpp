@@ -1,8 +1,8 @@
 #include "platform/roomsdk/room_audio_effect_manager.h"
 
+#include "platform/device/device_rooms.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/objc/class_builder.h"
 #include "platform/roomsdk/room_call_log.h"
 #include "platform/roomsdk/room_music_probe.h"

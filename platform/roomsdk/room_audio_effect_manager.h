@@ -3,7 +3,7 @@
 // The rooms SDK's audio-effect manager: plays pieces of music into the room (nothing is heard:
 // the stand-in sends no media). A piece lasts its file's or address's duration as a probe on a
 // worker reads it (room_music_probe.h), or the simulated device's "musicSeconds" when given
-// (platform/foundation/device_rooms.h), cut to [startTimeMS, endTimeMS) and played loopCount + 1
+// (platform/device/device_rooms.h), cut to [startTimeMS, endTimeMS) and played loopCount + 1
 // times. Its start (code 0), its progress every kProgressSeconds of the main loop's clock (the
 // position in the piece and the piece's duration, in ms) and its completion (code 0) reach the
 // callbacks on the SDK's thread, in that order. A piece whose length cannot be read (no path,

@@ -1,7 +1,7 @@
 #include "platform/roomsdk/room_cloud.h"
 
+#include "platform/device/device_rooms.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/objc/class_builder.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
 #include "platform/roomsdk/room_beauty_manager.h"

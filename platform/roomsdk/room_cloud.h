@@ -3,7 +3,7 @@
 // The rooms SDK's shared cloud object, a stand-in that sends no media: it records its calls
 // while a test has the record on (room_call_log.h), answers its getters with the value last set, draws each stream into the
 // view it is given (room_stream_view.h: the stream's colour and its user's name), and plays the
-// room of the simulated device (platform/foundation/device_rooms.h) once the local user's
+// room of the simulated device (platform/device/device_rooms.h) once the local user's
 // enterRoom:appScene: succeeds: the peers' callbacks in their order, and statistics.
 //
 // Delegates are held weakly: an object gone (or removed) is never called. Every callback of

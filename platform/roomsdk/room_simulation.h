@@ -1,6 +1,6 @@
 #pragma once
 
-// The room of the simulated device (platform/foundation/device_rooms.h) for one stay of the
+// The room of the simulated device (platform/device/device_rooms.h) for one stay of the
 // local user, started when enterRoom:appScene: succeeds: each peer enters, publishes and
 // unpublishes its camera and microphone, sends its messages (with sequence numbers counted
 // per peer from 1) and leaves, at its times on the main loop's clock; statistics come every
@@ -10,7 +10,7 @@
 //
 // Threading: start and end from any thread; its steps run on the main loop.
 
-#include "platform/foundation/device_rooms.h"
+#include "platform/device/device_rooms.h"
 #include "platform/objc/object.h"
 
 #include <atomic>

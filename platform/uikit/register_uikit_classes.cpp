@@ -1,5 +1,6 @@
 #include "platform/uikit/register_uikit_classes.h"
 
+#include "platform/device/device_media.h"
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -68,6 +69,8 @@ namespace uikit {
 void registerUIKitClasses()
 {
     foundation::registerFoundationClasses();
+    // The camera folder the image picker's camera shows.
+    foundation::addStandInReset(&foundation::DeviceMedia::reset);
     objc::registerClass<CGGradient>();
     objc::registerClass<UIResponder>();
     objc::registerClass<UIApplication>();

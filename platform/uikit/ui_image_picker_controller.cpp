@@ -2,7 +2,7 @@
 
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/atomic_file_writer.h"
-#include "platform/foundation/device_media.h"
+#include "platform/device/device_media.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_uuid.h"

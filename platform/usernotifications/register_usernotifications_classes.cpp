@@ -1,5 +1,6 @@
 #include "platform/usernotifications/register_usernotifications_classes.h"
 
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/register_foundation_classes.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
@@ -12,6 +13,8 @@ namespace usernotifications {
 void registerUserNotificationsClasses()
 {
     foundation::registerFoundationClasses();
+    // The notifications permission.
+    foundation::addStandInReset(&foundation::DevicePermissions::reset);
     objc::registerClass<UNNotificationContent>();
     objc::registerClass<UNNotificationAttachment>();
     objc::registerClass<UNNotificationTrigger>();

@@ -1,8 +1,8 @@
 #include "platform/usernotifications/un_user_notification_center.h"
 
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/serial_queue.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"

@@ -24,7 +24,7 @@
 // Threading: main thread only, with a main loop installed; completions of settings and
 // authorization run on the centre's queue.
 
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_integer.h"
 #include "platform/foundation/value.h"

@@ -43,12 +43,9 @@ foundation::ErrorOr<AppManifest> AppManifest::parse(std::string_view json)
 
     if (!root["info"].isNull() && !root["info"].isDictionary())
         return invalid("manifest.json's info is not an object");
-    auto device = AppDeviceEntry::parse(root["device"]);
-    if (!device)
-        return device.error();
 
     AppManifest manifest;
-    manifest.device = std::move(*device);
+    manifest.device = root["device"];
     manifest.id = root["id"].asString();
     manifest.name = root["name"].isString() ? root["name"].asString() : manifest.id;
     manifest.launch = *launch;

@@ -9,15 +9,15 @@
 //    "settings": {"statusBarStyle": 0, "fullScreen": false, "orientations": 2, "syncDebug": false,
 //                 "delayRegisterPush": false},
 //    "info": {"CFBundleDisplayName": "...", ...},
-//    "device": {...}}  (app_device_entry.h)
+//    "device": {...}}
 // "info" holds the app's information keys, which the host merges into the run bundle's
-// Info.plist (the identifier and name stay the manifest's).
+// Info.plist (the identifier and name stay the manifest's). "device" stands for the phone of a
+// host run; the host reads it (host/device/app_device_entry.h), the runtime never does.
 // `id` and `launch` are required; `launch` is a path inside www/ that may not leave it. Plain
 // values; safe to share across threads.
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
-#include "runtime/app/app_device_entry.h"
 #include "runtime/page/page_framework_registry.h"
 
 #include <filesystem>
@@ -48,7 +48,8 @@ struct AppManifest {
     foundation::Value settings;
     // The information keys; a dictionary, empty when absent.
     foundation::Value info;
-    AppDeviceEntry device;
+    // The simulated device's entry as written; null when absent.
+    foundation::Value device;
 
     static foundation::ErrorOr<AppManifest> parse(std::string_view json);
     // Reads <appFolder>/manifest.json.

@@ -5,7 +5,7 @@
 //
 //   ScriptObjects<TGXHRConnection> m_connections { *this, &TGXHRConnection::abort };
 //   m_connections.add(requestId, method->htmlID(), connection);
-//   TMBCore::runInMainThread(m_connections.later(requestId, [](TGXHRConnection& c) { c.poll(); }));
+//   runtime::runLater(this, m_connections.later(requestId, [](TGXHRConnection& c, TGXHR&) { c.poll(); }));
 //
 // Closing: an object is closed (the closer given at construction runs on it) and dropped when
 // its frame starts closing, when the table goes (with its plugin), when another object is added

@@ -2,7 +2,7 @@
 
 #include "platform/dispatch/background_work.h"
 
-#include "platform/foundation/device_rooms.h"
+#include "platform/device/device_rooms.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
 #include "platform/roomsdk/room_call_log.h"
 #include "rooms/music/music_param.h"

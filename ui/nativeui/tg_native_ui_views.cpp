@@ -14,9 +14,9 @@
 #include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"
-#include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/ui/h5k_ui_toast.h"
 #include "runtime/ui/h5k_ui_toast_window.h"
 #include "runtime/ui/tg_native_image_slider_view.h"
@@ -339,7 +339,7 @@ void TGNativeUI::setUiStyle(Method method)
     auto const name = runtime::CallArguments(*method).text(0);
     if (!name)
         return;
-    TMBCore::runInMainThread([name = *name] {
+    runtime::runLater(this, [name = *name](TGNativeUI&) {
         auto const style = TGPluginParamHelper::getEnumValue(foundation::asciiLowercased(name),
             { { g_tmb_string_dark, uikit::UIUserInterfaceStyleDark }, { g_tmb_string_light, uikit::UIUserInterfaceStyleLight } },
             uikit::UIUserInterfaceStyleUnspecified);

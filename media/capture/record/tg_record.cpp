@@ -3,6 +3,7 @@
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_audio_settings.h"
 #include "platform/avfoundation/av_error.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -31,10 +32,15 @@ void TGRecord::defineMethods(objc::ClassBuilder<TGRecord>& b)
     b.classMethod("setCategory:withOptions:withError:", &TGRecord::setCategoryWithOptions);
 }
 
-std::string TGRecord::getAuthorizationStatus() { return authorizationStatusForRecord(); }
+std::string TGRecord::getAuthorizationStatus()
+{
+    VX_CHECK_MAIN_THREAD();
+    return authorizationStatusForRecord();
+}
 
 void TGRecord::requestPermission(Ref<objc::Block> completion)
 {
+    VX_CHECK_MAIN_THREAD();
     AVAudioSession::sharedInstance()->requestRecordPermission([completion = std::move(completion)](bool granted) {
         if (completion)
             completion->call<void>(granted);
@@ -43,6 +49,7 @@ void TGRecord::requestPermission(Ref<objc::Block> completion)
 
 bool TGRecord::createWithUrl(Ref<foundation::NSURL> url, Ref<NSObject> settings, foundation::NSErrorSlot* error)
 {
+    VX_CHECK_MAIN_THREAD();
     foundation::Error failure;
     m_pAURecorder = url && url->isFileURL() ? avfoundation::AVAudioRecorder::initWithURL(url->path(), foundation::unbox(settings), &failure) : nullptr;
     if (!m_pAURecorder && error)
@@ -51,26 +58,41 @@ bool TGRecord::createWithUrl(Ref<foundation::NSURL> url, Ref<NSObject> settings,
     return static_cast<bool>(m_pAURecorder);
 }
 
-bool TGRecord::prepareToStart() { return m_pAURecorder && m_pAURecorder->prepareToRecord(); }
+bool TGRecord::prepareToStart()
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_pAURecorder && m_pAURecorder->prepareToRecord();
+}
 
-bool TGRecord::start() { return m_pAURecorder && m_pAURecorder->record(); }
+bool TGRecord::start()
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_pAURecorder && m_pAURecorder->record();
+}
 
 void TGRecord::pause()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_pAURecorder)
         m_pAURecorder->pause();
 }
 
 void TGRecord::stop()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_pAURecorder)
         m_pAURecorder->stop();
 }
 
-bool TGRecord::isRecording() { return m_pAURecorder && m_pAURecorder->isRecording(); }
+bool TGRecord::isRecording()
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_pAURecorder && m_pAURecorder->isRecording();
+}
 
 void TGRecord::setCaptureHook(Ref<objc::Block> hook)
 {
+    VX_CHECK_MAIN_THREAD();
     m_captureHook = std::move(hook);
     passCaptureHook();
 }
@@ -87,6 +109,7 @@ void TGRecord::passCaptureHook()
 
 std::string TGRecord::authorizationStatusForRecord()
 {
+    VX_CHECK_MAIN_THREAD();
     switch (AVAudioSession::sharedInstance()->recordPermission()) {
     case avfoundation::AVAudioSessionRecordPermissionDenied:
         return std::string(g_tmb_string_denied);
@@ -99,13 +122,19 @@ std::string TGRecord::authorizationStatusForRecord()
 
 std::string TGRecord::getAudioSessionCategory(long code)
 {
+    VX_CHECK_MAIN_THREAD();
     return code == 0 ? avfoundation::AVAudioSessionCategoryRecord : avfoundation::AVAudioSessionCategoryPlayAndRecord;
 }
 
-bool TGRecord::setCategory(long code, foundation::NSErrorSlot* error) { return setCategoryWithOptions(code, 0, error); }
+bool TGRecord::setCategory(long code, foundation::NSErrorSlot* error)
+{
+    VX_CHECK_MAIN_THREAD();
+    return setCategoryWithOptions(code, 0, error);
+}
 
 bool TGRecord::setCategoryWithOptions(long code, unsigned long options, foundation::NSErrorSlot* error)
 {
+    VX_CHECK_MAIN_THREAD();
     foundation::Error failure;
     bool const set = AVAudioSession::sharedInstance()->setCategory(getAudioSessionCategory(code), options, &failure);
     if (!set && error)

@@ -1,5 +1,6 @@
 #include "media/capture/record/tg_recorder_entry.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/optional_send.h"
@@ -32,6 +33,7 @@ TGRecorderEntry::TGRecorderEntry(RecorderOptions::Format format, Ref<NSObject> r
 
 void TGRecorderEntry::stop()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_stopped)
         return;
     m_stopped = true;
@@ -42,6 +44,7 @@ void TGRecorderEntry::stop()
 
 void TGRecorderEntry::close()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_stopped)
         return;
     stop();

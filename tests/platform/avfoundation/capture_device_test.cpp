@@ -1,7 +1,7 @@
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/send.h"
 #include "tests/support/fresh_process_fixture.h"

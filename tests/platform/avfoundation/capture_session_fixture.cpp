@@ -2,8 +2,8 @@
 
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_capture_device_input.h"
-#include "platform/foundation/device_media.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_media.h"
+#include "platform/device/device_permissions.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 

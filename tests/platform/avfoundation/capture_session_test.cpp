@@ -2,7 +2,7 @@
 #include "platform/avfoundation/av_capture_device_input.h"
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/av_capture_video_data_output.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_number.h"
 #include "tests/platform/avfoundation/capture_session_fixture.h"
 

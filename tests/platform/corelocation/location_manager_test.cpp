@@ -1,6 +1,6 @@
 #include "tests/platform/corelocation/corelocation_fixture.h"
 
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/objc/exception.h"
 #include "platform/uikit/ui_device.h"
 

@@ -1,5 +1,4 @@
 #include "platform/dispatch/background_work.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/roomsdk/register_roomsdk_classes.h"
 #include "platform/roomsdk/room_audio_effect_manager.h"
 #include "platform/roomsdk/room_cloud.h"

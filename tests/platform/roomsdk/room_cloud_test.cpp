@@ -1,5 +1,5 @@
+#include "platform/device/device_rooms.h"
 #include "platform/dispatch/background_work.h"
-#include "platform/foundation/device_rooms.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "platform/roomsdk/register_roomsdk_classes.h"

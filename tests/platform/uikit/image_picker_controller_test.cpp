@@ -4,7 +4,7 @@
 // what the sources offer, and the pad's popover controller.
 
 #include "platform/avfoundation/register_avfoundation_classes.h"
-#include "platform/foundation/device_media.h"
+#include "platform/device/device_media.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/sandbox.h"

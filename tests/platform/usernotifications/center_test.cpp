@@ -1,6 +1,6 @@
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"

@@ -7,7 +7,7 @@
 #include "platform/corelocation/cl_geodesic.h"
 #include "platform/corelocation/cl_location_manager.h"
 #include "platform/corelocation/device_location.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/value.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/window/tmb_core_app_frame.h"

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "runtime/engine/tmb_core.h"

@@ -1,6 +1,6 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/ns_string.h"

@@ -4,8 +4,8 @@
 // small QR code of the text in its middle. A 375 x 667 scan view's window sees the middle 144
 // pixels of the frame (its preview is zoomed by 5), so the code fits inside it.
 
-#include "platform/foundation/device_media.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_media.h"
+#include "platform/device/device_permissions.h"
 #include "tests/support/test_barcodes.h"
 #include "tests/support/test_pictures.h"
 

@@ -1,8 +1,8 @@
 #include "tests/media/capture/camera/camera_fixture.h"
 
 #include "media/register_media_classes.h"
-#include "platform/foundation/device_media.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_media.h"
+#include "platform/device/device_permissions.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
 #include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_view_controller.h"

@@ -7,7 +7,7 @@
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_url_asset.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image_decoder.h"
 #include "platform/photos/photo_library_store.h"

@@ -3,9 +3,9 @@
 // access and the observers of changes.
 
 #include "media/capture/gallery/register_gallery_classes.h"
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_sort_descriptor.h"
 #include "platform/foundation/ns_string.h"

@@ -6,7 +6,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/semaphore.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/coreimage/ci_context.h"

@@ -3,7 +3,7 @@
 // with and without limited access.
 
 #include "media/capture/gallery/register_gallery_classes.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_url_error.h"
 #include "platform/foundation/system_log.h"
 #include "platform/photos/photo_library_store.h"

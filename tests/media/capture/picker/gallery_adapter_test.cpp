@@ -3,9 +3,9 @@
 
 #include "media/capture/picker/ios14_gallery_adapter.h"
 #include "media/capture/picker/register_picker_classes.h"
+#include "platform/device/device_permissions.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/device_permissions.h"
 #include "platform/objc/send.h"
 #include "platform/photos/ph_photo_library.h"
 #include "runtime/device/jt_device_os_info.h"

@@ -19,7 +19,7 @@
 #include "platform/photoeditor/pe_edit_record.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/objc/class_builder.h"

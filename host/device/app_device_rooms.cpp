@@ -1,4 +1,4 @@
-#include "runtime/app/app_device_rooms.h"
+#include "host/device/app_device_rooms.h"
 
 #include "runtime/app/app_manifest.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/app/app_device_payment.h"
+#include "host/device/app_device_payment.h"
 
 namespace runtime {
 

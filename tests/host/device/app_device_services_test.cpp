@@ -1,4 +1,4 @@
-#include "runtime/app/app_manifest.h"
+#include "tests/host/device/manifest_with_device.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@ namespace {
 using runtime::DeviceShareService;
 using runtime::DeviceSpeechStep;
 
-foundation::ErrorOr<runtime::AppManifest> withDeviceSections(std::string const& device)
+foundation::ErrorOr<ManifestWithDevice> withDeviceSections(std::string const& device)
 {
-    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": )" + device + "}");
+    return parseManifestWithDevice(R"({"id": "a", "launch": "index.js", "device": )" + device + "}");
 }
 
 TEST(DeviceServices, ReadTheShareProvidersAndTheSpeechScript)

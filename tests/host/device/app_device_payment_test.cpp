@@ -1,4 +1,4 @@
-#include "runtime/app/app_manifest.h"
+#include "tests/host/device/manifest_with_device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@ namespace {
 
 using runtime::DevicePayment;
 
-foundation::ErrorOr<runtime::AppManifest> withPaymentSection(std::string const& payment)
+foundation::ErrorOr<ManifestWithDevice> withPaymentSection(std::string const& payment)
 {
-    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": {"payment": )" + payment + "}}");
+    return parseManifestWithDevice(R"({"id": "a", "launch": "index.js", "device": {"payment": )" + payment + "}}");
 }
 
 TEST(DevicePaymentSection, ReadsHowTheProviderEndsAnOrder)

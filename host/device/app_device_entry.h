@@ -19,14 +19,14 @@
 // notification setting enabled and no push service (registration never answers). An unknown
 // key or a bad value fails the whole entry with a message naming it. Plain values.
 
+#include "host/device/app_device_login.h"
+#include "host/device/app_device_payment.h"
+#include "host/device/app_device_services.h"
 #include "platform/corelocation/location_settings.h"
-#include "platform/foundation/device_permissions.h"
-#include "platform/foundation/device_rooms.h"
+#include "platform/device/device_permissions.h"
+#include "platform/device/device_rooms.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
-#include "runtime/app/app_device_login.h"
-#include "runtime/app/app_device_payment.h"
-#include "runtime/app/app_device_services.h"
 
 #include <filesystem>
 #include <cstdint>

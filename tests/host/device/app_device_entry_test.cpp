@@ -1,4 +1,4 @@
-#include "runtime/app/app_manifest.h"
+#include "tests/host/device/manifest_with_device.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@ namespace {
 using foundation::PermissionStatus;
 using runtime::AppDeviceEntry;
 
-foundation::ErrorOr<runtime::AppManifest> withDevice(std::string const& device)
+foundation::ErrorOr<ManifestWithDevice> withDevice(std::string const& device)
 {
-    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": )" + device + "}");
+    return parseManifestWithDevice(R"({"id": "a", "launch": "index.js", "device": )" + device + "}");
 }
 
 TEST(DeviceEntry, AbsentGivesTodaysPhoneAskingForEveryPermission)
 {
-    auto manifest = runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js"})");
+    auto manifest = parseManifestWithDevice(R"({"id": "a", "launch": "index.js"})");
     ASSERT_TRUE(manifest);
     auto const& device = manifest->device;
     EXPECT_FALSE(device.screen);

@@ -1,4 +1,4 @@
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 
 #include "platform/dispatch/main_loop.h"
 

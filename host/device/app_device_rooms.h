@@ -11,7 +11,7 @@
 // and "ordered" to true, "statisticsEvery" to 2. An unknown key or a bad value fails the
 // entry with a message naming it. Plain values.
 
-#include "platform/foundation/device_rooms.h"
+#include "platform/device/device_rooms.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 

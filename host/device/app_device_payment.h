@@ -9,9 +9,9 @@
 //     stand-in's key pair to sign with, "test" or "other" ("test"), or "none".
 // An unknown key or a bad value fails the entry with a message naming it. Plain values.
 
+#include "host/device/app_device_services.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
-#include "runtime/app/app_device_services.h"
 
 #include <string>
 

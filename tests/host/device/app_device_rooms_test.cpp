@@ -1,4 +1,4 @@
-#include "runtime/app/app_manifest.h"
+#include "tests/host/device/manifest_with_device.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 
 namespace {
 
-foundation::ErrorOr<runtime::AppManifest> withRooms(std::string const& rooms)
+foundation::ErrorOr<ManifestWithDevice> withRooms(std::string const& rooms)
 {
-    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": {"rooms": )" + rooms + "}}");
+    return parseManifestWithDevice(R"({"id": "a", "launch": "index.js", "device": {"rooms": )" + rooms + "}}");
 }
 
 TEST(DeviceRooms, AbsentGivesAnEmptyRoomWithItsDefaults)
 {
-    auto manifest = runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js"})");
+    auto manifest = parseManifestWithDevice(R"({"id": "a", "launch": "index.js"})");
     ASSERT_TRUE(manifest);
     EXPECT_TRUE(manifest->device.rooms.peers.empty());
     EXPECT_EQ(manifest->device.rooms.statisticsEvery, 2);

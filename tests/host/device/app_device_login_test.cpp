@@ -1,4 +1,4 @@
-#include "runtime/app/app_manifest.h"
+#include "tests/host/device/manifest_with_device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@ namespace {
 
 using runtime::DeviceLogin;
 
-foundation::ErrorOr<runtime::AppManifest> withLoginSection(std::string const& login)
+foundation::ErrorOr<ManifestWithDevice> withLoginSection(std::string const& login)
 {
-    return runtime::AppManifest::parse(R"({"id": "a", "launch": "index.js", "device": {"login": )" + login + "}}");
+    return parseManifestWithDevice(R"({"id": "a", "launch": "index.js", "device": {"login": )" + login + "}}");
 }
 
 TEST(DeviceLoginSection, ReadsTheSampleProvidersAnswers)

@@ -1,4 +1,4 @@
-#include "platform/foundation/device_rooms.h"
+#include "platform/device/device_rooms.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "runtime/app/app_device_services.h"
+#include "host/device/app_device_services.h"
 
 #include <optional>
 #include <utility>

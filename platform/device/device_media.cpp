@@ -1,4 +1,4 @@
-#include "platform/foundation/device_media.h"
+#include "platform/device/device_media.h"
 
 #include <mutex>
 

@@ -9,9 +9,9 @@
 //     "never"; "after" is optional (0.3). One service: the sample stands for one provider.
 // An unknown key or a bad value fails the entry with a message naming it. Plain values.
 
+#include "host/device/app_device_services.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
-#include "runtime/app/app_device_services.h"
 
 #include <cstdint>
 #include <string>

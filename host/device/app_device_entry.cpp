@@ -1,6 +1,6 @@
-#include "runtime/app/app_device_entry.h"
+#include "host/device/app_device_entry.h"
 
-#include "runtime/app/app_device_rooms.h"
+#include "host/device/app_device_rooms.h"
 #include "runtime/app/app_manifest.h"
 
 #include <array>
