@@ -1,8 +1,9 @@
 #include "platform/roomsdk/room_stream_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
+#include "platform/uikit/render.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_font.h"
-#include "platform/uikit/render.h"
 #include "platform/uikit/ui_label.h"
 
 #include <array>
@@ -40,6 +41,7 @@ Colour colourOf(std::string const& userId)
 
 void drawStream(uikit::UIView& view, std::string const& userId)
 {
+    VX_CHECK_MAIN_THREAD();
     clearStream(view);
     auto const colour = colourOf(userId);
     view.setBackgroundColor(uikit::UIColor::colorWithRed(colour.red, colour.green, colour.blue, 1));
@@ -55,12 +57,14 @@ void drawStream(uikit::UIView& view, std::string const& userId)
 
 void clearStream(uikit::UIView& view)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto label = view.viewWithTag(kStreamLabelTag))
         label->removeFromSuperview();
 }
 
 Ref<uikit::UIImage> streamPicture(std::string const& userId)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const frame = objc::make<uikit::UIView>(CGRect { { 0, 0 }, kStreamSize });
     drawStream(*frame, userId);
     return uikit::renderViewToImage(frame.get());
