@@ -122,7 +122,8 @@ vexa.page.callModule('music', 'startPlayMusic', { id: 4, path: ')" + server.url(
 enter();
 )");
     std::filesystem::copy_file(std::filesystem::path(VEXA_EXAMPLES_DIR) / "media" / "www" / "tone.mp3", app / "www" / "tone.mp3");
-    auto const result = run(app);
+    // A regression fails on the limit rather than hanging.
+    auto const result = run(app, { "--timeout", "30" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     // The silent address was asked and never answered, and its piece, stopped, reports nothing;
     // a piece whose address has no music fails its start.
