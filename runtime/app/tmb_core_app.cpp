@@ -45,6 +45,10 @@ foundation::ErrorOr<Ref<TMBCoreApp>> TMBCoreApp::appWithFolder(std::filesystem::
     app->m_catalogue = std::make_shared<TMBPluginCatalogue>(app->m_manifest.plugins, app, app->m_manifest.pageFramework);
     app->m_window = TMBAppWindowStack::create(app->m_catalogue, app->m_info->wwwPath());
     app->m_window->setAppContext(app);
+    app->m_window->setFrameWillClose([self = Weak<TMBCoreApp>(app.get())](std::string const& frameID) {
+        if (auto owner = self.lock())
+            owner->m_scopedObjects.frameWillClose(frameID);
+    });
     app->m_resourceRules = TMBResourceRuleTable::create(app->m_window, app->pathContext());
     app->m_window->setPageRoots({ app->m_info->wwwPath(), app->m_info->documentPath() });
     app->m_window->setPathContext(app->pathContext());
@@ -116,6 +120,7 @@ void TMBCoreApp::close()
         return;
     sendToPlugins("onAppClose");
     m_window->closeAllFrames();
+    m_scopedObjects.clear();
     m_started = false;
     m_catalogue->markStopped();
 }

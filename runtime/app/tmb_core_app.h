@@ -12,6 +12,7 @@
 #include "platform/foundation/value.h"
 #include "platform/objc/object.h"
 #include "runtime/app/app_manifest.h"
+#include "runtime/app/app_scoped_objects.h"
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/paths/jt_path_context.h"
@@ -88,6 +89,9 @@ public:
     // Sends a hook selector without arguments, or with one object, to every live plugin.
     void sendToPlugins(objc::Sel hook) const;
     void sendToPlugins(objc::Sel hook, Ref<NSObject> const& argument) const;
+    // What the layers above keep for the app's lifetime (app_scoped_objects.h): told of each
+    // frame that starts closing before its plugins are, ended by close() and with the app.
+    runtime::AppScopedObjects& scopedObjects() { return m_scopedObjects; }
 
 private:
     runtime::AppManifest m_manifest;
@@ -101,4 +105,6 @@ private:
     bool m_drovel { false };
     long m_appStatus { TMBCoreAppStatusForeground };
     bool m_started { false };
+    // Declared last: what it holds ends before the window stack and its frames.
+    runtime::AppScopedObjects m_scopedObjects;
 };

@@ -355,7 +355,7 @@ void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation
     for (auto const& doomed : closing)
         doomed->markClosing();
     for (auto const& doomed : closing)
-        sendToPlugins("onAppFrameWillClose:", doomed);
+        frameWillClose(doomed);
     begin(frame, animation, [stack = Weak<TMBAppWindowStack>(this), closing] {
         if (auto self = stack.lock()) {
             for (auto const& doomed : closing)
@@ -363,6 +363,13 @@ void TMBAppWindowStack::closeFrame(Ref<TMBCoreAppFrame> frame, TMBFrameAnimation
         }
     }, std::move(onEnd));
     m_transitions.back()->closing = true;
+}
+
+void TMBAppWindowStack::frameWillClose(Ref<TMBCoreAppFrame> const& frame)
+{
+    if (m_frameWillClose)
+        m_frameWillClose(frame->frameID());
+    sendToPlugins("onAppFrameWillClose:", frame);
 }
 
 void TMBAppWindowStack::finishClose(Ref<TMBCoreAppFrame> const& frame)
@@ -390,7 +397,7 @@ void TMBAppWindowStack::closeAllFrames()
         if (frame->isClosing())
             continue;
         frame->markClosing();
-        sendToPlugins("onAppFrameWillClose:", frame);
+        frameWillClose(frame);
     }
     auto transitions = std::move(m_transitions);
     m_transitions.clear();

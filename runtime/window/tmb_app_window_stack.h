@@ -75,6 +75,8 @@ public:
     // The app, which every frame made from now on belongs to (held weakly), and the folders
     // their pages may come from (www/ unless set).
     void setAppContext(Ref<NSObject> const& app) { m_appContext = app; }
+    // Hears the id of each frame that starts closing, before any plugin does.
+    void setFrameWillClose(std::function<void(std::string const& frameID)> heard) { m_frameWillClose = std::move(heard); }
     void setPageRoots(std::vector<std::filesystem::path> roots) { m_pageRoots = std::move(roots); }
     // The app's script roots, handed to each new frame (and through it to its page modules).
     void setPathContext(JTPathContext context) { m_pathContext = std::move(context); }
@@ -202,6 +204,8 @@ private:
     struct Transition;
     void begin(Ref<TMBCoreAppFrame> const& frame, TMBFrameAnimation const& animation,
         std::function<void()> finish, TMBFrameAnimationEnd onEnd);
+    // The app's listener, then every live plugin.
+    void frameWillClose(Ref<TMBCoreAppFrame> const& frame);
     void finishClose(Ref<TMBCoreAppFrame> const& frame);
     // Keeps the bar and the menu in front of the frames.
     void raiseBarAndMenu();
@@ -211,6 +215,7 @@ private:
     std::vector<std::filesystem::path> m_pageRoots;
     JTPathContext m_pathContext;
     Weak<NSObject> m_appContext;
+    std::function<void(std::string const&)> m_frameWillClose;
     std::vector<Ref<TMBCoreAppFrame>> m_frames;
     std::vector<std::pair<std::string, Ref<TMBNView>>> m_nviews;
     std::vector<Ref<TMBWebviewGroup>> m_groups;

@@ -182,4 +182,72 @@ TEST_F(PluginKit, AQueuedCallDoesNotKeepItsPluginAlive)
     EXPECT_FALSE(RTRecordingPlugin::lastMethod());
 }
 
+
+// The app's table: one for every page's plugin of the class, its entries ended with the frame
+// they were filed under, the rest kept until the app ends.
+TEST_F(PluginKit, TheAppTableEndsAnEntryWithItsFrameAndKeepsTheOthers)
+{
+    call(*main, "share", Value::array({ "placed", "other" }));
+    call(*main, "share", Value::array({ "mine" }));
+    call(*main, "share", Value::array({ "loose", "" }));
+    call(*other, "share", Value::array({ "theirs" }));
+    EXPECT_EQ(pluginOf(*main)->shared().ids(), (std::vector<std::string> { "placed", "mine", "loose", "theirs" }));
+    EXPECT_EQ(pluginOf(*other)->shared().frameOf("mine"), main->frameID());
+
+    close(other);
+
+    EXPECT_EQ(RTKitPlugin::log(), (Log { "close placed", "close theirs", "own frame closing other" }));
+    EXPECT_EQ(pluginOf(*main)->shared().ids(), (std::vector<std::string> { "mine", "loose" }));
+
+    app->app()->close();
+    app->runUntilIdle();
+    EXPECT_EQ(RTKitObject::liveCount(), 0);
+    EXPECT_EQ(RTKitPlugin::log(), (Log { "close placed", "close theirs", "own frame closing other", "close mine",
+                                      "own frame closing " + main->frameID(), "close loose" }));
+}
+
+TEST_F(PluginKit, AnAppObjectMadeByOnePageReportsToBothListenersAndToNeitherOnceBothAreGone)
+{
+    auto third = app->openFrame("", "third");
+    call(*main, "share", Value::array({ "view", "" }));
+    call(*other, "listenShared", Value::array({ "cb-other", "view" }));
+    call(*third, "listenShared", Value::array({ "cb-third", "view" }));
+    call(*third, "listenShared", Value::array({ "cb-third-again", "view" }));
+
+    call(*main, "report", Value::array({ "view", 1 }));
+    close(main);
+    call(*other, "report", Value::array({ "view", 2 }));
+    close(other);
+    call(*third, "report", Value::array({ "view", 3 }));
+    close(third);
+    call(*app->openFrame("", "fourth"), "report", Value::array({ "view", 4 }));
+
+    EXPECT_EQ(messagesTo(*other, "cb-other"), (std::vector<Value> { 1, 2 }));
+    EXPECT_TRUE(messagesTo(*third, "cb-third").empty()) << "replaced by the frame's later listener";
+    EXPECT_EQ(messagesTo(*third, "cb-third-again"), (std::vector<Value> { 1, 2, 3 }));
+    Log reports;
+    for (auto const& line : RTKitPlugin::log()) {
+        if (line.starts_with("reported") || line.starts_with("close"))
+            reports.push_back(line);
+    }
+    EXPECT_EQ(reports, (Log { "reported to 2", "reported to 2", "reported to 1", "reported to 0" })) << "filed under no frame: still open";
+}
+
+TEST_F(PluginKit, ANameFindsTheObjectThatCarriesItNowAndASinkOnlyItsOwnObject)
+{
+    call(*main, "share", Value::array({ "v", "", "js-old" }));
+    auto oldSink = pluginOf(*main)->shared().sink("v");
+    call(*other, "share", Value::array({ "v", "", "js-new" }));
+    auto& shared = pluginOf(*main)->shared();
+
+    EXPECT_FALSE(shared.idNamed("js-old")) << "its object was closed by the one now under the id";
+    EXPECT_EQ(shared.idNamed("js-new"), "v");
+    call(*main, "listenShared", Value::array({ "cb", "v" }));
+    EXPECT_EQ(oldSink.send(TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, 1)), 0u);
+    EXPECT_TRUE(shared.close("v"));
+    EXPECT_FALSE(shared.idNamed("js-new"));
+    EXPECT_FALSE(shared.close("v"));
+    EXPECT_EQ(RTKitPlugin::log(), (Log { "close v", "close v" }));
+}
+
 }

@@ -29,6 +29,9 @@ void RTKitPlugin::defineMethods(objc::ClassBuilder<RTKitPlugin>& b)
     TMBScriptActions::action(b, "fire:", &RTKitPlugin::fire);
     TMBScriptActions::action(b, "pair:", &RTKitPlugin::pair, TMBArity { 2 });
     TMBScriptActions::action(b, "pairSync:", &RTKitPlugin::pairSync, TMBArity { 2 });
+    TMBScriptActions::action(b, "share:", &RTKitPlugin::share);
+    TMBScriptActions::action(b, "listenShared:", &RTKitPlugin::listenShared);
+    TMBScriptActions::action(b, "report:", &RTKitPlugin::report);
 }
 
 std::vector<std::string>& RTKitPlugin::log()
@@ -86,6 +89,29 @@ Ref<foundation::NSData> RTKitPlugin::pairSync(Ref<TGMethod> method)
 {
     pair(method);
     return resultWithBool(true);
+}
+
+void RTKitPlugin::share(Ref<TGMethod> method)
+{
+    runtime::CallArguments args(*method);
+    auto object = objc::make<RTKitObject>();
+    object->id = args.string(0).value_or("");
+    m_shared.add(object->id, args.string(1).value_or(method->htmlID()), object, args.string(2).value_or(""));
+}
+
+void RTKitPlugin::listenShared(Ref<TGMethod> method)
+{
+    runtime::CallArguments args(*method);
+    m_shared.listen(args.string(1).value_or(""), *this, args.callbackId());
+}
+
+void RTKitPlugin::report(Ref<TGMethod> method)
+{
+    runtime::CallArguments args(*method);
+    auto result = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, args[1]);
+    result->setKeepCallback(true);
+    auto const reached = m_shared.sink(args.string(0).value_or("")).send(result);
+    log().push_back("reported to " + std::to_string(reached));
 }
 
 void RTKitPlugin::onOwnFrameWillClose() { log().push_back("own frame closing " + JSFrameContextID()); }

@@ -11,8 +11,13 @@
 //                                but for "error"
 //   fire: [event, message]       the message to both tables' listeners of the event
 //   pair: [a, b]  pairSync: [a, b]   need two arguments; log "pair a b"
+//   share: [id, frame id?, name?]  an RTKitObject in the app's table, filed under the frame (the
+//                                caller's by default, none when empty), known by the name
+//   listenShared: [cb, id]       the caller's frame listens to the shared object
+//   report: [id, message]        the message to the shared object's listeners, through its sink
 // Every object's close and every queued run goes to a process-wide log. Main thread only.
 
+#include "runtime/plugin/app_script_objects.h"
 #include "runtime/plugin/event_listeners.h"
 #include "runtime/plugin/script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
@@ -47,14 +52,19 @@ public:
     void fire(Ref<TGMethod>);
     void pair(Ref<TGMethod>);
     Ref<foundation::NSData> pairSync(Ref<TGMethod>);
+    void share(Ref<TGMethod>);
+    void listenShared(Ref<TGMethod>);
+    void report(Ref<TGMethod>);
     void onOwnFrameWillClose() override;
 
     runtime::ScriptObjects<RTKitObject>& objects() { return m_objects; }
     runtime::EventListeners& listeners() { return m_listeners; }
+    runtime::AppScriptObjects<RTKitObject>& shared() { return m_shared; }
 
 private:
     runtime::ScriptObjects<RTKitObject> m_objects { *this, &RTKitObject::close };
     runtime::EventListeners m_listeners { *this };
+    runtime::AppScriptObjects<RTKitObject> m_shared { *this, &RTKitObject::close };
     runtime::EventListeners m_latest { *this,
         { .perEvent = runtime::EventListeners::PerEvent::One, .dropRepeats = true, .repeatsAllowed = { "error" } } };
 };
