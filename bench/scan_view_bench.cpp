@@ -9,27 +9,22 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"
-#include "platform/objc/class_builder.h"
-#include "platform/objc/registry.h"
 #include "tests/support/test_barcodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
 
-class HitCounter : public NSObject {
-    OBJC_CLASS(HitCounter, NSObject)
+class HitCounter final : public TGBarcodeScanViewDelegate {
 public:
-    static void defineMethods(objc::ClassBuilder<HitCounter>& b) { b.method("captureResult:result:", &HitCounter::hit); }
-    void hit(Ref<TGBarcodeScanView>, Ref<BarcodeDecodeResult> result) { hits += !result->text().empty(); }
+    void captureResult(TGBarcodeScanView&, Ref<BarcodeDecodeResult> const& result) override { hits += !result->text().empty(); }
     int hits { 0 };
 };
-
-OBJC_DEFINE_CLASS(HitCounter)
 
 // The sensor's landscape frame of a desk with a QR code that, turned upright, lies in the middle.
 Ref<avfoundation::CMSampleBuffer> codeFrame()
@@ -62,7 +57,6 @@ Ref<avfoundation::CMSampleBuffer> codeFrame()
 void scanViewFrame(benchmark::State& state)
 {
     media::registerBarcodeClasses();
-    objc::registerClass<HitCounter>();
     dispatch::MainLoop loop { std::make_shared<dispatch::VirtualClock>() };
     dispatch::MainLoop::setMain(&loop);
     {
@@ -70,7 +64,7 @@ void scanViewFrame(benchmark::State& state)
         auto view = objc::make<TGBarcodeScanView>();
         view->initWithFrame({ { 0, 0 }, { 375, 667 } }, {}, nullptr);
         view->layoutSubviews();
-        auto counter = objc::make<HitCounter>();
+        auto counter = std::make_shared<HitCounter>();
         view->setDelegate(counter);
         auto const capture = view->capture();
         capture->setDelegate(view);

@@ -1,6 +1,6 @@
 #include "media/register_media_classes.h"
 
-#include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/barcode_component/register_barcode_component_classes.h"
 #include "media/capture/camera/register_camera_classes.h"
 #include "media/capture/crop/register_crop_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
@@ -23,7 +23,7 @@ void registerMediaClasses()
     registerGalleryClasses();
     // The gallery turns HEIC photos into JPEG through the image-processing context.
     coreimage::registerCoreImageClasses();
-    registerBarcodeClasses();
+    registerBarcodeComponentClasses();
     registerPickerClasses();
     registerCropClasses();
     registerCameraClasses();

@@ -3,17 +3,13 @@
 #include "media/capture/barcode/barcode_decode_hints.h"
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/tg_barcode.h"
-#include "media/capture/barcode/scan_view_registry.h"
 #include "media/capture/barcode/scanline_layer.h"
 #include "media/capture/barcode/scanview_style.h"
 #include "media/capture/barcode/tg_barcode_capture.h"
 #include "media/capture/barcode/tg_barcode_overlay_view.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "media/capture/barcode/tg_wx_barcode_scan_view.h"
-#include "media/capture/barcode_component/wx_barcode_component.h"
-#include "media/capture/barcode_component/wx_barcode_module.h"
 #include "platform/avfoundation/register_avfoundation_classes.h"
-#include "platform/foundation/stand_in_resets.h"
 #include "platform/objc/registry.h"
 
 namespace media {
@@ -34,9 +30,6 @@ void registerBarcodeClasses()
     objc::registerClass<TGWXBarcodeOverlayView>();
     objc::registerClass<TGBarcodeScanView>();
     objc::registerClass<TGWXBarcodeScanView>();
-    objc::registerClass<WXBarcodeComponent>();
-    objc::registerClass<WXBarcodeModule>();
-    foundation::addStandInReset(&ScanViewRegistry::reset);
 }
 
 }

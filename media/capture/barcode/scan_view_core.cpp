@@ -1,5 +1,6 @@
 #include "media/capture/barcode/scan_view_core.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/uikit/cg_geometry.h"
@@ -44,6 +45,7 @@ ScanViewCore::~ScanViewCore()
 
 void ScanViewCore::setUp(UIView& view, Ref<TGBarcodeOverlayView> overlay)
 {
+    VX_CHECK_MAIN_THREAD();
     m_capture = objc::make<TGBarcodeCapture>();
     m_capture->setCamera(m_capture->back());
     m_capture->setFocusMode(avfoundation::AVCaptureFocusModeContinuousAutoFocus);
@@ -60,6 +62,7 @@ void ScanViewCore::setUp(UIView& view, Ref<TGBarcodeOverlayView> overlay)
 
 void ScanViewCore::setSoundToPlay(std::optional<std::string> const& fileURL)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!fileURL)
         return;
     disposeSound();
@@ -81,6 +84,7 @@ void ScanViewCore::disposeSound()
 
 void ScanViewCore::pauseScan()
 {
+    VX_CHECK_MAIN_THREAD();
     m_needStartScan = false;
     m_overlay->stopScanline();
     m_capture->stop();
@@ -88,6 +92,7 @@ void ScanViewCore::pauseScan()
 
 void ScanViewCore::resumeScan()
 {
+    VX_CHECK_MAIN_THREAD();
     m_needStartScan = true;
     m_overlay->startScanline();
     m_capture->start();
@@ -95,6 +100,7 @@ void ScanViewCore::resumeScan()
 
 void ScanViewCore::layout(UIView& view)
 {
+    VX_CHECK_MAIN_THREAD();
     m_capture->layer()->setFrame(view.bounds());
     m_overlay->setFrame(view.bounds());
     m_capture->setScanRect(CGRectInset(m_overlay->cropRect(), -kScanWindowGrowth, -kScanWindowGrowth));
@@ -136,6 +142,7 @@ void ScanViewCore::observeOrientation(UIView& view)
 
 void ScanViewCore::enter(UIView& view)
 {
+    VX_CHECK_MAIN_THREAD();
     m_overlay->startScanline();
     m_needStartScan = true;
     m_capture->setDelegate(Ref<NSObject>(&view));
@@ -144,6 +151,7 @@ void ScanViewCore::enter(UIView& view)
 
 void ScanViewCore::leave(UIView&)
 {
+    VX_CHECK_MAIN_THREAD();
     m_overlay->stopScanline();
     m_capture->setDelegate(nullptr);
     if (m_observing)
@@ -153,6 +161,7 @@ void ScanViewCore::leave(UIView&)
 
 bool ScanViewCore::hit(BarcodeDecodeResult const& result)
 {
+    VX_CHECK_MAIN_THREAD();
     if (result.text().empty())
         return false;
     m_capture->stop();

@@ -1,5 +1,6 @@
 #include "media/capture/barcode/scanline_layer.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/cg_context.h"
 
@@ -15,6 +16,7 @@ void ScanlineLayer::defineMethods(objc::ClassBuilder<ScanlineLayer>& b)
 
 void ScanlineLayer::setScanbarColor(Ref<UIColor> color)
 {
+    VX_CHECK_MAIN_THREAD();
     m_scanbarColor = std::move(color);
     setNeedsDisplay();
 }

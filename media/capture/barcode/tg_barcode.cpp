@@ -2,11 +2,11 @@
 
 #include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
-#include "media/capture/barcode/scan_view_registry.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/constants/tmb_strings.h"
@@ -29,6 +29,33 @@ constexpr char kNotFoundKey[] = "The specified barcode was not found";
 constexpr char kUTF8[] = "UTF-8";
 
 constexpr TMBArity kView { 1 };
+
+// A view's hits, to the listeners of the view in the app's table, whichever page made it.
+class ScanViewHits final : public TGBarcodeScanViewDelegate {
+public:
+    ScanViewHits(runtime::AppObjectSink sink, JTPathContext context)
+        : m_sink(std::move(sink))
+        , m_context(std::move(context))
+    {
+    }
+
+    void captureResult(TGBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result) override
+    {
+        if (!result)
+            return;
+        std::optional<std::string> file;
+        if (view.decodeImgWToFile() && view.decodeImgPath())
+            file = JTPathUtil::relativePath(*view.decodeImgPath(), m_context);
+        view.setScaning(false);
+        auto answer = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, foundation::Value(TGBarcode::answerForResult(*result, file)));
+        answer->setKeepCallback(true);
+        m_sink.send(answer);
+    }
+
+private:
+    runtime::AppObjectSink m_sink;
+    JTPathContext m_context;
+};
 
 foundation::Value::Dictionary answer(std::string text, int format, std::optional<std::string> const& file,
                                      std::string charset)
@@ -57,7 +84,11 @@ void TGBarcode::defineMethods(objc::ClassBuilder<TGBarcode>& b)
     TMBScriptActions::action(b, "addCallBack:", &TGBarcode::addCallBack, kView);
     TMBScriptActions::action(b, "getBarcodeById:", &TGBarcode::getBarcodeById);
     b.method("__getNativeViewById:", &TGBarcode::getNativeViewById);
-    b.method("captureResult:result:", &TGBarcode::captureResult);
+}
+
+TGBarcode::TGBarcode()
+    : m_views(*this, &TGBarcode::closeScanView)
+{
 }
 
 std::string TGBarcode::errorMsgWithCode(std::int64_t code)
@@ -84,6 +115,7 @@ foundation::Value::Dictionary TGBarcode::answerForResult(BarcodeDecodeResult con
 
 void TGBarcode::scan(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const callbackId = args.callbackId(0);
     auto const path = args.string(1);
@@ -140,6 +172,7 @@ Ref<ScanviewStyle> TGBarcode::JSStyle2Native(foundation::Value const& styles)
 
 void TGBarcode::Barcode(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const viewId = args.string(0);
     if (!viewId)
@@ -157,13 +190,12 @@ void TGBarcode::Barcode(Ref<TGMethod> m)
     auto const& styles = args[5];
 
     // A view left under the id would capture on where no action reaches it.
-    if (ScanViewRegistry::shared().view(*viewId))
+    if (m_views.contains(*viewId))
         closeView(*viewId);
 
     auto view = objc::make<TGBarcodeScanView>();
     view->initWithFrame(frame, styles.isDictionary() ? styles.asDictionary() : foundation::Value::Dictionary {}, JSFrameContext());
     view->setJSContext(Ref<NSObject>(this));
-    view->setDelegate(Ref<NSObject>(this));
     view->overlayView()->setStyle(JSStyle2Native(styles));
     view->setClipsToBounds(true);
     auto capture = view->capture();
@@ -172,14 +204,15 @@ void TGBarcode::Barcode(Ref<TGMethod> m)
     capture->setAutoDecodeCharset(autoDecodeCharset);
 
     auto const frameId = JSFrameContextID();
-    ScanViewRegistry::shared().add(*viewId, scriptId, view);
-    view->callbackStack()[frameId] = callbackId;
-    if (hasRect && JSStyle2NativeLayout(styles)) {
-        if (auto page = webviewScrollView()) {
-            view->setBelongFrameId(frameId);
-            page->addSubview(view);
-        }
-    }
+    auto page = hasRect && JSStyle2NativeLayout(styles) ? webviewScrollView() : nullptr;
+    if (page)
+        view->setBelongFrameId(frameId);
+    // In-page views go with their page; the others stay until closed or the app ends.
+    m_views.add(*viewId, page ? frameId : std::string(), view, scriptId);
+    m_views.listen(*viewId, *this, callbackId);
+    view->setDelegate(std::make_shared<ScanViewHits>(m_views.sink(*viewId), pathContext()));
+    if (page)
+        page->addSubview(view);
 }
 
 std::optional<std::string> TGBarcode::soundFile(std::string const& sound) const
@@ -195,9 +228,10 @@ std::optional<std::string> TGBarcode::soundFile(std::string const& sound) const
 
 void TGBarcode::start(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const viewId = args.string(0);
-    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    auto view = viewId ? m_views.find(*viewId) : nullptr;
     if (!view || view->scaning())
         return;
     if (auto const options = args.options(1); options.isDictionary()) {
@@ -225,7 +259,15 @@ void TGBarcode::start(Ref<TGMethod> m)
     }
     view->setScaning(true);
     view->resumeScan();
+    m_curScanWidgetId = *viewId;
     m_curScanWidget = view;
+}
+
+Ref<TGBarcodeScanView> TGBarcode::curScanWidget() const
+{
+    // A view that closed, by its page or by the app, is no longer the one started.
+    auto view = m_curScanWidget.lock();
+    return view && m_views.find(m_curScanWidgetId) == view ? view : nullptr;
 }
 
 void TGBarcode::cancelView(TGBarcodeScanView& view)
@@ -239,28 +281,32 @@ void TGBarcode::cancelView(TGBarcodeScanView& view)
 
 void TGBarcode::cancel(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const viewId = args.string(0);
-    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    auto view = viewId ? m_views.find(*viewId) : nullptr;
     if (!view || !view->scaning())
         return;
     cancelView(*view);
     m_curScanWidget = nullptr;
 }
 
+void TGBarcode::closeScanView(TGBarcodeScanView& view)
+{
+    cancelView(view);
+    view.pauseScan();
+    view.removeFromSuperview();
+}
+
 void TGBarcode::closeView(std::string const& viewId)
 {
-    auto view = ScanViewRegistry::shared().remove(viewId);
-    if (!view)
-        return;
-    view->clearListener();
-    cancelView(*view);
-    m_curScanWidget = nullptr;
-    view->removeFromSuperview();
+    if (m_views.close(viewId))
+        m_curScanWidget = nullptr;
 }
 
 void TGBarcode::close(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (auto const viewId = args.string(0))
         closeView(*viewId);
@@ -268,18 +314,20 @@ void TGBarcode::close(Ref<TGMethod> m)
 
 void TGBarcode::setFlash(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const viewId = args.string(0);
-    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    auto view = viewId ? m_views.find(*viewId) : nullptr;
     if (view && args[1].isNumber())
         view->capture()->setTorch(args[1].asDouble() != 0);
 }
 
 void TGBarcode::setStyle(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     auto const viewId = args.string(0);
-    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
+    auto view = viewId ? m_views.find(*viewId) : nullptr;
     if (!view || !args[1].isDictionary())
         return;
     view->setOptions(args[1].asDictionary());
@@ -292,24 +340,26 @@ void TGBarcode::setStyle(Ref<TGMethod> m)
 
 void TGBarcode::resize(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
-    if (m_curScanWidget && args[0].isArray())
-        m_curScanWidget->setFrame(JSRect2CGRect(args[0]));
+    auto view = curScanWidget();
+    if (view && args[0].isArray())
+        view->setFrame(JSRect2CGRect(args[0]));
 }
 
 void TGBarcode::addCallBack(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
-    auto const viewId = args.string(0);
-    auto view = viewId ? ScanViewRegistry::shared().view(*viewId) : nullptr;
-    if (view)
-        view->callbackStack()[JSFrameContextID()] = args.callbackId(1);
+    if (auto const viewId = args.string(0))
+        m_views.listen(*viewId, *this, args.callbackId(1));
 }
 
 Ref<foundation::NSData> TGBarcode::getBarcodeById(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const scriptId = runtime::CallArguments(*m).text(0);
-    auto const viewId = scriptId ? ScanViewRegistry::shared().liveViewId(*scriptId) : std::nullopt;
+    auto const viewId = scriptId ? m_views.idNamed(*scriptId) : std::nullopt;
     if (!viewId)
         return resultWithNull();
     return resultWithJSON(foundation::Value::dictionary({
@@ -322,51 +372,22 @@ Ref<foundation::NSData> TGBarcode::getBarcodeById(Ref<TGMethod> m)
 
 Ref<NSObject> TGBarcode::getNativeViewById(std::string const& viewId) const
 {
-    return ScanViewRegistry::shared().view(viewId);
-}
-
-void TGBarcode::captureResult(Ref<TGBarcodeScanView> view, Ref<BarcodeDecodeResult> result)
-{
-    if (!view || !result)
-        return;
-    std::optional<std::string> file;
-    if (view->decodeImgWToFile() && view->decodeImgPath())
-        file = JTPathUtil::relativePath(*view->decodeImgPath(), pathContext());
-    view->setScaning(false);
-    auto answer = TMBPluginResult::resultWithStatus(TMBPluginResultStatusOK, foundation::Value(answerForResult(*result, file)));
-    answer->setKeepCallback(true);
-    for (auto const& [frameId, callbackId] : view->callbackStack())
-        toCallback(callbackId, answer->toJSONString(), frameId);
+    VX_CHECK_MAIN_THREAD();
+    return m_views.find(viewId);
 }
 
 // Application and frames.
 
 void TGBarcode::onAppEnterBackground()
 {
-    if (m_curScanWidget)
-        m_curScanWidget->pauseScan();
+    VX_CHECK_MAIN_THREAD();
+    if (auto view = curScanWidget())
+        view->pauseScan();
 }
 
 void TGBarcode::onAppEnterForeground()
 {
-    if (m_curScanWidget && m_curScanWidget->scaning())
-        m_curScanWidget->resumeScan();
-}
-
-void TGBarcode::onAppFrameWillClose(Ref<TMBCoreAppFrame> frame)
-{
-    if (!frame)
-        return;
-    auto const& frameId = frame->frameID();
-    for (auto const& [viewId, view] : ScanViewRegistry::shared().all()) {
-        view->callbackStack().erase(frameId);
-        if (view->belongFrameId() != frameId)
-            continue;
-        view->clearListener();
-        view->pauseScan();
-        if (m_curScanWidget == view)
-            m_curScanWidget = nullptr;
-        view->removeFromSuperview();
-        ScanViewRegistry::shared().remove(viewId);
-    }
+    VX_CHECK_MAIN_THREAD();
+    if (auto view = curScanWidget(); view && view->scaning())
+        view->resumeScan();
 }

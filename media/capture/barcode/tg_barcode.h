@@ -14,22 +14,24 @@
 // written once as PNG where scripts may write; inside "_www" nothing is written and the log
 // says why), or null.
 //
-// The views are shared by every page's plugin (scan_view_registry.h). A page that closes takes
-// all its in-page views with it and its listeners from every view. Background pauses the view
-// last started; foreground resumes it if it is still scanning.
+// The views are shared by every page's plugin of the app (the kit's app table of objects, filed
+// under the page for in-page views, under none for those left to the windows plugin), and end
+// with the app. A page that closes takes all its in-page views with it and its listeners from
+// every view. Background pauses the view last started; foreground resumes it if it is still
+// scanning.
 //
 // scan: [callback id, image path, filters, auto-detect charset] answers once: {message: the
 // text, type: its format code, file: the path as given, charSet: the charset name ("UTF-8"
 // when none was detected)}, or error -1 the path is no text, -4 no image loads from it (or it
 // holds too many pixels), -3 the filters name no format, 3 no barcode found.
 //
-// Threading: main thread (the decode of scan: runs on it), but getBarcodeById:, which may come
-// from any thread.
+// Threading: main thread only (the decode of scan: runs on it).
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/scanview_style.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "platform/foundation/value.h"
+#include "runtime/plugin/app_script_objects.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
 
@@ -45,7 +47,7 @@ public:
     // The text that once carried a charset name inside decoded text, followed by the name.
     static constexpr std::string_view kCharsetMarker = "QXMRB:Q:X:M:R:BB:R:M:X:Q:BRMXQ";
 
-    TGBarcode() = default;
+    TGBarcode();
 
     void scan(Ref<TGMethod>);
     void Barcode(Ref<TGMethod>);
@@ -60,16 +62,16 @@ public:
     // "__getNativeViewById:" (C++ names cannot begin with two underscores).
     Ref<NSObject> getNativeViewById(std::string const& viewId) const;
 
-    // TGBarcodeScanViewDelegate.
-    void captureResult(Ref<TGBarcodeScanView> view, Ref<BarcodeDecodeResult> result);
-
     std::string errorMsgWithCode(std::int64_t code) override;
     void onAppEnterBackground() override;
     void onAppEnterForeground() override;
-    void onAppFrameWillClose(Ref<TMBCoreAppFrame> frame) override;
 
-    // The view last started.
-    Ref<TGBarcodeScanView> curScanWidget() const { return m_curScanWidget; }
+    // The view last started, while it is open.
+    Ref<TGBarcodeScanView> curScanWidget() const;
+    // The app's open views by view id.
+    Ref<TGBarcodeScanView> view(std::string_view viewId) const { return m_views.find(viewId); }
+    // The listeners of a view.
+    std::vector<runtime::AppScriptObjectsHandle::Listener> listenersOf(std::string_view viewId) const { return m_views.listenersOf(viewId); }
 
     static CGRect JSRect2CGRect(foundation::Value const& array);
     // Whether styles leave the view to its page: not a dictionary, or none of left, top, width
@@ -87,9 +89,13 @@ public:
 
 private:
     // cancel: of a view: its scanning and snapshot keeping end.
-    void cancelView(TGBarcodeScanView& view);
+    static void cancelView(TGBarcodeScanView& view);
+    // What a view's end does, whoever ends it.
+    static void closeScanView(TGBarcodeScanView& view);
     void closeView(std::string const& viewId);
     std::optional<std::string> soundFile(std::string const& sound) const;
 
-    Ref<TGBarcodeScanView> m_curScanWidget;
+    runtime::AppScriptObjects<TGBarcodeScanView> m_views;
+    std::string m_curScanWidgetId;
+    Weak<TGBarcodeScanView> m_curScanWidget;
 };

@@ -1,5 +1,6 @@
 #include "media/capture/barcode/tg_barcode_overlay_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ca_animation.h"
@@ -94,6 +95,7 @@ CGRect TGBarcodeOverlayView::scanlineFrame() const
 
 void TGBarcodeOverlayView::setFrame(CGRect frame)
 {
+    VX_CHECK_MAIN_THREAD();
     UIView::setFrame(frame);
     updateCropRect();
     setNeedsDisplay();
@@ -108,6 +110,7 @@ void TGBarcodeOverlayView::setBounds(CGRect bounds)
 
 void TGBarcodeOverlayView::layoutSubviews()
 {
+    VX_CHECK_MAIN_THREAD();
     updateCropRect();
     m_scanLineLayer->setFrame(scanlineFrame());
     m_scanLineLayer->setScanbarColor(m_style ? m_style->scanbarColor() : nullptr);
@@ -149,6 +152,7 @@ void TGBarcodeOverlayView::drawRect(CGRect dirty)
 
 void TGBarcodeOverlayView::startScanline()
 {
+    VX_CHECK_MAIN_THREAD();
     m_scanLineLayer->setFrame(scanlineFrame());
     auto animation = CABasicAnimation::animationWithKeyPath("transform.translation.y");
     animation->setFromValue(foundation::NSNumber::numberWithFloat(0));
@@ -160,7 +164,11 @@ void TGBarcodeOverlayView::startScanline()
     m_scanLineLayer->addAnimationForKey(animation, kScanlineAnimationKey);
 }
 
-void TGBarcodeOverlayView::stopScanline() { m_scanLineLayer->removeAllAnimations(); }
+void TGBarcodeOverlayView::stopScanline()
+{
+    VX_CHECK_MAIN_THREAD();
+    m_scanLineLayer->removeAllAnimations();
+}
 
 Ref<TGWXBarcodeOverlayView> TGWXBarcodeOverlayView::overlayWithFrame(CGRect frame)
 {

@@ -1,7 +1,7 @@
 #include "media/capture/barcode/tg_barcode_scan_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 
 OBJC_DEFINE_CLASS(TGBarcodeScanView)
 
@@ -9,13 +9,11 @@ void TGBarcodeScanView::defineMethods(objc::ClassBuilder<TGBarcodeScanView>& b)
 {
     b.method("pauseScan", &TGBarcodeScanView::pauseScan);
     b.method("resumeScan", &TGBarcodeScanView::resumeScan);
-    b.method("clearListener", &TGBarcodeScanView::clearListener);
     b.method("onLayout_", &TGBarcodeScanView::onLayout_);
     b.method("orientationChange", &TGBarcodeScanView::orientationChange);
     b.method("captureResult:result:", &TGBarcodeScanView::captureResult);
     b.property("vibrate", &TGBarcodeScanView::vibrate, &TGBarcodeScanView::setVibrate);
     b.property("scaning", &TGBarcodeScanView::scaning, &TGBarcodeScanView::setScaning);
-    b.property("delegate", &TGBarcodeScanView::delegate, &TGBarcodeScanView::setDelegate);
     b.method("capture", &TGBarcodeScanView::capture);
     b.method("overlayView", &TGBarcodeScanView::overlayView);
 }
@@ -31,12 +29,21 @@ Ref<TMBNView> TGBarcodeScanView::initWithFrame(CGRect frame, foundation::Value::
     return Ref<TMBNView>(this);
 }
 
+void TGBarcodeScanView::onLayout_()
+{
+    VX_CHECK_MAIN_THREAD();
+    m_core.setNeedStartScan(true);
+}
+
 void TGBarcodeScanView::captureResult(Ref<TGBarcodeCapture>, Ref<BarcodeDecodeResult> result)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!result || !m_core.hit(*result))
         return;
-    if (auto delegate = m_delegate.lock())
-        objc::send(delegate.get(), "captureResult:result:", Ref<TGBarcodeScanView>(this), result);
+    // Held: the delegate's report may close the view.
+    Ref<TGBarcodeScanView> const self(this);
+    if (auto delegate = m_delegate)
+        delegate->captureResult(*this, result);
 }
 
 void TGBarcodeScanView::layoutSubviews()
@@ -47,6 +54,7 @@ void TGBarcodeScanView::layoutSubviews()
 
 void TGBarcodeScanView::willMoveToSuperview(Ref<uikit::UIView> superview)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_core.capture())
         return;
     if (superview)

@@ -3,22 +3,31 @@
 // The barcode plugin's scan view: a native page view of the runtime (TMBNView) showing its
 // capture's camera picture under the overlay (scan_view_core.h). It captures and decodes from
 // the moment it enters a superview until a hit, and again after resumeScan; leaving its
-// superview stops the capture and the scan line. A hit vibrates, sounds and goes to the delegate
-// (TGBarcodeScanViewDelegate: "captureResult:result:" with the view and the result).
+// superview stops the capture and the scan line. A hit vibrates, sounds and goes to the delegate.
 //
-// Besides what both scan views share it keeps, for the plugin, the listeners of the view (the
-// calling frame's id to its callback id), the frame whose page holds it, and the snapshot
-// options of its last start: a hit answers the path of its own start, never another view's.
+// Besides what both scan views share it keeps, for the plugin, the frame whose page holds it and
+// the snapshot options of its last start: a hit answers the path of its own start, never another
+// view's. Its listeners are the plugin's (they live in the app's table of views).
 //
-// Threading: main thread only.
+// Threading: main thread only. Lifetime: the view owns its delegate, which holds what it reports
+// to weakly.
 
 #include "media/capture/barcode/scan_view_core.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_nview.h"
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+
+class TGBarcodeScanView;
+
+// What a scan view tells of its hits, on the main thread.
+class TGBarcodeScanViewDelegate {
+public:
+    virtual ~TGBarcodeScanViewDelegate() = default;
+    virtual void captureResult(TGBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result) = 0;
+};
 
 class TGBarcodeScanView : public TMBNView {
     OBJC_CLASS(TGBarcodeScanView, TMBNView)
@@ -41,14 +50,10 @@ public:
     bool scaning() const { return m_core.scaning(); }
     void setScaning(bool scaning) { m_core.setScaning(scaning); }
     bool needStartScan() const { return m_core.needStartScan(); }
-    Ref<NSObject> delegate() const { return m_delegate.lock(); }
-    void setDelegate(Ref<NSObject> delegate) { m_delegate = delegate; }
+    void setDelegate(std::shared_ptr<TGBarcodeScanViewDelegate> delegate) { m_delegate = std::move(delegate); }
     Ref<TGBarcodeCapture> capture() const { return m_core.capture(); }
     Ref<TGBarcodeOverlayView> overlayView() const { return m_core.overlayView(); }
 
-    // The listeners: frame id to callback id.
-    std::map<std::string, std::string>& callbackStack() { return m_callbackStack; }
-    void clearListener() { m_callbackStack.clear(); }
     std::string const& belongFrameId() const { return m_belongFrameId; }
     void setBelongFrameId(std::string id) { m_belongFrameId = std::move(id); }
 
@@ -62,7 +67,7 @@ public:
     void resumeScan() { m_core.resumeScan(); }
     void orientationChange() { m_core.orientationChange(); }
     // The runtime's layout hook.
-    void onLayout_() { m_core.setNeedStartScan(true); }
+    void onLayout_();
 
     // From the capture, on the main thread.
     void captureResult(Ref<TGBarcodeCapture> capture, Ref<BarcodeDecodeResult> result);
@@ -72,8 +77,7 @@ public:
 
 private:
     ScanViewCore m_core;
-    Weak<NSObject> m_delegate;
-    std::map<std::string, std::string> m_callbackStack;
+    std::shared_ptr<TGBarcodeScanViewDelegate> m_delegate;
     std::string m_belongFrameId;
     bool m_decodeImgWToFile { false };
     std::optional<std::string> m_decodeImgPath;

@@ -1,7 +1,7 @@
 #include "media/capture/barcode/tg_wx_barcode_scan_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 
 OBJC_DEFINE_CLASS(TGWXBarcodeScanView)
 
@@ -9,12 +9,10 @@ void TGWXBarcodeScanView::defineMethods(objc::ClassBuilder<TGWXBarcodeScanView>&
 {
     b.method("pauseScan", &TGWXBarcodeScanView::pauseScan);
     b.method("resumeScan", &TGWXBarcodeScanView::resumeScan);
-    b.method("clearListener", &TGWXBarcodeScanView::clearListener);
     b.method("orientationChange", &TGWXBarcodeScanView::orientationChange);
     b.method("captureResult:result:", &TGWXBarcodeScanView::captureResult);
     b.property("scaning", &TGWXBarcodeScanView::scaning, &TGWXBarcodeScanView::setScaning);
     b.property("autostart", &TGWXBarcodeScanView::autostart, &TGWXBarcodeScanView::setAutostart);
-    b.property("delegate", &TGWXBarcodeScanView::delegate, &TGWXBarcodeScanView::setDelegate);
     b.method("capture", &TGWXBarcodeScanView::capture);
     b.method("overlayView", &TGWXBarcodeScanView::overlayView);
 }
@@ -33,6 +31,7 @@ TGWXBarcodeScanView::~TGWXBarcodeScanView() = default;
 
 void TGWXBarcodeScanView::resumeScan()
 {
+    VX_CHECK_MAIN_THREAD();
     m_core.setNeedStartScan(true);
     if (!m_autostart) {
         capture()->setHardStop(false);
@@ -46,10 +45,13 @@ void TGWXBarcodeScanView::resumeScan()
 
 void TGWXBarcodeScanView::captureResult(Ref<TGBarcodeCapture>, Ref<BarcodeDecodeResult> result)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!result || !m_core.hit(*result))
         return;
-    if (auto delegate = m_delegate.lock())
-        objc::send(delegate.get(), "captureResult:result:", Ref<TGWXBarcodeScanView>(this), result);
+    // Held: the delegate's report may close the view.
+    Ref<TGWXBarcodeScanView> const self(this);
+    if (auto delegate = m_delegate)
+        delegate->captureResult(*this, result);
 }
 
 void TGWXBarcodeScanView::layoutSubviews()
@@ -60,6 +62,7 @@ void TGWXBarcodeScanView::layoutSubviews()
 
 void TGWXBarcodeScanView::willMoveToSuperview(Ref<uikit::UIView> superview)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_core.capture())
         return;
     if (!superview) {

@@ -4,17 +4,27 @@
 // view, with the same capture, overlay, sound and hits (scan_view_core.h), and an autostart
 // mark. With autostart it captures from the moment it enters a superview; without, it waits
 // with its preview hidden and its background colour (pbackGroundColor) shown, its capture
-// hard-stopped, until the first resumeScan shows the preview and starts it. Its delegate
-// (TGWXBarcodeScanViewDelegate) hears "captureResult:result:".
+// hard-stopped, until the first resumeScan shows the preview and starts it. Its delegate hears
+// its hits.
 //
-// Threading: main thread only.
+// Threading: main thread only. Lifetime: the view owns its delegate, which holds what it reports
+// to weakly.
 
 #include "media/capture/barcode/scan_view_core.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_view.h"
 
-#include <map>
+#include <memory>
 #include <string>
+
+class TGWXBarcodeScanView;
+
+// What the page component's scan view tells of its hits, on the main thread.
+class TGWXBarcodeScanViewDelegate {
+public:
+    virtual ~TGWXBarcodeScanViewDelegate() = default;
+    virtual void captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result) = 0;
+};
 
 class TGWXBarcodeScanView : public uikit::UIView {
     OBJC_CLASS(TGWXBarcodeScanView, uikit::UIView)
@@ -36,12 +46,9 @@ public:
     void setAutostart(bool autostart) { m_autostart = autostart; }
     Ref<uikit::UIColor> pbackGroundColor() const { return m_pbackGroundColor; }
     void setPbackGroundColor(Ref<uikit::UIColor> color) { m_pbackGroundColor = std::move(color); }
-    Ref<NSObject> delegate() const { return m_delegate.lock(); }
-    void setDelegate(Ref<NSObject> delegate) { m_delegate = delegate; }
+    void setDelegate(std::shared_ptr<TGWXBarcodeScanViewDelegate> delegate) { m_delegate = std::move(delegate); }
     Ref<TGBarcodeCapture> capture() const { return m_core.capture(); }
     Ref<TGBarcodeOverlayView> overlayView() const { return m_core.overlayView(); }
-    std::map<std::string, std::string>& callbackStack() { return m_callbackStack; }
-    void clearListener() { m_callbackStack.clear(); }
 
     void pauseScan() { m_core.pauseScan(); }
     void resumeScan();
@@ -54,8 +61,7 @@ public:
 
 private:
     ScanViewCore m_core;
-    Weak<NSObject> m_delegate;
+    std::shared_ptr<TGWXBarcodeScanViewDelegate> m_delegate;
     bool m_autostart { false };
     Ref<uikit::UIColor> m_pbackGroundColor;
-    std::map<std::string, std::string> m_callbackStack;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_application.h"
 #include "runtime/app/tmb_core_app.h"
@@ -40,6 +41,21 @@ Ref<TMBCoreApp> activeApp()
     return manager ? manager->activeApp() : nullptr;
 }
 
+// The view's hits, to the component while it lives.
+class ComponentHits final : public TGWXBarcodeScanViewDelegate {
+public:
+    explicit ComponentHits(Weak<WXBarcodeComponent> component) : m_component(std::move(component)) { }
+
+    void captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result) override
+    {
+        if (auto component = m_component.lock())
+            component->captureResult(view, result);
+    }
+
+private:
+    Weak<WXBarcodeComponent> m_component;
+};
+
 Ref<uikit::UIColor> cssColor(Value const& attributes, std::string_view key)
 {
     auto const& value = attributes[key];
@@ -56,7 +72,6 @@ void WXBarcodeComponent::defineMethods(objc::ClassBuilder<WXBarcodeComponent>& b
     unsigned number = 0;
     for (char const* exported : { "start:", "cancel", "setFlash:" })
         runtime::exportMethod(b.cls(), number++, exported);
-    b.method("captureResult:result:", &WXBarcodeComponent::captureResult);
     b.method("close", &WXBarcodeComponent::close);
     b.method("onAppEnterBackground", &WXBarcodeComponent::onAppEnterBackground);
     b.method("onAppEnterForeground", &WXBarcodeComponent::onAppEnterForeground);
@@ -105,7 +120,7 @@ Ref<TGWXBarcodeScanView> WXBarcodeComponent::BarcodeWithPattributes(Value const&
         return nullptr;
     }
     auto view = TGWXBarcodeScanView::viewWithFrame({});
-    view->setDelegate(Ref<NSObject>(this));
+    view->setDelegate(std::make_shared<ComponentHits>(Weak<WXBarcodeComponent>(this)));
     runtime::ScriptOptions const options(attributes);
     view->setAutostart(options.boolean("autostart", false));
     m_barcodeView = view;
@@ -136,6 +151,7 @@ Ref<WXScanviewStyle> WXBarcodeComponent::JSStyle2Native(Value const& attributes)
 
 void WXBarcodeComponent::updateAttributes(Ref<foundation::NSDictionary> changes)
 {
+    VX_CHECK_MAIN_THREAD();
     m_pattributes = foundation::unbox(changes.get());
     if (!m_pattributes.isDictionary() || !m_barcodeView)
         return;
@@ -163,6 +179,7 @@ void WXBarcodeComponent::removeEvent(std::string const& name)
 
 void WXBarcodeComponent::start(Ref<NSObject> boxed)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_barcodeView || m_barcodeView->scaning())
         return;
     Value const value = foundation::unbox(boxed.get());
@@ -203,6 +220,7 @@ void WXBarcodeComponent::start(Ref<NSObject> boxed)
 
 void WXBarcodeComponent::cancel()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_barcodeView || !m_barcodeView->scaning())
         return;
     m_decodeImgWToFile = false;
@@ -212,21 +230,23 @@ void WXBarcodeComponent::cancel()
 
 void WXBarcodeComponent::setFlash(Ref<NSObject> boxed)
 {
+    VX_CHECK_MAIN_THREAD();
     Value const on = foundation::unbox(boxed.get());
     if (m_barcodeView && on.isNumber())
         m_barcodeView->capture()->setTorch(on.asDouble() != 0);
 }
 
-void WXBarcodeComponent::captureResult(Ref<TGWXBarcodeScanView> view, Ref<BarcodeDecodeResult> result)
+void WXBarcodeComponent::captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result)
 {
-    if (!view || !result)
+    VX_CHECK_MAIN_THREAD();
+    if (!result)
         return;
     std::optional<std::string> file;
     if (m_decodeImgWToFile && m_decodeImgPath) {
         auto app = activeApp();
         file = JTPathUtil::relativePath(*m_decodeImgPath, app ? app->pathContext() : JTPathContext());
     }
-    view->setScaning(false);
+    view.setScaning(false);
     if (m_isOnmarked)
         fire(kMarked, decodeResutWithText(result->text(), result->scanBarcodeFormat(), file, result->charset()));
 }
@@ -235,7 +255,6 @@ void WXBarcodeComponent::close()
 {
     if (!m_barcodeView)
         return;
-    m_barcodeView->clearListener();
     cancel();
     m_barcodeView->removeFromSuperview();
     m_barcodeView = nullptr;

@@ -48,8 +48,8 @@ public:
 
     Ref<TGWXBarcodeScanView> BarcodeWithPattributes(foundation::Value const& attributes);
     Ref<WXScanviewStyle> JSStyle2Native(foundation::Value const& attributes);
-    // TGWXBarcodeScanViewDelegate.
-    void captureResult(Ref<TGWXBarcodeScanView> view, Ref<BarcodeDecodeResult> result);
+    // A hit of its view.
+    void captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDecodeResult> const& result);
     void close();
     void onAppEnterBackground();
     void onAppEnterForeground();

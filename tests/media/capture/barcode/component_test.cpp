@@ -2,7 +2,7 @@
 // autostart and the waiting background, hits and their charset, attribute changes, background
 // and foreground, and the module's answers.
 
-#include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/barcode_component/register_barcode_component_classes.h"
 #include "media/capture/barcode_component/wx_barcode_component.h"
 #include "media/capture/barcode_component/wx_barcode_module.h"
 #include "platform/avfoundation/av_capture_session.h"
@@ -66,7 +66,7 @@ protected:
 
     static runtime::testing::TestApp::Options barcodeApp()
     {
-        media::registerBarcodeClasses();
+        media::registerBarcodeComponentClasses();
         uikit::registerDrawingClasses();
         return {};
     }

@@ -3,7 +3,6 @@
 // application going to the background.
 
 #include "media/capture/barcode/register_barcode_classes.h"
-#include "media/capture/barcode/scan_view_registry.h"
 #include "media/capture/barcode/tg_barcode.h"
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/system_sound_services.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/drawing/register_drawing_classes.h"
+#include "platform/uikit/ui_view.h"
 #include "platform/objc/send.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_core_app_info.h"
@@ -24,9 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -62,7 +60,8 @@ protected:
     {
         ASSERT_TRUE(app.exec(frame, "barcode", action, Value(std::move(arguments))));
     }
-    Ref<TGBarcodeScanView> view(std::string const& viewId) { return ScanViewRegistry::shared().view(viewId); }
+    // The app's view under the id, as every page's plugin finds it.
+    Ref<TGBarcodeScanView> view(std::string const& viewId) { return plugin(*app.mainFrame())->view(viewId); }
 
     void frames(int count = 3)
     {
@@ -259,7 +258,7 @@ TEST_F(BarcodePlugin, AViewIdInUseClosesTheOldViewFirst)
     EXPECT_NE(view("v"), old);
     EXPECT_FALSE(old->superview());
     EXPECT_FALSE(old->capture()->running());
-    EXPECT_TRUE(old->callbackStack().empty());
+    EXPECT_EQ(plugin(*main)->listenersOf("v").size(), 1u) << "the new view's own";
     EXPECT_FALSE(plugin(*main)->curScanWidget());
 }
 
@@ -280,8 +279,9 @@ TEST_F(BarcodePlugin, AClosingPageTakesAllItsViewsAndItsListeners)
     EXPECT_FALSE(first->superview());
     EXPECT_FALSE(first->capture()->running());
     ASSERT_TRUE(view("kept"));
-    EXPECT_EQ(view("kept")->callbackStack().size(), 1u);
-    EXPECT_TRUE(view("kept")->callbackStack().contains(main->frameID()));
+    auto const listeners = plugin(*main)->listenersOf("kept");
+    ASSERT_EQ(listeners.size(), 1u);
+    EXPECT_EQ(listeners[0].frameID, main->frameID());
 }
 
 TEST_F(BarcodePlugin, BackgroundAndForegroundReachOnlyTheViewLastStarted)
@@ -331,31 +331,41 @@ TEST_F(BarcodePlugin, StyleFlashAndResize)
     EXPECT_EQ(view("v")->frame().size.width, 100);
 }
 
-}
 
-namespace {
-
-// The synchronous lookup may come from another thread while the main thread changes the table.
-TEST_F(BarcodePlugin, TheLookupByScriptIdIsSafeBesideChanges)
+// A view left for the windows plugin belongs to no page: it reports to every listening page
+// whichever page made it, and to none once they are gone.
+TEST_F(BarcodePlugin, AViewPlacedByOnePageReportsToBothListenersAndToNeitherOnceBothAreGone)
 {
-    auto& registry = ScanViewRegistry::shared();
-    std::atomic<bool> done { false };
-    std::atomic<int> found { 0 };
-    std::thread reader([&] {
-        while (!done) {
-            if (registry.liveViewId("js-live"))
-                ++found;
-        }
-    });
-    for (int n = 0; n < 2000; ++n) {
-        registry.add("live", "js-live", objc::make<TGBarcodeScanView>());
-        registry.add("v" + std::to_string(n), "js-v" + std::to_string(n), objc::make<TGBarcodeScanView>());
-        registry.remove("live");
-    }
-    done = true;
-    reader.join();
-    EXPECT_FALSE(registry.liveViewId("js-live")) << "closed: names nothing";
-    EXPECT_EQ(registry.liveViewId("js-v7"), "v7");
+    auto maker = app.mainFrame();
+    auto first = app.openFrame("");
+    auto second = app.openFrame("");
+    create(*maker, "v", "made", Value::dictionary({ { "top", 10 } }));
+    act(*first, "addCallBack", { "v", "first" });
+    act(*second, "addCallBack", { "v", "second" });
+    auto window = objc::make<uikit::UIView>();
+    window->addSubview(view("v"));
+    auto const start = [&](TMBCoreAppFrame& frame) {
+        act(frame, "start", { "v", Value::dictionary({ { "sound", "none" } }) });
+        frames();
+    };
+
+    start(*maker);
+    app.app()->appWindow()->closeFrame(maker, TMBFrameAnimation {});
+    app.runUntilIdle();
+    start(*first);
+    app.app()->appWindow()->closeFrame(first, TMBFrameAnimation {});
+    app.app()->appWindow()->closeFrame(second, TMBFrameAnimation {});
+    app.runUntilIdle();
+    auto last = app.openFrame("");
+    start(*last);
+
+    EXPECT_EQ(answers(*first, "first").size(), 2u);
+    EXPECT_EQ(answers(*second, "second").size(), 2u);
+    auto const kept = plugin(*last)->view("v");
+    ASSERT_TRUE(kept) << "it stays until closed or the app ends";
+    EXPECT_TRUE(plugin(*last)->listenersOf("v").empty());
+    EXPECT_EQ(app.recorder().resultsFor(last->frameID(), "made").size(), 0u);
+    EXPECT_FALSE(kept->scaning()) << "it saw the code";
 }
 
 }

@@ -164,14 +164,11 @@ protected:
     {
         scantest::useCamera(camera.path());
         avfoundation::AudioOutputDevice::shared().reset();
-        objc::registerClass<HitListener>();
     }
 
-    class HitListener : public NSObject {
-        OBJC_CLASS(HitListener, NSObject)
+    class HitListener final : public TGBarcodeScanViewDelegate {
     public:
-        static void defineMethods(objc::ClassBuilder<HitListener>& b) { b.method("captureResult:result:", &HitListener::hit); }
-        void hit(Ref<TGBarcodeScanView>, Ref<BarcodeDecodeResult> result) { texts.push_back(result->text()); }
+        void captureResult(TGBarcodeScanView&, Ref<BarcodeDecodeResult> const& result) override { texts.push_back(result->text()); }
         std::vector<std::string> texts;
     };
 
@@ -197,11 +194,10 @@ protected:
 
     testsupport::ScratchFolder camera;
     testsupport::ScratchFolder files;
-    Ref<HitListener> listener { objc::make<HitListener>() };
+    std::shared_ptr<HitListener> listener { std::make_shared<HitListener>() };
     Ref<UIView> superview { objc::make<UIView>() };
 };
 
-OBJC_DEFINE_CLASS(ScanViewFixture::HitListener)
 
 TEST_F(ScanViewFixture, ASuperviewStartsAndStopsCaptureAndScanLine)
 {
