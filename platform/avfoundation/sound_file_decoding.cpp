@@ -16,7 +16,8 @@ foundation::Error inputDecodeError(std::string what, int code = 0)
 
 }
 
-foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::path const& path, int sampleRate, int channels)
+foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::path const& path, int sampleRate, int channels,
+    double maxSeconds)
 {
     auto input = ffmpeg::openMediaFile(path.string());
     if (!input)
@@ -25,6 +26,10 @@ foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::
     int const stream = ffmpeg::av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
         return inputDecodeError("no audio track in " + path.string(), stream < 0 ? stream : 0);
+    auto const tooLong = [&] { return inputDecodeError(path.string() + " lasts longer than " + std::to_string(int(maxSeconds)) + " seconds"); };
+    if (maxSeconds > 0 && input->duration != AV_NOPTS_VALUE && double(input->duration) / AV_TIME_BASE > maxSeconds)
+        return tooLong();
+    std::size_t const maxSamples = maxSeconds > 0 ? std::size_t(maxSeconds * sampleRate) * std::size_t(channels) : 0;
     ffmpeg::Codec decoder(ffmpeg::avcodec_alloc_context3(codec));
     ffmpeg::avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar);
     if (int const opened = ffmpeg::avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
@@ -64,10 +69,15 @@ foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::
         if (packet->stream_index == stream && ffmpeg::avcodec_send_packet(decoder.get(), packet.get()) >= 0)
             receive();
         ffmpeg::av_packet_unref(packet.get());
+        // A stream may declare no length, or a wrong one: the decoded length decides.
+        if (maxSamples && samples.size() > maxSamples)
+            return tooLong();
     }
     ffmpeg::avcodec_send_packet(decoder.get(), nullptr);
     receive();
     convert(nullptr);
+    if (maxSamples && samples.size() > maxSamples)
+        return tooLong();
     return samples;
 }
 

@@ -12,6 +12,9 @@
 
 namespace avfoundation {
 
-foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::path const& path, int sampleRate, int channels);
+// With `maxSeconds` above 0, a sound that lasts longer is refused (AVErrorDecodeFailed) as soon as
+// its stream says so or its decoding reaches that length, without decoding the rest.
+foundation::ErrorOr<std::vector<std::int16_t>> decodeSoundFile(std::filesystem::path const& path, int sampleRate, int channels,
+    double maxSeconds = 0);
 
 }

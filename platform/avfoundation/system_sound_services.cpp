@@ -5,6 +5,7 @@
 #include "platform/dispatch/main_loop.h"
 
 #include <map>
+#include <mutex>
 #include <span>
 
 namespace avfoundation {
@@ -14,6 +15,7 @@ namespace {
 constexpr char kFileScheme[] = "file://";
 
 struct SystemSounds {
+    std::mutex lock;
     // Ids below 4096 are the system's own.
     SystemSoundID next { 4097 };
     std::map<SystemSoundID, std::vector<std::int16_t>> sounds;
@@ -21,10 +23,11 @@ struct SystemSounds {
     int vibrations { 0 };
 };
 
+// Never destroyed: sounds may be given back while the process ends.
 SystemSounds& systemSounds()
 {
-    static SystemSounds sounds;
-    return sounds;
+    static SystemSounds* const sounds = new SystemSounds;
+    return *sounds;
 }
 
 std::string pathOf(std::string const& fileURL)
@@ -40,10 +43,11 @@ OSStatus AudioServicesCreateSystemSoundID(std::string const& fileURL, SystemSoun
 {
     if (!outID)
         return kAudioServicesBadSpecifierSizeError;
-    auto decoded = decodeSoundFile(pathOf(fileURL), AudioOutputDevice::kSampleRate, AudioOutputDevice::kChannels);
+    auto decoded = decodeSoundFile(pathOf(fileURL), AudioOutputDevice::kSampleRate, AudioOutputDevice::kChannels, kSystemSoundMaxSeconds);
     if (!decoded || decoded->empty())
         return kAudioServicesUnsupportedPropertyError;
     auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
     SystemSoundID const id = sounds.next++;
     sounds.sounds.emplace(id, std::move(*decoded));
     *outID = id;
@@ -53,6 +57,7 @@ OSStatus AudioServicesCreateSystemSoundID(std::string const& fileURL, SystemSoun
 void AudioServicesPlaySystemSound(SystemSoundID soundID)
 {
     auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
     if (soundID == kSystemSoundID_Vibrate) {
         ++sounds.vibrations;
         return;
@@ -66,19 +71,44 @@ void AudioServicesPlaySystemSound(SystemSoundID soundID)
 
 OSStatus AudioServicesDisposeSystemSoundID(SystemSoundID soundID)
 {
-    systemSounds().sounds.erase(soundID);
+    auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
+    sounds.sounds.erase(soundID);
     return kAudioServicesNoError;
 }
 
 namespace system_sounds {
 
-int vibrations() { return systemSounds().vibrations; }
+int vibrations()
+{
+    auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
+    return sounds.vibrations;
+}
 
-std::vector<SystemSoundID> played() { return systemSounds().played; }
+std::vector<SystemSoundID> played()
+{
+    auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
+    return sounds.played;
+}
 
-std::size_t loaded() { return systemSounds().sounds.size(); }
+std::size_t loaded()
+{
+    auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
+    return sounds.sounds.size();
+}
 
-void reset() { systemSounds() = SystemSounds {}; }
+void reset()
+{
+    auto& sounds = systemSounds();
+    std::lock_guard guard(sounds.lock);
+    sounds.next = 4097;
+    sounds.sounds.clear();
+    sounds.played.clear();
+    sounds.vibrations = 0;
+}
 
 }
 

@@ -1,7 +1,8 @@
 // Barcode scan views driven by pages the host runs: a view left for the windows plugin at the
-// app's end.
+// app's end, and a start with a sound far too long for a system sound.
 
 #include "tests/host/host_fixture.h"
+#include "tests/support/tone_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ constexpr char kBarcodePlugins[] = R"({"barcode": "TGBarcode"})";
 // barcode(action, P) runs an action; a view is made with its hits logged.
 constexpr char kBarcodeCalls[] = R"(
 function barcode(action, P) { vexa.bridge.exec('barcode', action, P); }
+function lookup(scriptId) { return vexa.bridge.execSync('barcode', 'getBarcodeById', [scriptId]); }
 function makeView(id, rect, styles) {
     var hits = vexa.bridge.callbackId(function (hit) { console.log(id + ' saw ' + hit.message); });
     barcode('Barcode', [id, hits, 'js-' + id, rect, null, styles, false]);
@@ -37,6 +39,28 @@ vexa.host.exit(0);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "started\n");
     EXPECT_EQ(result.err.find("ERROR"), std::string::npos) << result.err;
+}
+
+// The sound is refused (the view stays silent) and the page's calls keep being answered.
+TEST_F(HostRun, AStartWithASoundTooLongForASystemSoundLeavesThePageResponsive)
+{
+    auto const app = writeApp(std::string(kBarcodeCalls) + R"(
+makeView('v', [0, 100, 320, 320], {});
+barcode('start', ['v', { sound: '_www/long.wav' }]);
+// After the queued calls have run.
+setTimeout(function () {
+    var found = 0;
+    for (var n = 0; n < 20; ++n)
+        found += lookup('js-v') ? 1 : 0;
+    console.log('found ' + found);
+    vexa.host.exit(0);
+}, 100);
+)",
+        "host.barcode.sound", kBarcodePlugins);
+    ASSERT_TRUE(testsupport::writeWavTone(app / "www" / "long.wav", { .seconds = 40 }));
+    auto const result = run(app);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "found 20\n");
 }
 
 }

@@ -5,6 +5,9 @@
 #include "platform/foundation/ns_url.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_application.h"
+#include "runtime/plugin/background_work.h"
+
+#include <memory>
 
 using namespace uikit;
 
@@ -13,6 +16,28 @@ namespace {
 constexpr double kPreviewScale = 5;
 constexpr CGFloat kScanWindowGrowth = 5;
 constexpr double kPortraitRotation = 90;
+
+// A system sound made off the main thread, given back unless the view takes it.
+class LoadedSound {
+public:
+    explicit LoadedSound(std::string const& fileURL)
+    {
+        if (avfoundation::AudioServicesCreateSystemSoundID(fileURL, &m_id) != avfoundation::kAudioServicesNoError)
+            m_id = ScanViewCore::kFailedSound;
+    }
+    ~LoadedSound()
+    {
+        if (m_id != 0 && m_id != ScanViewCore::kFailedSound)
+            avfoundation::AudioServicesDisposeSystemSoundID(m_id);
+    }
+    LoadedSound(LoadedSound const&) = delete;
+    LoadedSound& operator=(LoadedSound const&) = delete;
+
+    avfoundation::SystemSoundID take() { return std::exchange(m_id, 0); }
+
+private:
+    avfoundation::SystemSoundID m_id { 0 };
+};
 
 std::optional<double> rotationOf(NSInteger orientation)
 {
@@ -60,23 +85,27 @@ void ScanViewCore::setUp(UIView& view, Ref<TGBarcodeOverlayView> overlay)
     view.addSubview(m_overlay);
 }
 
-void ScanViewCore::setSoundToPlay(std::optional<std::string> const& fileURL)
+void ScanViewCore::setSoundToPlay(UIView& view, std::optional<std::string> const& fileURL)
 {
     VX_CHECK_MAIN_THREAD();
     if (!fileURL)
         return;
     disposeSound();
-    avfoundation::SystemSoundID id = 0;
-    if (avfoundation::AudioServicesCreateSystemSoundID(*fileURL, &id) == avfoundation::kAudioServicesNoError)
-        m_beepSound = id;
-    else
-        m_beepSound = kFailedSound;
+    // Decoding a file takes long: never on the main thread. The core lives as long as its view,
+    // whose going drops the reply (and with it the sound).
+    runtime::runInBackground(&view, runtime::BackgroundRunner::Concurrent,
+        [fileURL = *fileURL] { return std::make_shared<LoadedSound>(fileURL); },
+        [this, load = m_soundLoad](UIView&, std::shared_ptr<LoadedSound> const& sound) {
+            if (load == m_soundLoad)
+                m_beepSound = sound->take();
+        });
 }
 
 void ScanViewCore::silence() { disposeSound(); }
 
 void ScanViewCore::disposeSound()
 {
+    ++m_soundLoad;
     if (m_beepSound != 0 && m_beepSound != kFailedSound)
         avfoundation::AudioServicesDisposeSystemSoundID(m_beepSound);
     m_beepSound = 0;

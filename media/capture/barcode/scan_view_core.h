@@ -10,7 +10,8 @@
 // degrees; other orientations change nothing); its scan window is the overlay's grown by 5
 // points on every side. The orientation is read when the device turns and again when the
 // interface has turned after it. A hit stops the capture, vibrates when asked and plays the
-// sound if one loaded.
+// sound if one loaded. Sounds load off the main thread: a hit before its sound has loaded plays
+// none.
 //
 // Threading: main thread only.
 
@@ -37,9 +38,10 @@ public:
     // Makes the capture and puts its preview and the overlay into the view.
     void setUp(uikit::UIView& view, Ref<TGBarcodeOverlayView> overlay);
 
-    // A file URL or path loads the sound (kFailedSound when it does not load); none keeps it.
-    void setSoundToPlay(std::optional<std::string> const& fileURL);
-    // Drops the sound: the next hit plays none.
+    // A file URL or path loads the sound for the view in the background (kFailedSound when it
+    // does not load or lasts longer than a system sound may); none keeps the sound there is.
+    void setSoundToPlay(uikit::UIView& view, std::optional<std::string> const& fileURL);
+    // Drops the sound, and one still loading: the next hit plays none.
     void silence();
     avfoundation::SystemSoundID beepSound() const { return m_beepSound; }
 
@@ -71,6 +73,8 @@ private:
     void disposeSound();
 
     avfoundation::SystemSoundID m_beepSound { 0 };
+    // Which load may still set the sound: only the last one asked for.
+    std::uint64_t m_soundLoad { 0 };
     bool m_scaning { false };
     bool m_needStartScan { false };
     bool m_useVibrate { true };

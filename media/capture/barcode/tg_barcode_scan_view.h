@@ -41,7 +41,7 @@ public:
     // Runs the view's own set-up after the runtime's.
     Ref<TMBNView> initWithFrame(CGRect frame, foundation::Value::Dictionary options, Ref<TMBCoreAppFrame> context) override;
 
-    void setSoundToPlay(std::optional<std::string> const& fileURL) { m_core.setSoundToPlay(fileURL); }
+    void setSoundToPlay(std::optional<std::string> const& fileURL) { m_core.setSoundToPlay(*this, fileURL); }
     void silence() { m_core.silence(); }
     avfoundation::SystemSoundID beepSound() const { return m_core.beepSound(); }
     void setVibrate(bool vibrate) { m_core.setVibrate(vibrate); }

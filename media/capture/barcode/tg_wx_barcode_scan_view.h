@@ -35,7 +35,7 @@ public:
     TGWXBarcodeScanView();
     ~TGWXBarcodeScanView() override;
 
-    void setSoundToPlay(std::optional<std::string> const& fileURL) { m_core.setSoundToPlay(fileURL); }
+    void setSoundToPlay(std::optional<std::string> const& fileURL) { m_core.setSoundToPlay(*this, fileURL); }
     void silence() { m_core.silence(); }
     avfoundation::SystemSoundID beepSound() const { return m_core.beepSound(); }
     void setVibrate(bool vibrate) { m_core.setVibrate(vibrate); }

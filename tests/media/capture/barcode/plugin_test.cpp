@@ -63,6 +63,13 @@ protected:
     // The app's view under the id, as every page's plugin finds it.
     Ref<TGBarcodeScanView> view(std::string const& viewId) { return plugin(*app.mainFrame())->view(viewId); }
 
+    // Sounds load off the main thread.
+    void loadSounds()
+    {
+        dispatch::waitForBackgroundWork();
+        app.runUntilIdle();
+    }
+
     void frames(int count = 3)
     {
         for (int n = 0; n < count; ++n) {
@@ -210,6 +217,7 @@ TEST_F(BarcodePlugin, SoundsDefaultNoneAndMissing)
     std::filesystem::create_directories(bundle);
     ASSERT_TRUE(testsupport::writeWavTone(bundle / "beep-beep.caf", { .seconds = 0.1 }));
     act(*main, "start", { "v", Value::dictionary({}) });
+    loadSounds();
     auto const loaded = view("v")->beepSound();
     EXPECT_NE(loaded, 0u);
     EXPECT_NE(loaded, ScanViewCore::kFailedSound);
@@ -225,11 +233,33 @@ TEST_F(BarcodePlugin, SoundsDefaultNoneAndMissing)
     EXPECT_EQ(avfoundation::system_sounds::vibrations(), 1);
 
     act(*main, "start", { "v", Value::dictionary({ { "sound", "_doc/missing.caf" } }) });
+    loadSounds();
     EXPECT_EQ(view("v")->beepSound(), ScanViewCore::kFailedSound);
     frames();
     EXPECT_EQ(avfoundation::system_sounds::played().size(), 1u) << "silent";
     EXPECT_EQ(answers(*main, "cb").size(), 3u);
     std::filesystem::remove_all(bundle);
+}
+
+// A system sound is short: a longer one is refused as a sound that does not load.
+TEST_F(BarcodePlugin, ASoundLongerThanASystemSoundIsRefused)
+{
+    auto main = app.mainFrame();
+    create(*main, "v", "cb");
+    struct Case {
+        double seconds;
+        bool loads;
+    };
+    for (auto const row : { Case { 29, true }, Case { 31, false } }) {
+        SCOPED_TRACE(row.seconds);
+        ASSERT_TRUE(testsupport::writeWavTone(doc() / "tone.wav", { .seconds = row.seconds }));
+        act(*main, "start", { "v", Value::dictionary({ { "sound", "_doc/tone.wav" } }) });
+        loadSounds();
+        auto const sound = view("v")->beepSound();
+        EXPECT_EQ(sound != 0 && sound != ScanViewCore::kFailedSound, row.loads);
+        act(*main, "cancel", { "v" });
+    }
+    EXPECT_EQ(avfoundation::system_sounds::loaded(), 0u) << "the loaded one went with the refused one's start";
 }
 
 TEST_F(BarcodePlugin, LookupsByScriptIdFollowTheView)

@@ -244,6 +244,8 @@ TEST_F(ScanViewFixture, AFailedSoundLeavesTheHitSilentAndVibrationCanBeOff)
     see("quiet");
     auto view = makeView();
     view->setSoundToPlay((files.path() / "bad.caf").string());
+    dispatch::waitForBackgroundWork();
+    loop.runUntilIdle();
     EXPECT_EQ(view->beepSound(), ScanViewCore::kFailedSound);
     view->setVibrate(false);
     superview->addSubview(view);
