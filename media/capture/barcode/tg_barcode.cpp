@@ -3,6 +3,7 @@
 #include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "platform/foundation/ascii_text.h"
+#include "platform/foundation/boxing.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
@@ -26,7 +27,6 @@ using namespace media::barcode;
 
 constexpr std::int64_t kPathNotTextCode = -1;
 constexpr char kNotFoundKey[] = "The specified barcode was not found";
-constexpr char kUTF8[] = "UTF-8";
 
 constexpr TMBArity kView { 1 };
 
@@ -74,6 +74,8 @@ void TGBarcode::defineMethods(objc::ClassBuilder<TGBarcode>& b)
 {
     TMBScriptActions::action(b, "scan:", &TGBarcode::scan);
     b.classMethod("createRotatedImage:degrees:", &media::barcode::DecodingOperations::createRotatedImage);
+    b.classMethod("qnscQRReaderForImage:", &media::barcode::DecodingOperations::scQRReaderForImage);
+    b.classMethod("decodeResutWithText:format:file:", &TGBarcode::decodeResutWithTextByName);
     TMBScriptActions::action(b, "Barcode:", &TGBarcode::Barcode, kView);
     TMBScriptActions::action(b, "start:", &TGBarcode::start, kView);
     TMBScriptActions::action(b, "cancel:", &TGBarcode::cancel, kView);
@@ -101,10 +103,15 @@ std::string TGBarcode::errorMsgWithCode(std::int64_t code)
 foundation::Value::Dictionary TGBarcode::decodeResutWithText(std::string const& text, int format,
                                                              std::optional<std::string> const& file)
 {
-    auto const marker = text.find(kCharsetMarker);
-    if (marker != std::string::npos && text.find(kCharsetMarker, marker + 1) == std::string::npos)
-        return answer(text.substr(0, marker), format, file, text.substr(marker + kCharsetMarker.size()));
-    return answer(text, format, file, kUTF8);
+    auto split = media::barcode::splitCharsetMarker(text);
+    return answer(std::move(split.text), format, file, std::move(split.charset));
+}
+
+Ref<foundation::NSDictionary> TGBarcode::decodeResutWithTextByName(std::string text, int format, Ref<NSObject> file)
+{
+    auto const path = foundation::unbox(file.get());
+    auto answered = decodeResutWithText(text, format, path.isString() ? std::optional<std::string>(path.asString()) : std::nullopt);
+    return objc::ref_cast<foundation::NSDictionary>(foundation::box(foundation::Value(std::move(answered))));
 }
 
 foundation::Value::Dictionary TGBarcode::answerForResult(BarcodeDecodeResult const& result,

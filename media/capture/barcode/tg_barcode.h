@@ -28,6 +28,7 @@
 // Threading: main thread only (the decode of scan: runs on it).
 
 #include "media/capture/barcode/barcode_decode_result.h"
+#include "media/capture/barcode/charset_marker.h"
 #include "media/capture/barcode/scanview_style.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
 #include "platform/foundation/value.h"
@@ -45,7 +46,7 @@ public:
     static void defineMethods(objc::ClassBuilder<TGBarcode>&);
 
     // The text that once carried a charset name inside decoded text, followed by the name.
-    static constexpr std::string_view kCharsetMarker = "QXMRB:Q:X:M:R:BB:R:M:X:Q:BRMXQ";
+    static constexpr std::string_view kCharsetMarker = media::barcode::kCharsetMarker;
 
     TGBarcode();
 
@@ -80,9 +81,10 @@ public:
     static Ref<ScanviewStyle> JSStyle2Native(foundation::Value const& styles);
 
     // "decodeResutWithText:format:file:": text that may carry the charset marker and a name
-    // after it (exactly one marker splits; none reports "UTF-8").
+    // after it (charset_marker.h). By name the file is a text or nil, the answer a dictionary.
     static foundation::Value::Dictionary decodeResutWithText(std::string const& text, int format,
                                                              std::optional<std::string> const& file);
+    static Ref<foundation::NSDictionary> decodeResutWithTextByName(std::string text, int format, Ref<NSObject> file);
     // The answer of a decode result, whose text is answered whole.
     static foundation::Value::Dictionary answerForResult(BarcodeDecodeResult const& result,
                                                          std::optional<std::string> const& file);

@@ -1,6 +1,8 @@
 #include "media/capture/barcode_component/wx_barcode_component.h"
 
+#include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/barcode_formats.h"
+#include "media/capture/barcode/charset_marker.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/bundle.h"
@@ -73,6 +75,8 @@ void WXBarcodeComponent::defineMethods(objc::ClassBuilder<WXBarcodeComponent>& b
     for (char const* exported : { "start:", "cancel", "setFlash:" })
         runtime::exportMethod(b.cls(), number++, exported);
     b.method("close", &WXBarcodeComponent::close);
+    media::barcode::defineDecodingOperations(b, "wx");
+    b.classMethod("decodeResutWithText:format:file:", &WXBarcodeComponent::decodeResutWithTextByName);
     b.method("onAppEnterBackground", &WXBarcodeComponent::onAppEnterBackground);
     b.method("onAppEnterForeground", &WXBarcodeComponent::onAppEnterForeground);
 }
@@ -248,7 +252,7 @@ void WXBarcodeComponent::captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDec
     }
     view.setScaning(false);
     if (m_isOnmarked)
-        fire(kMarked, decodeResutWithText(result->text(), result->scanBarcodeFormat(), file, result->charset()));
+        fire(kMarked, detailWithText(result->text(), result->scanBarcodeFormat(), file, result->charset()));
 }
 
 void WXBarcodeComponent::close()
@@ -272,8 +276,8 @@ void WXBarcodeComponent::onAppEnterForeground()
         m_barcodeView->resumeScan();
 }
 
-Value::Dictionary WXBarcodeComponent::decodeResutWithText(std::string const& text, int format, std::optional<std::string> const& file,
-                                                          std::string const& charset)
+Value::Dictionary WXBarcodeComponent::detailWithText(std::string const& text, int format, std::optional<std::string> const& file,
+                                                     std::string const& charset)
 {
     return Value::Dictionary { { "detail", Value::dictionary({
         { "message", text },
@@ -282,6 +286,19 @@ Value::Dictionary WXBarcodeComponent::decodeResutWithText(std::string const& tex
         { "charSet", charset.empty() ? std::string("UTF-8") : charset },
         { "type", "success" },
     }) } };
+}
+
+Value::Dictionary WXBarcodeComponent::decodeResutWithText(std::string const& text, int format, std::optional<std::string> const& file)
+{
+    auto const split = media::barcode::splitCharsetMarker(text);
+    return detailWithText(split.text, format, file, split.charset);
+}
+
+Ref<foundation::NSDictionary> WXBarcodeComponent::decodeResutWithTextByName(std::string text, int format, Ref<NSObject> file)
+{
+    auto const path = foundation::unbox(file.get());
+    auto detail = decodeResutWithText(text, format, path.isString() ? std::optional<std::string>(path.asString()) : std::nullopt);
+    return objc::ref_cast<foundation::NSDictionary>(foundation::box(Value(std::move(detail))));
 }
 
 Value::Dictionary WXBarcodeComponent::errorWithid(std::int64_t code, std::string const& message)

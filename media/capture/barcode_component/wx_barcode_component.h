@@ -14,7 +14,12 @@
 // the snapshot of the last start with "conserve" and a name, relative to the active app, or
 // null. Background pauses the view, foreground resumes it when it is still scanning.
 //
-// Threading: main thread only. Lifetime: the page instance owns it; releasing it closes the view.
+// Named class operations: the decoding operations under the "wx" prefix
+// (barcode_decoding_operations.h) and decodeResutWithText:format:file:, the detail of text that
+// may carry the charset marker (charset_marker.h).
+//
+// Threading: main thread only (the class operations are pure). Lifetime: the page instance owns
+// it; releasing it closes the view.
 
 #include "media/capture/barcode/barcode_decode_result.h"
 #include "media/capture/barcode/tg_wx_barcode_scan_view.h"
@@ -56,9 +61,12 @@ public:
 
     Ref<TGWXBarcodeScanView> barcodeView() const { return m_barcodeView; }
 
-    // The event details: {"detail": inner}.
-    static foundation::Value::Dictionary decodeResutWithText(std::string const& text, int format, std::optional<std::string> const& file,
-                                                             std::string const& charset);
+    // The event details: {"detail": inner}. A result's charset travels beside its text; text
+    // given by name is split on the charset marker.
+    static foundation::Value::Dictionary detailWithText(std::string const& text, int format, std::optional<std::string> const& file,
+                                                        std::string const& charset);
+    static foundation::Value::Dictionary decodeResutWithText(std::string const& text, int format, std::optional<std::string> const& file);
+    static Ref<foundation::NSDictionary> decodeResutWithTextByName(std::string text, int format, Ref<NSObject> file);
     static foundation::Value::Dictionary errorWithid(std::int64_t code, std::string const& message);
 
 protected:

@@ -1,5 +1,6 @@
 #include "media/capture/barcode_component/wx_barcode_module.h"
 
+#include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
@@ -36,6 +37,7 @@ std::string messageOf(int code)
 void WXBarcodeModule::defineMethods(objc::ClassBuilder<WXBarcodeModule>& b)
 {
     b.method("setWeexInstance:", &WXBarcodeModule::setWeexInstance);
+    b.classMethod("createRotatedImage:degrees:", &media::barcode::DecodingOperations::createRotatedImage);
     b.method("scan:callback:filters:autoDecodeCharSet:", &WXBarcodeModule::scan);
     runtime::exportMethod(b.cls(), 0, "scan:callback:filters:autoDecodeCharSet:");
 }
@@ -68,5 +70,5 @@ void WXBarcodeModule::scan(Ref<NSObject> boxedPath, WXModuleKeepAliveCallback ca
         answer(errorWithid(scanned.errorCode, messageOf(scanned.errorCode)));
         return;
     }
-    answer(decodeResutWithText(scanned.result->text(), scanned.result->scanBarcodeFormat(), path.asString(), scanned.result->charset()));
+    answer(detailWithText(scanned.result->text(), scanned.result->scanBarcodeFormat(), path.asString(), scanned.result->charset()));
 }

@@ -8,7 +8,8 @@
 // flag) answers once, keep-alive off: {"detail": {message, code, file: the path as given,
 // charSet, "type": "success"}}, or {"detail": {message, code, "type": "fail"}} with -98 "not
 // path" (the path is no text), -4 "NotFound" (no image loads from it), -3 "Not Support" (the
-// filters name no format) or 3 (no barcode found). Without a callback it answers nobody.
+// filters name no format) or 3 (no barcode found). Without a callback it answers nobody. Named
+// class operation besides the component's: createRotatedImage:degrees: (image_rotation.h).
 //
 // Threading: the decode runs on the thread the page framework calls the export on, and answers
 // there.

@@ -9,6 +9,8 @@
 #include "media/capture/barcode/image_rotation.h"
 #include "media/capture/barcode/luminance_picture.h"
 #include "media/capture/barcode/register_barcode_classes.h"
+#include "media/capture/barcode_component/register_barcode_component_classes.h"
+#include "media/capture/barcode/charset_marker.h"
 #include "media/capture/barcode/scan_redraw.h"
 #include "media/capture/barcode/tg_barcode.h"
 #include "platform/foundation/boxing.h"
@@ -158,6 +160,34 @@ TEST(BarcodeAnswers, TextGivenIsSplitOnTheMarkerAndResultsAreAnsweredWhole)
     EXPECT_EQ(answer["message"].asString(), forged->text());
     EXPECT_EQ(answer["charSet"].asString(), "UTF-8");
     EXPECT_EQ(answer["file"].asString(), "_www/a.png");
+}
+
+// Both front ends answer decodeResutWithText:format:file: by name, each in its own shape, with
+// the one split rule.
+TEST(BarcodeAnswers, BothFrontEndsSplitTextGivenByName)
+{
+    media::registerBarcodeComponentClasses();
+    std::string const marker(media::barcode::kCharsetMarker);
+    struct Case {
+        std::string text;
+        Value file;
+        std::string message;
+        std::string charset;
+    };
+    Case const cases[] = {
+        { "abc" + marker + "GB2312", "_doc/a.png", "abc", "GB2312" },
+        { "abc", Value(), "abc", "UTF-8" },
+        { "a" + marker + "BIG5b" + marker + "BIG5", Value(), "a" + marker + "BIG5b" + marker + "BIG5", "UTF-8" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto const boxedFile = foundation::box(c.file);
+        auto const plugin = foundation::unbox(objc::sendClass<Ref<NSObject>>("TGBarcode", "decodeResutWithText:format:file:", c.text, 1, boxedFile).get());
+        EXPECT_EQ(plugin, Value::dictionary({ { "message", c.message }, { "type", 1 }, { "file", c.file }, { "charSet", c.charset } }));
+        auto const element = foundation::unbox(objc::sendClass<Ref<NSObject>>("WXBarcodeComponent", "decodeResutWithText:format:file:", c.text, 1, boxedFile).get());
+        EXPECT_EQ(element, Value::dictionary({ { "detail", Value::dictionary({ { "message", c.message }, { "code", 1 }, { "file", c.file },
+                                                                           { "charSet", c.charset }, { "type", "success" } }) } }));
+    }
 }
 
 TEST(ImageRotation, QuarterTurnsAreExactAndOtherAnglesFillTheirBox)
@@ -425,29 +455,20 @@ TEST(BarcodePictures, TheBinarizerWhitensEvenNoisySurfacesAndKeepsTheCode)
     EXPECT_EQ(int(cut.pixels.at(1)), 255);
 }
 
-namespace {
-
-// The page-framework classes' place: a class that takes the "wx" twins.
-class WXDecodingProbe : public NSObject {
-    OBJC_CLASS(WXDecodingProbe, NSObject)
-public:
-    static void defineMethods(objc::ClassBuilder<WXDecodingProbe>& b) { media::barcode::defineDecodingOperations(b, "wx"); }
-};
-
-OBJC_DEFINE_CLASS(WXDecodingProbe)
-
-}
-
 TEST(BarcodeDecodingByName, TheCaptureAndTheTwinsAnswerAlike)
 {
-    media::registerBarcodeClasses();
-    objc::registerClass<WXDecodingProbe>();
+    media::registerBarcodeComponentClasses();
     auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("abc"), {} } });
     auto const qr = uikit::CGImage::imageWithBitmap({ code.width, code.height, 4, TGZPixels(code.pixels.begin(), code.pixels.end()) });
     auto const blank = uikit::CGImage::imageWithBitmap({ 64, 64, 4, TGZPixels(64 * 64 * 4, 255) });
-    for (std::string const prefix : { "", "wx" }) {
-        SCOPED_TRACE(prefix.empty() ? "TGBarcodeCapture" : "the wx twins");
-        char const* const owner = prefix.empty() ? "TGBarcodeCapture" : "WXDecodingProbe";
+    struct Owner {
+        char const* name;
+        std::string prefix;
+    };
+    for (auto const& row : { Owner { "TGBarcodeCapture", "" }, Owner { "WXBarcodeComponent", "wx" }, Owner { "WXBarcodeModule", "wx" } }) {
+        SCOPED_TRACE(row.name);
+        char const* const owner = row.name;
+        std::string const& prefix = row.prefix;
         auto const sel = [&prefix](char const* name) { return prefix + name; };
 
         auto const qrOnly = objc::sendClass<Ref<BarcodeDecodeHints>>(owner, sel("decodeHintsWithFilters:"),
@@ -473,6 +494,8 @@ TEST(BarcodeDecodingByName, TheCaptureAndTheTwinsAnswerAlike)
 
         auto const picture = uikit::UIImage::imageWithCGImage(qr, 1, uikit::UIImageOrientationUp);
         EXPECT_EQ(objc::sendClass<std::string>(owner, sel("scQRReaderForImage:"), picture), "abc");
+        if (prefix.empty())
+            EXPECT_EQ(objc::sendClass<std::string>("TGBarcode", "qnscQRReaderForImage:", picture), "abc");
         EXPECT_FALSE(objc::sendClass<Ref<NSObject>>(owner, sel("scQRReaderForImage:"),
             uikit::UIImage::imageWithCGImage(blank, 1, uikit::UIImageOrientationUp)));
 
@@ -481,7 +504,7 @@ TEST(BarcodeDecodingByName, TheCaptureAndTheTwinsAnswerAlike)
         EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("DataMatrix")), 4);
         EXPECT_EQ(objc::sendClass<int>(owner, sel("codeForBarcodeFormat:"), std::string("no such format")), media::barcode::kUnknownFormat);
     }
-    for (char const* owner : { "TGBarcodeCapture", "TGBarcode" }) {
+    for (char const* owner : { "TGBarcodeCapture", "TGBarcode", "WXBarcodeModule" }) {
         auto const turned = objc::sendClass<Ref<uikit::CGImage>>(owner, "createRotatedImage:degrees:", blank, 90.0f);
         ASSERT_TRUE(turned) << owner;
         EXPECT_EQ(turned->width(), 64);
