@@ -307,8 +307,8 @@ void TGBarcode::closeScanView(TGBarcodeScanView& view)
 
 void TGBarcode::closeView(std::string const& viewId)
 {
-    if (m_views.close(viewId))
-        m_curScanWidget = nullptr;
+    // The view last started stops being it only when it is the one closed (curScanWidget()).
+    m_views.close(viewId);
 }
 
 void TGBarcode::close(Ref<TGMethod> m)

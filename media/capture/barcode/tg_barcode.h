@@ -17,8 +17,8 @@
 // The views are shared by every page's plugin of the app (the kit's app table of objects, filed
 // under the page for in-page views, under none for those left to the windows plugin), and end
 // with the app. A page that closes takes all its in-page views with it and its listeners from
-// every view. Background pauses the view last started; foreground resumes it if it is still
-// scanning.
+// every view. Background pauses the view last started (closing another view leaves it that
+// view); foreground resumes it if it is still scanning.
 //
 // scan: [callback id, image path, filters, auto-detect charset] answers once: {message: the
 // text, type: its format code, file: the path as given, charSet: the charset name ("UTF-8"

@@ -329,6 +329,14 @@ TEST_F(BarcodePlugin, BackgroundAndForegroundReachOnlyTheViewLastStarted)
     barcode->onAppEnterForeground();
     EXPECT_TRUE(view("b")->capture()->running());
 
+    // Closing another view leaves it the view last started: the camera still stops in the background.
+    act(*main, "close", { "a" });
+    EXPECT_EQ(barcode->curScanWidget(), view("b"));
+    barcode->onAppEnterBackground();
+    EXPECT_FALSE(view("b")->capture()->running());
+    barcode->onAppEnterForeground();
+    EXPECT_TRUE(view("b")->capture()->running());
+
     act(*main, "cancel", { "b" });
     EXPECT_FALSE(barcode->curScanWidget());
     act(*main, "start", { "b", Value() });
