@@ -278,6 +278,28 @@ TEST_F(BarcodePlugin, LookupsByScriptIdFollowTheView)
     EXPECT_FALSE(view("v"));
 }
 
+// A script id names the view it was given to, never a later view under the same view id.
+TEST_F(BarcodePlugin, AScriptIdOfAClosedViewFindsNothingOnceItsViewIdIsTakenAgain)
+{
+    auto main = app.mainFrame();
+    auto make = [&](std::string const& scriptId) {
+        ASSERT_TRUE(app.exec(*main, "barcode", "Barcode", Value::array({ "v", "cb", scriptId, Value::array({ 0, 100, 320, 320 }), Value(), Value::dictionary({}), false })));
+    };
+    auto uuidOf = [&](std::string const& scriptId) {
+        auto answer = app.execSync(*main, "barcode", "getBarcodeById", Value::array({ scriptId }));
+        EXPECT_TRUE(answer);
+        return answer && *answer && (**answer).isDictionary() ? (**answer)["uuid"] : Value();
+    };
+    make("first");
+    act(*main, "close", { "v" });
+    make("second");
+    EXPECT_TRUE(uuidOf("first").isNull()) << "closed, then re-created";
+    EXPECT_EQ(uuidOf("second"), Value("v"));
+    make("third");
+    EXPECT_TRUE(uuidOf("second").isNull()) << "replaced under its view id";
+    EXPECT_EQ(uuidOf("third"), Value("v"));
+}
+
 TEST_F(BarcodePlugin, AViewIdInUseClosesTheOldViewFirst)
 {
     auto main = app.mainFrame();
