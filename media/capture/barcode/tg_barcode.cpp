@@ -2,12 +2,12 @@
 
 #include "media/capture/barcode/barcode_decoding_operations.h"
 #include "media/capture/barcode/image_file_scan.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/system_log.h"
-#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/arguments/color_with_css.h"
 #include "runtime/constants/tmb_strings.h"
