@@ -272,6 +272,7 @@ void TGBarcode::start(Ref<TGMethod> m)
 
 Ref<TGBarcodeScanView> TGBarcode::curScanWidget() const
 {
+    VX_CHECK_MAIN_THREAD();
     // A view that closed, by its page or by the app, is no longer the one started.
     auto view = m_curScanWidget.lock();
     return view && m_views.find(m_curScanWidgetId) == view ? view : nullptr;
