@@ -13,7 +13,7 @@
 #include "runtime/arguments/qn_json.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/plugin/call_arguments.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/foreign_callback.h"
 #include "runtime/pluginhost/tg_method.h"
 
 #include <algorithm>
@@ -134,13 +134,9 @@ void TGAlixPay::request(Ref<TGMethod> method)
     }
     auto const serial = m_nextSerial++;
     m_payments.push_back({ serial, callbackId });
-    alixpay::AlixPaySDK::defaultService().payOrder(*order, *scheme, [weakSelf = Weak<TGAlixPay>(this), serial](foundation::Value::Dictionary result) {
-        // The package calls back on a thread of its own.
-        TMBCore::runInMainThread([weakSelf, serial, result = std::move(result)] {
-            if (auto self = weakSelf.lock())
-                self->handleAlixPayResult(result, serial);
-        });
-    });
+    // The package calls back on a thread of its own.
+    alixpay::AlixPaySDK::defaultService().payOrder(*order, *scheme,
+        runtime::onMainThread(this, [serial](TGAlixPay& self, foundation::Value::Dictionary result) { self.handleAlixPayResult(result, serial); }));
 }
 
 void TGAlixPay::handleOpenURL(foundation::NSNotification const& notification)
@@ -150,13 +146,8 @@ void TGAlixPay::handleOpenURL(foundation::NSNotification const& notification)
     if (!url || !scheme || foundation::asciiLowercased(url->scheme()) != foundation::asciiLowercased(*scheme)
         || url->host() != "safepay")
         return;
-    Weak<TGAlixPay> weakSelf(this);
-    alixpay::AlixPaySDK::defaultService().processOrderWithPaymentResult(url->absoluteString(), [weakSelf](foundation::Value::Dictionary result) {
-        TMBCore::runInMainThread([weakSelf, result = std::move(result)] {
-            if (auto self = weakSelf.lock())
-                self->handleAlixPayResult(result, std::nullopt);
-        });
-    });
+    alixpay::AlixPaySDK::defaultService().processOrderWithPaymentResult(url->absoluteString(),
+        runtime::onMainThread(this, [](TGAlixPay& self, foundation::Value::Dictionary result) { self.handleAlixPayResult(result, std::nullopt); }));
 }
 
 void TGAlixPay::handleAlixPayResult(foundation::Value::Dictionary const& result, std::optional<std::uint64_t> serial)

@@ -11,13 +11,11 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/uikit/ui_navigation_controller.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_window_strings.h"
 #include "runtime/paths/is_web_url_string.h"
 #include "runtime/paths/jt_path_util.h"
@@ -27,6 +25,7 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -280,7 +279,7 @@ void TGPush::onCreate()
     center.addObserver(this, TMBCoreAppDidRevApnsKey, nullptr, [self](foundation::NSNotification const& notification) {
         if (auto alive = self.lock()) {
             alive->m_handleOfflineMsg = false;
-            alive->onRevRemoteNotification(foundation::unbox(notification.object), !inactive);
+            alive->onRevRemoteNotification(notification.userInfo, !inactive);
         }
     });
 
@@ -360,13 +359,13 @@ void TGPush::clear(Ref<TGMethod>)
 
 void TGPush::addEventListener(Ref<TGMethod> method)
 {
-    Value const& callbackId = method->getArgumentAtIndex(1);
-    Value const& requested = method->getArgumentAtIndex(2);
-    std::string const type = requested.isString() && requested.asString() == kClick ? kClick : kReceive;
-    if (!callbackId.isString())
+    runtime::CallArguments args(*method);
+    auto const callbackId = args.string(1);
+    std::string const type = args.string(2) == kClick ? kClick : kReceive;
+    if (!callbackId)
         return;
     // The listener belongs to the calling page, whatever page id the script passed.
-    m_listeners.add(type, callbackId.asString(), method->htmlID());
+    m_listeners.add(type, *callbackId, method->htmlID());
 
     bool anyReceived = false;
     if (auto queued = m_apsCache.find(type); queued != m_apsCache.end()) {
@@ -549,33 +548,33 @@ void TGPush::forcePushToPathNotifaction(Value const& message)
 
 void TGPush::createMessage(Ref<TGMethod> method)
 {
-    using Helper = TGPluginParamHelper;
-    Value const& options = method->getArgumentAtIndex(2);
-    Value const& payload = method->getArgumentAtIndex(1);
-    m_path = Helper::getStringValueInDict(options, "path");
-    m_forceNotification = Helper::getBoolValueInDict(options, "force_notification", false);
+    runtime::CallArguments args(*method);
+    auto const options = args.options(2);
+    Value const& payload = args[1];
+    m_path = options.text("path");
+    m_forceNotification = options.boolean("force_notification", false);
 
     auto content = objc::make<UNNotificationContent>();
-    content->setBody(Helper::getStringValue(method->getArgumentAtIndex(0)).value_or(std::string()));
+    content->setBody(args.text(0).value_or(std::string()));
     Value::Dictionary info;
     if (payload.isString() || payload.isDictionary())
         info.set(std::string(g_tmb_string_payload), payload);
     // Marks the notification as a script's, so no payload can make it an advertising message.
     info.set(kScriptOrigin, true);
     content->setUserInfo(Value(std::move(info)));
-    auto const sound = Helper::getStringValueInDict(options, "sound", std::string(g_tmb_string_system));
+    auto const sound = options.text("sound", std::string(g_tmb_string_system));
     content->setSound(lowercased(sound.value_or(std::string())) != g_tmb_string_none);
-    if (auto title = Helper::getStringValueInDict(options, g_tmb_string_title))
+    if (auto title = options.text(g_tmb_string_title))
         content->setTitle(*title);
-    if (auto subtitle = Helper::getStringValueInDict(options, "subtitle"))
+    if (auto subtitle = options.text("subtitle"))
         content->setSubtitle(*subtitle);
-    double const delay = Helper::getFloatValueInDict(options, g_tmb_string_delay, 0);
+    double const delay = options.number(g_tmb_string_delay, 0);
 
-    if (!Helper::getBoolValueInDict(options, "cover", false))
+    if (!options.boolean("cover", false))
         ++scriptMessageNumber;
     std::string identifier = "QNPushID232" + std::to_string(scriptMessageNumber);
 
-    auto const icon = Helper::getStringValueInDict(options, g_tmb_string_icon).value_or(std::string());
+    auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (icon.empty()) {
         schedule(std::move(identifier), content, delay);
         return;
@@ -604,16 +603,16 @@ void TGPush::createLocalActionMessage(Ref<NSObject> object)
     Value const message = unboxedDictionary(object);
     if (message.isNull())
         return;
-    using Helper = TGPluginParamHelper;
+    runtime::ScriptOptions const options(message);
     auto content = objc::make<UNNotificationContent>();
-    content->setBody(Helper::getStringValueInDict(message, g_tmb_string_content).value_or(std::string()));
+    content->setBody(options.text(g_tmb_string_content).value_or(std::string()));
     content->setCategoryIdentifier(std::string(g_tmb_string_adpushaction));
     content->setUserInfo(Value::dictionary({ { std::string(g_tmb_string_payload), message } }));
     content->setSound(true);
-    double const delay = Helper::getFloatValueInDict(message, g_tmb_string_delay, 0) / 1000;
+    double const delay = options.number(g_tmb_string_delay, 0) / 1000;
     std::string identifier = foundation::NSUUID::UUID()->UUIDString();
 
-    auto const icon = Helper::getStringValueInDict(message, g_tmb_string_icon).value_or(std::string());
+    auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (isWebUrlString(icon)) {
         Weak<TGPush> self = Ref<TGPush>(this);
         loadWebIcon(icon, sandboxFolder(false), [self, identifier, content, delay](auto attachment) {
@@ -656,11 +655,7 @@ void TGPush::procressPushActions(Ref<NSObject> payload) { queuePushActions(unbox
 
 void TGPush::queuePushActions(Value const& payload)
 {
-    Weak<TGPush> self = Ref<TGPush>(this);
-    dispatch::MainLoop::main().post([self, payload] {
-        if (auto alive = self.lock())
-            alive->runPushActions(payload);
-    });
+    runtime::runLater(this, [payload](TGPush& self) { self.runPushActions(payload); });
 }
 
 void TGPush::reportPushActionOnMainThread(std::string const& messageId)
@@ -679,24 +674,20 @@ void TGPush::runPushActions(Value const& payload)
         return;
     Ref<TGPush> const keep(this);
     std::string const messageId = std::to_string(integerValue(payload["tid"]));
-    Weak<TGPush> self = keep;
-    dispatch::MainLoop::main().post([self, messageId] {
-        if (auto alive = self.lock())
-            alive->reportPushActionOnMainThread(messageId);
-    });
+    runtime::runLater(this, [messageId](TGPush& self) { self.reportPushActionOnMainThread(messageId); });
 
-    using Helper = TGPluginParamHelper;
+    runtime::ScriptOptions const options(payload);
     auto application = uikit::UIApplication::sharedApplication();
-    if (auto deepLink = Helper::getStringValueInDict(payload, "dplk")) {
+    if (auto deepLink = options.text("dplk")) {
         auto url = foundation::NSURL::URLWithString(*deepLink);
         if (url && application->canOpenURL(url)) {
             application->openURLOptionsCompletion(url, foundation::NSDictionary::create(), nullptr);
             return;
         }
     }
-    auto const address = Helper::getStringValueInDict(payload, g_tmb_string_url);
-    auto const appid = Helper::getStringValueInDict(payload, g_tmb_string_appid);
-    std::string const action = lowercased(Helper::getStringValueInDict(payload, "click_action").value_or(std::string()));
+    auto const address = options.text(g_tmb_string_url);
+    auto const appid = options.text(g_tmb_string_appid);
+    std::string const action = lowercased(options.text("click_action").value_or(std::string()));
     if (action == "browser") {
         if (address)
             openWithSystem(*address);
@@ -721,11 +712,7 @@ void TGPush::startApplication(Value const& payload, std::string const& appid)
 {
     Value request = payload["parameters"].isDictionary() ? payload["parameters"] : Value(Value::Dictionary());
     request.mutableDictionary().set(std::string(g_tmb_string_appid), appid);
-    Weak<TGPush> self = Ref<TGPush>(this);
-    dispatch::MainLoop::main().post([self, request] {
-        if (auto alive = self.lock())
-            alive->procressPushCmdOnMainThread(foundation::box(request));
-    });
+    runtime::runLater(this, [request](TGPush& self) { self.procressPushCmdOnMainThread(foundation::box(request)); });
 }
 
 void TGPush::openWithSystem(std::string const& address)
