@@ -1,6 +1,5 @@
 #include "services/share/tg_share_manager.h"
 
-#include "platform/foundation/ascii_text.h"
 #include "platform/foundation/coercion.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -9,17 +8,16 @@
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_types.h"
-#include "runtime/app/service_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/plugin_error_texts.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "services/share/tg_share.h"
 
 #include <algorithm>
 
@@ -68,20 +66,16 @@ void TGShareManager::createShareByType(std::string const& type)
 {
     if (getShareObjectByType(type))
         return;
-    auto const className = supportShare()[type];
-    if (!className.isString())
-        return;
-    auto service = runtime::makeServiceOf<TGShare>(className.asString());
-    if (!service)
-        return;
-    if (service->type().empty())
-        service->setType(type);
-    prepareService(*service);
-    m_shareServices.push_back(std::move(service));
+    m_shareServices.make(type, supportShare()[type], [this](std::string const& listedAs, TGShare& service) {
+        prepareService(listedAs, service);
+        return true;
+    });
 }
 
-void TGShareManager::prepareService(TGShare& service)
+void TGShareManager::prepareService(std::string const& listedAs, TGShare& service)
 {
+    if (service.type().empty())
+        service.setType(listedAs);
     service.setJSFrameContext(JSFrameContext());
     service.setAppContext(appContext());
     service.setErrorURL(errorURL());
@@ -90,36 +84,19 @@ void TGShareManager::prepareService(TGShare& service)
     service.setContent(service.note().value_or(std::string()));
 }
 
-Ref<TGShare> TGShareManager::getShareObjectByType(std::optional<std::string> const& type) const
-{
-    if (!type)
-        return nullptr;
-    auto const wanted = foundation::asciiLowercased(*type);
-    for (auto const& service : m_shareServices)
-        if (foundation::asciiLowercased(service->type()) == wanted)
-            return service;
-    return nullptr;
-}
+Ref<TGShare> TGShareManager::getShareObjectByType(std::optional<std::string> const& type) const { return m_shareServices.find(type); }
 
 Ref<TGShare> TGShareManager::boundService(std::optional<std::string> const& type)
 {
     loadServices();
-    auto service = getShareObjectByType(type);
-    if (service)
-        service->setJSFrameContext(JSFrameContext());
-    return service;
+    return m_shareServices.bound(type, JSFrameContext());
 }
 
 void TGShareManager::getServices(Ref<TGMethod> method)
 {
     loadServices();
     m_shareLoaded = true;
-    foundation::Value::Array described;
-    for (auto const& service : m_shareServices) {
-        service->setJSFrameContext(JSFrameContext());
-        described.push_back(service->JSDict());
-    }
-    toSucessCallback(runtime::CallArguments(*method).callbackId(), described);
+    toSucessCallback(runtime::CallArguments(*method).callbackId(), m_shareServices.describe(JSFrameContext()));
 }
 
 void TGShareManager::authorize(Ref<TGMethod> method)
@@ -213,14 +190,14 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
         auto closing = weakSheet.lock();
         std::vector<Ref<NSObject>> items = closing ? closing->activityItems() : std::vector<Ref<NSObject>>();
         closing = nullptr;
-        if (auto self = weakSelf.lock()) {
-            if (completed)
-                self->toSucessCallback(callbackId, std::int64_t { 0 });
-            else
-                self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled,
-                    QNLocalizable::devLocalizedStringForKey("user cancelled"));
-        }
-        TMBCore::runInMainThread([items = std::move(items)] { });
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (completed)
+            self->toSucessCallback(callbackId, std::int64_t { 0 });
+        else
+            self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled, QNLocalizable::devLocalizedStringForKey("user cancelled"));
+        runtime::runLater(self.get(), [items = std::move(items)](TGShareManager&) { });
     });
     if (uikit::UIDevice::currentDevice()->userInterfaceIdiom() == uikit::UIUserInterfaceIdiomPad) {
         sheet->setModalPresentationStyle(uikit::UIModalPresentationPopover);
@@ -261,10 +238,9 @@ void TGShareManager::load(Ref<TGMethod> method)
         return;
     loadServices();
     auto const type = args.string(1);
-    auto service = type ? getShareObjectByType(type) : nullptr;
+    auto service = m_shareServices.bound(type, JSFrameContext());
     if (!service)
         return;
-    service->setJSFrameContext(JSFrameContext());
     control->setBridge(service);
     control->setEngineType(*type);
     control->setAuthorizeView(service->getAuthorizeControl());
@@ -298,8 +274,6 @@ void TGShareManager::onAppStarted(Ref<foundation::NSDictionary>)
 
 void TGShareManager::onOwnFrameWillClose()
 {
-    for (auto const& service : m_shareServices)
-        if (service->JSFrameContext() == JSFrameContext())
-            service->setJSFrameContext(nullptr);
+    m_shareServices.letGoOf(JSFrameContext());
     setJSFrameContext(nullptr);
 }

@@ -31,8 +31,10 @@
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
 #include "runtime/plugin/script_objects.h"
+#include "runtime/plugin/service_providers.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "services/share/share_sheet_load.h"
+#include "services/share/tg_share.h"
 #include "services/share/tg_share_control.h"
 
 #include <optional>
@@ -40,7 +42,6 @@
 #include <vector>
 
 class TGMethod;
-class TGShare;
 
 class TGShareManager : public TGPlugin {
     OBJC_CLASS(TGShareManager, TGPlugin)
@@ -65,7 +66,7 @@ public:
     virtual void loadServices();
     void createShareByType(std::string const& type);
     Ref<TGShare> getShareObjectByType(std::optional<std::string> const& type) const;
-    std::vector<Ref<TGShare>> const& shareServices() const { return m_shareServices; }
+    std::vector<Ref<TGShare>> const& shareServices() const { return m_shareServices.services(); }
     bool shareLoaded() const { return m_shareLoaded; }
 
     std::string errorMsgWithCode(std::int64_t code) override;
@@ -73,17 +74,16 @@ public:
     void onOwnFrameWillClose() override;
 
 protected:
-    // Sets up a service just made; false when it is not one to keep.
-    virtual void prepareService(TGShare& service);
+    // Sets up a service just made, listed under `listedAs`: one that names no type takes it.
+    void prepareService(std::string const& listedAs, TGShare& service);
     Ref<TGShare> boundService(std::optional<std::string> const& type);
-    void setShareLoaded(bool loaded) { m_shareLoaded = loaded; }
-    void appendService(Ref<TGShare> service) { m_shareServices.push_back(std::move(service)); }
+    runtime::ServiceProviders<TGShare>& providers() { return m_shareServices; }
 
 private:
     void forwardOptional(Ref<TGMethod> const& method, bool (TGShare::*action)(Ref<TGMethod>));
     void presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items);
 
-    std::vector<Ref<TGShare>> m_shareServices;
+    runtime::ServiceProviders<TGShare> m_shareServices { &TGShare::type };
     bool m_shareLoaded { false };
     runtime::ScriptObjects<TGShareControl> m_shareControlServices { *this, &TGShareControl::close };
     std::vector<Ref<ShareSheetLoad>> m_sheetLoads;
