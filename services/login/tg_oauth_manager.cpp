@@ -1,5 +1,6 @@
 #include "services/login/tg_oauth_manager.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
@@ -67,12 +68,14 @@ Ref<TGOauth> TGOauthManager::boundService(std::optional<std::string> const& type
 
 void TGOauthManager::getServices(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
     toSucessCallback(runtime::CallArguments(*method).callbackId(), m_oauthServices.describe(JSFrameContext()));
 }
 
 void TGOauthManager::login(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     if (auto engine = TMBCore::Instance())
@@ -87,6 +90,7 @@ void TGOauthManager::login(Ref<TGMethod> method)
 
 void TGOauthManager::preLogin(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     auto service = boundService(args.string(0));
@@ -96,6 +100,7 @@ void TGOauthManager::preLogin(Ref<TGMethod> method)
 
 void TGOauthManager::authorize(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     auto service = boundService(args.string(0));
@@ -105,6 +110,7 @@ void TGOauthManager::authorize(Ref<TGMethod> method)
 
 void TGOauthManager::logout(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     if (auto service = boundService(args.string(0)))
         service->logout(args.callbackId(1));
@@ -112,6 +118,7 @@ void TGOauthManager::logout(Ref<TGMethod> method)
 
 void TGOauthManager::getUserInfo(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(args.string(0));
     if (!service) {
@@ -123,6 +130,7 @@ void TGOauthManager::getUserInfo(Ref<TGMethod> method)
 
 void TGOauthManager::addPhoneNumber(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(args.string(0));
     if (!service) {

@@ -1,5 +1,6 @@
 #include "services/payment/tg_alix_pay.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/alixpay/alix_pay_sdk.h"
 #include "platform/alixpay/alix_pay_signing.h"
 #include "platform/foundation/ascii_text.h"
@@ -122,6 +123,7 @@ std::optional<std::string> TGAlixPay::callBackID() const
 
 void TGAlixPay::request(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto order = args.string(1);
     if (!order)
@@ -141,6 +143,7 @@ void TGAlixPay::request(Ref<TGMethod> method)
 
 void TGAlixPay::handleOpenURL(foundation::NSNotification const& notification)
 {
+    VX_CHECK_MAIN_THREAD();
     auto url = objc::ref_cast<foundation::NSURL>(notification.object);
     auto scheme = appScheme();
     if (!url || !scheme || foundation::asciiLowercased(url->scheme()) != foundation::asciiLowercased(*scheme)
@@ -152,6 +155,7 @@ void TGAlixPay::handleOpenURL(foundation::NSNotification const& notification)
 
 void TGAlixPay::handleAlixPayResult(foundation::Value::Dictionary const& result, std::optional<std::uint64_t> serial)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const status = statusOf(result["resultStatus"]);
     foundation::SystemLog::write(foundation::SystemLog::Level::info, kLogCategory,
         "alixpay result status = " + std::to_string(status));

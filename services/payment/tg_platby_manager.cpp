@@ -1,5 +1,6 @@
 #include "services/payment/tg_platby_manager.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
@@ -54,12 +55,14 @@ Ref<TGPlatby> TGPlatbyManager::boundChannel(std::optional<std::string> const& id
 
 void TGPlatbyManager::getChannels(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
     toSucessCallback(runtime::CallArguments(*method).callbackId(), m_payServices.describe(JSFrameContext()));
 }
 
 void TGPlatbyManager::request(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     if (auto engine = TMBCore::Instance())
         engine->setIsOauth_Pay_Share(true);
@@ -73,6 +76,7 @@ void TGPlatbyManager::request(Ref<TGMethod> method)
 
 void TGPlatbyManager::requestOrder(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto channel = boundChannel(args.string(0));
     if (!channel) {
@@ -84,6 +88,7 @@ void TGPlatbyManager::requestOrder(Ref<TGMethod> method)
 
 void TGPlatbyManager::addRequestListener(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto channel = boundChannel(args.string(0));
     if (!channel) {

@@ -1,5 +1,6 @@
 #include "services/push/tg_push.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_array.h"
@@ -332,6 +333,7 @@ Ref<NSObject> TGPush::getPushServer() { return nullptr; }
 
 void TGPush::getClientInfoAsync(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     std::string const callbackId = runtime::CallArguments(*method).callbackId();
     auto server = getPushServer();
     objc::Class const* platform = objc::classNamed("TGPushServerAct");
@@ -350,6 +352,7 @@ void TGPush::getClientInfoAsync(Ref<TGMethod> method)
 
 void TGPush::clear(Ref<TGMethod>)
 {
+    VX_CHECK_MAIN_THREAD();
     auto application = uikit::UIApplication::sharedApplication();
     auto const scheduled = application->scheduledLocalNotifications();
     application->setScheduledLocalNotifications(foundation::NSArray::create(scheduled->items()));
@@ -359,6 +362,7 @@ void TGPush::clear(Ref<TGMethod>)
 
 void TGPush::addEventListener(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.string(1);
     std::string const type = args.string(2) == kClick ? kClick : kReceive;
@@ -426,6 +430,7 @@ void TGPush::dispatchEventStandardPayload(bool isReceive, Value const& payload) 
 void TGPush::willPresentNotification(Ref<UNUserNotificationCenter>, Ref<UNNotification> notification,
     std::function<void(unsigned long)> handler)
 {
+    VX_CHECK_MAIN_THREAD();
     if (isPushTriggered(notification)) {
         onRevRemoteNotification(notification->request()->content()->userInfo(), true);
         if (handler)
@@ -440,6 +445,7 @@ void TGPush::willPresentNotification(Ref<UNUserNotificationCenter>, Ref<UNNotifi
 void TGPush::didReceiveNotificationResponse(Ref<UNUserNotificationCenter>, Ref<usernotifications::UNNotificationResponse> response,
     std::function<void()> handler)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     if (uikit::UIApplication::sharedApplication()->applicationState() != uikit::UIApplicationStateActive) {
         if (auto engine = TMBCore::Instance())
@@ -458,6 +464,7 @@ void TGPush::didReceiveNotificationResponse(Ref<UNUserNotificationCenter>, Ref<u
 
 void TGPush::onRevRemoteNotification(Value const& original, bool isReceive)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     handleRemoteNotification(original);
     Value message = original;
@@ -480,6 +487,7 @@ void TGPush::onRevRemoteNotification(Value const& original, bool isReceive)
 
 void TGPush::onRevLocationNotification(Ref<NSObject> notification, bool isReceive)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     std::string const type = isReceive && !inactive ? kReceive : kClick;
     auto local = readLocal(notification);
@@ -548,6 +556,7 @@ void TGPush::forcePushToPathNotifaction(Value const& message)
 
 void TGPush::createMessage(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const options = args.options(2);
     Value const& payload = args[1];
@@ -598,6 +607,7 @@ void TGPush::createMessage(Ref<TGMethod> method)
 
 void TGPush::createLocalActionMessage(Ref<NSObject> object)
 {
+    VX_CHECK_MAIN_THREAD();
     if (adActionHandled)
         return;
     Value const message = unboxedDictionary(object);
@@ -638,7 +648,7 @@ void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content
     auto center = UNUserNotificationCenter::currentNotificationCenter();
     auto engine = TMBCore::Instance();
     if (auto server = objc::ref_cast<TGPushServer>(engine ? engine->pushServer() : nullptr)) {
-        server->addLocalRequest(identifier, Ref<NSObject>(this));
+        server->addLocalRequest(identifier, Ref<TGPush>(this));
         center->setDelegate(server);
     } else {
         center->setDelegate(Ref<NSObject>(this));
@@ -723,6 +733,7 @@ void TGPush::openWithSystem(std::string const& address)
 
 void TGPush::webviewWillClosed(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto navigation = std::exchange(m_navigationController, nullptr))
         navigation->dismissViewControllerAnimatedCompletion(false, nullptr);
 }

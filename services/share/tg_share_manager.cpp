@@ -1,5 +1,6 @@
 #include "services/share/tg_share_manager.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/coercion.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -94,6 +95,7 @@ Ref<TGShare> TGShareManager::boundService(std::optional<std::string> const& type
 
 void TGShareManager::getServices(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
     m_shareLoaded = true;
     toSucessCallback(runtime::CallArguments(*method).callbackId(), m_shareServices.describe(JSFrameContext()));
@@ -101,6 +103,7 @@ void TGShareManager::getServices(Ref<TGMethod> method)
 
 void TGShareManager::authorize(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(serviceType(args, 1));
     if (!service) {
@@ -121,6 +124,7 @@ void TGShareManager::forbid(Ref<TGMethod> method)
 
 void TGShareManager::send(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(serviceType(args, 1));
     if (!service) {
@@ -149,6 +153,7 @@ void TGShareManager::openCustomerServiceChat(Ref<TGMethod> method)
 
 void TGShareManager::sendWithSystem(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId();
     if (!args.has(1) || args[1].isNull())
@@ -214,6 +219,7 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
 
 void TGShareManager::create(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     if (!controlId)
@@ -231,6 +237,7 @@ void TGShareManager::create(Ref<TGMethod> method)
 
 void TGShareManager::load(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     auto control = controlId ? m_shareControlServices.find(*controlId) : nullptr;
@@ -248,6 +255,7 @@ void TGShareManager::load(Ref<TGMethod> method)
 
 void TGShareManager::setVisible(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     auto control = controlId ? m_shareControlServices.find(*controlId) : nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
-#include "platform/objc/send.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/corelocation/cl_geocoder.h"
 #include "services/geolocation/tg_system_location_server.h"
@@ -112,8 +111,7 @@ TEST_F(Geocoding, ABatchIsReversedOneLocationAtATime)
     int const geocodes = corelocation::CLGeocoder::reverseGeocodeCount();
     auto const at = [](double latitude) { return corelocation::CLLocation::create(latitude, 121.0); };
     auto batch = foundation::NSArray::create({ at(31.001), at(31.0), at(31.001) });
-    objc::send<void>(Ref<NSObject>(&plugin()), "locationServer:didUpdateLocations:geocodeCompletion:", plugin().providerNamed("system"),
-        batch, Ref<TGLocationAddress>());
+    static_cast<TGLocationServerDelegete&>(plugin()).didUpdateLocations(plugin().providerNamed("system"), batch, Ref<TGLocationAddress>());
     EXPECT_EQ(corelocation::CLGeocoder::reverseGeocodeCount(), geocodes + 1) << "one at a time";
     advance(0.5);
     std::vector<std::string> cities;
