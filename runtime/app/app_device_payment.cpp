@@ -1,8 +1,37 @@
 #include "runtime/app/app_device_payment.h"
 
+#include <algorithm>
+
 namespace runtime {
 
 using foundation::Value;
+
+namespace {
+
+bool isCount(Value const& value)
+{
+    return value.isNumber() && !value.isBool() && value.asDouble() >= 0 && value.asDouble() == static_cast<double>(static_cast<std::size_t>(value.asDouble()));
+}
+
+foundation::ErrorOr<DevicePayment::Reopen> parseReopen(Value const& item, DeviceEntryError const& fail)
+{
+    auto const& after = item["after"];
+    auto const& of = item["of"];
+    auto const& set = item["set"];
+    bool const setsTexts = set.isNull()
+        || (set.isDictionary() && std::ranges::all_of(set.asDictionary(), [](auto const& entry) { return entry.second.isString(); }));
+    if (!item.isDictionary() || (!after.isNull() && (!after.isNumber() || after.isBool() || after.asDouble() < 0))
+        || (!of.isNull() && !isCount(of)) || !setsTexts)
+        return fail("\"payment\" \"reopen\" is {\"after\": seconds, \"of\": an order from 1, \"set\": {key: text}}");
+    DevicePayment::Reopen reopen;
+    reopen.after = after.isNull() ? 0 : after.asDouble();
+    reopen.of = of.isNull() ? 0 : static_cast<std::size_t>(of.asDouble());
+    if (set.isDictionary())
+        reopen.set = set.asDictionary();
+    return reopen;
+}
+
+}
 
 foundation::ErrorOr<DevicePayment> parseDevicePayment(Value const& section, DeviceEntryError fail)
 {
@@ -35,6 +64,24 @@ foundation::ErrorOr<DevicePayment> parseDevicePayment(Value const& section, Devi
             if (name != "test" && name != "other" && name != "none")
                 return fail("\"payment\" \"signWith\" is \"test\", \"other\" or \"none\"");
             payment.signWith = name == "none" ? std::string() : name;
+        } else if (key == "orders") {
+            if (!item.isArray())
+                return fail("\"payment\" \"orders\" is an array of sections");
+            for (auto const& order : item.asArray()) {
+                auto parsed = parseDevicePayment(order, fail);
+                if (!parsed)
+                    return parsed.error();
+                payment.orders.push_back(std::move(*parsed));
+            }
+        } else if (key == "reopen") {
+            if (!item.isArray())
+                return fail("\"payment\" \"reopen\" is an array");
+            for (auto const& each : item.asArray()) {
+                auto reopen = parseReopen(each, fail);
+                if (!reopen)
+                    return reopen.error();
+                payment.reopen.push_back(std::move(*reopen));
+            }
         } else {
             return fail("\"payment\" has an unknown key \"" + key + "\"");
         }
