@@ -124,14 +124,15 @@ TEST_F(LoginStorageTest, AFileThatDoesNotOpenUnderTheKeyReadsAsNoLogin)
     }
 }
 
-TEST_F(LoginStorageTest, AnOlderFormFileIsReadThenRewrittenSealed)
+TEST_F(LoginStorageTest, AnOlderFormFileIsSealedAtItsFirstRead)
 {
     constexpr char kOlderKey[] = "0123456789abcdef";
     start(logintest::json(R"({"sample": "TGOauthSample"})"), Value::dictionary({ { "loginSampleKey", kOlderKey } }));
     write(savedFile(), storagefixtures::encipher(storagefixtures::keyedArchive(logintest::json(R"({"openid": "old"})")), kOlderKey));
     auto service = sample();
     EXPECT_EQ(Value(service->loginData()), logintest::json(R"({"openid": "old"})"));
-    ASSERT_TRUE(service->saveOauthInfo());
+    // No login changed and nothing was saved by hand: reading it sealed it.
+    EXPECT_FALSE(service->needToSaveFile());
     EXPECT_TRUE(qn_isSealedData(read(savedFile())));
     EXPECT_EQ(Value(*service->decodeSaveDict()), logintest::json(R"({"openid": "old"})"));
 }
