@@ -12,6 +12,7 @@
 #include "runtime/data/qn_data_aes.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/localization/qn_localizable.h"
+#include "services/login/login_file.h"
 
 #include <filesystem>
 
@@ -115,7 +116,7 @@ std::optional<foundation::Value::Dictionary> TGOauth::decodeSaveDict()
     auto key = getAesKey();
     if (!path || path->empty() || !key || key->empty())
         return std::nullopt;
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(*path);
+    auto bytes = services::login::readLoginFile(*path);
     if (!bytes)
         return std::nullopt;
     auto plain = qn_AESDecryptWithKey(*bytes, *key);

@@ -10,7 +10,8 @@
 // dictionary's keyed archive sealed under the key (runtime/data/qn_data_aes.h), atomically and
 // readable by the owner alone; decodeSaveDict reads it back, older-form files included, and
 // seals an older-form file at once. A file that does not open under the key (tampered,
-// truncated, foreign) reads as nothing. Neither the key nor the data is ever logged.
+// truncated, foreign) reads as nothing, and so does anything but a regular file of a sealed
+// file's size (login_file.h: a link, a FIFO, a device). Neither the key nor the data is ever logged.
 //
 // Error codes: -1001 "Not logged in or logged out", -1002 "Client is not installed", -1003
 // "The client you installed does not support authorized login"; the rest are the base class's.

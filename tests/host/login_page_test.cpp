@@ -81,4 +81,29 @@ TEST_F(LoginRun, ALoginFileOfTheOlderFormIsSealedWhenFirstRead)
         << "no login changed, yet the file is sealed";
 }
 
+// Replaced between runs by what no sealed file is, the saved login reads as none at once, and
+// the next login is saved in its place.
+TEST_F(LoginRun, ALoginFileReplacedByALinkToADeviceOrByAFIFOReadsAsNoLogin)
+{
+    auto const app = writeLoginApp();
+    auto const file = savedLogin(app);
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        char const* name;
+        void (*place)(std::filesystem::path const&);
+    } const cases[] = {
+        { "a link to /dev/zero", [](std::filesystem::path const& at) { std::filesystem::create_symlink("/dev/zero", at); } },
+        { "a FIFO", [](std::filesystem::path const& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        c.place(file);
+        auto const next = run(app);
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.out, "No login (-1001)\nLogged in: o1\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    }
+}
+
 }
