@@ -29,8 +29,9 @@ constexpr char kLogCategory[] = "payment";
 
 std::int64_t statusOf(foundation::Value const& status)
 {
+    // Any app can open the return URL: a number past the range saturates.
     if (status.isNumber())
-        return static_cast<std::int64_t>(status.asDouble());
+        return status.asInt();
     if (!status.isString())
         return 0;
     auto const& text = status.asString();

@@ -153,8 +153,9 @@ std::optional<std::filesystem::path> fileInsideItsRoot(std::string const& script
 
 long long integerValue(Value const& value)
 {
+    // A number from a server may lie past the range: it saturates.
     if (value.isNumber())
-        return static_cast<long long>(value.asDouble());
+        return value.asInt();
     if (value.isString())
         return std::strtoll(value.asString().c_str(), nullptr, 10);
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_url.h"
+#include "platform/foundation/percent_coding.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -398,6 +399,26 @@ TEST_F(PaymentTest, AnEarlierOrdersReturnURLReopenedLeavesThePaymentUnderWayPend
     settle(0);
     ASSERT_EQ(answers("second").size(), 1u);
     expectPaid(answers("second")[0], "", "B2", "5.00");
+}
+
+// A return URL's status is any app's number: past the range it saturates.
+TEST_F(PaymentTest, AReturnURLsStatusOutOfRangeSaturates)
+{
+    struct Case {
+        double status;
+        double code;
+    } const cases[] = { { 1e300, 9223372036854775807.0 }, { -1e300, -9223372036854775808.0 } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.status);
+        AlixPaySDK::reset();
+        start(alixpayTypes(), settingsWithKey(nullptr));
+        AlixPaySDK::defaultService().setBehaviour(behaviour("9000", "", AlixPayVia::never));
+        call("getChannels", Value::array({ "list" }));
+        pay("cb");
+        openURL("vexapay://safepay/?" + foundation::percentEncoded(foundation::writeJson(Value::dictionary({ { "resultStatus", c.status }, { "memo", "x" } })), ""));
+        ASSERT_EQ(answers("cb").size(), 1u);
+        EXPECT_EQ(answers("cb")[0].message()["code"].asDouble(), c.code);
+    }
 }
 
 TEST_F(PaymentTest, ACallbackFromThePackagesThreadIsAnsweredOnTheMainThread)

@@ -286,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PushActions,
             {}, { "clicked 0", R"(start {"appid":"A2"})" }, false },
         ActionCase { "missing_no_appid", false, R"({"tid": "x", "url": "https://ad.example/page"})", { "https://ad.example/page" },
             { "clicked 0" }, false },
-        ActionCase { "missing_nothing", false, R"({"tid": 5})", {}, { "clicked 5" }, false }),
+        ActionCase { "missing_nothing", false, R"({"tid": 5})", {}, { "clicked 5" }, false },
+        // A server's tid out of range saturates.
+        ActionCase { "tid_too_large", false, R"({"tid": 1e300})", {}, { "clicked 9223372036854775807" }, false },
+        ActionCase { "tid_too_small", false, R"({"tid": -1e300})", {}, { "clicked -9223372036854775808" }, false }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(LocalNotifications, APageCloseDismissesTheAdvertisingBrowser)
