@@ -160,11 +160,10 @@ void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center,
             handler(options);
     };
     objc::Sel const selector(kWillPresent);
+    // A local notification firing in the foreground is only let show: the page hears of it
+    // when the user taps it.
     if (auto owner = localOwner(notification)) {
         owner->willPresentNotification(center, notification, once);
-        // The plugin's delegate call only lets it show; no other road brings a local
-        // notification firing in the foreground to the page, so it is handed on as received.
-        owner->onRevLocationNotification(notification->request()->content(), true);
         return;
     }
     int const members = forward(selector, [&](NSObject* member) { objc::send(member, selector, center, notification, once); });

@@ -11,8 +11,9 @@
 //
 // A local notification goes to the plugin that scheduled it (addLocalRequest) while that
 // plugin lives, else to the shared push plugin, else to the members; one firing in the
-// foreground is also handed to that plugin as received. The server stays the
-// centre's delegate, so a closed page's plugin does not leave the centre without one.
+// foreground is only let show, and reaches the page as a click when the user taps it. The
+// server stays the centre's delegate, so a closed page's plugin does not leave the centre
+// without one.
 //
 // Threading: main thread only. Lifetime: the engine's, from onCreate to onDestroy.
 

@@ -136,18 +136,25 @@ TEST_F(LocalNotifications, CreateMessageOptionsShapeTheRequest)
     EXPECT_EQ(center()->deliveredNotifications().size(), 4u);
 }
 
-TEST_F(LocalNotifications, AForegroundOneIsReceivedWithThePathAndForceOptionsOfTheLastMessage)
+// A local notification firing in the foreground only shows; its tap reaches the page once, as
+// a click carrying the path and force options of the message.
+TEST_F(LocalNotifications, AForegroundOneReachesThePageOnceAtItsTapWithThePathAndForceOptions)
 {
     listen("receiver", "receive");
+    listen("clicker", "click");
     createMessage("hello", "p", json(R"({"path": "pages/a.html", "force_notification": true})"));
     dispatch::MainLoop::main().advance(1);
+    EXPECT_TRUE(deliveries().asArray().empty()) << "shown, not delivered";
+    ASSERT_EQ(center()->presented().size(), 1u);
+    center()->tap(center()->presented()[0]);
+    dispatch::MainLoop::main().advance(0);
     auto const got = deliveries();
     ASSERT_EQ(got.asArray().size(), 1u);
-    EXPECT_EQ(got[0][1], Value("receive"));
+    EXPECT_EQ(got[0][0], Value("clicker"));
+    EXPECT_EQ(got[0][1], Value("click"));
     EXPECT_EQ(got[0][2]["content"], Value("hello"));
     EXPECT_EQ(got[0][2]["path"], Value("pages/a.html"));
     EXPECT_EQ(got[0][2]["force_notification"], Value(true));
-    EXPECT_EQ(center()->presented().size(), 1u);
 }
 
 TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
@@ -226,7 +233,7 @@ TEST_F(LocalNotifications, RuntimeMessagesAttachAbsolutePathsAndWebIconsOnly)
 
 TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses)
 {
-    listen("receiver", "receive");
+    listen("clicker", "click");
     auto second = app->openFrame("1;", "second");
     ASSERT_TRUE(second);
     EXPECT_TRUE(app->exec(*second, "push", "createMessage", Value::array({ "from second", "p", Value::dictionary({ { "delay", 2 } }) })));
@@ -235,10 +242,13 @@ TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses
     second = nullptr;
     EXPECT_TRUE(center()->delegate());
     dispatch::MainLoop::main().advance(2);
+    ASSERT_EQ(center()->presented().size(), 1u);
+    // Its tap goes to the shared plugin, the remaining page's.
+    center()->tap(center()->presented()[0]);
+    dispatch::MainLoop::main().advance(0);
     auto const got = deliveries();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][2]["content"], Value("from second"));
-    EXPECT_EQ(center()->presented().size(), 1u);
 }
 
 struct ActionCase {
