@@ -586,24 +586,18 @@ void TGPush::createMessage(Ref<TGMethod> method)
 
     auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (icon.empty()) {
-        schedule(std::move(identifier), content, delay);
+        schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
         return;
     }
     if (isWebUrlString(icon)) {
-        Weak<TGPush> self = Ref<TGPush>(this);
-        loadWebIcon(qn_URLEncode(icon), sandboxFolder(true), [self, identifier, content, delay](auto attachment) {
-            if (attachment)
-                content->setAttachments({ attachment });
-            if (auto alive = self.lock())
-                alive->schedule(identifier, content, delay);
-        });
+        scheduleWithWebIcon(qn_URLEncode(icon), sandboxFolder(true), std::move(identifier), content, delay);
         return;
     }
     // A script's path must map inside the script roots, links resolved, or nothing is attached.
     if (auto real = fileInsideItsRoot(icon, pathContext()))
         if (auto attachment = copiedIcon(*real, sandboxFolder(false)))
             content->setAttachments({ attachment });
-    schedule(std::move(identifier), content, delay);
+    schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
 }
 
 void TGPush::createLocalActionMessage(Ref<NSObject> object)
@@ -625,23 +619,29 @@ void TGPush::createLocalActionMessage(Ref<NSObject> object)
 
     auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (isWebUrlString(icon)) {
-        Weak<TGPush> self = Ref<TGPush>(this);
-        loadWebIcon(icon, sandboxFolder(false), [self, identifier, content, delay](auto attachment) {
-            if (attachment)
-                content->setAttachments({ attachment });
-            if (auto alive = self.lock())
-                alive->schedule(identifier, content, delay);
-        });
+        scheduleWithWebIcon(icon, sandboxFolder(false), std::move(identifier), content, delay);
         return;
     }
     // The runtime's own paths: absolute ones are attached as they stand.
     if (!icon.empty() && std::filesystem::path(icon).is_absolute())
         if (auto attachment = copiedIcon(icon, sandboxFolder(false)))
             content->setAttachments({ attachment });
-    schedule(std::move(identifier), content, delay);
+    schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
 }
 
-void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content, double delay)
+void TGPush::scheduleWithWebIcon(std::string const& url, std::filesystem::path const& folder, std::string identifier,
+    Ref<UNNotificationContent> content, double delay)
+{
+    // Scheduling needs nothing of the page: the notification is scheduled, with its picture or
+    // without, also when the page went during the download.
+    loadWebIcon(url, folder, [owner = Weak<TGPush>(Ref<TGPush>(this)), identifier = std::move(identifier), content, delay](auto attachment) {
+        if (attachment)
+            content->setAttachments({ attachment });
+        schedule(identifier, content, delay, owner.lock());
+    });
+}
+
+void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content, double delay, Ref<TGPush> owner)
 {
     // The device takes only positive intervals: 0 and below fire after a second.
     auto trigger = usernotifications::UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(delay > 0 ? delay : 1, false);
@@ -649,10 +649,12 @@ void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content
     auto center = UNUserNotificationCenter::currentNotificationCenter();
     auto engine = TMBCore::Instance();
     if (auto server = objc::ref_cast<TGPushServer>(engine ? engine->pushServer() : nullptr)) {
-        server->addLocalRequest(identifier, Ref<TGPush>(this));
+        // Without its owner the server hands the notification to the shared instance.
+        if (owner)
+            server->addLocalRequest(identifier, owner);
         center->setDelegate(server);
-    } else {
-        center->setDelegate(Ref<NSObject>(this));
+    } else if (auto delegate = owner ? owner : instance()) {
+        center->setDelegate(delegate);
     }
     center->addNotificationRequest(request, [](Ref<foundation::NSError> error) {
         if (error)

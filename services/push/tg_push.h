@@ -49,6 +49,7 @@
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -145,7 +146,10 @@ private:
     void forcePushToPathNotifaction(foundation::Value const& message);
     void runPushActions(foundation::Value const& payload);
     void queuePushActions(foundation::Value const& payload);
-    void schedule(std::string identifier, Ref<usernotifications::UNNotificationContent> content, double delay);
+    // Schedules with the centre; the owner (none once it went) hears of the notification.
+    static void schedule(std::string identifier, Ref<usernotifications::UNNotificationContent> content, double delay, Ref<TGPush> owner);
+    void scheduleWithWebIcon(std::string const& url, std::filesystem::path const& folder, std::string identifier,
+        Ref<usernotifications::UNNotificationContent> content, double delay);
     void startApplication(foundation::Value const& payload, std::string const& appid);
     void openWithSystem(std::string const& address);
 

@@ -209,6 +209,31 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
             EXPECT_NE(attachment->path().find("UserNotifications"), std::string::npos);
 }
 
+// Scheduling needs nothing of the page: a notification whose web icon is still downloading when
+// its page closes is scheduled with it, and its tap reaches the page that remains.
+TEST_F(LocalNotifications, AWebIconNotificationIsScheduledAfterItsPageHasGone)
+{
+    testsupport::LoopbackHttpServer server({ { "/pic.png", std::vector<std::uint8_t>(kIcon.begin(), kIcon.end()) } });
+    start();
+    listen("clicker", "click");
+    auto second = app->openFrame("1;", "second");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(app->exec(*second, "push", "createMessage", Value::array({ "from second", "p", Value::dictionary({ { "icon", server.url("/pic.png") } }) })));
+    app->app()->appWindow()->closeFrame(second, { "none", 0 });
+    second = nullptr;
+    waitForPending(1);
+    auto const request = pending("QNPushID2321");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(attachedBytes(request), kIcon);
+    dispatch::MainLoop::main().advance(1);
+    ASSERT_EQ(center()->presented().size(), 1u);
+    center()->tap(center()->presented()[0]);
+    dispatch::MainLoop::main().advance(0);
+    auto const got = deliveries();
+    ASSERT_EQ(got.asArray().size(), 1u);
+    EXPECT_EQ(got[0][2]["content"], Value("from second"));
+}
+
 TEST_F(LocalNotifications, RuntimeMessagesAttachAbsolutePathsAndWebIconsOnly)
 {
     testsupport::LoopbackHttpServer server({ { "/ad.png", std::vector<std::uint8_t>(kOtherIcon.begin(), kOtherIcon.end()) } });
