@@ -15,6 +15,7 @@
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_navigation_controller.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_window_strings.h"
@@ -66,6 +67,8 @@ bool inactive = false;
 bool adActionHandled = false;
 // The number of the last script notification's identifier.
 int scriptMessageNumber = 0;
+
+constexpr char kLogCategory[] = "push";
 
 // The user-info entry marking a notification a script made: scripts set only its "payload".
 constexpr char kScriptOrigin[] = "vexa.push.origin";
@@ -658,7 +661,7 @@ void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content
     }
     center->addNotificationRequest(request, [](Ref<foundation::NSError> error) {
         if (error)
-            std::fprintf(stderr, "%s\n", error->description().c_str());
+            foundation::SystemLog::write(foundation::SystemLog::Level::error, kLogCategory, "scheduling a local notification failed: " + error->description());
     });
 }
 

@@ -1,8 +1,10 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/device_permissions.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_view_controller.h"
 #include "platform/usernotifications/un_user_notification_center.h"
@@ -155,6 +157,23 @@ TEST_F(LocalNotifications, AForegroundOneReachesThePageOnceAtItsTapWithThePathAn
     EXPECT_EQ(got[0][2]["content"], Value("hello"));
     EXPECT_EQ(got[0][2]["path"], Value("pages/a.html"));
     EXPECT_EQ(got[0][2]["force_notification"], Value(true));
+}
+
+// A request the centre refuses is said in the system log, not on stderr.
+TEST_F(LocalNotifications, ASchedulingErrorGoesToTheSystemLog)
+{
+    foundation::DevicePermissions::shared().set(foundation::kNotificationsPermission, foundation::PermissionStatus::denied);
+    foundation::SystemLog::clear();
+    testing::internal::CaptureStderr();
+    createMessage("hello", "p", Value::dictionary({}));
+    dispatch::MainLoop::main().advance(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(center()->pendingNotificationRequests().empty());
+    auto const lines = foundation::SystemLog::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, foundation::SystemLog::Level::error);
+    EXPECT_EQ(lines[0].category, "push");
+    EXPECT_NE(lines[0].text.find("Notifications are not allowed"), std::string::npos) << lines[0].text;
 }
 
 TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
