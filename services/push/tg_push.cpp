@@ -214,6 +214,23 @@ void TGPush::defineMethods(objc::ClassBuilder<TGPush>& b)
     b.method("onRegRemoteNotificationsError:", &TGPush::onRegRemoteNotificationsError);
     b.method("userNotificationCenter:willPresentNotification:withCompletionHandler:", &TGPush::willPresentNotification);
     b.method("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:", &TGPush::didReceiveNotificationResponse);
+    b.method("handleClinetInfoReady", &TGPush::handleClinetInfoReady);
+    b.method("getPushServer", &TGPush::getPushServer);
+    b.method("handleRemoteNotification:", +[](TGPush& self, Ref<NSObject> message) {
+        self.handleRemoteNotification(message ? foundation::unbox(message) : Value());
+    });
+    b.method("dispatchEvent:withPayload:", +[](TGPush& self, bool isReceive, Ref<NSObject> payload) {
+        self.dispatchEventWithPayload(isReceive, unboxedDictionary(payload));
+    });
+    b.method("dispatchEvent:standardPayload:", +[](TGPush& self, bool isReceive, Ref<NSObject> payload) {
+        self.dispatchEventStandardPayload(isReceive, unboxedDictionary(payload));
+    });
+    b.method("clearRemoteMessageWithType:", &TGPush::clearRemoteMessageWithType);
+    b.method("clearLocalMessageWithType:", &TGPush::clearLocalMessageWithType);
+    b.method("clearRemoteMessage", &TGPush::clearRemoteMessage);
+    b.method("clearLocalMessage", &TGPush::clearLocalMessage);
+    b.method("getRemoteMessageWithType:", &TGPush::getRemoteMessageWithType);
+    b.method("getLocalMessageWithType:", &TGPush::getLocalMessageWithType);
 }
 
 TGPush::TGPush()
@@ -806,16 +823,26 @@ void TGPush::saveLocalMessage(Ref<NSObject> notification, bool isReceive)
     m_localNotiCache[kClick] = { std::move(notification) };
 }
 
-std::vector<Value> TGPush::remoteMessagesOfType(std::string const& type) const
+void TGPush::clearRemoteMessageWithType(std::string const& type) { m_apsCache.erase(type); }
+void TGPush::clearLocalMessageWithType(std::string const& type) { m_localNotiCache.erase(type); }
+void TGPush::clearRemoteMessage() { m_apsCache.clear(); }
+void TGPush::clearLocalMessage() { m_localNotiCache.clear(); }
+
+Ref<foundation::NSArray> TGPush::getRemoteMessageWithType(std::string const& type) const
 {
     auto found = m_apsCache.find(type);
-    return found == m_apsCache.end() ? std::vector<Value> {} : found->second;
+    if (found == m_apsCache.end())
+        return nullptr;
+    std::vector<Ref<NSObject>> boxed;
+    for (auto const& message : found->second)
+        boxed.push_back(foundation::box(message));
+    return foundation::NSArray::create(std::move(boxed));
 }
 
-std::size_t TGPush::localMessageCountOfType(std::string const& type) const
+Ref<foundation::NSArray> TGPush::getLocalMessageWithType(std::string const& type) const
 {
     auto found = m_localNotiCache.find(type);
-    return found == m_localNotiCache.end() ? 0 : found->second.size();
+    return found == m_localNotiCache.end() ? nullptr : foundation::NSArray::create(found->second);
 }
 
 // The permission state.
