@@ -182,7 +182,8 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
 
 void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items)
 {
-    auto sheet = uikit::UIActivityViewController::create(std::move(items));
+    // Nothing shows over a controller already presented: a second sheet is answered instead.
+    auto sheet = presentsAlready() ? nullptr : uikit::UIActivityViewController::create(std::move(items));
     if (!sheet) {
         toErrorCallback(callbackId, runtime::kPluginErrorNotSupported, QNLocalizable::devLocalizedStringForKey("share error"));
         return;
@@ -215,6 +216,15 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
         }
     }
     presentViewController(sheet, true, nullptr);
+}
+
+bool TGShareManager::presentsAlready() const
+{
+    auto engine = TMBCore::Instance();
+    auto presenter = engine ? engine->persentViewController() : nullptr;
+    while (presenter && presenter->parentViewController())
+        presenter = presenter->parentViewController();
+    return presenter && presenter->presentedViewController();
 }
 
 void TGShareManager::create(Ref<TGMethod> method)

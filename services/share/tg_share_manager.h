@@ -14,8 +14,9 @@
 //   launchMiniProgram:, openCustomerServiceChat: [cb, type, ...]
 //                                          to the service; none, or it declines: error -3
 //   sendWithSystem: [cb, message]          the system sheet: no message: nothing; not a
-//       dictionary: -1 "Parameter error"; no item to share: -3 "share error"; the person's
-//       share: success 0; cancelled: -2 "user cancelled". Images load before the sheet shows
+//       dictionary: -1 "Parameter error"; no item to share, or a controller (another sheet)
+//       shown already: -3 "share error"; the person's share: success 0; cancelled: -2 "user
+//       cancelled". Images load before the sheet shows
 //       (share_sheet_load.h), so the main loop never waits on them.
 //   create: [control id, cb, visible, left, top, width, height]  a control in the page's
 //       scroll view, hidden unless visible is true; a second create under the id only sets
@@ -82,6 +83,8 @@ protected:
 private:
     void forwardOptional(Ref<TGMethod> const& method, bool (TGShare::*action)(Ref<TGMethod>));
     void presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items);
+    // Whether the engine's controller presents one already (nothing shows over it).
+    bool presentsAlready() const;
 
     runtime::ServiceProviders<TGShare> m_shareServices { &TGShare::type };
     bool m_shareLoaded { false };
