@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using hosttest::HostRun;
 
 namespace {
@@ -36,6 +38,39 @@ TEST_F(HostRun, ASecondShareSheetWhileOneIsShownIsAnswered)
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "second: -3\nfirst: 0\n");
+}
+
+// The share panel is shown by name (here through the reflection bridge, nil for the texts not
+// given); the user taps a row and shares through the system sheet it opens.
+TEST_F(HostRun, ThePanelShownByNameTakesAUsersTap)
+{
+    auto const app = writeApp(R"js(
+        function call(action, args) { return vexa.bridge.execSync('invocation', action, args); }
+        var panel = call('invoke', ['QNDrovShareView', 'Instance', []]);
+        var page = call('currentWebview', []);
+        call('__exec', [panel.value, 'showSharePanel:Title:Content:Href:', [{ type: 'object', value: page.value }, { type: 'null' },
+            { type: 'string', value: 'A page worth sharing' }, { type: 'string', value: 'https://example.com/page' }]]);
+        console.log('panel shown');
+        setTimeout(function () { vexa.host.exit(0); }, 8000);
+    )js",
+        "host.share.panel", R"({"invocation": "TGInvocation"})");
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json", R"json({
+        "id": "host.share.panel", "launch": "index.js", "plugins": {"invocation": "TGInvocation"},
+        "device": {"user": "user.json"}
+    })json"));
+    auto const screenshot = scratch / "panel.png";
+    ASSERT_TRUE(files.writeFileAtomically(app / "user.json", R"json([
+        {"until": "More sharing", "timeout": 5, "screenshot": ")json" + screenshot.string() + R"json("},
+        {"tap": "More sharing"},
+        {"until": {"screen": "UIActivityViewController"}, "timeout": 5, "say": "The system sheet shows."},
+        {"tap": "Share"},
+        {"until": {"gone": "Share"}, "timeout": 5, "say": "Shared."}
+    ])json"));
+    auto const result = run(app);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "panel shown\nThe system sheet shows.\nShared.\n");
+    EXPECT_TRUE(std::filesystem::exists(screenshot));
 }
 
 }
