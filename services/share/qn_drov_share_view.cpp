@@ -291,7 +291,7 @@ void QNDrovShareView::makeShareByType(Choice choice)
         handOver("qq", std::move(message));
         break;
     case More:
-        shareManager()->sendWithSystem(TGMethod::create({ "", std::move(message) }, std::string()));
+        shareManager()->shareRuntimeMessage(message);
         break;
     }
 }

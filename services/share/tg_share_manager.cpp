@@ -162,9 +162,21 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
         toErrorCallback(callbackId, runtime::kPluginErrorInvalidArgument, QNLocalizable::devLocalizedStringForKey("Parameter error"));
         return;
     }
+    shareThroughSheet(callbackId, args[1], ShareSheetLoad::Author::script);
+}
+
+void TGShareManager::shareRuntimeMessage(foundation::Value const& message)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (message.isDictionary())
+        shareThroughSheet(std::string(), message, ShareSheetLoad::Author::runtime);
+}
+
+void TGShareManager::shareThroughSheet(std::string const& callbackId, foundation::Value const& message, ShareSheetLoad::Author author)
+{
     auto frame = JSFrameContext();
     Weak<TGShareManager> weakSelf(this);
-    m_sheetLoads.push_back(ShareSheetLoad::start(args[1], frame ? frame->baseURL() : std::string(), pathContext(),
+    m_sheetLoads.push_back(ShareSheetLoad::start(message, frame ? frame->baseURL() : std::string(), pathContext(), author,
         [weakSelf, callbackId](std::vector<Ref<NSObject>> items) {
             auto self = weakSelf.lock();
             if (!self)

@@ -61,6 +61,9 @@ public:
     void create(Ref<TGMethod> method);
     void load(Ref<TGMethod> method);
     void setVisible(Ref<TGMethod> method);
+    // The system sheet for a message of the runtime's own (the share panel's): its files are
+    // named as they stand; nobody is answered.
+    void shareRuntimeMessage(foundation::Value const& message);
 
     // Service type to class name.
     virtual foundation::Value::Dictionary supportShare() const;
@@ -82,6 +85,7 @@ protected:
 
 private:
     void forwardOptional(Ref<TGMethod> const& method, bool (TGShare::*action)(Ref<TGMethod>));
+    void shareThroughSheet(std::string const& callbackId, foundation::Value const& message, ShareSheetLoad::Author author);
     void presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items);
     // Whether the engine's controller presents one already (nothing shows over it).
     bool presentsAlready() const;

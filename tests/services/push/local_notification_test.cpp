@@ -430,7 +430,8 @@ TEST_F(LocalNotifications, AnAdvertisingLaunchStopsLaterAdvertisingMessages)
 // when it opened the app (above).
 TEST_F(LocalNotifications, ARuntimeAdvertisingMessageTappedWhileRunningGoesToTheRuntime)
 {
-    plugin()->createLocalActionMessage(foundation::box(json(R"({"content": "Sale", "delay": 1500, "tid": "9", "click_action": "other", "url": "https://ad.example/page"})")));
+    // By name, as the runtime framework sends it.
+    objc::send<void>(plugin(), "createLocalActionMessage:", Ref<NSObject>(foundation::box(json(R"({"content": "Sale", "delay": 1500, "tid": "9", "click_action": "other", "url": "https://ad.example/page"})"))));
     auto& loop = dispatch::MainLoop::main();
     loop.advance(1.49);
     EXPECT_TRUE(center()->deliveredNotifications().empty());

@@ -11,6 +11,11 @@
 #include "services/share/qn_drov_share_manager.h"
 #include "services/share/qn_drov_share_view.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_pictures.h"
+#include "runtime/engine/tmb_core.h"
+#include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_window.h"
 
 #include <httplib.h>
 
@@ -128,6 +133,34 @@ TEST_F(SharePanelTest, ThePanelIsShownByName)
     objc::send<void>(panel, "showSystemShare:AppName:AppID:IconPath:Href:content:", Ref<uikit::UIView>(), Ref<NSObject>(), Ref<NSObject>(),
         Ref<NSObject>(), Ref<NSObject>(), Ref<NSObject>());
     EXPECT_EQ(QNDrovShareView::Instance()->messageFor(Choice::More)["href"], Value("https://d.example/x"));
+}
+
+// An application share's icon is the app's own file, wherever it lies: the system sheet shares
+// it, though a script naming the same file would have it left out.
+TEST_F(SharePanelTest, MoreSharingSharesTheAppsIconThroughTheSystemSheet)
+{
+    startWith(json(R"({})"));
+    auto window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
+    auto root = objc::make<uikit::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    TMBCore::Instance()->setPersentViewController(root);
+    auto const icon = foundation::NSBundle::mainBundle()->bundlePath() / "AppIcon.png";
+    auto const picture = testpictures::pngOf(testpictures::quadrants(4, 4));
+    std::ofstream(icon, std::ios::binary) << picture;
+
+    auto panel = QNDrovShareView::Instance();
+    panel->showSharePanelApp(nullptr, "Demo", "app1", icon.string());
+    tap("More sharing");
+    runUntil([] { return !uikit::UIActivityViewController::shownSheets().empty(); });
+    auto const shown = uikit::UIActivityViewController::shownSheets();
+    ASSERT_EQ(shown.size(), 1u);
+    auto const& items = shown[0]->activityItems();
+    ASSERT_EQ(items.size(), 3u) << "the content, the icon, the link";
+    EXPECT_TRUE(dynamic_cast<uikit::UIImage const*>(items[1].get()));
+    shown[0]->cancel();
+    loop.runUntilIdle();
+    TMBCore::Instance()->setPersentViewController(nullptr);
 }
 
 TEST_F(SharePanelTest, APageShareWithoutAQQServiceShowsNoQQEntry)
