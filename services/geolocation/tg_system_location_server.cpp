@@ -47,6 +47,9 @@ void TGSystemLocationServer::defineMethods(objc::ClassBuilder<TGSystemLocationSe
 TGSystemLocationServer::TGSystemLocationServer()
     : m_locationManager(CLLocationManager::create())
 {
+    // The manager has its delegate from the start (Part 5.122), so a change of the
+    // authorization before the first startLocation: is heard; the manager holds it weakly.
+    m_locationManager->setDelegate(Ref<NSObject>(this));
 }
 
 TGSystemLocationServer::~TGSystemLocationServer()
@@ -76,9 +79,6 @@ std::optional<std::string> TGSystemLocationServer::getSupportCoorType(std::optio
 void TGSystemLocationServer::startLocation(bool highAccuracy)
 {
     VX_CHECK_MAIN_THREAD();
-    // The manager hears of its delegate only once it is asked for something.
-    if (!m_locationManager->delegate())
-        m_locationManager->setDelegate(Ref<NSObject>(this));
     if (!isAuthorized()) {
         bool const restricted = CLLocationManager::authorizationStatusOfDevice() == kCLAuthorizationStatusRestricted;
         reportFailure(foundation::NSError::create({ kTGLocationErrorDomain, 1,
