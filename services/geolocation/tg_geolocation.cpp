@@ -322,12 +322,22 @@ void TGGeolocation::clearWatch(Ref<TGMethod> method)
 {
     VX_CHECK_MAIN_THREAD();
     auto watchId = runtime::CallArguments(*method).text(0);
-    auto request = watchId ? m_locationReqSet.getRequestByWathId(*watchId) : nullptr;
-    if (!request)
+    if (!watchId || watchId->empty())
         return;
-    m_locationReqSet.removeLocationRequest(request.get());
-    if (auto provider = providerNamed(request->providerType))
-        stopIfIdle(*provider);
+    // A watch whose start still waits for the user's permission answer never starts.
+    std::erase_if(m_waitingCalls, [&](Call const& call) {
+        if (!call.watch)
+            return false;
+        auto waiting = runtime::CallArguments(*call.method).text(1);
+        return waiting && TGLocationReqestSet::sameWatchId(*waiting, *watchId);
+    });
+    // Every watch of the id goes (a page may have started two under one id), and with them
+    // whatever of theirs is still queued.
+    while (auto request = m_locationReqSet.getRequestByWathId(*watchId)) {
+        m_locationReqSet.removeLocationRequest(request.get());
+        if (auto provider = providerNamed(request->providerType))
+            stopIfIdle(*provider);
+    }
 }
 
 void TGGeolocation::stopIfIdle(TGLocationServer& provider)

@@ -5,7 +5,8 @@
 //
 //   getCurrentPosition: [callbackId, enableHighAccuracy = false, -, coordsType, provider, geocode = true]
 //   watchPosition:      [callbackId, watchId, enableHighAccuracy = false, coordsType, provider, geocode = true]
-//   clearWatch:         [watchId] (answers nothing)
+//   clearWatch:         [watchId] (answers nothing): every watch of that id, also one whose
+//                       start waits for the permission answer, and their queued positions
 //
 // Answers: {"timestamp", "velocity"?, "altitudeAccuracy"?, "accuracy", "heading"?, "altitude",
 // "coordsType", "latitude", "longitude", "address"?, "addresses"?}, keep-callback for watches.

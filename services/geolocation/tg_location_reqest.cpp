@@ -40,6 +40,8 @@ void TGLocationReqestSet::removeLocationRequest(TGLocationReqest const* request)
     }
 }
 
+bool TGLocationReqestSet::sameWatchId(std::string const& a, std::string const& b) { return sameIgnoringCase(a, b); }
+
 Ref<TGLocationReqest> TGLocationReqestSet::getRequestByWathId(std::string const& watchId) const
 {
     Ref<TGLocationReqest> found;
