@@ -6,6 +6,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/plugin/call_arguments.h"

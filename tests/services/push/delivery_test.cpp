@@ -2,6 +2,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
