@@ -11,6 +11,15 @@ using hosttest::HostRun;
 
 namespace {
 
+// The app's manifest with the plugins and a scripted user (its steps as JSON).
+void withScriptedUser(std::filesystem::path const& app, std::string const& id, std::string const& plugins, std::string const& steps)
+{
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json",
+        R"({"id": ")" + id + R"(", "launch": "index.js", "plugins": )" + plugins + R"(, "device": {"user": "user.json"}})"));
+    ASSERT_TRUE(files.writeFileAtomically(app / "user.json", steps));
+}
+
 TEST_F(HostRun, ASecondShareSheetWhileOneIsShownIsAnswered)
 {
     auto const app = writeApp(R"js(
@@ -27,14 +36,9 @@ TEST_F(HostRun, ASecondShareSheetWhileOneIsShownIsAnswered)
         setTimeout(function () { send('second', function () { }); }, 500);
     )js",
         "host.share.sheet", R"({"Share": "TGShareManager"})");
-    auto& files = foundation::NSFileManager::defaultManager();
-    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json", R"json({
-        "id": "host.share.sheet", "launch": "index.js", "plugins": {"Share": "TGShareManager"},
-        "device": {"user": "user.json"}
-    })json"));
-    ASSERT_TRUE(files.writeFileAtomically(app / "user.json", R"json([
+    withScriptedUser(app, "host.share.sheet", R"({"Share": "TGShareManager"})", R"json([
         {"until": {"printed": "second: -3"}, "timeout": 10, "tap": "Share"}
-    ])json"));
+    ])json");
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "second: -3\nfirst: 0\n");
@@ -54,19 +58,14 @@ TEST_F(HostRun, ThePanelShownByNameTakesAUsersTap)
         setTimeout(function () { vexa.host.exit(0); }, 8000);
     )js",
         "host.share.panel", R"({"invocation": "TGInvocation"})");
-    auto& files = foundation::NSFileManager::defaultManager();
-    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json", R"json({
-        "id": "host.share.panel", "launch": "index.js", "plugins": {"invocation": "TGInvocation"},
-        "device": {"user": "user.json"}
-    })json"));
     auto const screenshot = scratch / "panel.png";
-    ASSERT_TRUE(files.writeFileAtomically(app / "user.json", R"json([
+    withScriptedUser(app, "host.share.panel", R"({"invocation": "TGInvocation"})", R"json([
         {"until": "More sharing", "timeout": 5, "screenshot": ")json" + screenshot.string() + R"json("},
         {"tap": "More sharing"},
         {"until": {"screen": "UIActivityViewController"}, "timeout": 5, "say": "The system sheet shows."},
         {"tap": "Share"},
         {"until": {"gone": "Share"}, "timeout": 5, "say": "Shared."}
-    ])json"));
+    ])json");
     auto const result = run(app);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "panel shown\nThe system sheet shows.\nShared.\n");

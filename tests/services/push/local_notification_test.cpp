@@ -91,6 +91,18 @@ protected:
             ids.push_back(request->identifier());
         return ids;
     }
+    // Taps the one notification shown; what the page heard of it, which must be one delivery.
+    Value tapTheOnePresented()
+    {
+        EXPECT_EQ(center()->presented().size(), 1u);
+        if (center()->presented().size() != 1)
+            return Value::array({});
+        center()->tap(center()->presented()[0]);
+        dispatch::MainLoop::main().advance(0);
+        auto got = deliveries();
+        EXPECT_EQ(got.asArray().size(), 1u);
+        return got;
+    }
     // The attached file's bytes, "" without an attachment.
     std::string attachedBytes(Ref<UNNotificationRequest> const& request)
     {
@@ -147,10 +159,7 @@ TEST_F(LocalNotifications, AForegroundOneReachesThePageOnceAtItsTapWithThePathAn
     createMessage("hello", "p", json(R"({"path": "pages/a.html", "force_notification": true})"));
     dispatch::MainLoop::main().advance(1);
     EXPECT_TRUE(deliveries().asArray().empty()) << "shown, not delivered";
-    ASSERT_EQ(center()->presented().size(), 1u);
-    center()->tap(center()->presented()[0]);
-    dispatch::MainLoop::main().advance(0);
-    auto const got = deliveries();
+    auto const got = tapTheOnePresented();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][0], Value("clicker"));
     EXPECT_EQ(got[0][1], Value("click"));
@@ -245,10 +254,7 @@ TEST_F(LocalNotifications, AWebIconNotificationIsScheduledAfterItsPageHasGone)
     ASSERT_TRUE(request);
     EXPECT_EQ(attachedBytes(request), kIcon);
     dispatch::MainLoop::main().advance(1);
-    ASSERT_EQ(center()->presented().size(), 1u);
-    center()->tap(center()->presented()[0]);
-    dispatch::MainLoop::main().advance(0);
-    auto const got = deliveries();
+    auto const got = tapTheOnePresented();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][2]["content"], Value("from second"));
 }
@@ -286,11 +292,8 @@ TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses
     second = nullptr;
     EXPECT_TRUE(center()->delegate());
     dispatch::MainLoop::main().advance(2);
-    ASSERT_EQ(center()->presented().size(), 1u);
     // Its tap goes to the shared plugin, the remaining page's.
-    center()->tap(center()->presented()[0]);
-    dispatch::MainLoop::main().advance(0);
-    auto const got = deliveries();
+    auto const got = tapTheOnePresented();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][2]["content"], Value("from second"));
 }
