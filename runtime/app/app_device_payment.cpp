@@ -13,6 +13,19 @@ bool isCount(Value const& value)
     return value.isNumber() && !value.isBool() && value.asDouble() >= 0 && value.asDouble() == static_cast<double>(static_cast<std::size_t>(value.asDouble()));
 }
 
+// Each entry of the list through `parse`, in order; the first refusal stops it.
+template<class T, class Parse>
+foundation::ErrorOr<void> parseEach(Value const& list, Parse const& parse, std::vector<T>& into)
+{
+    for (auto const& entry : list.asArray()) {
+        auto parsed = parse(entry);
+        if (!parsed)
+            return parsed.error();
+        into.push_back(std::move(*parsed));
+    }
+    return {};
+}
+
 foundation::ErrorOr<DevicePayment::Reopen> parseReopen(Value const& item, DeviceEntryError const& fail)
 {
     auto const& after = item["after"];
@@ -67,21 +80,13 @@ foundation::ErrorOr<DevicePayment> parseDevicePayment(Value const& section, Devi
         } else if (key == "orders") {
             if (!item.isArray())
                 return fail("\"payment\" \"orders\" is an array of sections");
-            for (auto const& order : item.asArray()) {
-                auto parsed = parseDevicePayment(order, fail);
-                if (!parsed)
-                    return parsed.error();
-                payment.orders.push_back(std::move(*parsed));
-            }
+            if (auto parsed = parseEach(item, [&](Value const& order) { return parseDevicePayment(order, fail); }, payment.orders); !parsed)
+                return parsed.error();
         } else if (key == "reopen") {
             if (!item.isArray())
                 return fail("\"payment\" \"reopen\" is an array");
-            for (auto const& each : item.asArray()) {
-                auto reopen = parseReopen(each, fail);
-                if (!reopen)
-                    return reopen.error();
-                payment.reopen.push_back(std::move(*reopen));
-            }
+            if (auto parsed = parseEach(item, [&](Value const& each) { return parseReopen(each, fail); }, payment.reopen); !parsed)
+                return parsed.error();
         } else {
             return fail("\"payment\" has an unknown key \"" + key + "\"");
         }
