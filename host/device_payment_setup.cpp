@@ -4,11 +4,10 @@
 
 namespace host {
 
-void setUpDevicePayment(runtime::AppDeviceEntry const& entry)
+namespace {
+
+alixpay::AlixPayBehaviour behaviourOf(runtime::DevicePayment const& payment)
 {
-    if (!entry.payment)
-        return;
-    auto const& payment = *entry.payment;
     using Via = runtime::DevicePayment::Via;
     alixpay::AlixPayBehaviour behaviour;
     behaviour.result = payment.result.asDictionary();
@@ -18,7 +17,23 @@ void setUpDevicePayment(runtime::AppDeviceEntry const& entry)
                                                  : alixpay::AlixPayVia::never;
     behaviour.after = payment.after;
     behaviour.signWith = payment.signWith;
-    alixpay::AlixPaySDK::defaultService().setBehaviour(std::move(behaviour));
+    for (auto const& reopen : payment.reopen)
+        behaviour.reopen.push_back({ reopen.after, reopen.of, reopen.set });
+    return behaviour;
+}
+
+}
+
+void setUpDevicePayment(runtime::AppDeviceEntry const& entry)
+{
+    if (!entry.payment)
+        return;
+    auto& package = alixpay::AlixPaySDK::defaultService();
+    package.setBehaviour(behaviourOf(*entry.payment));
+    std::vector<alixpay::AlixPayBehaviour> orders;
+    for (auto const& order : entry.payment->orders)
+        orders.push_back(behaviourOf(order));
+    package.setOrderBehaviours(std::move(orders));
 }
 
 }

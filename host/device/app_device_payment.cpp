@@ -1,8 +1,50 @@
 #include "host/device/app_device_payment.h"
 
+#include <algorithm>
+
 namespace runtime {
 
 using foundation::Value;
+
+namespace {
+
+bool isCount(Value const& value)
+{
+    return value.isNumber() && !value.isBool() && value.asDouble() >= 0 && value.asDouble() == static_cast<double>(static_cast<std::size_t>(value.asDouble()));
+}
+
+// Each entry of the list through `parse`, in order; the first refusal stops it.
+template<class T, class Parse>
+foundation::ErrorOr<void> parseEach(Value const& list, Parse const& parse, std::vector<T>& into)
+{
+    for (auto const& entry : list.asArray()) {
+        auto parsed = parse(entry);
+        if (!parsed)
+            return parsed.error();
+        into.push_back(std::move(*parsed));
+    }
+    return {};
+}
+
+foundation::ErrorOr<DevicePayment::Reopen> parseReopen(Value const& item, DeviceEntryError const& fail)
+{
+    auto const& after = item["after"];
+    auto const& of = item["of"];
+    auto const& set = item["set"];
+    bool const setsTexts = set.isNull()
+        || (set.isDictionary() && std::ranges::all_of(set.asDictionary(), [](auto const& entry) { return entry.second.isString(); }));
+    if (!item.isDictionary() || (!after.isNull() && (!after.isNumber() || after.isBool() || after.asDouble() < 0))
+        || (!of.isNull() && !isCount(of)) || !setsTexts)
+        return fail("\"payment\" \"reopen\" is {\"after\": seconds, \"of\": an order from 1, \"set\": {key: text}}");
+    DevicePayment::Reopen reopen;
+    reopen.after = after.isNull() ? 0 : after.asDouble();
+    reopen.of = of.isNull() ? 0 : static_cast<std::size_t>(of.asDouble());
+    if (set.isDictionary())
+        reopen.set = set.asDictionary();
+    return reopen;
+}
+
+}
 
 foundation::ErrorOr<DevicePayment> parseDevicePayment(Value const& section, DeviceEntryError fail)
 {
@@ -35,6 +77,16 @@ foundation::ErrorOr<DevicePayment> parseDevicePayment(Value const& section, Devi
             if (name != "test" && name != "other" && name != "none")
                 return fail("\"payment\" \"signWith\" is \"test\", \"other\" or \"none\"");
             payment.signWith = name == "none" ? std::string() : name;
+        } else if (key == "orders") {
+            if (!item.isArray())
+                return fail("\"payment\" \"orders\" is an array of sections");
+            if (auto parsed = parseEach(item, [&](Value const& order) { return parseDevicePayment(order, fail); }, payment.orders); !parsed)
+                return parsed.error();
+        } else if (key == "reopen") {
+            if (!item.isArray())
+                return fail("\"payment\" \"reopen\" is an array");
+            if (auto parsed = parseEach(item, [&](Value const& each) { return parseReopen(each, fail); }, payment.reopen); !parsed)
+                return parsed.error();
         } else {
             return fail("\"payment\" has an unknown key \"" + key + "\"");
         }

@@ -143,6 +143,14 @@ void UNUserNotificationCenter::getNotificationSettingsWithCompletionHandler(Sett
 
 void UNUserNotificationCenter::addNotificationRequest(Ref<UNNotificationRequest> request, AddCompletion completion)
 {
+    // As on the device, an app whose notifications are denied schedules nothing.
+    if (authorizationStatus() == UNAuthorizationStatusDenied) {
+        if (completion)
+            dispatch::MainLoop::main().post([completion = std::move(completion)] {
+                completion(foundation::NSError::create({ UNErrorDomain, UNErrorCodeNotificationsNotAllowed, "Notifications are not allowed for this application" }));
+            });
+        return;
+    }
     if (request) {
         if (request->content())
             storeAttachments(*request->content());

@@ -32,6 +32,7 @@
 #include "platform/usernotifications/un_notification.h"
 #include "platform/usernotifications/un_notification_settings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ namespace usernotifications {
 using foundation::NSUInteger;
 
 using foundation::kNotificationsPermission;
+
+inline constexpr char UNErrorDomain[] = "UNErrorDomain";
+inline constexpr std::int64_t UNErrorCodeNotificationsNotAllowed = 1;
 
 class UNUserNotificationCenter : public NSObject {
     OBJC_CLASS(UNUserNotificationCenter, NSObject)
@@ -64,6 +68,8 @@ public:
 
     using AddCompletion = std::function<void(Ref<foundation::NSError>)>;
     // "addNotificationRequest:withCompletionHandler:"; the completion runs on the main loop.
+    // While the app's notifications are denied nothing is scheduled and the completion gets
+    // UNErrorCodeNotificationsNotAllowed.
     void addNotificationRequest(Ref<UNNotificationRequest> request, AddCompletion completion);
     std::vector<Ref<UNNotificationRequest>> pendingNotificationRequests() const;
     std::vector<Ref<UNNotification>> deliveredNotifications() const;

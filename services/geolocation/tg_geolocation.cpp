@@ -1,10 +1,12 @@
 #include "services/geolocation/tg_geolocation.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/corelocation/cl_location.h"
 #include "platform/foundation/ns_date.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/objc/class_builder.h"
+#include "platform/objc/registry.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/plugin/call_arguments.h"
@@ -106,10 +108,6 @@ void TGGeolocation::defineMethods(objc::ClassBuilder<TGGeolocation>& b)
     b.classMethod("locationReducedAccuracy", &TGGeolocation::locationReducedAccuracy);
     b.classMethod("authorizeSystemStatus", &TGGeolocation::authorizeSystemStatus);
     b.classMethod("providerForname:", &TGGeolocation::providerForname);
-    b.method("locationServer:didUpdateLocations:geocodeCompletion:", &TGGeolocation::didUpdateLocations);
-    b.method("amapLocationServer:didUpdateLocations:geocodeCompletion:", &TGGeolocation::amapDidUpdateLocations);
-    b.method("locationServer:didFailWithError:", &TGGeolocation::didFailWithError);
-    b.method("locationServer:geocodeCompletion:error:", &TGGeolocation::geocodeCompletion);
     b.method("locationManagerDidChangeAuthorization:", &TGGeolocation::didChangeAuthorization);
     b.method("locationManager:didChangeAuthorizationStatus:", &TGGeolocation::didChangeAuthorizationStatus);
 }
@@ -203,6 +201,7 @@ void TGGeolocation::watchPosition(Ref<TGMethod> method) { startPositionCall(std:
 
 void TGGeolocation::startPositionCall(Ref<TGMethod> method, bool watch)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     std::string const callbackId = args.callbackId(0);
     m_callbackId = callbackId;
@@ -235,6 +234,7 @@ void TGGeolocation::didChangeAuthorizationStatus(Ref<CLLocationManager>, int sta
 
 void TGGeolocation::permissionAnswered(int status)
 {
+    VX_CHECK_MAIN_THREAD();
     if (status == kCLAuthorizationStatusNotDetermined)
         return;
     auto waiting = std::exchange(m_waitingCalls, {});
@@ -321,13 +321,24 @@ void TGGeolocation::registerAndStart(Call const& call)
 
 void TGGeolocation::clearWatch(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     auto watchId = runtime::CallArguments(*method).text(0);
-    auto request = watchId ? m_locationReqSet.getRequestByWathId(*watchId) : nullptr;
-    if (!request)
+    if (!watchId || watchId->empty())
         return;
-    m_locationReqSet.removeLocationRequest(request.get());
-    if (auto provider = providerNamed(request->providerType))
-        stopIfIdle(*provider);
+    // A watch whose start still waits for the user's permission answer never starts.
+    std::erase_if(m_waitingCalls, [&](Call const& call) {
+        if (!call.watch)
+            return false;
+        auto waiting = runtime::CallArguments(*call.method).text(1);
+        return waiting && TGLocationReqestSet::sameWatchId(*waiting, *watchId);
+    });
+    // Every watch of the id goes (a page may have started two under one id), and with them
+    // whatever of theirs is still queued.
+    while (auto request = m_locationReqSet.getRequestByWathId(*watchId)) {
+        m_locationReqSet.removeLocationRequest(request.get());
+        if (auto provider = providerNamed(request->providerType))
+            stopIfIdle(*provider);
+    }
 }
 
 void TGGeolocation::stopIfIdle(TGLocationServer& provider)
@@ -361,6 +372,7 @@ void TGGeolocation::answerUnresolved(TGLocationReqest const& request, CLLocation
 
 void TGGeolocation::didUpdateLocations(Ref<TGLocationServer> provider, Ref<foundation::NSArray> array, Ref<TGLocationAddress> address)
 {
+    VX_CHECK_MAIN_THREAD();
     auto locations = locationsOf(array);
     if (!provider || locations.empty())
         return;
@@ -383,6 +395,7 @@ void TGGeolocation::didUpdateLocations(Ref<TGLocationServer> provider, Ref<found
 
 void TGGeolocation::amapDidUpdateLocations(Ref<TGLocationServer> provider, Ref<foundation::NSArray> array, Ref<TGLocationAddress> address)
 {
+    VX_CHECK_MAIN_THREAD();
     auto locations = locationsOf(array);
     if (!provider || locations.empty())
         return;
@@ -396,6 +409,7 @@ void TGGeolocation::amapDidUpdateLocations(Ref<TGLocationServer> provider, Ref<f
 
 void TGGeolocation::didFailWithError(Ref<TGLocationServer> provider, Ref<foundation::NSError> error)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!provider)
         return;
     std::string const text = error ? error->description() : std::string();
@@ -417,6 +431,7 @@ void TGGeolocation::startReverse(TGLocationServer& provider)
 
 void TGGeolocation::geocodeCompletion(Ref<TGLocationServer> provider, Ref<TGLocationAddress> address, Ref<foundation::NSError> error)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!provider)
         return;
     if (auto first = provider->getFirstLocation()) {

@@ -5,7 +5,8 @@
 //
 //   getCurrentPosition: [callbackId, enableHighAccuracy = false, -, coordsType, provider, geocode = true]
 //   watchPosition:      [callbackId, watchId, enableHighAccuracy = false, coordsType, provider, geocode = true]
-//   clearWatch:         [watchId] (answers nothing)
+//   clearWatch:         [watchId] (answers nothing): every watch of that id, also one whose
+//                       start waits for the permission answer, and their queued positions
 //
 // Answers: {"timestamp", "velocity"?, "altitudeAccuracy"?, "accuracy", "heading"?, "altitude",
 // "coordsType", "latitude", "longitude", "address"?, "addresses"?}, keep-callback for watches.
@@ -18,8 +19,8 @@
 // While the permission question is open every call waits and gets its own answer: error 1 to
 // its own callback when refused, else its position.
 //
-// Threading: main thread only. Providers report through the delegate operations of
-// tg_location_server.h; requests live in the kit, with the page that made them.
+// Threading: main thread only. Providers report through their delegate interface
+// (tg_location_server.h); requests live in the kit, with the page that made them.
 
 #include "platform/corelocation/cl_location_manager.h"
 #include "platform/foundation/ns_string.h"
@@ -34,7 +35,7 @@
 #include <string>
 #include <vector>
 
-class TGGeolocation : public TGPlugin {
+class TGGeolocation : public TGPlugin, public TGLocationServerDelegete {
     OBJC_CLASS(TGGeolocation, TGPlugin)
 public:
     static void defineMethods(objc::ClassBuilder<TGGeolocation>&);
@@ -74,10 +75,10 @@ private:
     Ref<TGLocationServer> availableProvider(std::string const& name);
 
     // Provider reports.
-    void didUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>);
-    void amapDidUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>);
-    void didFailWithError(Ref<TGLocationServer>, Ref<foundation::NSError>);
-    void geocodeCompletion(Ref<TGLocationServer>, Ref<TGLocationAddress>, Ref<foundation::NSError>);
+    void didUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>) override;
+    void amapDidUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>) override;
+    void didFailWithError(Ref<TGLocationServer>, Ref<foundation::NSError>) override;
+    void geocodeCompletion(Ref<TGLocationServer>, Ref<TGLocationAddress>, Ref<foundation::NSError>) override;
     // The plugin's location manager, while permission is asked.
     void didChangeAuthorization(Ref<corelocation::CLLocationManager>);
     void didChangeAuthorizationStatus(Ref<corelocation::CLLocationManager>, int status);

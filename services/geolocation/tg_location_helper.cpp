@@ -1,5 +1,6 @@
 #include "services/geolocation/tg_location_helper.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/corelocation/cl_location_manager.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/ns_date.h"
@@ -24,12 +25,11 @@ int& running()
 void TGLocationHelper::defineMethods(objc::ClassBuilder<TGLocationHelper>& b)
 {
     b.classMethod("getLocationTestAuthentication:withReslutBlock:", &TGLocationHelper::getLocationTestAuthentication);
-    b.method("locationServer:didUpdateLocations:geocodeCompletion:", &TGLocationHelper::didUpdate);
-    b.method("locationServer:didFailWithError:", &TGLocationHelper::didFail);
 }
 
 void TGLocationHelper::getLocationTestAuthentication(bool test, ResultBlock block)
 {
+    VX_CHECK_MAIN_THREAD();
     int const status = corelocation::CLLocationManager::authorizationStatusOfDevice();
     bool const authorized = status == corelocation::kCLAuthorizationStatusAuthorizedAlways
         || status == corelocation::kCLAuthorizationStatusAuthorizedWhenInUse;
@@ -67,8 +67,9 @@ void TGLocationHelper::start()
 
 void TGLocationHelper::timeoutTimer() { finish(nullptr, nullptr); }
 
-void TGLocationHelper::didUpdate(Ref<TGLocationServer>, Ref<foundation::NSArray> locations, Ref<TGLocationAddress>)
+void TGLocationHelper::didUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray> locations, Ref<TGLocationAddress>)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<foundation::NSDictionary> result;
     if (auto first = locations ? objc::ref_cast<corelocation::CLLocation>(locations->firstObject()) : nullptr) {
         double const ts = foundation::NSDate::date()->timeIntervalSince1970() * 1000.0;
@@ -83,10 +84,11 @@ void TGLocationHelper::didUpdate(Ref<TGLocationServer>, Ref<foundation::NSArray>
     finish(std::move(result), nullptr);
 }
 
-void TGLocationHelper::didFail(Ref<TGLocationServer>, Ref<foundation::NSError> error) { finish(nullptr, std::move(error)); }
+void TGLocationHelper::didFailWithError(Ref<TGLocationServer>, Ref<foundation::NSError> error) { finish(nullptr, std::move(error)); }
 
 void TGLocationHelper::finish(Ref<foundation::NSDictionary> result, Ref<foundation::NSError> error)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_finished)
         return;
     m_finished = true;

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-class TGLocationHelper : public NSObject {
+class TGLocationHelper : public NSObject, public TGLocationServerDelegete {
     OBJC_CLASS(TGLocationHelper, NSObject)
 public:
     static void defineMethods(objc::ClassBuilder<TGLocationHelper>&);
@@ -37,8 +37,8 @@ private:
     void finish(Ref<foundation::NSDictionary> result, Ref<foundation::NSError> error);
     void destory();
 
-    void didUpdate(Ref<TGLocationServer>, Ref<foundation::NSArray> locations, Ref<TGLocationAddress>);
-    void didFail(Ref<TGLocationServer>, Ref<foundation::NSError> error);
+    void didUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray> locations, Ref<TGLocationAddress>) override;
+    void didFailWithError(Ref<TGLocationServer>, Ref<foundation::NSError> error) override;
 
     Ref<TGLocationServer> m_locationServer;
     ResultBlock m_block;

@@ -1,5 +1,6 @@
 #include "services/geolocation/tg_location_reqest.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include <cctype>
 #include "platform/objc/class_builder.h"
 
@@ -22,6 +23,7 @@ bool sameIgnoringCase(std::string const& a, std::string const& b)
 
 void TGLocationReqestSet::addLocationRequest(Ref<TGLocationReqest> request, std::string const& frameID)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!request || request->providerType.empty())
         return;
     m_requests.add("request-" + std::to_string(++m_serial), frameID, std::move(request));
@@ -29,6 +31,7 @@ void TGLocationReqestSet::addLocationRequest(Ref<TGLocationReqest> request, std:
 
 void TGLocationReqestSet::removeLocationRequest(TGLocationReqest const* request)
 {
+    VX_CHECK_MAIN_THREAD();
     for (auto const& id : m_requests.ids()) {
         if (m_requests.find(id).get() == request) {
             m_requests.take(id);
@@ -36,6 +39,8 @@ void TGLocationReqestSet::removeLocationRequest(TGLocationReqest const* request)
         }
     }
 }
+
+bool TGLocationReqestSet::sameWatchId(std::string const& a, std::string const& b) { return sameIgnoringCase(a, b); }
 
 Ref<TGLocationReqest> TGLocationReqestSet::getRequestByWathId(std::string const& watchId) const
 {

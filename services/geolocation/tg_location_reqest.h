@@ -43,6 +43,8 @@ public:
     void removeLocationRequest(TGLocationReqest const* request);
     // A watch whose id equals the given one ignoring case; the last found when several do.
     Ref<TGLocationReqest> getRequestByWathId(std::string const& watchId) const;
+    // Watch ids compare ignoring letter case.
+    static bool sameWatchId(std::string const& a, std::string const& b);
     // A copy of the provider's requests in the order they came, to walk while removing.
     std::vector<Ref<TGLocationReqest>> getLocationReq(std::string const& providerName) const;
     bool isReqEmpty(std::string const& providerName) const;

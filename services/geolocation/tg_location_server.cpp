@@ -2,7 +2,6 @@
 
 #include "platform/corelocation/cl_location_manager.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 
 OBJC_DEFINE_CLASS(TGLocationServer)
 
@@ -43,30 +42,30 @@ Ref<foundation::NSArray> arrayOf(std::vector<Ref<corelocation::CLLocation>> cons
 
 }
 
+template<class Report>
+void TGLocationServer::report(Report const& report)
+{
+    auto target = delegate();
+    if (auto* typed = dynamic_cast<TGLocationServerDelegete*>(target.get()))
+        report(*typed, Ref<TGLocationServer>(this));
+}
+
 void TGLocationServer::reportUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address)
 {
-    constexpr char selector[] = "locationServer:didUpdateLocations:geocodeCompletion:";
-    if (auto target = delegate(); target && target->respondsToSelector(selector))
-        objc::send<void>(target, selector, Ref<TGLocationServer>(this), arrayOf(locations), std::move(address));
+    report([&](TGLocationServerDelegete& delegate, Ref<TGLocationServer> self) { delegate.didUpdateLocations(self, arrayOf(locations), address); });
 }
 
 void TGLocationServer::reportAddressedUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address)
 {
-    constexpr char selector[] = "amapLocationServer:didUpdateLocations:geocodeCompletion:";
-    if (auto target = delegate(); target && target->respondsToSelector(selector))
-        objc::send<void>(target, selector, Ref<TGLocationServer>(this), arrayOf(locations), std::move(address));
+    report([&](TGLocationServerDelegete& delegate, Ref<TGLocationServer> self) { delegate.amapDidUpdateLocations(self, arrayOf(locations), address); });
 }
 
 void TGLocationServer::reportFailure(Ref<foundation::NSError> error)
 {
-    constexpr char selector[] = "locationServer:didFailWithError:";
-    if (auto target = delegate(); target && target->respondsToSelector(selector))
-        objc::send<void>(target, selector, Ref<TGLocationServer>(this), std::move(error));
+    report([&](TGLocationServerDelegete& delegate, Ref<TGLocationServer> self) { delegate.didFailWithError(self, error); });
 }
 
 void TGLocationServer::reportGeocode(Ref<TGLocationAddress> address, Ref<foundation::NSError> error)
 {
-    constexpr char selector[] = "locationServer:geocodeCompletion:error:";
-    if (auto target = delegate(); target && target->respondsToSelector(selector))
-        objc::send<void>(target, selector, Ref<TGLocationServer>(this), std::move(address), std::move(error));
+    report([&](TGLocationServerDelegete& delegate, Ref<TGLocationServer> self) { delegate.geocodeCompletion(self, address, error); });
 }

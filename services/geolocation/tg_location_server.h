@@ -2,12 +2,7 @@
 
 // A location provider: the contract every provider follows and the base that gives it its
 // defaults and the queue of locations waiting for reverse geocoding. A provider reports to its
-// delegate (held weakly) by dynamic send, each only when the delegate answers it, on the main
-// thread:
-//   "locationServer:didUpdateLocations:geocodeCompletion:" (server, NSArray of CLLocation, address or nil)
-//   "amapLocationServer:didUpdateLocations:geocodeCompletion:" (the same, the address comes with the fix)
-//   "locationServer:didFailWithError:" (server, NSError)
-//   "locationServer:geocodeCompletion:error:" (server, address or nil, NSError or nil)
+// delegate (held weakly) when the delegate is a TGLocationServerDelegete, on the main thread.
 //
 // Threading: main thread only.
 
@@ -21,6 +16,23 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class TGLocationServer;
+
+// What a provider reports; each does nothing unless the delegate takes it.
+class TGLocationServerDelegete {
+public:
+    virtual ~TGLocationServerDelegete() = default;
+    // New positions (a non-empty NSArray of CLLocation, the first used), with their address
+    // when the provider has one.
+    virtual void didUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>) { }
+    // The same from a provider whose address comes with the position: no geocoding follows.
+    virtual void amapDidUpdateLocations(Ref<TGLocationServer>, Ref<foundation::NSArray>, Ref<TGLocationAddress>) { }
+    // The provider cannot deliver positions.
+    virtual void didFailWithError(Ref<TGLocationServer>, Ref<foundation::NSError>) { }
+    // The reverse geocoding of the queue's first location finished: an address or an error.
+    virtual void geocodeCompletion(Ref<TGLocationServer>, Ref<TGLocationAddress>, Ref<foundation::NSError>) { }
+};
 
 class TGLocationServer : public NSObject {
     OBJC_CLASS(TGLocationServer, NSObject)
@@ -58,7 +70,7 @@ public:
     void removeAllLocation();
 
 protected:
-    // Reports to the delegate when it answers.
+    // Reports to the delegate when it is one.
     void reportUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address);
     // The form of a provider whose positions come with their address.
     void reportAddressedUpdate(std::vector<Ref<corelocation::CLLocation>> const& locations, Ref<TGLocationAddress> address);
@@ -66,6 +78,9 @@ protected:
     void reportGeocode(Ref<TGLocationAddress> address, Ref<foundation::NSError> error);
 
 private:
+    template<class Report>
+    void report(Report const& report);
+
     std::string m_providerName;
     Weak<NSObject> m_delegate;
     std::deque<Ref<corelocation::CLLocation>> m_queue;

@@ -1,5 +1,6 @@
 #include "services/geolocation/tg_location_server_manager.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/bundle.h"
 #include "platform/objc/class.h"
 #include "platform/objc/class_builder.h"
@@ -54,6 +55,7 @@ void TGLocationServerManager::defineMethods(objc::ClassBuilder<TGLocationServerM
 
 Ref<TGLocationServer> TGLocationServerManager::getLocationServerPorvider(foundation::Value const& name)
 {
+    VX_CHECK_MAIN_THREAD();
     if (name.isNull())
         return makeLocationProvider("system");
     if (!name.isString())
@@ -66,6 +68,7 @@ Ref<TGLocationServer> TGLocationServerManager::getLocationServerPorvider(foundat
 
 Ref<TGLocationServer> TGLocationServerManager::getLocationServer()
 {
+    VX_CHECK_MAIN_THREAD();
     auto provider = getLocationServerPorvider("baidu");
     if (!provider)
         provider = getLocationServerPorvider(foundation::Value {});

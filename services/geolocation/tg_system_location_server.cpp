@@ -1,5 +1,6 @@
 #include "services/geolocation/tg_system_location_server.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/corelocation/cl_geocoder.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
@@ -46,6 +47,9 @@ void TGSystemLocationServer::defineMethods(objc::ClassBuilder<TGSystemLocationSe
 TGSystemLocationServer::TGSystemLocationServer()
     : m_locationManager(CLLocationManager::create())
 {
+    // The manager has its delegate from the start (Part 5.122), so a change of the
+    // authorization before the first startLocation: is heard; the manager holds it weakly.
+    m_locationManager->setDelegate(Ref<NSObject>(this));
 }
 
 TGSystemLocationServer::~TGSystemLocationServer()
@@ -74,9 +78,7 @@ std::optional<std::string> TGSystemLocationServer::getSupportCoorType(std::optio
 
 void TGSystemLocationServer::startLocation(bool highAccuracy)
 {
-    // The manager hears of its delegate only once it is asked for something.
-    if (!m_locationManager->delegate())
-        m_locationManager->setDelegate(Ref<NSObject>(this));
+    VX_CHECK_MAIN_THREAD();
     if (!isAuthorized()) {
         bool const restricted = CLLocationManager::authorizationStatusOfDevice() == kCLAuthorizationStatusRestricted;
         reportFailure(foundation::NSError::create({ kTGLocationErrorDomain, 1,
@@ -98,6 +100,7 @@ void TGSystemLocationServer::startLocation(bool highAccuracy)
 
 void TGSystemLocationServer::stopLocation()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_started || !CLLocationManager::locationServicesEnabled())
         return;
     m_locationManager->stopUpdatingLocation();
@@ -107,6 +110,7 @@ void TGSystemLocationServer::stopLocation()
 
 void TGSystemLocationServer::reverseGeocodeLocation(Ref<CLLocation> location)
 {
+    VX_CHECK_MAIN_THREAD();
     CLGeocoder::create()->reverseGeocodeLocation(std::move(location),
         [weak = Weak<TGSystemLocationServer>(this)](Ref<foundation::NSArray> placemarks, Ref<foundation::NSError> error) {
             auto self = weak.lock();
@@ -121,11 +125,13 @@ void TGSystemLocationServer::reverseGeocodeLocation(Ref<CLLocation> location)
 
 void TGSystemLocationServer::didChangeAuthorization(Ref<CLLocationManager> manager)
 {
+    VX_CHECK_MAIN_THREAD();
     didChangeAuthorizationStatus(manager, manager->authorizationStatus());
 }
 
 void TGSystemLocationServer::didChangeAuthorizationStatus(Ref<CLLocationManager>, int status)
 {
+    VX_CHECK_MAIN_THREAD();
     if (status != kCLAuthorizationStatusNotDetermined)
         return;
     if (locationDescription == 1)
@@ -136,6 +142,7 @@ void TGSystemLocationServer::didChangeAuthorizationStatus(Ref<CLLocationManager>
 
 void TGSystemLocationServer::didUpdateLocations(Ref<CLLocationManager>, Ref<foundation::NSArray> locations)
 {
+    VX_CHECK_MAIN_THREAD();
     std::vector<Ref<CLLocation>> list;
     for (auto const& item : locations ? locations->items() : std::vector<Ref<NSObject>> {})
         list.push_back(objc::ref_cast<CLLocation>(item));
@@ -144,6 +151,7 @@ void TGSystemLocationServer::didUpdateLocations(Ref<CLLocationManager>, Ref<foun
 
 void TGSystemLocationServer::didFailWithError(Ref<CLLocationManager>, Ref<foundation::NSError>)
 {
+    VX_CHECK_MAIN_THREAD();
     m_locationManager->stopUpdatingLocation();
     m_started = false;
     reportFailure(foundation::NSError::create({ kTGLocationErrorDomain, 2, QNLocalizable::devLocalizedStringForKey("Unable to get location") }));

@@ -12,6 +12,7 @@
 #include "runtime/data/qn_data_aes.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/localization/qn_localizable.h"
+#include "services/login/login_file.h"
 
 #include <filesystem>
 
@@ -91,15 +92,19 @@ bool TGOauth::saveOauthInfo()
         return false;
     auto key = getAesKey();
     auto path = getSaveFilePath();
-    if (!key || key->empty() || !path || path->empty())
-        return false;
-    auto sealed = qn_AESEncryptWithKey(*archive, *key);
+    bool const written = key && !key->empty() && path && !path->empty() && writeSealed(*archive, *key, *path);
     std::fill(archive->begin(), archive->end(), 0);
+    return written;
+}
+
+bool TGOauth::writeSealed(std::span<std::uint8_t const> archive, std::string const& key, std::string const& path)
+{
+    auto sealed = qn_AESEncryptWithKey(archive, key);
     if (!sealed)
         return false;
     // Replaced whole or not at all, so a full disk keeps the previous login.
     auto& files = foundation::NSFileManager::defaultManager();
-    std::filesystem::path const file(*path);
+    std::filesystem::path const file(path);
     if (!file.parent_path().empty() && !files.fileExistsAtPath(file.parent_path()))
         (void)files.createDirectoryAtPath(file.parent_path(), true);
     return bool(files.writeFileAtomically(file, *sealed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write));
@@ -111,13 +116,16 @@ std::optional<foundation::Value::Dictionary> TGOauth::decodeSaveDict()
     auto key = getAesKey();
     if (!path || path->empty() || !key || key->empty())
         return std::nullopt;
-    auto bytes = foundation::NSFileManager::defaultManager().contentsOfFileAtPath(*path);
+    auto bytes = services::login::readLoginFile(*path);
     if (!bytes)
         return std::nullopt;
     auto plain = qn_AESDecryptWithKey(*bytes, *key);
     if (!plain)
         return std::nullopt;
     auto value = foundation::NSKeyedUnarchiver::unarchiveObjectWithData(*plain);
+    // A file of the older form has no integrity check: it is sealed as soon as it was read.
+    if (value && value->isDictionary() && !qn_isSealedData(*bytes))
+        (void)writeSealed(*plain, *key, *path);
     std::fill(plain->begin(), plain->end(), 0);
     if (!value || !value->isDictionary())
         return std::nullopt;

@@ -8,9 +8,10 @@
 // Saved login data: when a subclass gives a key text (getAesKey), a path (getSaveFilePath) and
 // a dictionary (getSaveDict), going to the background with needToSaveFile set writes the
 // dictionary's keyed archive sealed under the key (runtime/data/qn_data_aes.h), atomically and
-// readable by the owner alone; decodeSaveDict reads it back, older-form files included. A file
-// that does not open under the key (tampered, truncated, foreign) reads as nothing. Neither the
-// key nor the data is ever logged.
+// readable by the owner alone; decodeSaveDict reads it back, older-form files included, and
+// seals an older-form file at once. A file that does not open under the key (tampered,
+// truncated, foreign) reads as nothing, and so does anything but a regular file of a sealed
+// file's size (login_file.h: a link, a FIFO, a device). Neither the key nor the data is ever logged.
 //
 // Error codes: -1001 "Not logged in or logged out", -1002 "Client is not installed", -1003
 // "The client you installed does not support authorized login"; the rest are the base class's.
@@ -21,7 +22,9 @@
 #include "platform/foundation/value.h"
 #include "runtime/plugin/tg_plugin.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 class TGMethod;
@@ -85,6 +88,9 @@ public:
     void setNativeClient(bool native) { m_nativeClient = native; }
 
 private:
+    // Seals the archive under the key into the file, replacing it whole.
+    static bool writeSealed(std::span<std::uint8_t const> archive, std::string const& key, std::string const& path);
+
     std::string m_identify;
     std::string m_note;
     bool m_needToSaveFile { false };

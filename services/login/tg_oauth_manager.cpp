@@ -1,8 +1,7 @@
 #include "services/login/tg_oauth_manager.h"
 
-#include "platform/foundation/ascii_text.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/app/service_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/device/jt_device_os_info.h"
@@ -12,7 +11,6 @@
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "services/login/tg_oauth.h"
 
 OBJC_DEFINE_CLASS(TGOauthManager)
 
@@ -40,12 +38,6 @@ void TGOauthManager::defineMethods(objc::ClassBuilder<TGOauthManager>& b)
     TMBScriptActions::action(b, "getCheckBoxState:", &TGOauthManager::getCheckBoxState);
 }
 
-TGOauthManager::~TGOauthManager()
-{
-    if (m_oauthServices)
-        m_oauthServices->clear();
-}
-
 foundation::Value::Dictionary TGOauthManager::supportOauth() const
 {
     auto app = appContext();
@@ -56,57 +48,34 @@ foundation::Value::Dictionary TGOauthManager::supportOauth() const
 
 void TGOauthManager::loadServices()
 {
-    if (m_oauthServices)
+    if (std::exchange(m_loaded, true))
         return;
-    m_oauthServices.emplace();
-    m_oauthServices->reserve(3);
-    for (auto const& [id, className] : supportOauth()) {
-        if (!className.isString())
-            continue;
-        if (className.asString() == kAppleOauthClass && JTDeviceOSInfo::systemVersion() < systemVersionCodeForMajor(13))
-            continue;
-        auto service = runtime::makeServiceOf<TGOauth>(className.asString());
-        if (!service)
-            continue;
-        service->setJSFrameContext(JSFrameContext());
-        service->setAppContext(appContext());
-        service->initalize();
-        m_oauthServices->push_back(std::move(service));
-    }
+    bool const appleOauthRuns = JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(13);
+    auto const prepare = [this](std::string const&, TGOauth& service) {
+        service.setJSFrameContext(JSFrameContext());
+        service.setAppContext(appContext());
+        service.initalize();
+        return true;
+    };
+    for (auto const& [id, className] : supportOauth())
+        if (appleOauthRuns || !className.isString() || className.asString() != kAppleOauthClass)
+            m_oauthServices.make(id, className, prepare);
 }
 
-Ref<TGOauth> TGOauthManager::getOauthObjectByType(std::optional<std::string> const& type) const
-{
-    if (!type || !m_oauthServices)
-        return nullptr;
-    auto const wanted = foundation::asciiLowercased(*type);
-    for (auto const& service : *m_oauthServices)
-        if (foundation::asciiLowercased(service->identify()) == wanted)
-            return service;
-    return nullptr;
-}
+Ref<TGOauth> TGOauthManager::getOauthObjectByType(std::optional<std::string> const& type) const { return m_oauthServices.find(type); }
 
-Ref<TGOauth> TGOauthManager::boundService(std::optional<std::string> const& type)
-{
-    auto service = getOauthObjectByType(type);
-    if (service)
-        service->setJSFrameContext(JSFrameContext());
-    return service;
-}
+Ref<TGOauth> TGOauthManager::boundService(std::optional<std::string> const& type) { return m_oauthServices.bound(type, JSFrameContext()); }
 
 void TGOauthManager::getServices(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
-    foundation::Value::Array described;
-    for (auto const& service : *m_oauthServices) {
-        service->setJSFrameContext(JSFrameContext());
-        described.push_back(service->JSDict());
-    }
-    toSucessCallback(runtime::CallArguments(*method).callbackId(), described);
+    toSucessCallback(runtime::CallArguments(*method).callbackId(), m_oauthServices.describe(JSFrameContext()));
 }
 
 void TGOauthManager::login(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     if (auto engine = TMBCore::Instance())
@@ -121,6 +90,7 @@ void TGOauthManager::login(Ref<TGMethod> method)
 
 void TGOauthManager::preLogin(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     auto service = boundService(args.string(0));
@@ -130,6 +100,7 @@ void TGOauthManager::preLogin(Ref<TGMethod> method)
 
 void TGOauthManager::authorize(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId(1);
     auto service = boundService(args.string(0));
@@ -139,6 +110,7 @@ void TGOauthManager::authorize(Ref<TGMethod> method)
 
 void TGOauthManager::logout(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     if (auto service = boundService(args.string(0)))
         service->logout(args.callbackId(1));
@@ -146,6 +118,7 @@ void TGOauthManager::logout(Ref<TGMethod> method)
 
 void TGOauthManager::getUserInfo(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(args.string(0));
     if (!service) {
@@ -157,6 +130,7 @@ void TGOauthManager::getUserInfo(Ref<TGMethod> method)
 
 void TGOauthManager::addPhoneNumber(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(args.string(0));
     if (!service) {
@@ -183,9 +157,6 @@ Ref<foundation::NSData> TGOauthManager::getCheckBoxState(Ref<TGMethod> method)
 
 void TGOauthManager::onOwnFrameWillClose()
 {
-    if (m_oauthServices)
-        for (auto const& service : *m_oauthServices)
-            if (service->JSFrameContext() == JSFrameContext())
-                service->setJSFrameContext(nullptr);
+    m_oauthServices.letGoOf(JSFrameContext());
     setJSFrameContext(nullptr);
 }

@@ -19,14 +19,15 @@
 // Threading: main thread. Lifetime: services live with the manager.
 
 #include "platform/foundation/value.h"
+#include "runtime/plugin/service_providers.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "services/login/tg_oauth.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 class TGMethod;
-class TGOauth;
 
 class TGOauthManager : public TGPlugin {
     OBJC_CLASS(TGOauthManager, TGPlugin)
@@ -37,7 +38,6 @@ public:
     static void defineMethods(objc::ClassBuilder<TGOauthManager>&);
 
     TGOauthManager() = default;
-    ~TGOauthManager() override;
 
     void getServices(Ref<TGMethod> method);
     void login(Ref<TGMethod> method);
@@ -53,7 +53,7 @@ public:
     foundation::Value::Dictionary supportOauth() const;
     Ref<TGOauth> getOauthObjectByType(std::optional<std::string> const& type) const;
     // Null before the first getServices:.
-    std::vector<Ref<TGOauth>> const* oauthServices() const { return m_oauthServices ? &*m_oauthServices : nullptr; }
+    std::vector<Ref<TGOauth>> const* oauthServices() const { return m_loaded ? &m_oauthServices.services() : nullptr; }
 
     void onOwnFrameWillClose() override;
     int authorizeStatus() override { return 3; }
@@ -61,5 +61,6 @@ public:
 private:
     Ref<TGOauth> boundService(std::optional<std::string> const& type);
 
-    std::optional<std::vector<Ref<TGOauth>>> m_oauthServices;
+    bool m_loaded { false };
+    runtime::ServiceProviders<TGOauth> m_oauthServices { &TGOauth::identify };
 };

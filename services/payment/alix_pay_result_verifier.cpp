@@ -1,6 +1,7 @@
 #include "services/payment/alix_pay_result_verifier.h"
 
 #include "platform/foundation/base64.h"
+#include "platform/foundation/json.h"
 #include "services/payment/alix_pay_result_fields.h"
 
 #include <openssl/bio.h>
@@ -91,13 +92,33 @@ std::optional<AlixPayResultVerifier> AlixPayResultVerifier::fromPEM(std::string_
     return AlixPayResultVerifier(std::move(key));
 }
 
-bool AlixPayResultVerifier::verifies(std::string_view resultText) const
+std::optional<std::string> AlixPayResultVerifier::verifiedResponse(std::string_view resultText) const
 {
     auto fields = alixPayResultFields(resultText);
     if (!fields || fields->signType != "RSA2")
-        return false;
+        return std::nullopt;
     auto signature = foundation::base64Decoded(fields->sign);
     if (!signature || signature->empty() || !hasCanonicalTail(fields->sign, signature->size()))
-        return false;
-    return m_key->verifies(fields->response, *signature);
+        return std::nullopt;
+    if (!m_key->verifies(fields->response, *signature))
+        return std::nullopt;
+    return std::move(fields->response);
+}
+
+bool AlixPayResultVerifier::verifies(std::string_view resultText) const { return verifiedResponse(resultText).has_value(); }
+
+std::optional<AlixPayResultVerifier::Signed> AlixPayResultVerifier::signedTerms(std::string_view resultText) const
+{
+    auto const response = verifiedResponse(resultText);
+    if (!response)
+        return std::nullopt;
+    auto const parsed = foundation::parseJson(*response);
+    if (!parsed || !parsed->isDictionary())
+        return std::nullopt;
+    auto const& tradeNumber = (*parsed)[alixpay::kSignedTradeNumber];
+    auto const& amount = (*parsed)[alixpay::kSignedAmount];
+    auto const& status = (*parsed)[alixpay::kSignedResultStatus];
+    if (!tradeNumber.isString() || !amount.isString() || !status.isString())
+        return std::nullopt;
+    return Signed { { tradeNumber.asString(), amount.asString() }, status.asString() };
 }

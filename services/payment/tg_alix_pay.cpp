@@ -1,5 +1,7 @@
 #include "services/payment/tg_alix_pay.h"
 
+#include "platform/dispatch/main_thread_check.h"
+#include "platform/alixpay/alix_pay_order.h"
 #include "platform/alixpay/alix_pay_sdk.h"
 #include "platform/alixpay/alix_pay_signing.h"
 #include "platform/foundation/ascii_text.h"
@@ -13,7 +15,7 @@
 #include "runtime/arguments/qn_json.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/plugin/call_arguments.h"
-#include "runtime/engine/tmb_core.h"
+#include "runtime/plugin/foreign_callback.h"
 #include "runtime/pluginhost/tg_method.h"
 
 #include <algorithm>
@@ -27,8 +29,9 @@ constexpr char kLogCategory[] = "payment";
 
 std::int64_t statusOf(foundation::Value const& status)
 {
+    // Any app can open the return URL: a number past the range saturates.
     if (status.isNumber())
-        return static_cast<std::int64_t>(status.asDouble());
+        return status.asInt();
     if (!status.isString())
         return 0;
     auto const& text = status.asString();
@@ -122,6 +125,7 @@ std::optional<std::string> TGAlixPay::callBackID() const
 
 void TGAlixPay::request(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto order = args.string(1);
     if (!order)
@@ -133,57 +137,91 @@ void TGAlixPay::request(Ref<TGMethod> method)
         return;
     }
     auto const serial = m_nextSerial++;
-    m_payments.push_back({ serial, callbackId });
-    alixpay::AlixPaySDK::defaultService().payOrder(*order, *scheme, [weakSelf = Weak<TGAlixPay>(this), serial](foundation::Value::Dictionary result) {
-        // The package calls back on a thread of its own.
-        TMBCore::runInMainThread([weakSelf, serial, result = std::move(result)] {
-            if (auto self = weakSelf.lock())
-                self->handleAlixPayResult(result, serial);
-        });
-    });
+    m_payments.push_back({ serial, callbackId, alixpay::alixPayOrderTerms(*order) });
+    // The package calls back on a thread of its own.
+    alixpay::AlixPaySDK::defaultService().payOrder(*order, *scheme,
+        runtime::onMainThread(this, [serial](TGAlixPay& self, foundation::Value::Dictionary result) { self.handleAlixPayResult(result, serial); }));
 }
 
 void TGAlixPay::handleOpenURL(foundation::NSNotification const& notification)
 {
+    VX_CHECK_MAIN_THREAD();
     auto url = objc::ref_cast<foundation::NSURL>(notification.object);
     auto scheme = appScheme();
     if (!url || !scheme || foundation::asciiLowercased(url->scheme()) != foundation::asciiLowercased(*scheme)
         || url->host() != "safepay")
         return;
-    Weak<TGAlixPay> weakSelf(this);
-    alixpay::AlixPaySDK::defaultService().processOrderWithPaymentResult(url->absoluteString(), [weakSelf](foundation::Value::Dictionary result) {
-        TMBCore::runInMainThread([weakSelf, result = std::move(result)] {
-            if (auto self = weakSelf.lock())
-                self->handleAlixPayResult(result, std::nullopt);
-        });
-    });
+    alixpay::AlixPaySDK::defaultService().processOrderWithPaymentResult(url->absoluteString(),
+        runtime::onMainThread(this, [](TGAlixPay& self, foundation::Value::Dictionary result) { self.handleAlixPayResult(result, std::nullopt); }));
 }
 
 void TGAlixPay::handleAlixPayResult(foundation::Value::Dictionary const& result, std::optional<std::uint64_t> serial)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const status = statusOf(result["resultStatus"]);
     foundation::SystemLog::write(foundation::SystemLog::Level::info, kLogCategory,
         "alixpay result status = " + std::to_string(status));
-    auto found = serial
-        ? std::find_if(m_payments.begin(), m_payments.end(), [&](Payment const& p) { return p.serial == *serial; })
-        : (m_payments.empty() ? m_payments.end() : std::prev(m_payments.end()));
-    if (found == m_payments.end())
+    auto const bySerial = [&] {
+        return std::find_if(m_payments.begin(), m_payments.end(), [&](Payment const& p) { return p.serial == *serial; });
+    };
+    if (!m_verifier) {
+        auto found = serial ? bySerial() : (m_payments.empty() ? m_payments.end() : std::prev(m_payments.end()));
+        if (found != m_payments.end())
+            answer(settle(found), result, status);
         return;
-    auto const callbackId = found->callbackId;
-    m_payments.erase(found);
-    answer(callbackId, result);
+    }
+    auto const signedTerms = m_verifier->signedTerms(textOf(result["result"]));
+    if (!signedTerms) {
+        // Nothing signed ties the result to a payment: only the package's own callback may
+        // end the payment it was made for, and never as paid.
+        if (!serial) {
+            refuse("a return URL whose result does not verify");
+            return;
+        }
+        auto found = bySerial();
+        if (found == m_payments.end())
+            return;
+        auto const callbackId = settle(found);
+        if (status == 9000)
+            toErrorCallback(callbackId, kAlixPayErrorUnverified, textOf(result["memo"]).empty() ? errorMsgWithCode(kAlixPayErrorUnverified) : textOf(result["memo"]));
+        else
+            answer(callbackId, result, status);
+        return;
+    }
+    auto const sameOrder = [&](Payment const& p) { return p.terms == signedTerms->terms; };
+    // A return URL settles the latest payment of the order its result names.
+    auto found = serial ? bySerial() : m_payments.end();
+    if (!serial)
+        if (auto latest = std::find_if(m_payments.rbegin(), m_payments.rend(), sameOrder); latest != m_payments.rend())
+            found = std::prev(latest.base());
+    if (found == m_payments.end() || !sameOrder(*found)) {
+        refuse("a result for another order");
+        return;
+    }
+    if (statusOf(signedTerms->status) != status) {
+        refuse("a result whose status differs from its signed one");
+        return;
+    }
+    answer(settle(found), result, status);
 }
 
-void TGAlixPay::answer(std::string const& callbackId, foundation::Value::Dictionary const& result)
+std::string TGAlixPay::settle(std::vector<Payment>::iterator payment)
 {
-    auto const status = statusOf(result["resultStatus"]);
+    auto callbackId = std::move(payment->callbackId);
+    m_payments.erase(payment);
+    return callbackId;
+}
+
+void TGAlixPay::refuse(std::string const& why)
+{
+    foundation::SystemLog::write(foundation::SystemLog::Level::error, kLogCategory, "refused " + why + "; the payment stays pending");
+}
+
+void TGAlixPay::answer(std::string const& callbackId, foundation::Value::Dictionary const& result, std::int64_t status)
+{
     auto const memo = textOf(result["memo"]);
     if (status != 9000) {
         toErrorCallback(callbackId, TMBSDKError { status }, memo);
-        return;
-    }
-    if (m_verifier && !m_verifier->verifies(textOf(result["result"]))) {
-        toErrorCallback(callbackId, kAlixPayErrorUnverified, memo.empty() ? errorMsgWithCode(kAlixPayErrorUnverified) : memo);
         return;
     }
     foundation::Value::Dictionary paid;

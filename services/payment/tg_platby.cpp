@@ -1,5 +1,6 @@
 #include "services/payment/tg_platby.h"
 
+#include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "runtime/pluginhost/tg_method.h"
 

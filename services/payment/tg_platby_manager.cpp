@@ -1,8 +1,7 @@
 #include "services/payment/tg_platby_manager.h"
 
-#include "platform/foundation/ascii_text.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/app/service_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/engine/tmb_core.h"
@@ -11,7 +10,6 @@
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "services/payment/tg_platby.h"
 
 OBJC_DEFINE_CLASS(TGPlatbyManager)
 
@@ -28,12 +26,6 @@ void TGPlatbyManager::defineMethods(objc::ClassBuilder<TGPlatbyManager>& b)
     TMBScriptActions::action(b, "appStoreReceipt:", &TGPlatbyManager::appStoreReceipt);
 }
 
-TGPlatbyManager::~TGPlatbyManager()
-{
-    if (m_payServices)
-        m_payServices->clear();
-}
-
 foundation::Value::Dictionary TGPlatbyManager::supportShare() const
 {
     auto app = appContext();
@@ -44,58 +36,33 @@ foundation::Value::Dictionary TGPlatbyManager::supportShare() const
 
 void TGPlatbyManager::loadServices()
 {
-    if (m_payServices)
+    if (std::exchange(m_loaded, true))
         return;
-    m_payServices.emplace();
-    m_payServices->reserve(3);
-    for (auto const& [id, className] : supportShare()) {
-        if (!className.isString())
-            continue;
-        auto channel = runtime::makeServiceOf<TGPlatby>(className.asString());
-        if (!channel)
-            continue;
-        channel->setJSFrameContext(JSFrameContext());
-        channel->setAppContext(appContext());
-        channel->setName(name());
-        channel->setErrorURL(errorURL());
-        channel->doInit();
-        channel->setContent(channel->description());
-        m_payServices->push_back(std::move(channel));
-    }
+    m_payServices.makeAll(supportShare(), [this](std::string const&, TGPlatby& channel) {
+        channel.setJSFrameContext(JSFrameContext());
+        channel.setAppContext(appContext());
+        channel.setName(name());
+        channel.setErrorURL(errorURL());
+        channel.doInit();
+        channel.setContent(channel.description());
+        return true;
+    });
 }
 
-Ref<TGPlatby> TGPlatbyManager::getShareObjectByType(std::optional<std::string> const& type) const
-{
-    if (!type || !m_payServices)
-        return nullptr;
-    auto const wanted = foundation::asciiLowercased(*type);
-    for (auto const& channel : *m_payServices)
-        if (foundation::asciiLowercased(channel->type()) == wanted)
-            return channel;
-    return nullptr;
-}
+Ref<TGPlatby> TGPlatbyManager::getShareObjectByType(std::optional<std::string> const& type) const { return m_payServices.find(type); }
 
-Ref<TGPlatby> TGPlatbyManager::boundChannel(std::optional<std::string> const& id)
-{
-    auto channel = getShareObjectByType(id);
-    if (channel)
-        channel->setJSFrameContext(JSFrameContext());
-    return channel;
-}
+Ref<TGPlatby> TGPlatbyManager::boundChannel(std::optional<std::string> const& id) { return m_payServices.bound(id, JSFrameContext()); }
 
 void TGPlatbyManager::getChannels(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
-    foundation::Value::Array described;
-    for (auto const& channel : *m_payServices) {
-        channel->setJSFrameContext(JSFrameContext());
-        described.push_back(channel->JSDict());
-    }
-    toSucessCallback(runtime::CallArguments(*method).callbackId(), described);
+    toSucessCallback(runtime::CallArguments(*method).callbackId(), m_payServices.describe(JSFrameContext()));
 }
 
 void TGPlatbyManager::request(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     if (auto engine = TMBCore::Instance())
         engine->setIsOauth_Pay_Share(true);
@@ -109,6 +76,7 @@ void TGPlatbyManager::request(Ref<TGMethod> method)
 
 void TGPlatbyManager::requestOrder(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto channel = boundChannel(args.string(0));
     if (!channel) {
@@ -120,6 +88,7 @@ void TGPlatbyManager::requestOrder(Ref<TGMethod> method)
 
 void TGPlatbyManager::addRequestListener(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto channel = boundChannel(args.string(0));
     if (!channel) {
@@ -162,9 +131,6 @@ Ref<foundation::NSData> TGPlatbyManager::appStoreReceipt(Ref<TGMethod> method)
 
 void TGPlatbyManager::onOwnFrameWillClose()
 {
-    if (m_payServices)
-        for (auto const& channel : *m_payServices)
-            if (channel->JSFrameContext() == JSFrameContext())
-                channel->setJSFrameContext(nullptr);
+    m_payServices.letGoOf(JSFrameContext());
     setJSFrameContext(nullptr);
 }

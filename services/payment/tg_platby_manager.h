@@ -17,14 +17,15 @@
 // Threading: main thread. Lifetime: channels live with the manager.
 
 #include "platform/foundation/value.h"
+#include "runtime/plugin/service_providers.h"
 #include "runtime/plugin/tg_plugin.h"
+#include "services/payment/tg_platby.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 class TGMethod;
-class TGPlatby;
 
 class TGPlatbyManager : public TGPlugin {
     OBJC_CLASS(TGPlatbyManager, TGPlugin)
@@ -34,7 +35,6 @@ public:
     static void defineMethods(objc::ClassBuilder<TGPlatbyManager>&);
 
     TGPlatbyManager() = default;
-    ~TGPlatbyManager() override;
 
     void getChannels(Ref<TGMethod> method);
     void request(Ref<TGMethod> method);
@@ -50,12 +50,13 @@ public:
     foundation::Value::Dictionary supportShare() const;
     Ref<TGPlatby> getShareObjectByType(std::optional<std::string> const& type) const;
     // Null before the first getChannels:.
-    std::vector<Ref<TGPlatby>> const* payServices() const { return m_payServices ? &*m_payServices : nullptr; }
+    std::vector<Ref<TGPlatby>> const* payServices() const { return m_loaded ? &m_payServices.services() : nullptr; }
 
     void onOwnFrameWillClose() override;
 
 private:
     Ref<TGPlatby> boundChannel(std::optional<std::string> const& id);
 
-    std::optional<std::vector<Ref<TGPlatby>>> m_payServices;
+    bool m_loaded { false };
+    runtime::ServiceProviders<TGPlatby> m_payServices { &TGPlatby::type };
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace services::push {
 
@@ -231,21 +232,45 @@ std::optional<Value> jsonStringToObject(Value const& value)
 
 std::string stringWithFormat(std::string_view format, Value::Array const& arguments)
 {
+    std::vector<std::string> texts;
+    std::size_t given = format.size();
+    for (auto const& each : arguments) {
+        texts.push_back(argumentText(each));
+        given += texts.back().size();
+    }
+    // A format may name one argument many times: the text stops at a small multiple of what
+    // the payload brought, so it never grows as their product.
+    std::size_t const bound = kFormattedTextGrowth * given;
     std::string out;
+    bool full = false;
+    auto const append = [&](std::string_view piece) {
+        if (full)
+            return;
+        if (out.size() + piece.size() <= bound) {
+            out += piece;
+            return;
+        }
+        // Cut at a character's start, so the text stays UTF-8.
+        std::size_t cut = bound - out.size();
+        while (cut > 0 && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80)
+            --cut;
+        out += piece.substr(0, cut);
+        full = true;
+    };
     std::size_t next = 0;
-    auto const argument = [&](std::size_t index) { return index < arguments.size() ? argumentText(arguments[index]) : std::string(); };
-    for (std::size_t i = 0; i < format.size(); ++i) {
+    auto const argument = [&](std::size_t index) { return index < texts.size() ? std::string_view(texts[index]) : std::string_view(); };
+    for (std::size_t i = 0; i < format.size() && !full; ++i) {
         if (format[i] != '%') {
-            out += format[i];
+            append(format.substr(i, 1));
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
+            append("%");
             ++i;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '@') {
-            out += argument(next++);
+            append(argument(next++));
             ++i;
             continue;
         }
@@ -255,11 +280,11 @@ std::string stringWithFormat(std::string_view format, Value::Array const& argume
         while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])) && position < 10000)
             position = position * 10 + (format[j++] - '0');
         if (position > 0 && j + 1 < format.size() && format[j] == '$' && format[j + 1] == '@') {
-            out += argument(position - 1);
+            append(argument(position - 1));
             i = j + 1;
             continue;
         }
-        out += '%';
+        append("%");
     }
     return out;
 }

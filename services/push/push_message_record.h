@@ -11,6 +11,7 @@
 
 #include "platform/foundation/value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ std::optional<foundation::Value> jsonStringToObject(foundation::Value const& val
 // A format text of the main bundle filled with a remote payload's arguments: "%@" takes the
 // next argument, "%n$@" the n-th, "%%" is a percent sign. A missing argument is the empty
 // text, and every other conversion ("%s", "%d") stays as it stands, since the format and the
-// arguments come from different parties.
+// arguments come from different parties. The text stops (at a character's start) at
+// kFormattedTextGrowth times the length of the format and the arguments together.
+inline constexpr std::size_t kFormattedTextGrowth = 4;
 std::string stringWithFormat(std::string_view format, foundation::Value::Array const& arguments);
 
 std::string displayName();

@@ -1,5 +1,6 @@
 #include "services/push/tg_push.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_array.h"
@@ -11,13 +12,12 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
-#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/foundation/ns_uuid.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_navigation_controller.h"
 #include "runtime/app/tmb_core_app.h"
-#include "runtime/arguments/tg_plugin_param_helper.h"
 #include "runtime/constants/tmb_window_strings.h"
 #include "runtime/paths/is_web_url_string.h"
 #include "runtime/paths/jt_path_util.h"
@@ -27,6 +27,7 @@
 #include "runtime/engine/tmb_core.h"
 #include "runtime/engine/tmb_core_notifications.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/window/tmb_app_window_stack.h"
@@ -66,6 +67,8 @@ bool inactive = false;
 bool adActionHandled = false;
 // The number of the last script notification's identifier.
 int scriptMessageNumber = 0;
+
+constexpr char kLogCategory[] = "push";
 
 // The user-info entry marking a notification a script made: scripts set only its "payload".
 constexpr char kScriptOrigin[] = "vexa.push.origin";
@@ -153,8 +156,9 @@ std::optional<std::filesystem::path> fileInsideItsRoot(std::string const& script
 
 long long integerValue(Value const& value)
 {
+    // A number from a server may lie past the range: it saturates.
     if (value.isNumber())
-        return static_cast<long long>(value.asDouble());
+        return value.asInt();
     if (value.isString())
         return std::strtoll(value.asString().c_str(), nullptr, 10);
     return 0;
@@ -210,6 +214,23 @@ void TGPush::defineMethods(objc::ClassBuilder<TGPush>& b)
     b.method("onRegRemoteNotificationsError:", &TGPush::onRegRemoteNotificationsError);
     b.method("userNotificationCenter:willPresentNotification:withCompletionHandler:", &TGPush::willPresentNotification);
     b.method("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:", &TGPush::didReceiveNotificationResponse);
+    b.method("handleClinetInfoReady", &TGPush::handleClinetInfoReady);
+    b.method("getPushServer", &TGPush::getPushServer);
+    b.method("handleRemoteNotification:", +[](TGPush& self, Ref<NSObject> message) {
+        self.handleRemoteNotification(message ? foundation::unbox(message) : Value());
+    });
+    b.method("dispatchEvent:withPayload:", +[](TGPush& self, bool isReceive, Ref<NSObject> payload) {
+        self.dispatchEventWithPayload(isReceive, unboxedDictionary(payload));
+    });
+    b.method("dispatchEvent:standardPayload:", +[](TGPush& self, bool isReceive, Ref<NSObject> payload) {
+        self.dispatchEventStandardPayload(isReceive, unboxedDictionary(payload));
+    });
+    b.method("clearRemoteMessageWithType:", &TGPush::clearRemoteMessageWithType);
+    b.method("clearLocalMessageWithType:", &TGPush::clearLocalMessageWithType);
+    b.method("clearRemoteMessage", &TGPush::clearRemoteMessage);
+    b.method("clearLocalMessage", &TGPush::clearLocalMessage);
+    b.method("getRemoteMessageWithType:", &TGPush::getRemoteMessageWithType);
+    b.method("getLocalMessageWithType:", &TGPush::getLocalMessageWithType);
 }
 
 TGPush::TGPush()
@@ -280,7 +301,7 @@ void TGPush::onCreate()
     center.addObserver(this, TMBCoreAppDidRevApnsKey, nullptr, [self](foundation::NSNotification const& notification) {
         if (auto alive = self.lock()) {
             alive->m_handleOfflineMsg = false;
-            alive->onRevRemoteNotification(foundation::unbox(notification.object), !inactive);
+            alive->onRevRemoteNotification(notification.userInfo, !inactive);
         }
     });
 
@@ -333,6 +354,7 @@ Ref<NSObject> TGPush::getPushServer() { return nullptr; }
 
 void TGPush::getClientInfoAsync(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     std::string const callbackId = runtime::CallArguments(*method).callbackId();
     auto server = getPushServer();
     objc::Class const* platform = objc::classNamed("TGPushServerAct");
@@ -351,6 +373,7 @@ void TGPush::getClientInfoAsync(Ref<TGMethod> method)
 
 void TGPush::clear(Ref<TGMethod>)
 {
+    VX_CHECK_MAIN_THREAD();
     auto application = uikit::UIApplication::sharedApplication();
     auto const scheduled = application->scheduledLocalNotifications();
     application->setScheduledLocalNotifications(foundation::NSArray::create(scheduled->items()));
@@ -360,13 +383,14 @@ void TGPush::clear(Ref<TGMethod>)
 
 void TGPush::addEventListener(Ref<TGMethod> method)
 {
-    Value const& callbackId = method->getArgumentAtIndex(1);
-    Value const& requested = method->getArgumentAtIndex(2);
-    std::string const type = requested.isString() && requested.asString() == kClick ? kClick : kReceive;
-    if (!callbackId.isString())
+    VX_CHECK_MAIN_THREAD();
+    runtime::CallArguments args(*method);
+    auto const callbackId = args.string(1);
+    std::string const type = args.string(2) == kClick ? kClick : kReceive;
+    if (!callbackId)
         return;
     // The listener belongs to the calling page, whatever page id the script passed.
-    m_listeners.add(type, callbackId.asString(), method->htmlID());
+    m_listeners.add(type, *callbackId, method->htmlID());
 
     bool anyReceived = false;
     if (auto queued = m_apsCache.find(type); queued != m_apsCache.end()) {
@@ -427,6 +451,7 @@ void TGPush::dispatchEventStandardPayload(bool isReceive, Value const& payload) 
 void TGPush::willPresentNotification(Ref<UNUserNotificationCenter>, Ref<UNNotification> notification,
     std::function<void(unsigned long)> handler)
 {
+    VX_CHECK_MAIN_THREAD();
     if (isPushTriggered(notification)) {
         onRevRemoteNotification(notification->request()->content()->userInfo(), true);
         if (handler)
@@ -441,6 +466,7 @@ void TGPush::willPresentNotification(Ref<UNUserNotificationCenter>, Ref<UNNotifi
 void TGPush::didReceiveNotificationResponse(Ref<UNUserNotificationCenter>, Ref<usernotifications::UNNotificationResponse> response,
     std::function<void()> handler)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     if (uikit::UIApplication::sharedApplication()->applicationState() != uikit::UIApplicationStateActive) {
         if (auto engine = TMBCore::Instance())
@@ -459,6 +485,7 @@ void TGPush::didReceiveNotificationResponse(Ref<UNUserNotificationCenter>, Ref<u
 
 void TGPush::onRevRemoteNotification(Value const& original, bool isReceive)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     handleRemoteNotification(original);
     Value message = original;
@@ -481,6 +508,7 @@ void TGPush::onRevRemoteNotification(Value const& original, bool isReceive)
 
 void TGPush::onRevLocationNotification(Ref<NSObject> notification, bool isReceive)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPush> const keep(this);
     std::string const type = isReceive && !inactive ? kReceive : kClick;
     auto local = readLocal(notification);
@@ -549,89 +577,91 @@ void TGPush::forcePushToPathNotifaction(Value const& message)
 
 void TGPush::createMessage(Ref<TGMethod> method)
 {
-    using Helper = TGPluginParamHelper;
-    Value const& options = method->getArgumentAtIndex(2);
-    Value const& payload = method->getArgumentAtIndex(1);
-    m_path = Helper::getStringValueInDict(options, "path");
-    m_forceNotification = Helper::getBoolValueInDict(options, "force_notification", false);
+    VX_CHECK_MAIN_THREAD();
+    runtime::CallArguments args(*method);
+    auto const options = args.options(2);
+    Value const& payload = args[1];
+    m_path = options.text("path");
+    m_forceNotification = options.boolean("force_notification", false);
 
     auto content = objc::make<UNNotificationContent>();
-    content->setBody(Helper::getStringValue(method->getArgumentAtIndex(0)).value_or(std::string()));
+    content->setBody(args.text(0).value_or(std::string()));
     Value::Dictionary info;
     if (payload.isString() || payload.isDictionary())
         info.set(std::string(g_tmb_string_payload), payload);
     // Marks the notification as a script's, so no payload can make it an advertising message.
     info.set(kScriptOrigin, true);
     content->setUserInfo(Value(std::move(info)));
-    auto const sound = Helper::getStringValueInDict(options, "sound", std::string(g_tmb_string_system));
+    auto const sound = options.text("sound", std::string(g_tmb_string_system));
     content->setSound(lowercased(sound.value_or(std::string())) != g_tmb_string_none);
-    if (auto title = Helper::getStringValueInDict(options, g_tmb_string_title))
+    if (auto title = options.text(g_tmb_string_title))
         content->setTitle(*title);
-    if (auto subtitle = Helper::getStringValueInDict(options, "subtitle"))
+    if (auto subtitle = options.text("subtitle"))
         content->setSubtitle(*subtitle);
-    double const delay = Helper::getFloatValueInDict(options, g_tmb_string_delay, 0);
+    double const delay = options.number(g_tmb_string_delay, 0);
 
-    if (!Helper::getBoolValueInDict(options, "cover", false))
+    if (!options.boolean("cover", false))
         ++scriptMessageNumber;
     std::string identifier = "QNPushID232" + std::to_string(scriptMessageNumber);
 
-    auto const icon = Helper::getStringValueInDict(options, g_tmb_string_icon).value_or(std::string());
+    auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (icon.empty()) {
-        schedule(std::move(identifier), content, delay);
+        schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
         return;
     }
     if (isWebUrlString(icon)) {
-        Weak<TGPush> self = Ref<TGPush>(this);
-        loadWebIcon(qn_URLEncode(icon), sandboxFolder(true), [self, identifier, content, delay](auto attachment) {
-            if (attachment)
-                content->setAttachments({ attachment });
-            if (auto alive = self.lock())
-                alive->schedule(identifier, content, delay);
-        });
+        scheduleWithWebIcon(qn_URLEncode(icon), sandboxFolder(true), std::move(identifier), content, delay);
         return;
     }
     // A script's path must map inside the script roots, links resolved, or nothing is attached.
     if (auto real = fileInsideItsRoot(icon, pathContext()))
         if (auto attachment = copiedIcon(*real, sandboxFolder(false)))
             content->setAttachments({ attachment });
-    schedule(std::move(identifier), content, delay);
+    schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
 }
 
 void TGPush::createLocalActionMessage(Ref<NSObject> object)
 {
+    VX_CHECK_MAIN_THREAD();
     if (adActionHandled)
         return;
     Value const message = unboxedDictionary(object);
     if (message.isNull())
         return;
-    using Helper = TGPluginParamHelper;
+    runtime::ScriptOptions const options(message);
     auto content = objc::make<UNNotificationContent>();
-    content->setBody(Helper::getStringValueInDict(message, g_tmb_string_content).value_or(std::string()));
+    content->setBody(options.text(g_tmb_string_content).value_or(std::string()));
     content->setCategoryIdentifier(std::string(g_tmb_string_adpushaction));
     content->setUserInfo(Value::dictionary({ { std::string(g_tmb_string_payload), message } }));
     content->setSound(true);
-    double const delay = Helper::getFloatValueInDict(message, g_tmb_string_delay, 0) / 1000;
+    double const delay = options.number(g_tmb_string_delay, 0) / 1000;
     std::string identifier = foundation::NSUUID::UUID()->UUIDString();
 
-    auto const icon = Helper::getStringValueInDict(message, g_tmb_string_icon).value_or(std::string());
+    auto const icon = options.text(g_tmb_string_icon).value_or(std::string());
     if (isWebUrlString(icon)) {
-        Weak<TGPush> self = Ref<TGPush>(this);
-        loadWebIcon(icon, sandboxFolder(false), [self, identifier, content, delay](auto attachment) {
-            if (attachment)
-                content->setAttachments({ attachment });
-            if (auto alive = self.lock())
-                alive->schedule(identifier, content, delay);
-        });
+        scheduleWithWebIcon(icon, sandboxFolder(false), std::move(identifier), content, delay);
         return;
     }
     // The runtime's own paths: absolute ones are attached as they stand.
     if (!icon.empty() && std::filesystem::path(icon).is_absolute())
         if (auto attachment = copiedIcon(icon, sandboxFolder(false)))
             content->setAttachments({ attachment });
-    schedule(std::move(identifier), content, delay);
+    schedule(std::move(identifier), content, delay, Ref<TGPush>(this));
 }
 
-void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content, double delay)
+void TGPush::scheduleWithWebIcon(std::string const& url, std::filesystem::path const& folder, std::string identifier,
+    Ref<UNNotificationContent> content, double delay)
+{
+    // Scheduling needs nothing of the page: the notification is scheduled, with its picture or
+    // without, also when the page went during the download.
+    loadWebIcon(url, folder, [owner = Weak<TGPush>(Ref<TGPush>(this)), identifier = std::move(identifier), content, delay](auto attachment) {
+        if (attachment)
+            content->setAttachments({ attachment });
+        schedule(identifier, content, delay, owner.lock());
+    });
+}
+
+void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content, double delay, Ref<TGPush> owner)
 {
     // The device takes only positive intervals: 0 and below fire after a second.
     auto trigger = usernotifications::UNTimeIntervalNotificationTrigger::triggerWithTimeInterval(delay > 0 ? delay : 1, false);
@@ -639,14 +669,16 @@ void TGPush::schedule(std::string identifier, Ref<UNNotificationContent> content
     auto center = UNUserNotificationCenter::currentNotificationCenter();
     auto engine = TMBCore::Instance();
     if (auto server = objc::ref_cast<TGPushServer>(engine ? engine->pushServer() : nullptr)) {
-        server->addLocalRequest(identifier, Ref<NSObject>(this));
+        // Without its owner the server hands the notification to the shared instance.
+        if (owner)
+            server->addLocalRequest(identifier, owner);
         center->setDelegate(server);
-    } else {
-        center->setDelegate(Ref<NSObject>(this));
+    } else if (auto delegate = owner ? owner : instance()) {
+        center->setDelegate(delegate);
     }
     center->addNotificationRequest(request, [](Ref<foundation::NSError> error) {
         if (error)
-            std::fprintf(stderr, "%s\n", error->description().c_str());
+            foundation::SystemLog::write(foundation::SystemLog::Level::error, kLogCategory, "scheduling a local notification failed: " + error->description());
     });
 }
 
@@ -656,11 +688,7 @@ void TGPush::procressPushActions(Ref<NSObject> payload) { queuePushActions(unbox
 
 void TGPush::queuePushActions(Value const& payload)
 {
-    Weak<TGPush> self = Ref<TGPush>(this);
-    dispatch::MainLoop::main().post([self, payload] {
-        if (auto alive = self.lock())
-            alive->runPushActions(payload);
-    });
+    runtime::runLater(this, [payload](TGPush& self) { self.runPushActions(payload); });
 }
 
 void TGPush::reportPushActionOnMainThread(std::string const& messageId)
@@ -679,24 +707,20 @@ void TGPush::runPushActions(Value const& payload)
         return;
     Ref<TGPush> const keep(this);
     std::string const messageId = std::to_string(integerValue(payload["tid"]));
-    Weak<TGPush> self = keep;
-    dispatch::MainLoop::main().post([self, messageId] {
-        if (auto alive = self.lock())
-            alive->reportPushActionOnMainThread(messageId);
-    });
+    runtime::runLater(this, [messageId](TGPush& self) { self.reportPushActionOnMainThread(messageId); });
 
-    using Helper = TGPluginParamHelper;
+    runtime::ScriptOptions const options(payload);
     auto application = uikit::UIApplication::sharedApplication();
-    if (auto deepLink = Helper::getStringValueInDict(payload, "dplk")) {
+    if (auto deepLink = options.text("dplk")) {
         auto url = foundation::NSURL::URLWithString(*deepLink);
         if (url && application->canOpenURL(url)) {
             application->openURLOptionsCompletion(url, foundation::NSDictionary::create(), nullptr);
             return;
         }
     }
-    auto const address = Helper::getStringValueInDict(payload, g_tmb_string_url);
-    auto const appid = Helper::getStringValueInDict(payload, g_tmb_string_appid);
-    std::string const action = lowercased(Helper::getStringValueInDict(payload, "click_action").value_or(std::string()));
+    auto const address = options.text(g_tmb_string_url);
+    auto const appid = options.text(g_tmb_string_appid);
+    std::string const action = lowercased(options.text("click_action").value_or(std::string()));
     if (action == "browser") {
         if (address)
             openWithSystem(*address);
@@ -721,11 +745,7 @@ void TGPush::startApplication(Value const& payload, std::string const& appid)
 {
     Value request = payload["parameters"].isDictionary() ? payload["parameters"] : Value(Value::Dictionary());
     request.mutableDictionary().set(std::string(g_tmb_string_appid), appid);
-    Weak<TGPush> self = Ref<TGPush>(this);
-    dispatch::MainLoop::main().post([self, request] {
-        if (auto alive = self.lock())
-            alive->procressPushCmdOnMainThread(foundation::box(request));
-    });
+    runtime::runLater(this, [request](TGPush& self) { self.procressPushCmdOnMainThread(foundation::box(request)); });
 }
 
 void TGPush::openWithSystem(std::string const& address)
@@ -736,6 +756,7 @@ void TGPush::openWithSystem(std::string const& address)
 
 void TGPush::webviewWillClosed(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto navigation = std::exchange(m_navigationController, nullptr))
         navigation->dismissViewControllerAnimatedCompletion(false, nullptr);
 }
@@ -802,16 +823,26 @@ void TGPush::saveLocalMessage(Ref<NSObject> notification, bool isReceive)
     m_localNotiCache[kClick] = { std::move(notification) };
 }
 
-std::vector<Value> TGPush::remoteMessagesOfType(std::string const& type) const
+void TGPush::clearRemoteMessageWithType(std::string const& type) { m_apsCache.erase(type); }
+void TGPush::clearLocalMessageWithType(std::string const& type) { m_localNotiCache.erase(type); }
+void TGPush::clearRemoteMessage() { m_apsCache.clear(); }
+void TGPush::clearLocalMessage() { m_localNotiCache.clear(); }
+
+Ref<foundation::NSArray> TGPush::getRemoteMessageWithType(std::string const& type) const
 {
     auto found = m_apsCache.find(type);
-    return found == m_apsCache.end() ? std::vector<Value> {} : found->second;
+    if (found == m_apsCache.end())
+        return nullptr;
+    std::vector<Ref<NSObject>> boxed;
+    for (auto const& message : found->second)
+        boxed.push_back(foundation::box(message));
+    return foundation::NSArray::create(std::move(boxed));
 }
 
-std::size_t TGPush::localMessageCountOfType(std::string const& type) const
+Ref<foundation::NSArray> TGPush::getLocalMessageWithType(std::string const& type) const
 {
     auto found = m_localNotiCache.find(type);
-    return found == m_localNotiCache.end() ? 0 : found->second.size();
+    return found == m_localNotiCache.end() ? nullptr : foundation::NSArray::create(found->second);
 }
 
 // The permission state.

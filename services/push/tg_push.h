@@ -41,6 +41,7 @@
 // the frame's; the first plugin made is the shared instance, held weakly, so a closed page's
 // plugin is not kept for the rest of the process.
 
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/value.h"
 #include "platform/usernotifications/un_notification.h"
 #include "platform/usernotifications/un_user_notification_center.h"
@@ -49,6 +50,7 @@
 #include "runtime/plugin/tg_plugin.h"
 #include "runtime/pluginhost/tg_method.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -98,9 +100,19 @@ public:
     virtual Ref<NSObject> getPushServer();
     // Called at the start of every remote arrival; nothing here.
     virtual void handleRemoteNotification(foundation::Value const& message);
-    // Entry points of a push platform's service.
+    // Entry points of a push platform's service ("dispatchEvent:withPayload:",
+    // "dispatchEvent:standardPayload:"; by name the payload is a dictionary object).
     void dispatchEventWithPayload(bool isReceive, foundation::Value const& payload);
     void dispatchEventStandardPayload(bool isReceive, foundation::Value const& payload);
+
+    // The queues of messages nobody listened to, by type: remote messages as their payloads,
+    // local ones as their notifications; nil for a type with none.
+    void clearRemoteMessageWithType(std::string const& type);
+    void clearLocalMessageWithType(std::string const& type);
+    void clearRemoteMessage();
+    void clearLocalMessage();
+    Ref<foundation::NSArray> getRemoteMessageWithType(std::string const& type) const;
+    Ref<foundation::NSArray> getLocalMessageWithType(std::string const& type) const;
 
     // The notification centre's delegate calls.
     void willPresentNotification(Ref<usernotifications::UNUserNotificationCenter>, Ref<usernotifications::UNNotification>,
@@ -129,9 +141,6 @@ public:
     static char const* deliveryScript();
 
     bool handleOfflineMsg() const { return m_handleOfflineMsg; }
-    // Queued messages of a type (test face).
-    std::vector<foundation::Value> remoteMessagesOfType(std::string const& type) const;
-    std::size_t localMessageCountOfType(std::string const& type) const;
 
     // Process-wide flags, for tests.
     static void resetProcessState();
@@ -145,7 +154,10 @@ private:
     void forcePushToPathNotifaction(foundation::Value const& message);
     void runPushActions(foundation::Value const& payload);
     void queuePushActions(foundation::Value const& payload);
-    void schedule(std::string identifier, Ref<usernotifications::UNNotificationContent> content, double delay);
+    // Schedules with the centre; the owner (none once it went) hears of the notification.
+    static void schedule(std::string identifier, Ref<usernotifications::UNNotificationContent> content, double delay, Ref<TGPush> owner);
+    void scheduleWithWebIcon(std::string const& url, std::filesystem::path const& folder, std::string identifier,
+        Ref<usernotifications::UNNotificationContent> content, double delay);
     void startApplication(foundation::Value const& payload, std::string const& appid);
     void openWithSystem(std::string const& address);
 

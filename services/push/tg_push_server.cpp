@@ -1,5 +1,6 @@
 #include "services/push/tg_push_server.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
@@ -41,6 +42,7 @@ TGPushServer::~TGPushServer() { foundation::NSNotificationCenter::defaultCenter(
 
 void TGPushServer::onCreate()
 {
+    VX_CHECK_MAIN_THREAD();
     m_multiDelegate = objc::make<H5MultiDelegate>();
     enableRevAps();
     auto engine = TMBCore::Instance();
@@ -51,6 +53,7 @@ void TGPushServer::onCreate()
 
 void TGPushServer::onDestroy()
 {
+    VX_CHECK_MAIN_THREAD();
     disableRevAps();
     m_multiDelegate = nullptr;
 }
@@ -78,6 +81,7 @@ void TGPushServer::disableRevAps()
 
 void TGPushServer::registerForRemoteNotificationTypes()
 {
+    VX_CHECK_MAIN_THREAD();
     if (qn_mask_test(kRegisteredBit))
         return;
     auto center = UNUserNotificationCenter::currentNotificationCenter();
@@ -106,6 +110,7 @@ int TGPushServer::forward(objc::Sel selector, std::function<void(NSObject*)> con
 
 void TGPushServer::handleRevDeviceToken(Ref<NSObject> token)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPushServer> const keep(this);
     objc::Sel const selector("onRevDeviceToken:");
     forward(selector, [&](NSObject* member) { objc::send(member, selector, token); });
@@ -115,6 +120,7 @@ void TGPushServer::handleRevDeviceToken(Ref<NSObject> token)
 
 void TGPushServer::handleRegRemoteNotificationsError(Ref<NSObject> error)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPushServer> const keep(this);
     m_pushErrorInfo = error;
     objc::Sel const selector("onRegRemoteNotificationsError:");
@@ -123,13 +129,14 @@ void TGPushServer::handleRegRemoteNotificationsError(Ref<NSObject> error)
     forward(selector, [&](NSObject* member) { objc::send(member, selector, error); });
 }
 
-void TGPushServer::addLocalRequest(std::string identifier, Ref<NSObject> owner)
+void TGPushServer::addLocalRequest(std::string identifier, Ref<TGPush> owner)
 {
+    VX_CHECK_MAIN_THREAD();
     std::erase_if(m_localOwners, [](auto const& entry) { return !entry.second.lock(); });
     m_localOwners[std::move(identifier)] = owner;
 }
 
-Ref<NSObject> TGPushServer::localOwner(Ref<UNNotification> const& notification) const
+Ref<TGPush> TGPushServer::localOwner(Ref<UNNotification> const& notification) const
 {
     if (!notification || !notification->request()
         || objc::ref_cast<usernotifications::UNPushNotificationTrigger>(notification->request()->trigger()))
@@ -143,6 +150,7 @@ Ref<NSObject> TGPushServer::localOwner(Ref<UNNotification> const& notification) 
 void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center, Ref<UNNotification> notification,
     PresentHandler handler)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPushServer> const keep(this);
     auto called = std::make_shared<bool>(false);
     PresentHandler const once = [called, handler](unsigned long options) {
@@ -152,12 +160,10 @@ void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center,
             handler(options);
     };
     objc::Sel const selector(kWillPresent);
+    // A local notification firing in the foreground is only let show: the page hears of it
+    // when the user taps it.
     if (auto owner = localOwner(notification)) {
-        objc::send(owner, selector, center, notification, once);
-        // The plugin's delegate call only lets it show; no other road brings a local
-        // notification firing in the foreground to the page, so it is handed on as received.
-        if (auto push = objc::ref_cast<TGPush>(owner))
-            push->onRevLocationNotification(notification->request()->content(), true);
+        owner->willPresentNotification(center, notification, once);
         return;
     }
     int const members = forward(selector, [&](NSObject* member) { objc::send(member, selector, center, notification, once); });
@@ -168,6 +174,7 @@ void TGPushServer::willPresentNotification(Ref<UNUserNotificationCenter> center,
 void TGPushServer::didReceiveNotificationResponse(Ref<UNUserNotificationCenter> center, Ref<UNNotificationResponse> response,
     ResponseHandler handler)
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGPushServer> const keep(this);
     if (uikit::UIApplication::sharedApplication()->applicationState() != uikit::UIApplicationStateActive) {
         if (auto engine = TMBCore::Instance())
@@ -182,7 +189,7 @@ void TGPushServer::didReceiveNotificationResponse(Ref<UNUserNotificationCenter> 
     };
     objc::Sel const selector(kDidReceive);
     if (auto owner = localOwner(response ? response->notification() : nullptr)) {
-        objc::send(owner, selector, center, response, once);
+        owner->didReceiveNotificationResponse(center, response, once);
         return;
     }
     int const members = forward(selector, [&](NSObject* member) { objc::send(member, selector, center, response, once); });

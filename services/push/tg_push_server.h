@@ -11,8 +11,9 @@
 //
 // A local notification goes to the plugin that scheduled it (addLocalRequest) while that
 // plugin lives, else to the shared push plugin, else to the members; one firing in the
-// foreground is also handed to that plugin as received. The server stays the
-// centre's delegate, so a closed page's plugin does not leave the centre without one.
+// foreground is only let show, and reaches the page as a click when the user taps it. The
+// server stays the centre's delegate, so a closed page's plugin does not leave the centre
+// without one.
 //
 // Threading: main thread only. Lifetime: the engine's, from onCreate to onDestroy.
 
@@ -25,6 +26,8 @@
 #include <functional>
 #include <map>
 #include <string>
+
+class TGPush;
 
 class TGPushServer : public H5Server {
     OBJC_CLASS(TGPushServer, H5Server)
@@ -54,7 +57,7 @@ public:
         Ref<usernotifications::UNNotificationResponse> response, ResponseHandler handler);
 
     // The plugin that scheduled a local request, held weakly.
-    void addLocalRequest(std::string identifier, Ref<NSObject> owner);
+    void addLocalRequest(std::string identifier, Ref<TGPush> owner);
 
     Ref<H5MultiDelegate> multiDelegate() const { return m_multiDelegate; }
     Ref<NSObject> pushErrorInfo() const { return m_pushErrorInfo; }
@@ -64,9 +67,9 @@ private:
     // Sends the selector to every member that answers it; answers how many did.
     int forward(objc::Sel selector, std::function<void(NSObject*)> const& send);
     // The plugin to hear of a local notification, or none.
-    Ref<NSObject> localOwner(Ref<usernotifications::UNNotification> const& notification) const;
+    Ref<TGPush> localOwner(Ref<usernotifications::UNNotification> const& notification) const;
 
     Ref<H5MultiDelegate> m_multiDelegate;
     Ref<NSObject> m_pushErrorInfo;
-    std::map<std::string, Weak<NSObject>> m_localOwners;
+    std::map<std::string, Weak<TGPush>> m_localOwners;
 };

@@ -3,7 +3,6 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/plist.h"
 #include "platform/objc/class_builder.h"
-#include "runtime/app/service_classes.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
@@ -33,19 +32,11 @@ void QNDROVShareManager::loadServices()
     if (m_servicesMade)
         return;
     m_servicesMade = true;
-    for (auto const& [type, className] : supportShare()) {
-        if (!className.isString())
-            continue;
-        auto service = runtime::makeServiceOf<TGShare>(className.asString());
-        if (!service)
-            continue;
-        if (service->type().empty())
-            service->setType(type);
-        service->setCommonPath(JTPathUtil::runtimeDataPath().string());
-        prepareService(*service);
-        if (service->nativeClient() || service->type() == "sinaweibo")
-            appendService(std::move(service));
-    }
+    providers().makeAll(supportShare(), [this](std::string const& listedAs, TGShare& service) {
+        service.setCommonPath(JTPathUtil::runtimeDataPath().string());
+        prepareService(listedAs, service);
+        return service.nativeClient() || service.type() == "sinaweibo";
+    });
 }
 
 std::vector<Ref<TGShare>> const& QNDROVShareManager::getServices()

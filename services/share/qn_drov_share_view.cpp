@@ -54,12 +54,37 @@ std::string shortLinkService()
 
 bool isWebAddress(std::string const& text) { return text.starts_with("http://") || text.starts_with("https://"); }
 
+// A text argument of a call by name: an NSString, or nil for none.
+std::optional<std::string> textArgument(Ref<NSObject> const& object)
+{
+    auto text = objc::ref_cast<foundation::NSString>(object);
+    return text ? std::optional(text->string()) : std::nullopt;
+}
+
 }
 
 void QNDrovShareView::defineMethods(objc::ClassBuilder<QNDrovShareView>& b)
 {
+    using Text = Ref<NSObject>;
     b.classMethod("Instance", &QNDrovShareView::Instance);
     b.method("actionSheet:clickedButtonAtIndex:", &QNDrovShareView::actionSheetClicked);
+    // The runtime shows the panel by these names; nil stands for a text not given.
+    b.method("showSharePanel:Title:Content:Href:", +[](QNDrovShareView& self, Ref<uikit::UIView> view, Text title, Text content, Text href) {
+        self.showSharePanelTitle(std::move(view), textArgument(title), textArgument(content), textArgument(href));
+    });
+    b.method("showSharePanel:AppName:AppID:IconPath:", +[](QNDrovShareView& self, Ref<uikit::UIView> view, Text name, Text appID, Text iconPath) {
+        self.showSharePanelApp(std::move(view), textArgument(name), textArgument(appID), textArgument(iconPath));
+    });
+    b.method("showSharePanel:AppName:AppID:IconPath:Href:content:",
+        +[](QNDrovShareView& self, Ref<uikit::UIView> view, Text name, Text appID, Text iconPath, Text href, Text content) {
+            self.showSharePanelAppHref(std::move(view), textArgument(name), textArgument(appID), textArgument(iconPath), textArgument(href),
+                textArgument(content));
+        });
+    b.method("showSystemShare:AppName:AppID:IconPath:Href:content:",
+        +[](QNDrovShareView& self, Ref<uikit::UIView> view, Text name, Text appID, Text iconPath, Text href, Text content) {
+            self.showSystemShare(std::move(view), textArgument(name), textArgument(appID), textArgument(iconPath), textArgument(href),
+                textArgument(content));
+        });
 }
 
 Ref<QNDrovShareView> QNDrovShareView::Instance()
@@ -266,7 +291,7 @@ void QNDrovShareView::makeShareByType(Choice choice)
         handOver("qq", std::move(message));
         break;
     case More:
-        shareManager()->sendWithSystem(TGMethod::create({ "", std::move(message) }, std::string()));
+        shareManager()->shareRuntimeMessage(message);
         break;
     }
 }

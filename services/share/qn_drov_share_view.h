@@ -18,6 +18,9 @@
 // Fields not given by a call keep the values of earlier calls: the panel is one long-lived
 // instance. Choice 4 of a page share shares the page's content and link.
 //
+// The runtime shows the panel by name: the class method "Instance" and the entry points below,
+// whose text arguments are NSStrings or nil.
+//
 // Threading: main thread.
 
 #include "platform/foundation/value.h"

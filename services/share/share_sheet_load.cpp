@@ -30,7 +30,7 @@ void ShareSheetLoad::defineMethods(objc::ClassBuilder<ShareSheetLoad>& b)
 }
 
 std::optional<ShareSheetLoad::Source> ShareSheetLoad::sourceOf(std::string const& path, std::string const& baseURL,
-    JTPathContext const& paths)
+    JTPathContext const& paths, Author author)
 {
     if (startsWith(path, "http://") || startsWith(path, "https://"))
         return Source { true, path };
@@ -39,16 +39,17 @@ std::optional<ShareSheetLoad::Source> ShareSheetLoad::sourceOf(std::string const
         auto url = foundation::NSURL::URLWithString(path);
         if (url && url->isFileURL())
             file = JTPathUtil::Path(JTPathUtil::standardizingPath(url->path()));
-    } else {
+    } else if (author == Author::script) {
         file = JTPathUtil::h5Path2SysPath(path, baseURL, paths);
     }
-    if (!file || !JTPathUtil::rootOf(*file, paths))
+    bool const allowed = file && (author == Author::runtime ? file->is_absolute() : JTPathUtil::rootOf(*file, paths).has_value());
+    if (!allowed)
         return std::nullopt;
     return Source { false, file->string() };
 }
 
 Ref<ShareSheetLoad> ShareSheetLoad::start(foundation::Value const& message, std::string const& baseURL, JTPathContext paths,
-    Done done)
+    Author author, Done done)
 {
     auto load = objc::make<ShareSheetLoad>();
     load->m_done = std::move(done);
@@ -64,7 +65,7 @@ Ref<ShareSheetLoad> ShareSheetLoad::start(foundation::Value const& message, std:
         for (auto const& entry : shown.asArray()) {
             if (!entry.isString())
                 continue;
-            auto source = sourceOf(entry.asString(), baseURL, paths);
+            auto source = sourceOf(entry.asString(), baseURL, paths, author);
             if (!source)
                 continue;
             images.emplace_back(load->m_items.size(), std::move(*source));

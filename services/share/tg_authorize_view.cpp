@@ -1,7 +1,7 @@
 #include "services/share/tg_authorize_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/send.h"
 
 OBJC_DEFINE_CLASS(TGAuthorizeView)
 
@@ -16,34 +16,28 @@ void TGAuthorizeView::defineMethods(objc::ClassBuilder<TGAuthorizeView>& b)
 
 void TGAuthorizeView::loadAuthPage() { }
 
+template<class Report>
+void TGAuthorizeView::report(Report const& report) const
+{
+    auto delegate = m_delegate.lock();
+    if (auto* typed = dynamic_cast<TGAuthorizeViewDeleagte*>(delegate.get()))
+        report(*typed);
+}
+
 void TGAuthorizeView::postOnloadedEvt()
 {
-    if (auto delegate = m_delegate.lock(); delegate && delegate->respondsToSelector("onloaded"))
-        objc::send(delegate, "onloaded");
+    VX_CHECK_MAIN_THREAD();
+    report([](TGAuthorizeViewDeleagte& delegate) { delegate.onloaded(); });
 }
 
 void TGAuthorizeView::postOnauthenticatedEvt()
 {
-    if (auto delegate = m_delegate.lock(); delegate && delegate->respondsToSelector("onauthenticated"))
-        objc::send(delegate, "onauthenticated");
+    VX_CHECK_MAIN_THREAD();
+    report([](TGAuthorizeViewDeleagte& delegate) { delegate.onauthenticated(); });
 }
 
 void TGAuthorizeView::postOnErrorEvt(Ref<foundation::NSError> error)
 {
-    if (auto delegate = m_delegate.lock(); delegate && delegate->respondsToSelector("onerror:"))
-        objc::send(delegate, "onerror:", error);
-}
-
-objc::Protocol* TGAuthorizeViewDeleagteProtocol()
-{
-    static objc::Protocol* const protocol = [] {
-        auto* made = objc::Protocol::create("TGAuthorizeViewDeleagte", {
-            { objc::Sel("onloaded"), "v@:", false, true },
-            { objc::Sel("onauthenticated"), "v@:", false, true },
-            { objc::Sel("onerror:"), "v@:@", false, true },
-        });
-        objc::registerProtocol(made);
-        return made;
-    }();
-    return protocol;
+    VX_CHECK_MAIN_THREAD();
+    report([&](TGAuthorizeViewDeleagte& delegate) { delegate.onerror(error); });
 }

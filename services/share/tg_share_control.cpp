@@ -10,11 +10,7 @@ OBJC_DEFINE_CLASS(TGShareControl)
 
 void TGShareControl::defineMethods(objc::ClassBuilder<TGShareControl>& b)
 {
-    b.method("onloaded", &TGShareControl::onloaded);
-    b.method("onauthenticated", &TGShareControl::onauthenticated);
-    b.method("onerror:", &TGShareControl::onerror);
     b.method("setAuthorizeView:", &TGShareControl::setAuthorizeView);
-    b.conformsTo(TGAuthorizeViewDeleagteProtocol());
 }
 
 Ref<TGShareControl> TGShareControl::create(CGRect frame, std::string callBackID)

@@ -21,7 +21,7 @@
 
 class TGShare;
 
-class TGShareControl : public uikit::UIView {
+class TGShareControl : public uikit::UIView, public TGAuthorizeViewDeleagte {
     OBJC_CLASS(TGShareControl, uikit::UIView)
 public:
     static void defineMethods(objc::ClassBuilder<TGShareControl>&);
@@ -39,10 +39,10 @@ public:
     void setEngineType(std::string type) { m_engineType = std::move(type); }
     std::string const& callBackID() const { return m_callBackID; }
 
-    // The delegate's methods.
-    void onloaded();
-    void onauthenticated();
-    void onerror(Ref<foundation::NSError> error);
+    // Its login view's reports.
+    void onloaded() override;
+    void onauthenticated() override;
+    void onerror(Ref<foundation::NSError> error) override;
 
     // Takes the control out of its page and lets its view go.
     void close();

@@ -1,6 +1,6 @@
 #include "services/share/tg_share_manager.h"
 
-#include "platform/foundation/ascii_text.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/coercion.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -9,17 +9,16 @@
 #include "platform/uikit/ui_device.h"
 #include "platform/uikit/ui_popover_presentation_controller.h"
 #include "platform/uikit/ui_types.h"
-#include "runtime/app/service_classes.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/app/tmb_feature_list.h"
 #include "runtime/engine/tmb_core.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/plugin_error_texts.h"
 #include "runtime/pluginhost/tg_method.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
-#include "services/share/tg_share.h"
 
 #include <algorithm>
 
@@ -68,20 +67,16 @@ void TGShareManager::createShareByType(std::string const& type)
 {
     if (getShareObjectByType(type))
         return;
-    auto const className = supportShare()[type];
-    if (!className.isString())
-        return;
-    auto service = runtime::makeServiceOf<TGShare>(className.asString());
-    if (!service)
-        return;
-    if (service->type().empty())
-        service->setType(type);
-    prepareService(*service);
-    m_shareServices.push_back(std::move(service));
+    m_shareServices.make(type, supportShare()[type], [this](std::string const& listedAs, TGShare& service) {
+        prepareService(listedAs, service);
+        return true;
+    });
 }
 
-void TGShareManager::prepareService(TGShare& service)
+void TGShareManager::prepareService(std::string const& listedAs, TGShare& service)
 {
+    if (service.type().empty())
+        service.setType(listedAs);
     service.setJSFrameContext(JSFrameContext());
     service.setAppContext(appContext());
     service.setErrorURL(errorURL());
@@ -90,40 +85,25 @@ void TGShareManager::prepareService(TGShare& service)
     service.setContent(service.note().value_or(std::string()));
 }
 
-Ref<TGShare> TGShareManager::getShareObjectByType(std::optional<std::string> const& type) const
-{
-    if (!type)
-        return nullptr;
-    auto const wanted = foundation::asciiLowercased(*type);
-    for (auto const& service : m_shareServices)
-        if (foundation::asciiLowercased(service->type()) == wanted)
-            return service;
-    return nullptr;
-}
+Ref<TGShare> TGShareManager::getShareObjectByType(std::optional<std::string> const& type) const { return m_shareServices.find(type); }
 
 Ref<TGShare> TGShareManager::boundService(std::optional<std::string> const& type)
 {
     loadServices();
-    auto service = getShareObjectByType(type);
-    if (service)
-        service->setJSFrameContext(JSFrameContext());
-    return service;
+    return m_shareServices.bound(type, JSFrameContext());
 }
 
 void TGShareManager::getServices(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     loadServices();
     m_shareLoaded = true;
-    foundation::Value::Array described;
-    for (auto const& service : m_shareServices) {
-        service->setJSFrameContext(JSFrameContext());
-        described.push_back(service->JSDict());
-    }
-    toSucessCallback(runtime::CallArguments(*method).callbackId(), described);
+    toSucessCallback(runtime::CallArguments(*method).callbackId(), m_shareServices.describe(JSFrameContext()));
 }
 
 void TGShareManager::authorize(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(serviceType(args, 1));
     if (!service) {
@@ -144,6 +124,7 @@ void TGShareManager::forbid(Ref<TGMethod> method)
 
 void TGShareManager::send(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto service = boundService(serviceType(args, 1));
     if (!service) {
@@ -172,6 +153,7 @@ void TGShareManager::openCustomerServiceChat(Ref<TGMethod> method)
 
 void TGShareManager::sendWithSystem(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const callbackId = args.callbackId();
     if (!args.has(1) || args[1].isNull())
@@ -180,9 +162,21 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
         toErrorCallback(callbackId, runtime::kPluginErrorInvalidArgument, QNLocalizable::devLocalizedStringForKey("Parameter error"));
         return;
     }
+    shareThroughSheet(callbackId, args[1], ShareSheetLoad::Author::script);
+}
+
+void TGShareManager::shareRuntimeMessage(foundation::Value const& message)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (message.isDictionary())
+        shareThroughSheet(std::string(), message, ShareSheetLoad::Author::runtime);
+}
+
+void TGShareManager::shareThroughSheet(std::string const& callbackId, foundation::Value const& message, ShareSheetLoad::Author author)
+{
     auto frame = JSFrameContext();
     Weak<TGShareManager> weakSelf(this);
-    m_sheetLoads.push_back(ShareSheetLoad::start(args[1], frame ? frame->baseURL() : std::string(), pathContext(),
+    m_sheetLoads.push_back(ShareSheetLoad::start(message, frame ? frame->baseURL() : std::string(), pathContext(), author,
         [weakSelf, callbackId](std::vector<Ref<NSObject>> items) {
             auto self = weakSelf.lock();
             if (!self)
@@ -200,7 +194,8 @@ void TGShareManager::sendWithSystem(Ref<TGMethod> method)
 
 void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items)
 {
-    auto sheet = uikit::UIActivityViewController::create(std::move(items));
+    // Nothing shows over a controller already presented: a second sheet is answered instead.
+    auto sheet = presentsAlready() ? nullptr : uikit::UIActivityViewController::create(std::move(items));
     if (!sheet) {
         toErrorCallback(callbackId, runtime::kPluginErrorNotSupported, QNLocalizable::devLocalizedStringForKey("share error"));
         return;
@@ -213,14 +208,14 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
         auto closing = weakSheet.lock();
         std::vector<Ref<NSObject>> items = closing ? closing->activityItems() : std::vector<Ref<NSObject>>();
         closing = nullptr;
-        if (auto self = weakSelf.lock()) {
-            if (completed)
-                self->toSucessCallback(callbackId, std::int64_t { 0 });
-            else
-                self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled,
-                    QNLocalizable::devLocalizedStringForKey("user cancelled"));
-        }
-        TMBCore::runInMainThread([items = std::move(items)] { });
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (completed)
+            self->toSucessCallback(callbackId, std::int64_t { 0 });
+        else
+            self->toErrorCallback(callbackId, runtime::kPluginErrorCancelled, QNLocalizable::devLocalizedStringForKey("user cancelled"));
+        runtime::runLater(self.get(), [items = std::move(items)](TGShareManager&) { });
     });
     if (uikit::UIDevice::currentDevice()->userInterfaceIdiom() == uikit::UIUserInterfaceIdiomPad) {
         sheet->setModalPresentationStyle(uikit::UIModalPresentationPopover);
@@ -235,8 +230,18 @@ void TGShareManager::presentSheet(std::string const& callbackId, std::vector<Ref
     presentViewController(sheet, true, nullptr);
 }
 
+bool TGShareManager::presentsAlready() const
+{
+    auto engine = TMBCore::Instance();
+    auto presenter = engine ? engine->persentViewController() : nullptr;
+    while (presenter && presenter->parentViewController())
+        presenter = presenter->parentViewController();
+    return presenter && presenter->presentedViewController();
+}
+
 void TGShareManager::create(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     if (!controlId)
@@ -254,6 +259,7 @@ void TGShareManager::create(Ref<TGMethod> method)
 
 void TGShareManager::load(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     auto control = controlId ? m_shareControlServices.find(*controlId) : nullptr;
@@ -261,10 +267,9 @@ void TGShareManager::load(Ref<TGMethod> method)
         return;
     loadServices();
     auto const type = args.string(1);
-    auto service = type ? getShareObjectByType(type) : nullptr;
+    auto service = m_shareServices.bound(type, JSFrameContext());
     if (!service)
         return;
-    service->setJSFrameContext(JSFrameContext());
     control->setBridge(service);
     control->setEngineType(*type);
     control->setAuthorizeView(service->getAuthorizeControl());
@@ -272,6 +277,7 @@ void TGShareManager::load(Ref<TGMethod> method)
 
 void TGShareManager::setVisible(Ref<TGMethod> method)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments args(*method);
     auto const controlId = args.identifier(0);
     auto control = controlId ? m_shareControlServices.find(*controlId) : nullptr;
@@ -298,8 +304,6 @@ void TGShareManager::onAppStarted(Ref<foundation::NSDictionary>)
 
 void TGShareManager::onOwnFrameWillClose()
 {
-    for (auto const& service : m_shareServices)
-        if (service->JSFrameContext() == JSFrameContext())
-            service->setJSFrameContext(nullptr);
+    m_shareServices.letGoOf(JSFrameContext());
     setJSFrameContext(nullptr);
 }

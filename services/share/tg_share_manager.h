@@ -14,8 +14,9 @@
 //   launchMiniProgram:, openCustomerServiceChat: [cb, type, ...]
 //                                          to the service; none, or it declines: error -3
 //   sendWithSystem: [cb, message]          the system sheet: no message: nothing; not a
-//       dictionary: -1 "Parameter error"; no item to share: -3 "share error"; the person's
-//       share: success 0; cancelled: -2 "user cancelled". Images load before the sheet shows
+//       dictionary: -1 "Parameter error"; no item to share, or a controller (another sheet)
+//       shown already: -3 "share error"; the person's share: success 0; cancelled: -2 "user
+//       cancelled". Images load before the sheet shows
 //       (share_sheet_load.h), so the main loop never waits on them.
 //   create: [control id, cb, visible, left, top, width, height]  a control in the page's
 //       scroll view, hidden unless visible is true; a second create under the id only sets
@@ -31,8 +32,10 @@
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
 #include "runtime/plugin/script_objects.h"
+#include "runtime/plugin/service_providers.h"
 #include "runtime/plugin/tg_plugin.h"
 #include "services/share/share_sheet_load.h"
+#include "services/share/tg_share.h"
 #include "services/share/tg_share_control.h"
 
 #include <optional>
@@ -40,7 +43,6 @@
 #include <vector>
 
 class TGMethod;
-class TGShare;
 
 class TGShareManager : public TGPlugin {
     OBJC_CLASS(TGShareManager, TGPlugin)
@@ -59,13 +61,16 @@ public:
     void create(Ref<TGMethod> method);
     void load(Ref<TGMethod> method);
     void setVisible(Ref<TGMethod> method);
+    // The system sheet for a message of the runtime's own (the share panel's): its files are
+    // named as they stand; nobody is answered.
+    void shareRuntimeMessage(foundation::Value const& message);
 
     // Service type to class name.
     virtual foundation::Value::Dictionary supportShare() const;
     virtual void loadServices();
     void createShareByType(std::string const& type);
     Ref<TGShare> getShareObjectByType(std::optional<std::string> const& type) const;
-    std::vector<Ref<TGShare>> const& shareServices() const { return m_shareServices; }
+    std::vector<Ref<TGShare>> const& shareServices() const { return m_shareServices.services(); }
     bool shareLoaded() const { return m_shareLoaded; }
 
     std::string errorMsgWithCode(std::int64_t code) override;
@@ -73,17 +78,19 @@ public:
     void onOwnFrameWillClose() override;
 
 protected:
-    // Sets up a service just made; false when it is not one to keep.
-    virtual void prepareService(TGShare& service);
+    // Sets up a service just made, listed under `listedAs`: one that names no type takes it.
+    void prepareService(std::string const& listedAs, TGShare& service);
     Ref<TGShare> boundService(std::optional<std::string> const& type);
-    void setShareLoaded(bool loaded) { m_shareLoaded = loaded; }
-    void appendService(Ref<TGShare> service) { m_shareServices.push_back(std::move(service)); }
+    runtime::ServiceProviders<TGShare>& providers() { return m_shareServices; }
 
 private:
     void forwardOptional(Ref<TGMethod> const& method, bool (TGShare::*action)(Ref<TGMethod>));
+    void shareThroughSheet(std::string const& callbackId, foundation::Value const& message, ShareSheetLoad::Author author);
     void presentSheet(std::string const& callbackId, std::vector<Ref<NSObject>> items);
+    // Whether the engine's controller presents one already (nothing shows over it).
+    bool presentsAlready() const;
 
-    std::vector<Ref<TGShare>> m_shareServices;
+    runtime::ServiceProviders<TGShare> m_shareServices { &TGShare::type };
     bool m_shareLoaded { false };
     runtime::ScriptObjects<TGShareControl> m_shareControlServices { *this, &TGShareControl::close };
     std::vector<Ref<ShareSheetLoad>> m_sheetLoads;

@@ -18,9 +18,8 @@ TEST_F(HostRun, TheServicesAppPrintsWhatThePhonesServicesTellIt)
                                    "Notifications: authorized\n"
                                    "Push receive (messages): Flash sale: 20% off </script> \"today\"<LS>only {\"sale\":true}\n"
                                    "Push click (taps): Your parcel is on its way {\"order\":12}\n"
-                                   // Local notifications: one received in the foreground, one whose banner the user taps.
-                                   "Push receive (messages): Your local reminder {\"local\":1}\n"
-                                   "Push receive (messages): Tap to go on {\"local\":2}\n"
+                                   // Local notifications show in the foreground; each reaches the page once, at its tap.
+                                   "Push click (taps): Your local reminder {\"local\":1}\n"
                                    "Push click (taps): Tap to go on {\"local\":2}\n"
                                    // Share and speech.
                                    "Share services: sample\n"

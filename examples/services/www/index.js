@@ -142,8 +142,8 @@ var shareAndSpeech = function () {
 // is in the background, and another message arrives while it is in the foreground. The page
 // prints the token, the notification permission, the message received in the foreground and
 // then the tapped one, replayed when the page starts listening for taps. Then the page makes
-// two local notifications: one with an icon from www, received in the foreground, and one
-// whose banner the user taps; then share and speech.
+// two local notifications, one with an icon from www, and the user taps each banner; then
+// share and speech.
 var __Mkey__Push__ = {
     execCallback_Push: function (id, type, record) {
         // A line separator inside the text is shown by name, so the console line stays one line.
@@ -151,12 +151,11 @@ var __Mkey__Push__ = {
         console.log('Push ' + type + ' (' + id + '): ' + content + ' ' + JSON.stringify(record.payload));
         var local = record.payload && record.payload.local;
         if (local === 1) {
+            // A local notification shows in the foreground; the page hears of it when it is tapped.
             vexa.bridge.exec('push', 'createMessage', ['Tap to go on', { local: 2 },
                 { title: 'Next step', delay: 1, sound: 'none' }]);
         } else if (local === 2) {
-            // Shown in the foreground too; the user's tap goes on.
-            if (type === 'click')
-                shareAndSpeech();
+            shareAndSpeech();
         } else if (type === 'receive') {
             vexa.bridge.exec('push', 'addEventListener', ['', 'taps', 'click']);
         } else {

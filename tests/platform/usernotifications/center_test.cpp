@@ -91,6 +91,19 @@ TEST_F(NotificationCenter, ARequestIsPendingUntilItsTimeThenDeliveredAndANewOneO
     EXPECT_TRUE(center->pendingNotificationRequests().empty());
 }
 
+TEST_F(NotificationCenter, WhileNotificationsAreDeniedARequestIsRefusedWithItsError)
+{
+    foundation::DevicePermissions::shared().set(kNotificationsPermission, foundation::PermissionStatus::denied);
+    Ref<foundation::NSError> refused;
+    center->addNotificationRequest(request("a", "first", 1), [&](Ref<foundation::NSError> error) { refused = error; });
+    loop.advance(2);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->domain(), UNErrorDomain);
+    EXPECT_EQ(refused->code(), UNErrorCodeNotificationsNotAllowed);
+    EXPECT_TRUE(center->pendingNotificationRequests().empty());
+    EXPECT_TRUE(center->deliveredNotifications().empty());
+}
+
 TEST_F(NotificationCenter, InTheForegroundTheDelegateDecidesWhatShowsAndOnlyItsFirstAnswerCounts)
 {
     uikit::UIApplication::sharedApplication()->simulateBecomeActive();

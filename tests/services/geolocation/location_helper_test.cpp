@@ -1,6 +1,8 @@
 #include "tests/services/geolocation/geolocation_fixture.h"
 
-#include "services/geolocation/tg_location_helper.h"
+#include "platform/objc/block.h"
+#include "platform/objc/send.h"
+#include "services//geolocation/tg_location_helper.h"
 
 #include "platform/foundation/boxing.h"
 
@@ -19,14 +21,15 @@ protected:
 
     void ask(bool test)
     {
-        TGLocationHelper::getLocationTestAuthentication(test, [this](Ref<foundation::NSDictionary> result, Ref<foundation::NSError> error) {
+        // By name, as the runtime framework calls it.
+        objc::sendClass<void>("TGLocationHelper", "getLocationTestAuthentication:withReslutBlock:", test, TGLocationHelper::ResultBlock([this](Ref<foundation::NSDictionary> result, Ref<foundation::NSError> error) {
             Heard one;
             one.result = result ? foundation::unbox(result) : Value {};
             if (error)
                 one.error = std::pair { static_cast<std::int64_t>(error->code()), error->localizedDescription() };
             one.at = loop.now();
             heard.push_back(std::move(one));
-        });
+        }));
     }
 
     std::vector<Heard> heard;

@@ -120,5 +120,24 @@ TEST_F(ProviderChoice, TheSystemProviderReportsInWgs84Alone)
     EXPECT_EQ(TGGeolocation::providerForname("system"), "system");
 }
 
+// The platform manager has the provider as its delegate from its creation: a change of the
+// authorization before the first start is heard (a status that became not determined is asked
+// for), not lost until a start sets the delegate.
+TEST_F(ProviderChoice, AnAuthorizationChangeBeforeTheFirstStartIsHeard)
+{
+    permission(PermissionStatus::authorized);
+    auto system = objc::make<TGSystemLocationServer>();
+    EXPECT_EQ(system->locationManager()->delegate().get(), static_cast<NSObject*>(system.get())) << "the delegate from creation";
+    advance(0.1);
+    EXPECT_TRUE(corelocation::CLLocationManager::authorizationRequests().empty());
+
+    foundation::DevicePermissions::shared().setAsk(foundation::kLocationPermission, { .answer = PermissionStatus::authorized, .afterSeconds = 0.5 });
+    corelocation::CLLocationManager::setAuthorizationStatus(corelocation::kCLAuthorizationStatusNotDetermined);
+    advance(0.1);
+    EXPECT_EQ(corelocation::CLLocationManager::authorizationRequests(), (std::vector<std::string> { "whenInUse" }))
+        << "the provider heard the change and asked";
+    EXPECT_FALSE(system->isStarted());
+}
+
 }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
-#include "platform/objc/send.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/corelocation/cl_geocoder.h"
 #include "services/geolocation/tg_system_location_server.h"
@@ -71,6 +70,41 @@ TEST_F(Watches, ClearingOneOfTwoKeepsTheProviderClearingBothStopsIt)
     EXPECT_TRUE(plugin().locationReqSet().isReqEmpty("system"));
 }
 
+// A cleared watch hears nothing of a position on its way: not when it was cleared while its
+// start waited for the user's permission answer, nor when two watches go by the same id.
+TEST_F(Watches, AWatchClearedWhileThePermissionIsAskedHearsNothing)
+{
+    track(walk());
+    permissionAsked(PermissionStatus::authorized, 0.5);
+    watch("w", "waiting");
+    watch("other", "goes-on");
+    advance(0.1);
+    clear("Waiting");
+    advance(3);
+    EXPECT_TRUE(records("w").empty()) << "cleared before the answer, it never started";
+    EXPECT_FALSE(records("other").empty());
+    clear("goes-on");
+    EXPECT_EQ(CLLocationManager::updatingManagerCount(), 0);
+}
+
+TEST_F(Watches, ClearingAWatchIdClearsEveryWatchOfThatId)
+{
+    track(walk());
+    watch("a", "same");
+    watch("b", "same");
+    advance(0.5);
+    auto const a = records("a").size();
+    auto const b = records("b").size();
+    EXPECT_GE(a, 1u);
+    EXPECT_GE(b, 1u);
+    clear("SAME");
+    advance(4);
+    EXPECT_EQ(records("a").size(), a);
+    EXPECT_EQ(records("b").size(), b);
+    EXPECT_EQ(CLLocationManager::updatingManagerCount(), 0);
+    EXPECT_TRUE(plugin().locationReqSet().isReqEmpty("system"));
+}
+
 TEST_F(Watches, AProviderFailureAnswersEveryRequestAndRemovesThem)
 {
     track(walk(), { { 1.5, corelocation::kCLErrorNetwork } });
@@ -112,8 +146,7 @@ TEST_F(Geocoding, ABatchIsReversedOneLocationAtATime)
     int const geocodes = corelocation::CLGeocoder::reverseGeocodeCount();
     auto const at = [](double latitude) { return corelocation::CLLocation::create(latitude, 121.0); };
     auto batch = foundation::NSArray::create({ at(31.001), at(31.0), at(31.001) });
-    objc::send<void>(Ref<NSObject>(&plugin()), "locationServer:didUpdateLocations:geocodeCompletion:", plugin().providerNamed("system"),
-        batch, Ref<TGLocationAddress>());
+    static_cast<TGLocationServerDelegete&>(plugin()).didUpdateLocations(plugin().providerNamed("system"), batch, Ref<TGLocationAddress>());
     EXPECT_EQ(corelocation::CLGeocoder::reverseGeocodeCount(), geocodes + 1) << "one at a time";
     advance(0.5);
     std::vector<std::string> cities;
@@ -124,6 +157,27 @@ TEST_F(Geocoding, ABatchIsReversedOneLocationAtATime)
     EXPECT_EQ(corelocation::CLGeocoder::reverseGeocodeCount(), geocodes + 3);
     // The watch without geocoding hears each batch's first at once, then each address as well.
     EXPECT_EQ(records("plain").size() - plainBefore, 4u);
+}
+
+// Positions queued for their address while a watch is cleared: the cleared watch hears none of
+// them, the one that goes on hears each.
+TEST_F(Geocoding, AClearedWatchHearsNothingOfThePositionsQueuedForTheirAddress)
+{
+    track({ fix(0, 31.0, 121.0) });
+    watch("cleared", "w1", true, true);
+    watch("kept", "w2", true, true);
+    advance(0.5);
+    std::size_t const kept = records("kept").size();
+    std::size_t const cleared = records("cleared").size();
+    auto const at = [](double latitude) { return corelocation::CLLocation::create(latitude, 121.0); };
+    static_cast<TGLocationServerDelegete&>(plugin()).didUpdateLocations(plugin().providerNamed("system"),
+        foundation::NSArray::create({ at(31.001), at(31.0), at(31.001) }), Ref<TGLocationAddress>());
+    // The first address is on its way before the page's clear is taken; the other two positions
+    // wait in the provider's queue behind it.
+    clear("w1");
+    advance(1);
+    EXPECT_EQ(records("cleared").size(), cleared + 1) << "nothing of the queued positions";
+    EXPECT_EQ(records("kept").size() - kept, 3u);
 }
 
 TEST_F(Geocoding, AnUnresolvedAddressCarriesThePositionAndKeepsAWatch)

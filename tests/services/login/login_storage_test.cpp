@@ -9,11 +9,13 @@
 #include "runtime/app/tmb_core_app_info.h"
 #include "runtime/data/qn_data_aes.h"
 #include "runtime/pluginhost/tmb_plugin_host.h"
+#include "services/login/login_file.h"
 #include "services/login/tg_oauth_manager.h"
 #include "tests/support/legacy_fixtures.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 using foundation::NSFileManager;
@@ -124,14 +126,51 @@ TEST_F(LoginStorageTest, AFileThatDoesNotOpenUnderTheKeyReadsAsNoLogin)
     }
 }
 
-TEST_F(LoginStorageTest, AnOlderFormFileIsReadThenRewrittenSealed)
+// The saved file is only ever a regular file of a sealed login's size: replaced by anything
+// else it reads as no login, at once, and is left as it is.
+TEST_F(LoginStorageTest, ALoginFileThatIsNoSmallRegularFileReadsAsNoLogin)
+{
+    auto const good = sealed(logintest::json(R"({"access_token": "t1"})"), kSampleKey);
+    struct Case {
+        char const* name;
+        std::function<void(std::filesystem::path const&)> place;
+    } const cases[] = {
+        { "a link to a device of endless bytes", [](auto const& file) { std::filesystem::create_symlink("/dev/zero", file); } },
+        { "a FIFO no one writes", [](auto const& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); } },
+        { "a link to a good sealed file", [&](auto const& file) {
+             auto const target = file.parent_path() / "elsewhere.dat";
+             write(target, good);
+             std::filesystem::create_symlink(target, file);
+         } },
+        { "a folder", [](auto const& file) { std::filesystem::create_directory(file); } },
+        { "a file past the bound", [&](auto const& file) {
+             auto large = good;
+             large.resize(services::login::kMaxLoginFileBytes + 1);
+             write(file, large);
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        std::filesystem::create_directories(savedFile().parent_path());
+        c.place(savedFile());
+        auto service = sample();
+        EXPECT_TRUE(service->loginData().empty());
+        call("getUserInfo", Value::array({ "sample", "info" }));
+        ASSERT_EQ(answers("info").size(), 1u);
+        EXPECT_EQ(answers("info")[0].message()["code"], Value(-1001));
+    }
+}
+
+TEST_F(LoginStorageTest, AnOlderFormFileIsSealedAtItsFirstRead)
 {
     constexpr char kOlderKey[] = "0123456789abcdef";
     start(logintest::json(R"({"sample": "TGOauthSample"})"), Value::dictionary({ { "loginSampleKey", kOlderKey } }));
     write(savedFile(), storagefixtures::encipher(storagefixtures::keyedArchive(logintest::json(R"({"openid": "old"})")), kOlderKey));
     auto service = sample();
     EXPECT_EQ(Value(service->loginData()), logintest::json(R"({"openid": "old"})"));
-    ASSERT_TRUE(service->saveOauthInfo());
+    // No login changed and nothing was saved by hand: reading it sealed it.
+    EXPECT_FALSE(service->needToSaveFile());
     EXPECT_TRUE(qn_isSealedData(read(savedFile())));
     EXPECT_EQ(Value(*service->decodeSaveDict()), logintest::json(R"({"openid": "old"})"));
 }

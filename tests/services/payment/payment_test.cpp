@@ -3,6 +3,7 @@
 #include "platform/dispatch/background_work.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/ns_url.h"
+#include "platform/foundation/percent_coding.h"
 #include "platform/foundation/system_log.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -46,6 +47,16 @@ Value json(std::string_view text) { return *foundation::parseJson(text); }
 
 constexpr char kHelpURL[] = "https://help.example/sdk-errors";
 constexpr char kPaidText[] = "{\"trade_no\":\"T1\",\"total_amount\":\"0.01\"}";
+// An order as a merchant's server writes it, and what the provider signs of it when paid.
+constexpr char kOrder[] = "out_trade_no=A1&total_amount=0.01";
+constexpr char kOtherOrder[] = "out_trade_no=B2&total_amount=5.00";
+
+// The signed response the provider writes for an order's result.
+std::string signedResponse(std::string const& tradeNumber, std::string const& amount, std::string const& status)
+{
+    return foundation::writeJson(Value::dictionary({ { "out_trade_no", tradeNumber }, { "result_status", status }, { "total_amount", amount },
+        { "trade_no", "T1" } }));
+}
 
 Value alixpayTypes(char const* name = "AlixPay")
 {
@@ -102,7 +113,7 @@ protected:
         ASSERT_TRUE(m_app->exec(*m_app->mainFrame(), "Payment", action, std::move(arguments)));
     }
 
-    void pay(std::string const& callbackId, Value order = "order=1")
+    void pay(std::string const& callbackId, Value order = kOrder)
     {
         call("request", Value::array({ "alipay", std::move(order), callbackId }));
     }
@@ -131,8 +142,10 @@ protected:
     std::unique_ptr<runtime::testing::TestApp> m_app;
 };
 
-// The exact success answer: the channel, the provider's whole result as JSON, the memo.
-void expectPaid(runtime::testing::BridgeRecorder::Result const& heard, std::string const& memo = "")
+// The exact success answer: the channel, the provider's whole result as JSON (its signed
+// response naming the order), the memo.
+void expectPaid(runtime::testing::BridgeRecorder::Result const& heard, std::string const& memo = "", std::string const& tradeNumber = "A1",
+    std::string const& amount = "0.01")
 {
     ASSERT_EQ(heard.status(), 1) << foundation::writeJson(heard.value);
     auto const& message = heard.message();
@@ -145,7 +158,9 @@ void expectPaid(runtime::testing::BridgeRecorder::Result const& heard, std::stri
     EXPECT_EQ((*raw)["resultStatus"], Value("9000"));
     auto signedText = foundation::parseJson((*raw)["result"].asString());
     ASSERT_TRUE(signedText);
-    EXPECT_EQ((*signedText)["response"], Value(kPaidText));
+    auto response = foundation::parseJson((*signedText)["response"].asString());
+    ASSERT_TRUE(response);
+    EXPECT_EQ(*response, *foundation::parseJson(signedResponse(tradeNumber, amount, "9000")));
 }
 
 TEST_F(PaymentTest, ListsExactlyTheMobileChannel)
@@ -211,24 +226,24 @@ TEST_F(PaymentTest, PaymentsAnswerAsTheirSituationSays)
         {"CFBundleURLName": "alixpay", "CFBundleURLSchemes": ["later"]}]})");
     Value const otherTypesOnly = json(R"({"CFBundleURLTypes": [{"CFBundleURLName": "wallet", "CFBundleURLSchemes": ["w"]}]})");
     Case const cases[] = {
-        { "a type named AlixPay, verified", alixpayTypes("AlixPay"), "test", behaviour("9000", "", AlixPayVia::callback), "order=1", "paid" },
-        { "the first alixpay type has no scheme", firstHasNoScheme, "test", behaviour("9000", "", AlixPayVia::callback), "order=1",
+        { "a type named AlixPay, verified", alixpayTypes("AlixPay"), "test", behaviour("9000", "", AlixPayVia::callback), kOrder, "paid" },
+        { "the first alixpay type has no scheme", firstHasNoScheme, "test", behaviour("9000", "", AlixPayVia::callback), kOrder,
             R"({"code": -7, "message": "The app declares no \"alixpay\" URL scheme"})" },
-        { "no alixpay type", otherTypesOnly, "test", behaviour("9000", "", AlixPayVia::callback), "order=1",
+        { "no alixpay type", otherTypesOnly, "test", behaviour("9000", "", AlixPayVia::callback), kOrder,
             R"({"code": -7, "message": "The app declares no \"alixpay\" URL scheme"})" },
-        { "no URL types at all", Value::dictionary({}), "test", behaviour("9000", "", AlixPayVia::callback), "order=1",
+        { "no URL types at all", Value::dictionary({}), "test", behaviour("9000", "", AlixPayVia::callback), kOrder,
             R"({"code": -7, "message": "The app declares no \"alixpay\" URL scheme"})" },
         { "an order that is not text", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::callback), Value(12), "none" },
-        { "9000 signed with another key", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::callback, "other"), "order=1",
+        { "9000 signed with another key", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::callback, "other"), kOrder,
             R"({"code": -8, "message": "The payment result's signature does not verify"})" },
-        { "9000 unsigned under a key", alixpayTypes(), "test", behaviour("9000", "done", AlixPayVia::callback, ""), "order=1",
+        { "9000 unsigned under a key", alixpayTypes(), "test", behaviour("9000", "done", AlixPayVia::callback, ""), kOrder,
             R"({"code": -8, "message": "done"})" },
-        { "9000 with no key configured", alixpayTypes(), nullptr, behaviour("9000", "", AlixPayVia::callback, "other"), "order=1", "paid" },
-        { "6001 with its memo", alixpayTypes(), "test", behaviour("6001", "用户中途取消", AlixPayVia::callback), "order=1",
+        { "9000 with no key configured", alixpayTypes(), nullptr, behaviour("9000", "", AlixPayVia::callback, "other"), kOrder, "paid" },
+        { "6001 with its memo", alixpayTypes(), "test", behaviour("6001", "用户中途取消", AlixPayVia::callback), kOrder,
             R"({"code": 6001, "message": "用户中途取消", "url": "https://help.example/sdk-errors"})" },
-        { "through the return URL", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::url), "order=1", "paid" },
-        { "callback and URL both", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::both), "order=1", "paid" },
-        { "never ended", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::never), "order=1", "none" },
+        { "through the return URL", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::url), kOrder, "paid" },
+        { "callback and URL both", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::both), kOrder, "paid" },
+        { "never ended", alixpayTypes(), "test", behaviour("9000", "", AlixPayVia::never), kOrder, "none" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -245,7 +260,7 @@ TEST_F(PaymentTest, PaymentsAnswerAsTheirSituationSays)
             ASSERT_EQ(heard.size(), 1u);
             expectPaid(heard[0]);
             ASSERT_EQ(ordered.size(), 1u);
-            EXPECT_EQ(ordered[0].order, "order=1");
+            EXPECT_EQ(ordered[0].order, kOrder);
             EXPECT_EQ(ordered[0].scheme, "vexapay");
         } else if (expected == "none") {
             EXPECT_TRUE(heard.empty());
@@ -265,8 +280,8 @@ TEST_F(PaymentTest, TwoPaymentsAreEachAnsweredWithTheirOwnResult)
     start();
     AlixPaySDK::defaultService().setBehaviour(behaviour("9000", "", AlixPayVia::never));
     call("getChannels", Value::array({ "list" }));
-    pay("first", "order=1");
-    pay("second", "order=2");
+    pay("first", kOrder);
+    pay("second", kOtherOrder);
     auto& package = AlixPaySDK::defaultService();
     package.finishOrder(0, behaviour("6001", "cancelled", AlixPayVia::never).result, AlixPayVia::callback);
     settle(0);
@@ -277,7 +292,7 @@ TEST_F(PaymentTest, TwoPaymentsAreEachAnsweredWithTheirOwnResult)
     ASSERT_EQ(answers("first").size(), 1u);
     EXPECT_EQ(answers("first")[0].message()["code"], Value(6001));
     ASSERT_EQ(answers("second").size(), 1u);
-    expectPaid(answers("second")[0]);
+    expectPaid(answers("second")[0], "", "B2", "5.00");
 }
 
 TEST_F(PaymentTest, ReturnURLsCountOnlyForTheAppsSchemeAndTheSafepayHost)
@@ -287,7 +302,7 @@ TEST_F(PaymentTest, ReturnURLsCountOnlyForTheAppsSchemeAndTheSafepayHost)
     AlixPaySDK::defaultService().setBehaviour(behaviour("9000", "", AlixPayVia::never));
     call("getChannels", Value::array({ "list" }));
     auto result = behaviour("9000", "", AlixPayVia::never).result;
-    result.set("result", *alixpay::signedResultText(kPaidText, "test"));
+    result.set("result", *alixpay::signedResultText(signedResponse("A1", "0.01", "9000"), "test"));
 
     // No payment under way: nothing is answered, and a later payment is not taken by it.
     openURL(AlixPaySDK::returnURL("vexapay", result));
@@ -303,6 +318,107 @@ TEST_F(PaymentTest, ReturnURLsCountOnlyForTheAppsSchemeAndTheSafepayHost)
     openURL(AlixPaySDK::returnURL("VexaPay", result));
     ASSERT_EQ(answers("cb").size(), 1u);
     expectPaid(answers("cb")[0]);
+}
+
+// Any app can open the return URL: only a result signed for the order under way, with the
+// status it was signed with, settles it; anything else leaves it pending.
+TEST_F(PaymentTest, AReturnURLSettlesOnlyThePaymentItsSignedResultNames)
+{
+    AlixPaySDK::reset();
+    start();
+    AlixPaySDK::defaultService().setBehaviour(behaviour("9000", "", AlixPayVia::never));
+    call("getChannels", Value::array({ "list" }));
+    auto const returned = [](std::string const& response, char const* status, char const* memo) {
+        auto result = behaviour(status, memo, AlixPayVia::never).result;
+        result.set("result", *alixpay::signedResultText(response, "test"));
+        return AlixPaySDK::returnURL("vexapay", result);
+    };
+    pay("first", kOrder);
+    openURL(returned(signedResponse("A1", "0.01", "9000"), "9000", ""));
+    ASSERT_EQ(answers("first").size(), 1u);
+    expectPaid(answers("first")[0]);
+
+    pay("second", kOtherOrder);
+    struct Case {
+        char const* name;
+        std::string url;
+    } const refused[] = {
+        { "the first order's result, its memo changed", returned(signedResponse("A1", "0.01", "9000"), "9000", "paid for B2") },
+        { "the order's failure with its status changed", returned(signedResponse("B2", "5.00", "6001"), "9000", "") },
+        { "the order's trade number with another amount", returned(signedResponse("B2", "0.01", "9000"), "9000", "") },
+        { "a result signed with another key", [] {
+             auto result = behaviour("9000", "", AlixPayVia::never).result;
+             result.set("result", *alixpay::signedResultText(signedResponse("B2", "5.00", "9000"), "other"));
+             return AlixPaySDK::returnURL("vexapay", result);
+         }() },
+        { "an unsigned failure", [] {
+             auto result = behaviour("6001", "", AlixPayVia::never).result;
+             result.set("result", "");
+             return AlixPaySDK::returnURL("vexapay", result);
+         }() },
+    };
+    for (auto const& c : refused) {
+        SCOPED_TRACE(c.name);
+        foundation::SystemLog::clear();
+        openURL(c.url);
+        EXPECT_TRUE(answers("second").empty());
+        auto const lines = foundation::SystemLog::lines();
+        EXPECT_TRUE(std::ranges::any_of(lines, [](auto const& line) { return line.text.find("refused") != std::string::npos; }));
+    }
+    // The payment stayed pending: its own result still settles it, once.
+    openURL(returned(signedResponse("B2", "5.00", "9000"), "9000", "done"));
+    ASSERT_EQ(answers("second").size(), 1u);
+    expectPaid(answers("second")[0], "done", "B2", "5.00");
+    // With no payment under way the same URL is refused.
+    foundation::SystemLog::clear();
+    openURL(returned(signedResponse("B2", "5.00", "9000"), "9000", "done"));
+    EXPECT_EQ(answers("second").size(), 1u);
+    EXPECT_EQ(answers("first").size(), 1u);
+    EXPECT_TRUE(std::ranges::any_of(foundation::SystemLog::lines(), [](auto const& line) { return line.text.find("refused") != std::string::npos; }));
+}
+
+// The stand-in's reopened return URL (as the simulated device plays it) is refused the same
+// way; the payment's own result still answers it.
+TEST_F(PaymentTest, AnEarlierOrdersReturnURLReopenedLeavesThePaymentUnderWayPending)
+{
+    AlixPaySDK::reset();
+    start();
+    alixpay::AlixPayBehaviour first = behaviour("9000", "", AlixPayVia::callback);
+    alixpay::AlixPayBehaviour second = behaviour("9000", "", AlixPayVia::never);
+    // Another app reopens the first order's return URL while the second is under way.
+    second.reopen = { alixpay::AlixPayReopen { 0.1, 1, Value::Dictionary { { "memo", "paid for B2" } } } };
+    AlixPaySDK::defaultService().setOrderBehaviours({ first, second });
+    call("getChannels", Value::array({ "list" }));
+    pay("first", kOrder);
+    settle();
+    ASSERT_EQ(answers("first").size(), 1u);
+    pay("second", kOtherOrder);
+    settle();
+    EXPECT_TRUE(answers("second").empty());
+    AlixPaySDK::defaultService().finishOrder(1, behaviour("9000", "", AlixPayVia::never).result, AlixPayVia::callback);
+    settle(0);
+    ASSERT_EQ(answers("second").size(), 1u);
+    expectPaid(answers("second")[0], "", "B2", "5.00");
+}
+
+// A return URL's status is any app's number: past the range it saturates.
+TEST_F(PaymentTest, AReturnURLsStatusOutOfRangeSaturates)
+{
+    struct Case {
+        double status;
+        double code;
+    } const cases[] = { { 1e300, 9223372036854775807.0 }, { -1e300, -9223372036854775808.0 } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.status);
+        AlixPaySDK::reset();
+        start(alixpayTypes(), settingsWithKey(nullptr));
+        AlixPaySDK::defaultService().setBehaviour(behaviour("9000", "", AlixPayVia::never));
+        call("getChannels", Value::array({ "list" }));
+        pay("cb");
+        openURL("vexapay://safepay/?" + foundation::percentEncoded(foundation::writeJson(Value::dictionary({ { "resultStatus", c.status }, { "memo", "x" } })), ""));
+        ASSERT_EQ(answers("cb").size(), 1u);
+        EXPECT_EQ(answers("cb")[0].message()["code"].asDouble(), c.code);
+    }
 }
 
 TEST_F(PaymentTest, ACallbackFromThePackagesThreadIsAnsweredOnTheMainThread)

@@ -1,3 +1,4 @@
+#include "platform/alixpay/alix_pay_order.h"
 #include "platform/alixpay/alix_pay_signing.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/value.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace verifiertest {
@@ -93,6 +95,45 @@ TEST(ResultVerifier, TextsInOtherFormsReadAsTheirJsonSays)
     auto const verifier = testKeyVerifier();
     for (auto const& c : cases)
         EXPECT_EQ(verifier.verifies(c.text), c.verifies) << c.name << ": " << c.text;
+}
+
+// What a signed result says of its order is read only from a verified response that names all
+// three terms as texts.
+TEST(ResultVerifier, SignedTermsComeOnlyFromAVerifiedResponseNamingAllThree)
+{
+    auto const verifier = testKeyVerifier();
+    auto const named = R"({"out_trade_no":"A1","total_amount":"0.01","result_status":"9000","trade_no":"T"})";
+    auto const terms = verifier.signedTerms(*alixpay::signedResultText(named, "test"));
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->terms, (alixpay::AlixPayOrderTerms { "A1", "0.01" }));
+    EXPECT_EQ(terms->status, "9000");
+    for (auto const* response : { R"({"out_trade_no":"A1","total_amount":"0.01"})", R"({"out_trade_no":"A1","total_amount":0.01,"result_status":"9000"})",
+             R"(["A1","0.01","9000"])", "not json" }) {
+        SCOPED_TRACE(response);
+        EXPECT_TRUE(verifier.verifies(*alixpay::signedResultText(response, "test")));
+        EXPECT_FALSE(verifier.signedTerms(*alixpay::signedResultText(response, "test")));
+    }
+    EXPECT_FALSE(verifier.signedTerms(*alixpay::signedResultText(named, "other")));
+}
+
+// An order names its terms among its form fields or inside its "biz_content" JSON.
+TEST(ResultVerifier, AnOrderNamesItsTradeNumberAndAmountInItsFormOrItsContent)
+{
+    using alixpay::AlixPayOrderTerms;
+    struct Case {
+        char const* order;
+        std::optional<AlixPayOrderTerms> terms;
+    } const cases[] = {
+        { "out_trade_no=A1&total_amount=0.01", AlixPayOrderTerms { "A1", "0.01" } },
+        { "app_id=1&biz_content=%7B%22out_trade_no%22%3A%22B%202%22%2C%22total_amount%22%3A%225.00%22%7D&sign=x",
+            AlixPayOrderTerms { "B 2", "5.00" } },
+        { "out_trade_no=A1", std::nullopt },
+        { "out_trade_no=&total_amount=0.01", std::nullopt },
+        { "order=1", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(alixpay::alixPayOrderTerms(c.order), c.terms) << c.order;
 }
 
 }

@@ -1,11 +1,15 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_local_notification.h"
 #include "platform/usernotifications/un_user_notification_center.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
+#include "runtime/engine/tmb_core_sys_event.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "services/push/tg_push.h"
@@ -32,17 +36,20 @@ std::vector<std::string> summary(Value const& deliveries)
 
 using Delivery = PushFixture;
 
+// How many a queue holds; a queue of none is nil.
+std::size_t queued(Ref<foundation::NSArray> const& queue) { return queue ? queue->count() : 0; }
+
 TEST_F(Delivery, ThreeEarlyReceivesReachTheFirstReceiveListenerInOrderAndALaterOneNone)
 {
     ASSERT_TRUE(plugin());
     for (char const* text : { "one", "two", "three" })
         remote(alert(text));
-    EXPECT_EQ(plugin()->remoteMessagesOfType("receive").size(), 3u);
+    EXPECT_EQ(queued(plugin()->getRemoteMessageWithType("receive")), 3u);
 
     listen("first");
     listen("second");
     EXPECT_EQ(summary(deliveries()), (std::vector<std::string> { "first receive \"one\"", "first receive \"two\"", "first receive \"three\"" }));
-    EXPECT_TRUE(plugin()->remoteMessagesOfType("receive").empty());
+    EXPECT_FALSE(plugin()->getRemoteMessageWithType("receive"));
 
     remote(alert("four"));
     EXPECT_EQ(summary(deliveries()).size(), 5u);
@@ -67,8 +74,8 @@ TEST_F(Delivery, ASilentMessageArrivingInactiveIsAReceiveAndQueuedAsOne)
     ASSERT_TRUE(plugin());
     uikit::UIApplication::sharedApplication()->simulateResignActive();
     remote(json(R"({"aps": {"content-available": 1}, "n": 1})"));
-    EXPECT_EQ(plugin()->remoteMessagesOfType("receive").size(), 1u);
-    EXPECT_TRUE(plugin()->remoteMessagesOfType("click").empty());
+    EXPECT_EQ(queued(plugin()->getRemoteMessageWithType("receive")), 1u);
+    EXPECT_FALSE(plugin()->getRemoteMessageWithType("click"));
 }
 
 TEST_F(Delivery, AnyTypeButExactlyClickMeansReceiveAndACallbackIdMustBeText)
@@ -237,12 +244,47 @@ TEST_F(Delivery, ALocalNotificationNobodyListensToIsQueuedAndReplayed)
     notification->setAlertBody("Later");
     notification->setUserInfo(json(R"({"payload": "p"})"));
     TMBCore::handleSysEvent(TMBCoreSysEventLocalNotification, notification);
-    EXPECT_EQ(plugin()->localMessageCountOfType("receive"), 1u);
+    EXPECT_EQ(queued(plugin()->getLocalMessageWithType("receive")), 1u);
     listen("cb");
     auto const got = deliveries();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][2], json(R"({"title": "Demo", "content": "Later", "payload": "p", "aps": null})"));
-    EXPECT_EQ(plugin()->localMessageCountOfType("receive"), 0u);
+    EXPECT_FALSE(plugin()->getLocalMessageWithType("receive"));
+}
+
+// A push platform's service reaches the queues and the entry points by name.
+TEST_F(Delivery, TheQueuesAndThePlatformsEntryPointsAnswerByName)
+{
+    Ref<NSObject> const push(plugin());
+    uikit::UIApplication::sharedApplication()->simulateResignActive();
+    objc::send<void>(push, "dispatchEvent:withPayload:", true, foundation::box(json(R"({"n": 1})")));
+    objc::send<void>(push, "dispatchEvent:withPayload:", false, foundation::box(json(R"({"n": 2})")));
+    objc::send<void>(push, "dispatchEvent:standardPayload:", true, foundation::box(alert("three")));
+    auto const receives = objc::send<Ref<foundation::NSArray>>(push, "getRemoteMessageWithType:", std::string("receive"));
+    ASSERT_EQ(queued(receives), 2u);
+    EXPECT_EQ(foundation::unbox(receives->objectAtIndex(0)), json(R"({"n": 1})"));
+    EXPECT_EQ(queued(objc::send<Ref<foundation::NSArray>>(push, "getRemoteMessageWithType:", std::string("click"))), 1u);
+
+    objc::send<void>(push, "clearRemoteMessageWithType:", std::string("receive"));
+    EXPECT_FALSE(objc::send<Ref<foundation::NSArray>>(push, "getRemoteMessageWithType:", std::string("receive")));
+    EXPECT_EQ(queued(objc::send<Ref<foundation::NSArray>>(push, "getRemoteMessageWithType:", std::string("click"))), 1u);
+    objc::send<void>(push, "clearRemoteMessage");
+    EXPECT_FALSE(objc::send<Ref<foundation::NSArray>>(push, "getRemoteMessageWithType:", std::string("click")));
+
+    auto notification = objc::make<uikit::UILocalNotification>();
+    notification->setAlertBody("Later");
+    TMBCore::handleSysEvent(TMBCoreSysEventLocalNotification, notification);
+    auto const local = objc::send<Ref<foundation::NSArray>>(push, "getLocalMessageWithType:", std::string("click"));
+    ASSERT_EQ(queued(local), 1u);
+    EXPECT_EQ(local->objectAtIndex(0), Ref<NSObject>(notification));
+    objc::send<void>(push, "clearLocalMessageWithType:", std::string("receive"));
+    EXPECT_EQ(queued(objc::send<Ref<foundation::NSArray>>(push, "getLocalMessageWithType:", std::string("click"))), 1u);
+    objc::send<void>(push, "clearLocalMessage");
+    EXPECT_FALSE(objc::send<Ref<foundation::NSArray>>(push, "getLocalMessageWithType:", std::string("click")));
+    EXPECT_FALSE(objc::send<Ref<NSObject>>(push, "getPushServer"));
+    objc::send<void>(push, "handleRemoteNotification:", foundation::box(json("{}")));
+    uikit::UIApplication::sharedApplication()->simulateBecomeActive();
+    EXPECT_TRUE(deliveries().asArray().empty());
 }
 
 }

@@ -1,8 +1,10 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/boxing.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_string.h"
+#include "platform/foundation/system_log.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_view_controller.h"
 #include "platform/usernotifications/un_user_notification_center.h"
@@ -89,6 +91,18 @@ protected:
             ids.push_back(request->identifier());
         return ids;
     }
+    // Taps the one notification shown; what the page heard of it, which must be one delivery.
+    Value tapTheOnePresented()
+    {
+        EXPECT_EQ(center()->presented().size(), 1u);
+        if (center()->presented().size() != 1)
+            return Value::array({});
+        center()->tap(center()->presented()[0]);
+        dispatch::MainLoop::main().advance(0);
+        auto got = deliveries();
+        EXPECT_EQ(got.asArray().size(), 1u);
+        return got;
+    }
     // The attached file's bytes, "" without an attachment.
     std::string attachedBytes(Ref<UNNotificationRequest> const& request)
     {
@@ -136,18 +150,39 @@ TEST_F(LocalNotifications, CreateMessageOptionsShapeTheRequest)
     EXPECT_EQ(center()->deliveredNotifications().size(), 4u);
 }
 
-TEST_F(LocalNotifications, AForegroundOneIsReceivedWithThePathAndForceOptionsOfTheLastMessage)
+// A local notification firing in the foreground only shows; its tap reaches the page once, as
+// a click carrying the path and force options of the message.
+TEST_F(LocalNotifications, AForegroundOneReachesThePageOnceAtItsTapWithThePathAndForceOptions)
 {
     listen("receiver", "receive");
+    listen("clicker", "click");
     createMessage("hello", "p", json(R"({"path": "pages/a.html", "force_notification": true})"));
     dispatch::MainLoop::main().advance(1);
-    auto const got = deliveries();
+    EXPECT_TRUE(deliveries().asArray().empty()) << "shown, not delivered";
+    auto const got = tapTheOnePresented();
     ASSERT_EQ(got.asArray().size(), 1u);
-    EXPECT_EQ(got[0][1], Value("receive"));
+    EXPECT_EQ(got[0][0], Value("clicker"));
+    EXPECT_EQ(got[0][1], Value("click"));
     EXPECT_EQ(got[0][2]["content"], Value("hello"));
     EXPECT_EQ(got[0][2]["path"], Value("pages/a.html"));
     EXPECT_EQ(got[0][2]["force_notification"], Value(true));
-    EXPECT_EQ(center()->presented().size(), 1u);
+}
+
+// A request the centre refuses is said in the system log, not on stderr.
+TEST_F(LocalNotifications, ASchedulingErrorGoesToTheSystemLog)
+{
+    foundation::DevicePermissions::shared().set(foundation::kNotificationsPermission, foundation::PermissionStatus::denied);
+    foundation::SystemLog::clear();
+    testing::internal::CaptureStderr();
+    createMessage("hello", "p", Value::dictionary({}));
+    dispatch::MainLoop::main().advance(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(center()->pendingNotificationRequests().empty());
+    auto const lines = foundation::SystemLog::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, foundation::SystemLog::Level::error);
+    EXPECT_EQ(lines[0].category, "push");
+    EXPECT_NE(lines[0].text.find("Notifications are not allowed"), std::string::npos) << lines[0].text;
 }
 
 TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
@@ -202,6 +237,28 @@ TEST_F(LocalNotifications, IconsAttachOnlyImagesTheScriptMayRead)
             EXPECT_NE(attachment->path().find("UserNotifications"), std::string::npos);
 }
 
+// Scheduling needs nothing of the page: a notification whose web icon is still downloading when
+// its page closes is scheduled with it, and its tap reaches the page that remains.
+TEST_F(LocalNotifications, AWebIconNotificationIsScheduledAfterItsPageHasGone)
+{
+    testsupport::LoopbackHttpServer server({ { "/pic.png", std::vector<std::uint8_t>(kIcon.begin(), kIcon.end()) } });
+    start();
+    listen("clicker", "click");
+    auto second = app->openFrame("1;", "second");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(app->exec(*second, "push", "createMessage", Value::array({ "from second", "p", Value::dictionary({ { "icon", server.url("/pic.png") } }) })));
+    app->app()->appWindow()->closeFrame(second, { "none", 0 });
+    second = nullptr;
+    waitForPending(1);
+    auto const request = pending("QNPushID2321");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(attachedBytes(request), kIcon);
+    dispatch::MainLoop::main().advance(1);
+    auto const got = tapTheOnePresented();
+    ASSERT_EQ(got.asArray().size(), 1u);
+    EXPECT_EQ(got[0][2]["content"], Value("from second"));
+}
+
 TEST_F(LocalNotifications, RuntimeMessagesAttachAbsolutePathsAndWebIconsOnly)
 {
     testsupport::LoopbackHttpServer server({ { "/ad.png", std::vector<std::uint8_t>(kOtherIcon.begin(), kOtherIcon.end()) } });
@@ -226,7 +283,7 @@ TEST_F(LocalNotifications, RuntimeMessagesAttachAbsolutePathsAndWebIconsOnly)
 
 TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses)
 {
-    listen("receiver", "receive");
+    listen("clicker", "click");
     auto second = app->openFrame("1;", "second");
     ASSERT_TRUE(second);
     EXPECT_TRUE(app->exec(*second, "push", "createMessage", Value::array({ "from second", "p", Value::dictionary({ { "delay", 2 } }) })));
@@ -235,10 +292,10 @@ TEST_F(LocalNotifications, TheCentreKeepsADelegateWhenThePageThatScheduledCloses
     second = nullptr;
     EXPECT_TRUE(center()->delegate());
     dispatch::MainLoop::main().advance(2);
-    auto const got = deliveries();
+    // Its tap goes to the shared plugin, the remaining page's.
+    auto const got = tapTheOnePresented();
     ASSERT_EQ(got.asArray().size(), 1u);
     EXPECT_EQ(got[0][2]["content"], Value("from second"));
-    EXPECT_EQ(center()->presented().size(), 1u);
 }
 
 struct ActionCase {
@@ -286,7 +343,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PushActions,
             {}, { "clicked 0", R"(start {"appid":"A2"})" }, false },
         ActionCase { "missing_no_appid", false, R"({"tid": "x", "url": "https://ad.example/page"})", { "https://ad.example/page" },
             { "clicked 0" }, false },
-        ActionCase { "missing_nothing", false, R"({"tid": 5})", {}, { "clicked 5" }, false }),
+        ActionCase { "missing_nothing", false, R"({"tid": 5})", {}, { "clicked 5" }, false },
+        // A server's tid out of range saturates.
+        ActionCase { "tid_too_large", false, R"({"tid": 1e300})", {}, { "clicked 9223372036854775807" }, false },
+        ActionCase { "tid_too_small", false, R"({"tid": -1e300})", {}, { "clicked -9223372036854775808" }, false }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(LocalNotifications, APageCloseDismissesTheAdvertisingBrowser)
@@ -373,7 +433,8 @@ TEST_F(LocalNotifications, AnAdvertisingLaunchStopsLaterAdvertisingMessages)
 // when it opened the app (above).
 TEST_F(LocalNotifications, ARuntimeAdvertisingMessageTappedWhileRunningGoesToTheRuntime)
 {
-    plugin()->createLocalActionMessage(foundation::box(json(R"({"content": "Sale", "delay": 1500, "tid": "9", "click_action": "other", "url": "https://ad.example/page"})")));
+    // By name, as the runtime framework sends it.
+    objc::send<void>(plugin(), "createLocalActionMessage:", Ref<NSObject>(foundation::box(json(R"({"content": "Sale", "delay": 1500, "tid": "9", "click_action": "other", "url": "https://ad.example/page"})"))));
     auto& loop = dispatch::MainLoop::main();
     loop.advance(1.49);
     EXPECT_TRUE(center()->deliveredNotifications().empty());

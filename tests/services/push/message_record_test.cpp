@@ -116,6 +116,33 @@ TEST(PushFormat, FillsOnlyObjectPlaceholdersAndLeavesEveryOtherConversion)
     }
 }
 
+// A format naming one long argument many times stops at a small multiple of the payload,
+// at a character's start.
+TEST(PushFormat, AFormatRepeatingALongArgumentStopsAtASmallMultipleOfThePayload)
+{
+    std::string format;
+    for (int i = 0; i < 7500; ++i)
+        format += "%1$@";
+    std::string const argument(30000, 'x');
+    auto const text = stringWithFormat(format, Value::Array { argument });
+    std::size_t const bound = services::push::kFormattedTextGrowth * (format.size() + argument.size());
+    EXPECT_EQ(text.size(), bound);
+    EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);
+
+    // "é" is two bytes: a bound that falls inside one cuts before it.
+    std::string repeated;
+    for (int i = 0; i < 101; ++i)
+        repeated += "%1$@";
+    std::string accentedArgument = "a";
+    for (int i = 0; i < 100; ++i)
+        accentedArgument += "\xc3\xa9";
+    auto const accented = stringWithFormat(repeated, Value::Array { accentedArgument });
+    std::size_t const accentedBound = services::push::kFormattedTextGrowth * (repeated.size() + accentedArgument.size());
+    ASSERT_EQ(accentedBound % accentedArgument.size(), 8u) << "the bound falls on an accent's second byte";
+    EXPECT_EQ(accented.size(), accentedBound - 1);
+    EXPECT_EQ(static_cast<unsigned char>(accented.back()), 0xa9);
+}
+
 TEST(PushVersion, IsTwoAsANumberOrTextAndForcesOnlyWithATrueForceNotification)
 {
     EXPECT_TRUE(kavopush20(json(R"({"kavopush_version": 2})")));

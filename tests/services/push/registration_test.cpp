@@ -53,9 +53,41 @@ public:
 
 OBJC_DEFINE_CLASS(RTPushMember)
 
+// A push platform's service, found by its class name.
+class TGPushServerAct : public NSObject {
+    OBJC_CLASS(TGPushServerAct, NSObject)
+public:
+    static void defineMethods(objc::ClassBuilder<TGPushServerAct>& b)
+    {
+        b.method("registerForRemoteNotificationTypes", &TGPushServerAct::registerForRemoteNotificationTypes);
+    }
+    TGPushServerAct() = default;
+    void registerForRemoteNotificationTypes() { ++registrations; }
+    int registrations { 0 };
+};
+
+OBJC_DEFINE_CLASS(TGPushServerAct)
+
+// The push plugin of a push platform: its service is the platform's.
+class RTPlatformPush : public TGPush {
+    OBJC_CLASS(RTPlatformPush, TGPush)
+public:
+    static void defineMethods(objc::ClassBuilder<RTPlatformPush>&) { }
+    RTPlatformPush() = default;
+    Ref<NSObject> getPushServer() override { return platform; }
+    static inline Ref<TGPushServerAct> platform;
+};
+
+OBJC_DEFINE_CLASS(RTPlatformPush)
+
 class Registration : public PushFixture {
 protected:
-    Registration() { objc::registerClass<RTPushMember>(); }
+    Registration()
+    {
+        objc::registerClass<RTPushMember>();
+        objc::registerClass<TGPushServerAct>();
+        objc::registerClass<RTPlatformPush>();
+    }
 
     Ref<TGPushServer> server() { return objc::ref_cast<TGPushServer>(TMBCore::Instance()->pushServer()); }
 
@@ -138,6 +170,38 @@ TEST_F(Registration, TheAsynchronousClientInfoHasNoPushPlatformAndClearKeepsTheS
     EXPECT_EQ(application->badgeNumbersSet(), (std::vector<foundation::NSInteger> { 1, 0 }));
     ASSERT_EQ(application->scheduledLocalNotifications()->count(), 1u);
     EXPECT_EQ(application->scheduledLocalNotifications()->objectAtIndex(0), Ref<NSObject>(later));
+}
+
+// With a push platform the asynchronous client info registers with it, and answers once the
+// token came: at once when it had, else when it comes, to the page that asked.
+TEST_F(Registration, TheAsynchronousClientInfoOfAPushPlatformAnswersWhenTheTokenCame)
+{
+    RTPlatformPush::platform = objc::make<TGPushServerAct>();
+    options.plugins = { { "push", "RTPlatformPush" } };
+    start();
+    auto push = objc::ref_cast<RTPlatformPush>(plugin());
+    ASSERT_TRUE(push);
+    ASSERT_TRUE(app->exec(*app->mainFrame(), "push", "getClientInfoAsync", Value::array({ "early" })));
+    app->runUntilIdle();
+    EXPECT_EQ(RTPlatformPush::platform->registrations, 1);
+    auto const answered = [&](char const* id) { return app->recorder().resultsFor(app->mainFrame()->frameID(), id); };
+    EXPECT_TRUE(answered("early").empty()) << "waits for the token";
+
+    // The platform's service puts the plugin in the push service's delegate set.
+    server()->multiDelegate()->addDelegate(Ref<NSObject>(push));
+    TMBCore::handleSysEvent(TMBCoreSysEventDeviceToken, foundation::NSData::create({ 0x0a, 0x1b }));
+    app->runUntilIdle();
+    ASSERT_EQ(answered("early").size(), 1u);
+    EXPECT_EQ(answered("early")[0].status(), 1);
+    EXPECT_EQ(answered("early")[0].message(), Value::dictionary({ { "token", "0a1b" } }));
+
+    ASSERT_TRUE(app->exec(*app->mainFrame(), "push", "getClientInfoAsync", Value::array({ "late" })));
+    app->runUntilIdle();
+    EXPECT_EQ(RTPlatformPush::platform->registrations, 2);
+    ASSERT_EQ(answered("late").size(), 1u);
+    EXPECT_EQ(answered("late")[0].message(), Value::dictionary({ { "token", "0a1b" } }));
+    EXPECT_EQ(answered("early").size(), 1u) << "answered once";
+    RTPlatformPush::platform = nullptr;
 }
 
 struct SettingsCase {

@@ -1,12 +1,21 @@
 #include "tests/services/share/share_fixture.h"
 
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/ns_string.h"
+#include "platform/objc/registry.h"
+#include "platform/objc/send.h"
+#include "platform/uikit/ui_activity_view_controller.h"
 #include "platform/foundation/plist.h"
 #include "platform/uikit/ui_action_sheet.h"
 #include "runtime/net/register_net_classes.h"
 #include "services/share/qn_drov_share_manager.h"
 #include "services/share/qn_drov_share_view.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_pictures.h"
+#include "runtime/engine/tmb_core.h"
+#include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_screen.h"
+#include "platform/uikit/ui_window.h"
 
 #include <httplib.h>
 
@@ -96,6 +105,62 @@ TEST_F(SharePanelTest, ShowsAnEntryPerServiceAndModeThenMoreSharing)
     titles = entries();
     titles.pop_back();
     EXPECT_EQ(titles, (std::vector<std::string> { "WeChat friends", "WeChat Moments", "More sharing" }));
+}
+
+// The runtime reaches the panel by name: the class method and the entry points, with nil for a
+// text it does not give.
+TEST_F(SharePanelTest, ThePanelIsShownByName)
+{
+    nativeClients({ "weixin" });
+    startWith(json(R"({"weixin": "TGShareSample"})"));
+    auto const panel = objc::send<Ref<NSObject>>(objc::classNamed("QNDrovShareView"), "Instance");
+    ASSERT_EQ(panel, Ref<NSObject>(QNDrovShareView::Instance()));
+    auto const text = [](char const* value) { return Ref<NSObject>(foundation::NSString::create(value)); };
+    using Choice = QNDrovShareView::Choice;
+
+    objc::send<void>(panel, "showSharePanel:Title:Content:Href:", Ref<uikit::UIView>(), Ref<NSObject>(), text("Page"), text("https://p.example/"));
+    EXPECT_EQ(entries(), (std::vector<std::string> { "WeChat friends", "WeChat Moments", "More sharing", "Cancel" }));
+    EXPECT_EQ(QNDrovShareView::Instance()->messageFor(Choice::More), Value::dictionary({ { "content", "Page" }, { "href", "https://p.example/" } }));
+
+    objc::send<void>(panel, "showSharePanel:AppName:AppID:IconPath:", Ref<uikit::UIView>(), text("Demo"), text("app1"), Ref<NSObject>());
+    EXPECT_EQ(QNDrovShareView::Instance()->messageFor(Choice::Friends)["title"], Value("Demo"));
+
+    objc::send<void>(panel, "showSharePanel:AppName:AppID:IconPath:Href:content:", Ref<uikit::UIView>(), text("Demo"), Ref<NSObject>(),
+        Ref<NSObject>(), text("https://d.example/x"), text("Try it"));
+    EXPECT_EQ(QNDrovShareView::Instance()->messageFor(Choice::Moments)["title"], Value("\"Try it\" https://d.example/x"));
+
+    EXPECT_TRUE(uikit::UIActivityViewController::shownSheets().empty());
+    objc::send<void>(panel, "showSystemShare:AppName:AppID:IconPath:Href:content:", Ref<uikit::UIView>(), Ref<NSObject>(), Ref<NSObject>(),
+        Ref<NSObject>(), Ref<NSObject>(), Ref<NSObject>());
+    EXPECT_EQ(QNDrovShareView::Instance()->messageFor(Choice::More)["href"], Value("https://d.example/x"));
+}
+
+// An application share's icon is the app's own file, wherever it lies: the system sheet shares
+// it, though a script naming the same file would have it left out.
+TEST_F(SharePanelTest, MoreSharingSharesTheAppsIconThroughTheSystemSheet)
+{
+    startWith(json(R"({})"));
+    auto window = objc::make<uikit::UIWindow>(uikit::UIScreen::mainScreen()->bounds());
+    auto root = objc::make<uikit::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    TMBCore::Instance()->setPersentViewController(root);
+    auto const icon = foundation::NSBundle::mainBundle()->bundlePath() / "AppIcon.png";
+    auto const picture = testpictures::pngOf(testpictures::quadrants(4, 4));
+    std::ofstream(icon, std::ios::binary) << picture;
+
+    auto panel = QNDrovShareView::Instance();
+    panel->showSharePanelApp(nullptr, "Demo", "app1", icon.string());
+    tap("More sharing");
+    runUntil([] { return !uikit::UIActivityViewController::shownSheets().empty(); });
+    auto const shown = uikit::UIActivityViewController::shownSheets();
+    ASSERT_EQ(shown.size(), 1u);
+    auto const& items = shown[0]->activityItems();
+    ASSERT_EQ(items.size(), 3u) << "the content, the icon, the link";
+    EXPECT_TRUE(dynamic_cast<uikit::UIImage const*>(items[1].get()));
+    shown[0]->cancel();
+    loop.runUntilIdle();
+    TMBCore::Instance()->setPersentViewController(nullptr);
 }
 
 TEST_F(SharePanelTest, APageShareWithoutAQQServiceShowsNoQQEntry)

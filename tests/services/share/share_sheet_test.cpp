@@ -118,6 +118,27 @@ TEST_F(ShareSheetTest, AnswersCancelBadMessagesAndNothingToShare)
     EXPECT_TRUE(answers("none").empty());
 }
 
+// Nothing shows over a shown sheet: a second one is answered -3 at once, and the first still
+// answers when the person is done with it.
+TEST_F(ShareSheetTest, ASecondSheetWhileOneIsShownIsAnswered)
+{
+    startPage();
+    call("sendWithSystem", Value::array({ "first", json(R"({"content": "a"})") }));
+    auto sheet = waitForSheet();
+    ASSERT_TRUE(sheet);
+    call("sendWithSystem", Value::array({ "second", json(R"({"content": "b"})") }));
+    runUntil([&] { return !answers("second").empty(); });
+    EXPECT_EQ(messages("second"), std::vector<Value> { json(R"({"code": -3, "message": "share error"})") });
+    EXPECT_EQ(UIActivityViewController::shownSheets().size(), 1u);
+    sheet->cancel();
+    loop.runUntilIdle();
+    EXPECT_EQ(messages("first"), std::vector<Value> { json(R"({"code": -2, "message": "user cancelled"})") });
+    // With the first gone, a sheet shows again.
+    call("sendWithSystem", Value::array({ "third", json(R"({"content": "c"})") }));
+    ASSERT_TRUE(waitForSheet());
+    EXPECT_TRUE(answers("third").empty());
+}
+
 TEST_F(ShareSheetTest, OnAPadTheSheetPointsAtTheBottomMiddleOfThePage)
 {
     uikit::UIDevice::setUserInterfaceIdiom(uikit::UIUserInterfaceIdiomPad);
