@@ -15,6 +15,9 @@ namespace {
 std::uint32_t premultiplied(std::uint8_t const* p)
 {
     std::uint32_t const a = p[3];
+    // Photos are opaque: their colours go as they are.
+    if (a == 255)
+        return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return a << 24 | times(p[0]) << 16 | times(p[1]) << 8 | times(p[2]);
 }
