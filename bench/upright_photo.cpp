@@ -18,11 +18,13 @@ int main(int argc, char** argv)
     }
     uikit::registerUIKitClasses();
     uikit::registerDrawingClasses();
-    auto const photo = uikit::UIImage::imageWithContentsOfFile(argv[1]);
+    auto photo = uikit::UIImage::imageWithContentsOfFile(argv[1]);
     if (!photo)
         return 1;
     uikit::UIGraphicsBeginImageContextWithOptions(photo->size(), true, photo->scale());
     photo->drawInRect({ { 0, 0 }, photo->size() });
+    // Let go once drawn, as a caller that keeps only the upright copy does.
+    photo = nullptr;
     auto const upright = uikit::UIGraphicsGetImageFromCurrentImageContext();
     uikit::UIGraphicsEndImageContext();
     std::FILE* out = upright ? std::fopen(argv[2], "wbe") : nullptr;

@@ -33,12 +33,31 @@ void NSUUID::defineMethods(objc::ClassBuilder<NSUUID>& b)
     b.method("UUIDString", &NSUUID::UUIDString);
 }
 
+namespace {
+
+// One generator a thread, seeded once from the system's entropy: reading the device for every
+// identifier costs far more than the identifier (seeding a library of photos makes thousands).
+std::mt19937_64& threadGenerator()
+{
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed { device(), device(), device(), device(), device(), device(), device(), device() };
+        return std::mt19937_64(seed);
+    }();
+    return generator;
+}
+
+}
+
 // A fresh random identifier, so that alloc/init gives one too.
 NSUUID::NSUUID()
 {
-    std::random_device random;
-    for (auto& b : m_bytes)
-        b = static_cast<std::uint8_t>(random());
+    auto& random = threadGenerator();
+    for (std::size_t i = 0; i < m_bytes.size(); i += 8) {
+        std::uint64_t const word = random();
+        for (std::size_t j = 0; j < 8; ++j)
+            m_bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
     m_bytes[6] = static_cast<std::uint8_t>((m_bytes[6] & 0x0F) | 0x40);
     m_bytes[8] = static_cast<std::uint8_t>((m_bytes[8] & 0x3F) | 0x80);
 }

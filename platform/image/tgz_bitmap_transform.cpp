@@ -1,4 +1,5 @@
 #include "platform/image/tgz_bitmap.h"
+#include "platform/image/tgz_upright_walk.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,21 +11,7 @@ bool TGZTransformSwapsAxes(TGZTransform transform)
     return static_cast<int>(transform) >= static_cast<int>(TGZTransform::transpose);
 }
 
-namespace {
-
-// Upright pixels are read from the source in square tiles, so that a quarter turn, which reads
-// the source down its columns, still reads each source row from the cache.
-constexpr int kTile = 32;
-
-// Where upright pixel (0, 0) lies in the source, and how far one step right and one step down in
-// the upright picture moves there, in pixels.
-struct SourceWalk {
-    std::ptrdiff_t origin;
-    std::ptrdiff_t right;
-    std::ptrdiff_t down;
-};
-
-SourceWalk walkOf(TGZTransform transform, std::ptrdiff_t w, std::ptrdiff_t h)
+TGZSourceWalk TGZWalkOf(TGZTransform transform, std::ptrdiff_t w, std::ptrdiff_t h)
 {
     switch (transform) {
     case TGZTransform::identity: break;
@@ -39,22 +26,17 @@ SourceWalk walkOf(TGZTransform transform, std::ptrdiff_t w, std::ptrdiff_t h)
     return { 0, 1, w };
 }
 
+namespace {
+
 // Made for each pixel size, so that a pixel moves as one load and one store.
 template<std::size_t Bytes>
-void walk(std::uint8_t const* source, SourceWalk const& steps, std::uint8_t* result, int width, int height)
+void walk(std::uint8_t const* source, TGZSourceWalk const& steps, std::uint8_t* result, int width, int height)
 {
-    for (int top = 0; top < height; top += kTile) {
-        int const bottom = std::min(height, top + kTile);
-        for (int left = 0; left < width; left += kTile) {
-            int const right = std::min(width, left + kTile);
-            for (int y = top; y < bottom; ++y) {
-                std::uint8_t* out = result + (static_cast<std::size_t>(y) * width + left) * Bytes;
-                std::ptrdiff_t at = steps.origin + y * steps.down + left * steps.right;
-                for (int x = left; x < right; ++x, at += steps.right, out += Bytes)
-                    std::memcpy(out, source + at * static_cast<std::ptrdiff_t>(Bytes), Bytes);
-            }
-        }
-    }
+    TGZWalkUpright(steps, width, height, [&](int y, int left, int right, std::ptrdiff_t at) {
+        std::uint8_t* out = result + (static_cast<std::size_t>(y) * width + left) * Bytes;
+        for (int x = left; x < right; ++x, at += steps.right, out += Bytes)
+            std::memcpy(out, source + at * static_cast<std::ptrdiff_t>(Bytes), Bytes);
+    });
 }
 
 }
@@ -76,7 +58,7 @@ TGZBitmap TGZTransformed(TGZBitmap const& source, TGZTransform transform)
     result.height = swaps ? source.width : source.height;
     result.channels = source.channels;
     TGZAllocatePixels(result);
-    SourceWalk const steps = walkOf(transform, source.width, source.height);
+    TGZSourceWalk const steps = TGZWalkOf(transform, source.width, source.height);
     if (source.hasAlpha())
         walk<4>(source.pixels.data(), steps, result.pixels.data(), result.width, result.height);
     else

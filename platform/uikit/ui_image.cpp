@@ -240,21 +240,29 @@ TGZBitmap const& UIImage::bitmap() const
     return m_upright;
 }
 
-TGZBitmap const& UIImage::bitmapCovering(int width, int height, TGZBitmap& scratch) const
+UIImage::StoredPixels UIImage::storedCovering(int width, int height, TGZBitmap& scratch) const
 {
     if (!m_images.empty())
-        return shownNow().bitmapCovering(width, height, scratch);
+        return shownNow().storedCovering(width, height, scratch);
     if (!m_picture)
-        return emptyBitmap();
+        return { emptyBitmap(), TGZTransform::identity };
     if (m_orientation == UIImageOrientationUp)
-        return m_picture->bitmapCovering(width, height, scratch);
+        return { m_picture->bitmapCovering(width, height, scratch), TGZTransform::identity };
     if (m_hasUpright)
-        return m_upright;
+        return { m_upright, TGZTransform::identity };
     TGZTransform const turn = transformOf(m_orientation);
     if (TGZTransformSwapsAxes(turn))
         std::swap(width, height);
+    return { m_picture->bitmapCovering(width, height, scratch), turn };
+}
+
+TGZBitmap const& UIImage::bitmapCovering(int width, int height, TGZBitmap& scratch) const
+{
+    auto const stored = storedCovering(width, height, scratch);
+    if (stored.turn == TGZTransform::identity)
+        return stored.pixels;
     // The turned copy is made before it replaces what it is made from.
-    scratch = TGZTransformed(m_picture->bitmapCovering(width, height, scratch), turn);
+    scratch = TGZTransformed(stored.pixels, stored.turn);
     return scratch;
 }
 

@@ -103,6 +103,13 @@ public:
     // it was asked for, else turned from the picture into `scratch`, not kept (a JPEG not decoded
     // yet may be decoded smaller for this use: CGImage::bitmapCovering).
     TGZBitmap const& bitmapCovering(int width, int height, TGZBitmap& scratch) const;
+    // The same before it is turned: the pixels as stored (or bitmap()'s, once it was asked for)
+    // and the turn that makes them upright, for a draw that reads them upright where they are.
+    struct StoredPixels {
+        TGZBitmap const& pixels;
+        TGZTransform turn;
+    };
+    StoredPixels storedCovering(int width, int height, TGZBitmap& scratch) const;
 
     // Null when encoding fails.
     Ref<foundation::NSData> pngData() const;

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace uikit::detail {
@@ -22,6 +23,10 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // Null when cairo cannot make the surface. The bitmap has four channels.
 Surface surfaceFromBitmap(TGZBitmap const& bitmap);
+// An ARGB32 surface of width x height, every pixel the premultiplied one given. Its memory is
+// a bitmap's, so that a large one lies on huge pages as large bitmaps do (TGZAllocatePixels),
+// and it is written once, by the fill.
+Surface filledSurface(int width, int height, std::uint32_t pixel);
 // Paints the upright image stretched over rect, smoothly, its edge pixels reaching the rect's
 // edges; nothing for an empty image or rect.
 void paintImageInRect(cairo_t* cr, UIImage const& image, CGRect rect);

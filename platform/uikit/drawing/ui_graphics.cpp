@@ -49,13 +49,10 @@ void UIKitDrawing::beginImageContext(CGSize size, bool opaque, CGFloat scale)
         return;
     int const width = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.width) * scale));
     int const height = static_cast<int>(std::ceil(std::max<CGFloat>(0, size.height) * scale));
-    detail::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    // An opaque context starts black.
+    detail::Surface surface = detail::filledSurface(width, height, opaque ? 0xFF000000 : 0);
     cairo_t* cr = cairo_create(surface.get());
     cairo_scale(cr, scale, scale);
-    if (opaque) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-    }
     contexts().push_back({ cr, std::move(surface), scale });
 }
 

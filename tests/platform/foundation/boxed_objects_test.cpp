@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 using namespace foundation;
 
 namespace {
@@ -181,6 +185,31 @@ TEST_F(BoxedObjects, UUIDsAreVersionFourAndParse)
     EXPECT_TRUE(parsed->isEqual(uuid.get()));
     for (auto bad : { "", "not-a-uuid", "E621E1F8-C36C-495A-93FC-0C247A3E6E5", "E621E1F8xC36C-495A-93FC-0C247A3E6E5F", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F" })
         EXPECT_FALSE(NSUUID::fromString(bad)) << bad;
+}
+
+// Identifiers made on several threads at once are all different and all of version 4 (each
+// thread draws from a generator of its own, seeded apart from the others).
+TEST_F(BoxedObjects, UUIDsFromManyThreadsAreDistinct)
+{
+    constexpr int threads = 4;
+    constexpr int each = 2000;
+    std::vector<std::vector<std::string>> made(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&made, t] {
+            for (int i = 0; i < each; ++i)
+                made[t].push_back(NSUUID::UUID()->UUIDString());
+        });
+    for (auto& worker : workers)
+        worker.join();
+    std::set<std::string> distinct;
+    for (auto const& texts : made)
+        for (auto const& text : texts) {
+            EXPECT_EQ(text[14], '4') << text;
+            EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos) << text;
+            distinct.insert(text);
+        }
+    EXPECT_EQ(distinct.size(), std::size_t(threads * each));
 }
 
 }

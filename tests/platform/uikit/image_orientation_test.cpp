@@ -3,11 +3,13 @@
 
 #include "platform/dispatch/queue.h"
 #include "platform/dispatch/semaphore.h"
+#include "platform/uikit/drawing/ui_graphics.h"
 #include "platform/uikit/ui_graphics_image_context.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/platform/uikit/uikit_fixture.h"
 #include "tests/support/test_pictures.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -203,4 +205,48 @@ TEST_F(ImageOrientation, ARedrawOnAQueueRunsBesideOneOnTheMainThread)
     EXPECT_FALSE(uikit::UIGraphicsGetImageFromCurrentImageContext()) << "every context ended";
 }
 
+}
+
+// A picture drawn onto whole pixels at its own size is composed straight from its stored pixels;
+// what that gives must be what cairo's own painting gives (forced here by drawing into a group),
+// for every orientation, partial transparency over what the context holds, and a context of
+// another scale.
+TEST_F(ImageOrientation, APictureDrawnPixelForPixelMatchesCairosPainting)
+{
+    // Stored 37 x 23 (tiles of 32 end inside it), every alpha from clear to opaque.
+    TGZBitmap stored { 37, 23, 4, {} };
+    stored.pixels.resize(stored.stride() * stored.height);
+    for (std::size_t i = 0; i < stored.pixels.size(); i += 4) {
+        stored.pixels[i] = static_cast<std::uint8_t>(i * 7);
+        stored.pixels[i + 1] = static_cast<std::uint8_t>(i * 13 + 5);
+        stored.pixels[i + 2] = static_cast<std::uint8_t>(i / 3);
+        stored.pixels[i + 3] = static_cast<std::uint8_t>(i % 5 == 0 ? 255 : i % 5 == 1 ? 0 : i * 11);
+    }
+    auto const picture = uikit::CGImage::imageWithBitmap(stored);
+    auto drawn = [](UIImage const& image, CGFloat scale, bool throughGroup) {
+        uikit::UIGraphicsBeginImageContextWithOptions({ 60, 50 }, false, scale);
+        cairo_t* cr = uikit::UIGraphicsGetCurrentContext();
+        cairo_set_source_rgba(cr, 0.2, 0.5, 0.9, 0.6);
+        cairo_paint(cr);
+        if (throughGroup)
+            cairo_push_group(cr);
+        image.drawInRect({ { 3 / scale, 5 / scale }, image.size() });
+        if (throughGroup) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
+        auto result = uikit::UIGraphicsGetImageFromCurrentImageContext();
+        uikit::UIGraphicsEndImageContext();
+        return result;
+    };
+    for (CGFloat scale : { 1.0, 2.0 }) {
+        for (int orientation = uikit::UIImageOrientationUp; orientation <= uikit::UIImageOrientationRightMirrored; ++orientation) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", orientation " + std::to_string(orientation));
+            auto const image = UIImage::imageWithCGImage(picture, scale, orientation);
+            auto const direct = drawn(*image, scale, false);
+            auto const painted = drawn(*image, scale, true);
+            ASSERT_TRUE(direct && painted);
+            EXPECT_TRUE(direct->pixels() == painted->pixels());
+        }
+    }
 }
