@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -94,15 +93,10 @@ std::shared_ptr<ScriptedUser> startUser(std::vector<UserStep> steps, dispatch::M
 }
 
 int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string const& launch, int argc, char** argv,
-    dispatch::MainLoop& loop)
+    dispatch::MainLoop& loop, RunWatchdog& watchdog)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
-    // The limit holds until the application has ended: drawing the screenshot and the end can
-    // be stuck as well as the loop.
-    std::optional<RunWatchdog> watchdog;
-    if (options.timeoutSeconds)
-        watchdog.emplace(*options.timeoutSeconds, loop);
     auto user = startUser(std::move(steps), loop);
     int status;
     {
@@ -127,8 +121,9 @@ int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string
                 status = kFailedStatus;
         }
     }
+    watchdog.ending(watchdog.fired() ? kTimeoutStatus : status);
     endApplication(loop);
-    return watchdog && watchdog->fired() ? kTimeoutStatus : status;
+    return watchdog.fired() ? kTimeoutStatus : status;
 }
 
 }
@@ -179,6 +174,9 @@ int runHost(HostOptions const& options, int argc, char** argv)
         waits = started->clock;
     }
 
+    // The limit holds until the run has ended: drawing the screenshot and the end can be stuck as
+    // well as the loop, and so can a worker the end waits for.
+    RunWatchdog watchdog(options.timeoutSeconds);
     ConsolePrinter console;
     dispatch::MainLoop* running = nullptr;
     auto clock = std::make_shared<IdleClock>([&running] { running->quit(0); }, waits);
@@ -188,7 +186,9 @@ int runHost(HostOptions const& options, int argc, char** argv)
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
         TerminationSignals signals(loop);
-        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop);
+        watchdog.setLoop(&loop);
+        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop, watchdog);
+        watchdog.setLoop(nullptr);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }

@@ -38,4 +38,8 @@ void waitForBackgroundWork()
     WorkerPool::shared().waitUntilQuiet();
 }
 
+bool waitForBackgroundWork(std::chrono::milliseconds limit) { return WorkerPool::shared().waitUntilQuietFor(limit); }
+
+std::vector<std::string> backgroundWorkUnderWay() { return WorkerPool::shared().busyWork(); }
+
 }
