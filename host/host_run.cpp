@@ -15,6 +15,7 @@
 #include "host/scripted_user.h"
 #include "host/termination_signals.h"
 #include "host/window_screenshot.h"
+#include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
@@ -113,6 +114,8 @@ int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string
         }
     }
     TMBWebEngine::setExitHandler(nullptr);
+    // The run is over: transfers under way are left unanswered with the app.
+    dispatch::cancelBackgroundWork();
     user = nullptr;
     if (options.screenshotFile) {
         if (auto saved = saveScreenshot(*options.screenshotFile); !saved) {
