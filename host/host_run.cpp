@@ -2,6 +2,7 @@
 
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
+#include "host/child_processes.h"
 #include "host/console_printer.h"
 #include "host/device_notifications.h"
 #include "host/device_setup.h"
@@ -195,6 +196,11 @@ int runHost(HostOptions const& options, int argc, char** argv)
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }
+    // Nothing the run started is left for another process to reap: the display server ends in
+    // its order, then the page processes.
+    clock = nullptr;
+    display = nullptr;
+    endChildProcesses();
     return status;
 }
 
