@@ -4,7 +4,7 @@
 // device's audio output (audio_output_device.h) each time it plays, so tests hear it. Id 4095
 // (kSystemSoundID_Vibrate) vibrates instead: there is no motor, the vibrations are counted.
 //
-// Test face: the vibrations and the sounds played since the last reset.
+// Test face: the vibrations and the sounds played since the last reset (while tests keep records: platform/foundation/test_records.h).
 //
 // Threading: main thread only.
 
