@@ -2,6 +2,7 @@
 
 #include "app/app_main.h"
 #include "host/app_sandbox.h"
+#include "host/child_processes.h"
 #include "host/console_printer.h"
 #include "host/device/app_device_entry.h"
 #include "host/device_notifications.h"
@@ -16,6 +17,7 @@
 #include "host/scripted_user.h"
 #include "host/termination_signals.h"
 #include "host/window_screenshot.h"
+#include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_application.h"
@@ -25,7 +27,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -95,15 +96,10 @@ std::shared_ptr<ScriptedUser> startUser(std::vector<UserStep> steps, dispatch::M
 }
 
 int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string const& launch, int argc, char** argv,
-    dispatch::MainLoop& loop)
+    dispatch::MainLoop& loop, RunWatchdog& watchdog)
 {
     // Queued behind what the pages asked for before they left, so that still happens.
     TMBWebEngine::setExitHandler([&loop](int code) { loop.post([&loop, code] { loop.quit(code); }); });
-    // The limit holds until the application has ended: drawing the screenshot and the end can
-    // be stuck as well as the loop.
-    std::optional<RunWatchdog> watchdog;
-    if (options.timeoutSeconds)
-        watchdog.emplace(*options.timeoutSeconds, loop);
     auto user = startUser(std::move(steps), loop);
     int status;
     {
@@ -120,6 +116,8 @@ int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string
         }
     }
     TMBWebEngine::setExitHandler(nullptr);
+    // The run is over: transfers under way are left unanswered with the app.
+    dispatch::cancelBackgroundWork();
     user = nullptr;
     if (options.screenshotFile) {
         if (auto saved = saveScreenshot(*options.screenshotFile); !saved) {
@@ -128,8 +126,9 @@ int runLoop(HostOptions const& options, std::vector<UserStep> steps, std::string
                 status = kFailedStatus;
         }
     }
+    watchdog.ending(watchdog.fired() ? kTimeoutStatus : status);
     endApplication(loop);
-    return watchdog && watchdog->fired() ? kTimeoutStatus : status;
+    return watchdog.fired() ? kTimeoutStatus : status;
 }
 
 }
@@ -185,6 +184,9 @@ int runHost(HostOptions const& options, int argc, char** argv)
         waits = started->clock;
     }
 
+    // The limit holds until the run has ended: drawing the screenshot and the end can be stuck as
+    // well as the loop, and so can a worker the end waits for.
+    RunWatchdog watchdog(options.timeoutSeconds);
     ConsolePrinter console;
     dispatch::MainLoop* running = nullptr;
     auto clock = std::make_shared<IdleClock>([&running] { running->quit(0); }, waits);
@@ -194,10 +196,17 @@ int runHost(HostOptions const& options, int argc, char** argv)
         running = &loop;
         dispatch::MainLoop::setMain(&loop);
         TerminationSignals signals(loop);
-        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop);
+        watchdog.setLoop(&loop);
+        status = runLoop(options, std::move(*steps), manifest->launch, argc, argv, loop, watchdog);
+        watchdog.setLoop(nullptr);
         uikit::resetSharedApplication();
         dispatch::MainLoop::setMain(nullptr);
     }
+    // Nothing the run started is left for another process to reap: the display server ends in
+    // its order, then the page processes.
+    clock = nullptr;
+    display = nullptr;
+    endChildProcesses();
     return status;
 }
 

@@ -4,6 +4,12 @@
 
 namespace host {
 
+namespace {
+
+constexpr std::chrono::milliseconds kStopCheck { 200 };
+
+}
+
 IdleClock::IdleClock(std::function<void()> onIdle, std::shared_ptr<dispatch::Clock> waits)
     : m_waits(std::move(waits))
     , m_onIdle(std::move(onIdle))
@@ -75,7 +81,12 @@ void IdleClock::drainOnRequest()
         std::uint64_t const number = m_drainsRequested;
         auto point = m_notifyPoint;
         guard.unlock();
-        dispatch::waitForBackgroundWork();
+        // Looks up now and then for its end: work that never ends must not hold the run's.
+        while (!dispatch::waitForBackgroundWork(kStopCheck)) {
+            std::lock_guard stopping(m_drainMutex);
+            if (m_stopping)
+                return;
+        }
         m_drainsDone.store(number, std::memory_order_release);
         {
             // Taking the loop's lock orders this with its wait, so the wake-up is not lost.

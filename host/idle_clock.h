@@ -17,7 +17,7 @@
 //
 // Threading: ticks() and blockUntil() from any thread; only the main loop's waits on the thread
 // that made the clock take part in the idle check. Lifetime: outlives the loop; destruction
-// waits for a drain in progress.
+// gives up a drain in progress (background work that never ends holds nothing up).
 
 #include "platform/dispatch/clock.h"
 

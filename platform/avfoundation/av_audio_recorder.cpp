@@ -140,7 +140,9 @@ bool AVAudioRecorder::record()
         return true;
     auto session = AVAudioSession::sharedInstance();
     bool const recordingCategory = session->category() == AVAudioSessionCategoryRecord || session->category() == AVAudioSessionCategoryPlayAndRecord;
-    if (!session->isActive() || !recordingCategory || session->recordPermission() != AVAudioSessionRecordPermissionGranted)
+    // While the user is still asked, the microphone is heard already; the app ends the recording
+    // if the answer is no.
+    if (!session->isActive() || !recordingCategory || session->recordPermission() == AVAudioSessionRecordPermissionDenied)
         return false;
     if (!prepareToRecord())
         return false;

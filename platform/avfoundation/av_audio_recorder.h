@@ -12,7 +12,7 @@
 // pause and stop, so a file holds exactly the frames of the time recorded and grows while it
 // records; the capture hook, when set, is called after each capture that wrote frames.
 // `record` needs the shared session active, in a recording category, with the record
-// permission granted; it answers NO otherwise and writes nothing.
+// permission granted or still being asked for; it answers NO otherwise and writes nothing.
 //
 // Threading: main thread only. Lifetime: a recorder that goes stops first, so its file is whole.
 

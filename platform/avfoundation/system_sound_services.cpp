@@ -3,6 +3,7 @@
 #include "platform/avfoundation/audio_output_device.h"
 #include "platform/avfoundation/sound_file_decoding.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/foundation/test_records.h"
 
 #include <map>
 #include <mutex>
@@ -65,7 +66,8 @@ void AudioServicesPlaySystemSound(SystemSoundID soundID)
     auto const found = sounds.sounds.find(soundID);
     if (found == sounds.sounds.end())
         return;
-    sounds.played.push_back(soundID);
+    if (foundation::keepsTestRecords())
+        sounds.played.push_back(soundID);
     AudioOutputDevice::shared().mix(dispatch::MainLoop::main().now(), std::span<std::int16_t const>(found->second), 1.0f);
 }
 

@@ -5,7 +5,7 @@
 // longer than kSystemSoundMaxSeconds is refused, as the platform does, without decoding it all.
 // Id 4095 (kSystemSoundID_Vibrate) vibrates instead: there is no motor, the vibrations are counted.
 //
-// Test face: the vibrations and the sounds played since the last reset.
+// Test face: the vibrations and the sounds played since the last reset (while tests keep records: platform/foundation/test_records.h).
 //
 // Threading: any thread (making an id decodes, which callers keep off the main thread); playing
 // mixes at the main loop's time.

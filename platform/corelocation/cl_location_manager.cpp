@@ -7,6 +7,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_error.h"
+#include "platform/foundation/test_records.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/exception.h"
 #include "platform/objc/send.h"
@@ -195,7 +196,8 @@ void CLLocationManager::requestAlwaysAuthorization() { requestAuthorization("alw
 
 void CLLocationManager::requestAuthorization(std::string kind)
 {
-    managers().requests.push_back(std::move(kind));
+    if (foundation::keepsTestRecords())
+        managers().requests.push_back(std::move(kind));
     remember(this);
     if (authorizationStatusOfDevice() != kCLAuthorizationStatusNotDetermined)
         return;

@@ -97,7 +97,7 @@ public:
     static void setAuthorizationStatus(int status);
     // Every updating manager fails now with the CLError code.
     static void failUpdates(long code);
-    // The requests made, "whenInUse" or "always", in order.
+    // The requests made, "whenInUse" or "always", in order (while tests keep records: platform/foundation/test_records.h).
     static std::vector<std::string> authorizationRequests();
     static int updatingManagerCount();
     static void resetLocationManagers();

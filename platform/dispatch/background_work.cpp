@@ -2,9 +2,16 @@
 
 #include "platform/dispatch/worker_pool.h"
 
+#include <atomic>
 #include <utility>
 
 namespace dispatch {
+
+namespace {
+
+std::atomic<bool> g_cancelled { false };
+
+}
 
 BackgroundWork::BackgroundWork()
 {
@@ -37,5 +44,13 @@ void waitForBackgroundWork()
 {
     WorkerPool::shared().waitUntilQuiet();
 }
+
+bool waitForBackgroundWork(std::chrono::milliseconds limit) { return WorkerPool::shared().waitUntilQuietFor(limit); }
+
+void cancelBackgroundWork() { g_cancelled.store(true, std::memory_order_release); }
+
+bool backgroundWorkCancelled() { return g_cancelled.load(std::memory_order_acquire); }
+
+std::vector<std::string> backgroundWorkUnderWay() { return WorkerPool::shared().busyWork(); }
 
 }

@@ -7,6 +7,10 @@
 //
 // Threading: made, moved and destroyed on any thread.
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 namespace dispatch {
 
 class BackgroundWork {
@@ -28,5 +32,15 @@ private:
 // Joins no thread. Must not be called from a worker, nor while a task waits for the calling
 // thread.
 void waitForBackgroundWork();
+// The same for at most that long; answers whether the work has all ended.
+bool waitForBackgroundWork(std::chrono::milliseconds limit);
+
+// The process is ending: work that can end early (a transfer) ends when it next looks, posting
+// no result, and such work started from now on ends at once. Any thread; for good.
+void cancelBackgroundWork();
+bool backgroundWorkCancelled();
+
+// What waitForBackgroundWork() would still wait for, one line each (WorkerPool::busyWork()).
+std::vector<std::string> backgroundWorkUnderWay();
 
 }

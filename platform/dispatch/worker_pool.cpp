@@ -1,6 +1,11 @@
 #include "platform/dispatch/worker_pool.h"
 
+#include <cxxabi.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <system_error>
 
 namespace dispatch {
@@ -87,6 +92,29 @@ void WorkerPool::waitUntilQuiet()
     m_quiet.wait(lock, [&] { return m_busy == 0 && !hasWork() && m_outside == 0; });
 }
 
+bool WorkerPool::waitUntilQuietFor(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    return m_quiet.wait_for(lock, limit, [&] { return m_busy == 0 && !hasWork() && m_outside == 0; });
+}
+
+std::vector<std::string> WorkerPool::busyWork() const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<std::string> lines;
+    for (auto const& running : m_running) {
+        int failed = 0;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(running.callable->name(), nullptr, nullptr, &failed), std::free);
+        lines.push_back("a task of the global queues on thread " + std::to_string(running.thread) + ": "
+            + (failed == 0 && name ? name.get() : running.callable->name()));
+    }
+    if (auto const queued = m_work[0].size() + m_work[1].size())
+        lines.push_back(std::to_string(queued) + " task(s) of the global queues waiting to start");
+    if (m_outside)
+        lines.push_back(std::to_string(m_outside) + " piece(s) of work on threads of their own (transfers and the like)");
+    return lines;
+}
+
 std::size_t WorkerPool::workerCount() const
 {
     std::lock_guard guard(m_mutex);
@@ -128,10 +156,12 @@ void WorkerPool::work(Workers::iterator self)
         if (hasWorkToStart()) {
             Task task = takeWork();
             ++m_busy;
+            auto const running = m_running.insert(m_running.end(), RunningTask { gettid(), &task.target_type() });
             lock.unlock();
             task();
             task = nullptr;
             lock.lock();
+            m_running.erase(running);
             --m_busy;
             if (m_busy == 0 && !hasWork())
                 m_quiet.notify_all();

@@ -12,7 +12,10 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <string>
+#include <sys/types.h>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace dispatch {
@@ -39,6 +42,12 @@ public:
     void endOutsideWork();
     // Waits until no task is queued or running and no outside work is under way; joins nothing.
     void waitUntilQuiet();
+    // The same for at most that long; answers whether it is quiet.
+    bool waitUntilQuietFor(std::chrono::milliseconds limit);
+
+    // What keeps it from being quiet, one line each: every task running (the type of its
+    // callable and its thread's id), then the tasks still queued and the outside work, counted.
+    std::vector<std::string> busyWork() const;
 
     std::size_t workerCount() const;
     static std::size_t maximumWorkers();
@@ -50,6 +59,10 @@ public:
 
 private:
     using Workers = std::list<std::thread>;
+    struct RunningTask {
+        pid_t thread;
+        std::type_info const* callable;
+    };
 
     void work(Workers::iterator self);
     bool hasWork() const;
@@ -66,6 +79,7 @@ private:
     std::size_t m_outside { 0 };
     bool m_held { false };
     bool m_stopping { false };
+    std::list<RunningTask> m_running;
     Workers m_workers;
     std::vector<std::thread> m_retired;
 };

@@ -1,5 +1,6 @@
 #include "platform/replaykit/rp_system_broadcast_picker_view.h"
 
+#include "platform/foundation/test_records.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_button.h"
 
@@ -49,7 +50,11 @@ void RPSystemBroadcastPickerView::addButton()
     addSubview(button);
 }
 
-void RPSystemBroadcastPickerView::showBroadcastSheet() { openedSheets().push_back(m_preferredExtension); }
+void RPSystemBroadcastPickerView::showBroadcastSheet()
+{
+    if (foundation::keepsTestRecords())
+        openedSheets().push_back(m_preferredExtension);
+}
 
 std::vector<std::string> RPSystemBroadcastPickerView::openedBroadcastSheets() { return openedSheets(); }
 

@@ -7,7 +7,7 @@
 // system's and never drawn here.
 //
 // Test face: openedBroadcastSheets(), the preferred extension of each sheet opened, in order
-// ("" for a picker that preferred none); resetBroadcastPicker().
+// ("" for a picker that preferred none) (while tests keep records: platform/foundation/test_records.h); resetBroadcastPicker().
 // Threading: main thread only.
 
 #include "platform/foundation/ns_string.h"

@@ -1,5 +1,7 @@
 #include "platform/uikit/ui_accessibility.h"
 
+#include "platform/foundation/test_records.h"
+
 namespace uikit {
 
 namespace {
@@ -14,7 +16,8 @@ std::vector<AccessibilityPost>& posts()
 
 void UIAccessibilityPostNotification(UIAccessibilityNotifications notification, Ref<NSObject> argument)
 {
-    posts().push_back({ notification, Weak<NSObject>(argument) });
+    if (foundation::keepsTestRecords())
+        posts().push_back({ notification, Weak<NSObject>(argument) });
 }
 
 std::vector<AccessibilityPost> const& accessibilityPosts() { return posts(); }

@@ -3,7 +3,7 @@
 // Notifications to assistive technologies: the screen changed (a new view took it over) or its
 // layout changed, each with the element to move the focus to.
 //
-// Test face: the stand-in only records what was posted.
+// Test face: the stand-in only records what was posted (while tests keep records: platform/foundation/test_records.h).
 // Threading: main thread only.
 
 #include "platform/objc/object.h"

@@ -7,6 +7,7 @@
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/boxing.h"
+#include "platform/foundation/test_records.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
@@ -236,7 +237,8 @@ bool UIApplication::canOpenURL(Ref<NSURL> url)
 {
     if (!url)
         return false;
-    m_canOpenQueries.push_back(url->absoluteString());
+    if (foundation::keepsTestRecords())
+        m_canOpenQueries.push_back(url->absoluteString());
     for (auto const& [scheme, openable] : m_openableSchemes)
         if (foundation::equalsIgnoringAsciiCase(scheme, url->scheme()))
             return openable;
@@ -247,7 +249,8 @@ void UIApplication::openURLOptionsCompletion(Ref<NSURL> url, Ref<foundation::NSD
 {
     bool opened = false;
     if (url) {
-        m_openedURLs.push_back(url->absoluteString());
+        if (foundation::keepsTestRecords())
+            m_openedURLs.push_back(url->absoluteString());
         opened = std::any_of(m_openableSchemes.begin(), m_openableSchemes.end(),
             [&](auto const& entry) { return entry.second && foundation::equalsIgnoringAsciiCase(entry.first, url->scheme()); });
     }

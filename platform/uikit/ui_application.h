@@ -149,6 +149,8 @@ public:
 
     // Test face: configuration.
     void setURLSchemeOpenable(std::string scheme, bool openable);
+    // The URLs asked about and opened, in order (while tests keep records:
+    // platform/foundation/test_records.h).
     std::vector<std::string> const& canOpenURLQueries() const { return m_canOpenQueries; }
     std::vector<std::string> const& openedURLs() const { return m_openedURLs; }
     // What the application declares it supports when the delegate does not say.

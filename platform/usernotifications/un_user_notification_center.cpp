@@ -4,6 +4,7 @@
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/serial_queue.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/test_records.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
@@ -186,7 +187,8 @@ void UNUserNotificationCenter::fire(Ref<UNNotificationRequest> request)
 
 void UNUserNotificationCenter::present(Ref<UNNotification> notification)
 {
-    m_presented.push_back(notification);
+    if (foundation::keepsTestRecords())
+        m_presented.push_back(notification);
     if (m_presenter)
         m_presenter(notification);
 }

@@ -94,7 +94,7 @@ public:
     std::shared_ptr<HandlerCalls const> tap(Ref<UNNotification> notification);
     // A remote notification the user taps.
     std::shared_ptr<HandlerCalls const> tapRemote(foundation::Value const& payload);
-    // Every notification the centre presented, in order.
+    // Every notification the centre presented, in order (while tests keep records: platform/foundation/test_records.h).
     std::vector<Ref<UNNotification>> const& presented() const { return m_presented; }
     // A remote notification as the centre builds one.
     static Ref<UNNotification> remoteNotification(foundation::Value const& payload);

@@ -2,6 +2,7 @@
 
 #include "runtime/net/net_transfer.h"
 
+#include "platform/dispatch/background_work.h"
 #include "platform/dispatch/worker_pool.h"
 
 #include <curl/curl.h>
@@ -36,9 +37,7 @@ NetworkThread::~NetworkThread()
     }
     curl_multi_wakeup(m_multi);
     m_thread.join();
-    for (auto const& [handle, running] : m_running)
-        curl_multi_remove_handle(m_multi, handle);
-    m_running.clear();
+    dropAll();
     curl_multi_cleanup(m_multi);
 }
 
@@ -69,6 +68,8 @@ void NetworkThread::run()
             commands.swap(m_commands);
         }
         apply(commands);
+        if (dispatch::backgroundWorkCancelled())
+            dropAll();
         int running = 0;
         curl_multi_perform(m_multi, &running);
         collectCompleted();
@@ -90,6 +91,13 @@ void NetworkThread::apply(std::vector<Command>& commands)
             m_running.erase(handle);
         }
     }
+}
+
+void NetworkThread::dropAll()
+{
+    for (auto const& [handle, running] : m_running)
+        curl_multi_remove_handle(m_multi, handle);
+    m_running.clear();
 }
 
 void NetworkThread::collectCompleted()

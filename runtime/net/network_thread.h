@@ -5,7 +5,9 @@
 //
 // Threading: add and remove may be called from any thread; they take effect, in call order, on
 // the network thread's next turn. Every transfer callback (NetTransfer) runs on that thread.
-// Lifetime: the thread keeps each added transfer until it completes or is removed.
+// Lifetime: the thread keeps each added transfer until it completes or is removed, or until
+// background work is cancelled (the process is ending): then it drops every transfer unfinished,
+// within a second, and their delegates hear nothing.
 
 #include "platform/dispatch/background_work.h"
 
@@ -48,6 +50,8 @@ private:
     void run();
     void apply(std::vector<Command>&);
     void collectCompleted();
+    // Ends every transfer where it stands, telling no one.
+    void dropAll();
 
     // The CURLM handle (libcurl's multi handle type is void).
     void* m_multi;

@@ -7,6 +7,7 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
+#include "platform/dispatch/background_work.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
 #include "runtime/net/download_file_name.h"
@@ -209,6 +210,9 @@ std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void*
     return size * count;
 }
 
+// Called about once a second while a transfer stalls, and more often while it moves.
+int checkCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return dispatch::backgroundWorkCancelled() ? 1 : 0; }
+
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* download)
 {
     auto const bytes = std::span(reinterpret_cast<std::uint8_t const*>(data), size * count);
@@ -232,6 +236,8 @@ ErrorOr<void> fetch(std::string const& url, Download& download)
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     // A declared length past the bound ends the transfer before any body arrives.
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.maxBodyLength));
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, checkCancelled);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
     if (download.namingFolder) {
@@ -313,6 +319,9 @@ void TMBCoreImageFetcher::load(std::string url, std::optional<std::string> saveP
             download->fallbackName = download->target->filename().string();
         }
         auto fetched = fetch(url, *download);
+        // The process is ending: the load is left unanswered, its partial file gone with the writer.
+        if (dispatch::backgroundWorkCancelled())
+            return;
         ErrorOr<std::string> path = fetched ? download->finish() : ErrorOr<std::string>(std::move(fetched).error());
         download->file.reset();
         dispatch::MainLoop::main().post([download, path = std::move(path), weakDelegate, userInfo, answer] {

@@ -26,7 +26,8 @@
 // writes there and nowhere else.
 //
 // Threading: loadImage may be called from any thread; the fetch runs on the runtime's
-// concurrent runner. The delegate is held weakly: one gone before the answer hears nothing.
+// concurrent runner. Once background work is cancelled (the process is ending) a fetch ends
+// within a second or so and its delegate hears nothing. The delegate is held weakly: one gone before the answer hears nothing.
 
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/object.h"

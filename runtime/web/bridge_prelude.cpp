@@ -26,7 +26,33 @@ std::string const& bridgePrelude()
     };
     global.console = { log: writer('log'), info: writer('log'), warn: writer('warn'), error: writer('error') };
     global.setTimeout = function (fn, ms) { return native.setTimeout(fn, Number(ms) || 0); };
-    global.clearTimeout = function (id) { native.clearTimeout(Number(id) || 0); };
+    // An interval is a timer set again each time it fires, known by the id of its first; either
+    // clear ends timers and intervals alike, as in a browser.
+    var intervals = {};
+    global.setInterval = function (fn, ms) {
+        if (typeof fn !== 'function')
+            return 0;
+        var delay = Number(ms) || 0;
+        var id;
+        function tick() {
+            intervals[id] = native.setTimeout(tick, delay);
+            fn();
+        }
+        id = native.setTimeout(tick, delay);
+        intervals[id] = id;
+        return id;
+    };
+    function clear(id) {
+        id = Number(id) || 0;
+        if (intervals.hasOwnProperty(id)) {
+            native.clearTimeout(intervals[id]);
+            delete intervals[id];
+            return;
+        }
+        native.clearTimeout(id);
+    }
+    global.clearTimeout = clear;
+    global.clearInterval = clear;
 
     return {
         deliver: function (id, json, key, added, restart) { deliverAnswer(id, json, key, added, restart, native.joinText); },

@@ -12,6 +12,7 @@
 // Threading: main thread only. Lifetime: owned by the web engine, which outlives no page
 // engine; close() is final.
 
+#include "platform/dispatch/main_loop.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 #include "platform/objc/geometry.h"
@@ -111,6 +112,10 @@ public:
     // The page's pixels as they are now; null when the engine draws none.
     virtual Ref<uikit::UIImage> snapshot() = 0;
     virtual void close() = 0;
+    // Runs `then` on a later main-loop turn, once all the page posted so far has reached the
+    // client, the calls of the turn it is in now included; also when the page goes first. A
+    // page that runs on the main loop (the script engine) has ended its turn by then.
+    virtual void afterCurrentTurn(std::function<void()> then) { dispatch::MainLoop::main().post(std::move(then)); }
 };
 
 // Makes the page engine of one frame. Process-wide: the host chooses the kind before any frame

@@ -325,6 +325,14 @@ void TMBWebEngine::evaluateJavaScript(std::string const& script, Completion comp
 
 void TMBWebEngine::evaluatingJavaScriptAndFetchCommand(std::string const& script) { evaluateJavaScript(script, {}); }
 
+void TMBWebEngine::afterPageTurn(std::function<void()> then)
+{
+    VX_CHECK_MAIN_THREAD();
+    if (m_closed)
+        return dispatch::MainLoop::main().post(std::move(then));
+    m_page->afterCurrentTurn(std::move(then));
+}
+
 void TMBWebEngine::callScriptFunction(std::string const& path, foundation::Value::Array arguments)
 {
     VX_CHECK_MAIN_THREAD();

@@ -134,6 +134,10 @@ public:
     void deliverResult(std::string const& callbackId, std::string const& resultJSON);
 
     void close();
+    // Runs `then` on a later main-loop turn, after every call the page made so far, those of the
+    // turn it is in included (TMBPageEngine::afterCurrentTurn); at once on a later turn when
+    // the engine has closed.
+    void afterPageTurn(std::function<void()> then);
 
     Ref<uikit::UIView> webview() const { return m_webview; }
     bool preventLayout() const { return m_preventLayout; }

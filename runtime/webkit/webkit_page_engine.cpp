@@ -97,6 +97,8 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     std::set<std::int64_t> fences;
     std::int64_t nextFence { 1 };
     std::optional<dispatch::BackgroundWork> awaiting;
+    // What waits for the page's turn to end, by the fence that tells.
+    std::map<std::int64_t, std::function<void()>> afterTurn;
 
     std::int64_t openFence()
     {
@@ -109,12 +111,18 @@ struct WebKitPageEngine::View : std::enable_shared_from_this<WebKitPageEngine::V
     void closeFence(std::int64_t fence)
     {
         fences.erase(fence);
+        if (auto waiting = afterTurn.extract(fence))
+            dispatch::MainLoop::main().post(std::move(waiting.mapped()));
         if (fences.empty())
             awaiting.reset();
     }
+    // The page is gone: what waited for its turn goes on.
     void dropFences()
     {
         fences.clear();
+        for (auto& [fence, then] : afterTurn)
+            dispatch::MainLoop::main().post(std::move(then));
+        afterTurn.clear();
         awaiting.reset();
     }
 
@@ -421,8 +429,22 @@ void WebKitPageEngine::close()
     g_object_unref(view->cancellable);
     view->loading.reset();
     view->timers.reset();
+    view->dropFences();
     view->hasPage = false;
     m_shared = nullptr;
+}
+
+void WebKitPageEngine::afterCurrentTurn(std::function<void()> then)
+{
+    auto const& view = m_shared;
+    if (!view || !view->hasPage) {
+        dispatch::MainLoop::main().post(std::move(then));
+        return;
+    }
+    // The page posts the fence once the turn it is in has ended, after all it posted in it.
+    auto const fence = view->openFence();
+    view->afterTurn.emplace(fence, std::move(then));
+    view->callInPage("window.__vexa.fence(fence);", {}, [](Outcome) { }, fence);
 }
 
 void WebKitPageEngine::load(std::filesystem::path const& file)

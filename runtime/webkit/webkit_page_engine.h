@@ -44,6 +44,7 @@ public:
     void setViewportSize(CGSize size) override;
     Ref<uikit::UIImage> snapshot() override;
     void close() override;
+    void afterCurrentTurn(std::function<void()> then) override;
 
     struct View;
 

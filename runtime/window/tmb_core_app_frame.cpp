@@ -233,10 +233,15 @@ void TMBCoreAppFrame::openPage(std::string const& url)
     m_pagePath = path->string();
     m_baseURL = folderURL(path->parent_path());
     m_loading = true;
-    dispatch::MainLoop::main().post([frame = Weak<TMBCoreAppFrame>(this), path = *path] {
+    auto run = [frame = Weak<TMBCoreAppFrame>(this), path = *path] {
         if (auto alive = frame.lock())
             alive->runPage(path);
-    });
+    };
+    // Its opener's page may be in the middle of a turn that goes on to listen to this frame:
+    // the load starts after all that turn asked for.
+    if (auto opener = this->opener(); opener && opener->webEngine())
+        return opener->webEngine()->afterPageTurn(std::move(run));
+    dispatch::MainLoop::main().post(std::move(run));
 }
 
 void TMBCoreAppFrame::loadPendingPage()

@@ -200,8 +200,8 @@ public:
     std::vector<Ref<uikit::UIView>> allSubNViews() const;
 
     // Content (tmb_core_app_frame_content.cpp). Operations with no pixels behind them here are
-    // recorded, in call order, for tests (contentOperations): the latest kRecordedContentOperations
-    // only, so that a page calling them without end holds no more than that.
+    // recorded, in call order, for tests (contentOperations), while they keep test records
+    // (platform/foundation/test_records.h): the latest kRecordedContentOperations only.
     struct ContentOperation {
         std::string name;
         foundation::Value argument;

@@ -6,6 +6,7 @@
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/test_records.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/paths/url_pattern.h"
 #include "runtime/web/tmb_web_engine.h"
@@ -42,6 +43,8 @@ Ref<TGNativeView> drawnSubNViewNamed(std::vector<Ref<uikit::UIView>> const& view
 
 void TMBCoreAppFrame::record(std::string name, foundation::Value argument)
 {
+    if (!foundation::keepsTestRecords())
+        return;
     if (m_contentOperations.size() == kRecordedContentOperations)
         m_contentOperations.pop_front();
     m_contentOperations.push_back({ std::move(name), std::move(argument) });

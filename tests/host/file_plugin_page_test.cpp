@@ -4,6 +4,9 @@
 #include "tests/host/host_fixture.h"
 #include "tests/support/loopback_http_server.h"
 
+#include <httplib.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +14,8 @@
 #include <vector>
 
 using hosttest::HostRun;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -81,6 +86,50 @@ TEST_F(HostRun, AWebImagePastTheAppsBoundFailsWithoutLeavingAFile)
             kept.push_back(entry.path().lexically_relative(documentsOf("host.bound")).string());
     }
     EXPECT_EQ(kept, std::vector<std::string> { "logo.png" });
+}
+
+// A page leaving while a web image and a request stall (headers sent, then nothing) ends the run
+// at once: the transfers are dropped, their calls left unanswered, and no file is left of them.
+TEST_F(HostRun, APageLeavingWhileTransfersStallEndsTheRunAtOnce)
+{
+    testsupport::LoopbackHttpServer server({ { "/stalled.png", pngBytes() } });
+    server.holdAfter("/stalled.png", 0);
+    server.on("GET", "/started", [&server](httplib::Request const&, httplib::Response& response) {
+        response.set_content(server.requestsFor("/stalled.png") == 2 ? "yes" : "no", "text/plain");
+    });
+    // Leaves once the server has both requests.
+    auto const page = R"JS(
+        vexa.bridge.exec('file', 'getImageInfo', [vexa.bridge.callbackId(
+            function () { console.log('answered'); }, function (e) { console.log('failed ' + e.code); }),
+            ')JS" + server.url("/stalled.png") + R"JS(', '_doc/stalled.png']);
+        vexa.bridge.exec('xhr', 'open', ['stalled', 'GET', ')JS" + server.url("/stalled.png") + R"JS(']);
+        vexa.bridge.exec('xhr', 'send', ['stalled', vexa.bridge.callbackId(function (record) {
+            if (record.readyState === 4)
+                console.log('request answered');
+        })]);
+        function ask() {
+            vexa.bridge.exec('xhr', 'open', ['started', 'GET', ')JS" + server.url("/started") + R"JS(']);
+            var text = '';
+            vexa.bridge.exec('xhr', 'send', ['started', vexa.bridge.callbackId(function (record) {
+                if (record.responseText !== undefined)
+                    text = record.responseText;
+                if (record.readyState !== 4)
+                    return;
+                if (text === 'yes')
+                    vexa.host.exit(5);
+                else
+                    setTimeout(ask, 20);
+            })]);
+        }
+        ask();
+    )JS";
+    auto const result = run(writeApp(page, "host.stalled", R"({"file": "TGFile", "xhr": "TGXHR"})"), { "--timeout", "120" });
+
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, Not(HasSubstr("vexa-shell")));
+    std::error_code missing;
+    EXPECT_FALSE(std::filesystem::exists(documentsOf("host.stalled") / "stalled.png", missing));
 }
 
 }

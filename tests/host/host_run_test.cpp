@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Table, HostRunEnds,
         EndCase { "NothingLeftAfterTheLastTimer",
             "var n = 0; function tick() { console.log('tick ' + (++n)); if (n < 3) setTimeout(tick, 5); } tick();", 0,
             "tick 1\ntick 2\ntick 3\n" },
+        // Both engines give pages the same timers; a cleared interval leaves nothing to wait for.
+        EndCase { "IntervalUntilCleared",
+            "var n = 0; var every = setInterval(function () { console.log('tick ' + (++n)); if (n === 3) clearInterval(every); }, 5);",
+            0, "tick 1\ntick 2\ntick 3\n" },
         EndCase { "ConsoleLevelsReachStdout", "console.log('plain'); console.warn('careful'); console.error('broken');", 0,
             "plain\n[warn] careful\n[error] broken\n" }),
     [](auto const& info) { return std::string(info.param.name); });

@@ -1,16 +1,22 @@
 // A page placing a native element through the host, in both engines: the element's events,
 // attribute changes and exports, and its views in the screenshot where they were laid out; and
-// the time limit ending a run that an element has got stuck, in the loop or after it.
+// the time limit ending a run that an element has got stuck, in the loop or after it; and the
+// time limit and the page's exit ending a run whose worker never returns.
 
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
+#include "tests/host/session_processes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -105,6 +111,53 @@ var probe = vexa.page.createElement({ type: 'probe', ref: 'probe', events: { rin
 probe.call('freezeWhenDrawn');
 probe.call('ring', 'set');
 )JS" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+struct HungWorkerCase {
+    char const* name;
+    // After the page has hung a worker.
+    char const* then;
+    std::vector<std::string> options;
+    int status;
+};
+
+void PrintTo(HungWorkerCase const& c, std::ostream* os) { *os << c.name; }
+
+class HungWorkerRun : public PageElementRun, public ::testing::WithParamInterface<HungWorkerCase> {
+protected:
+    void SetUp() override
+    {
+        // The host starts a display of its own only where there is none.
+        unsetenv("DISPLAY");
+        hosttest::adoptOrphans();
+    }
+};
+
+// The run ends within its grace, saying which worker it left, and waits for every process it
+// started.
+TEST_P(HungWorkerRun, EndsWithItsStatusNamingTheWorker)
+{
+    auto const& c = GetParam();
+    auto const app = writeElementApp(std::string(R"JS(
+var probe = vexa.page.createElement({ type: 'probe', ref: 'probe' });
+probe.call('hangWorker');
+console.log('hung');
+)JS") + c.then);
+    hosttest::RunningShell running(runArguments(app, c.options), scratch, shell);
+    ASSERT_TRUE(running.readUntil("hung\n")) << running.wait().err;
+    pid_t const session = running.pid();
+    auto const ended = running.wait();
+
+    EXPECT_EQ(ended.status, c.status) << ended.err;
+    EXPECT_THAT(ended.err, HasSubstr("still under way: a task of the global queues"));
+    EXPECT_THAT(ended.err, HasSubstr("HostTestProbe::hangWorker"));
+    EXPECT_THAT(hosttest::waitForSessionEnd(session, std::chrono::seconds(10)), ::testing::IsEmpty());
+    EXPECT_THAT(hosttest::adoptedFromSession(session), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HungWorkerRun,
+    ::testing::Values(HungWorkerCase { "ByTheTimeLimit", "setTimeout(function () { }, 3600000);", { "--timeout", "10" }, 124 },
+        HungWorkerCase { "ByThePagesExit", "vexa.host.exit(6);", { "--timeout", "120" }, 6 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 }

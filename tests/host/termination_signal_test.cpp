@@ -1,23 +1,21 @@
 // A run ended by a signal: SIGINT (alone or, as a terminal's Ctrl-C sends it, to the run's whole
 // process group) and SIGTERM end it as its other ends do, with a shell's status for the signal;
 // and neither they nor SIGKILL leave a process of the run behind, not the display the host
-// started nor the browser engine's processes, while what the page stored is there at the next run.
+// started nor the browser engine's processes (the host waits for them, but when killed), while
+// what the page stored is there at the next run.
 
 #include "tests/host/host_fixture.h"
+#include "tests/host/session_processes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,47 +27,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 namespace {
-
-// The processes still running in the session, as "PID NAME" (the name as the kernel keeps it,
-// cut to 15 characters).
-std::vector<std::string> processesOfSession(pid_t session)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
-        auto const stat = hosttest::fileContents(entry->path() / "stat");
-        auto const open = stat.find('(');
-        auto const close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(close + 1));
-        char state;
-        pid_t parent, group, owner;
-        // A zombie has ended; only its parent's wait is missing.
-        if (fields >> state >> parent >> group >> owner && owner == session && state != 'Z')
-            found.push_back(entry->path().filename().string() + " " + stat.substr(open + 1, close - open - 1));
-    }
-    return found;
-}
-
-// Waits, up to the limit, until nothing runs in the session any more; answers what still does.
-std::vector<std::string> waitForSessionEnd(pid_t session, std::chrono::milliseconds limit)
-{
-    auto const giveUp = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        auto const left = processesOfSession(session);
-        auto const remaining = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
-        if (left.empty() || remaining.count() <= 0)
-            return left;
-        // Until the first of them ends, then look again.
-        int const process = static_cast<int>(syscall(SYS_pidfd_open, std::stoi(left.front()), 0));
-        if (process >= 0) {
-            pollfd ended { process, POLLIN, 0 };
-            poll(&ended, 1, static_cast<int>(remaining.count()));
-            ::close(process);
-        }
-    }
-}
 
 // Whether the process still has a handler of its own for the signal.
 bool catches(pid_t process, int number)
@@ -92,7 +49,11 @@ void PrintTo(SignalCase const& c, std::ostream* os) { *os << c.name; }
 class HostRunSignalled : public HostRun, public ::testing::WithParamInterface<SignalCase> {
 protected:
     // The host starts a display of its own only where there is none.
-    void SetUp() override { unsetenv("DISPLAY"); }
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        hosttest::adoptOrphans();
+    }
 };
 
 constexpr char kWaitingPage[] = R"JS(
@@ -112,7 +73,7 @@ TEST_P(HostRunSignalled, EndsWithNoProcessOfTheRunLeftAndItsStoresWhole)
     ASSERT_TRUE(running.readUntil("waiting\n")) << running.wait().err;
     pid_t const session = running.pid();
     if (runsPageEngine()) {
-        auto const started = processesOfSession(session);
+        auto const started = hosttest::processesOfSession(session);
         EXPECT_THAT(started, Contains(HasSubstr(" Xvfb")));
         EXPECT_THAT(started, Contains(HasSubstr(" WebKitWebProces")));
     }
@@ -120,7 +81,11 @@ TEST_P(HostRunSignalled, EndsWithNoProcessOfTheRunLeftAndItsStoresWhole)
     ASSERT_EQ(::kill(c.toGroup ? -session : session, c.number), 0);
     auto const ended = running.wait();
     EXPECT_EQ(ended.status, c.status) << ended.err;
-    EXPECT_THAT(waitForSessionEnd(session, std::chrono::seconds(10)), IsEmpty());
+    EXPECT_THAT(hosttest::waitForSessionEnd(session, std::chrono::seconds(10)), IsEmpty());
+    // Killed, it reaps nothing; else it waited for all it started.
+    auto const adopted = hosttest::adoptedFromSession(session);
+    if (c.number != SIGKILL)
+        EXPECT_THAT(adopted, IsEmpty());
 
     auto const after = run(writeApp("console.log(vexa.bridge.execSync('storage', 'getItem', ['kept']));", id));
     EXPECT_EQ(after.status, 0) << after.err;
@@ -144,7 +109,7 @@ TEST_F(HostRun, ARunStuckInAScriptEndsAtTheSecondInterrupt)
     auto const giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (catches(running.pid(), SIGINT) && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
-    ASSERT_THAT(processesOfSession(running.pid()), Not(IsEmpty())) << "the first one ended it";
+    ASSERT_THAT(hosttest::processesOfSession(running.pid()), Not(IsEmpty())) << "the first one ended it";
     ASSERT_EQ(::kill(running.pid(), SIGINT), 0);
     EXPECT_EQ(running.wait().status, -1);
 }

@@ -169,4 +169,47 @@ TEST_F(HostRun, APageDrawsIntoASubViewOfItsWindowThroughTheWindow)
         << "nothing for an id the window does not keep";
 }
 
+// A dozen windows opened at once, each with a "loading" listener added in the turn that opened
+// it, round after round: every listener hears its window's first load, once.
+constexpr char kLoadingRoundsPage[] = R"(
+var rounds = 0;
+function round() {
+    var heard = {}, left = 12, ids = [];
+    function done() {
+        for (var i = 0; i < ids.length; i++)
+            ui('close', [ids[i], ['none', 0]]);
+        if (++rounds < 50)
+            return setTimeout(round, 0);
+        // A second "loading" of a window would have come by now, with the closes behind it.
+        setTimeout(function () {
+            var twice = ids.filter(function (id) { return heard[id] !== 1; });
+            console.log(rounds + ' rounds, heard twice: ' + twice.length);
+            vexa.host.exit(0);
+        }, 50);
+    }
+    for (var i = 0; i < 12; i++) {
+        var id = 'w' + rounds + '-' + i;
+        ids.push(id);
+        heard[id] = 0;
+        ui('NWindow', [id, ['second.js', {}, vexa.bridge.callbackId(function (id) {
+            return function (e) {
+                if (e.evt === 'loading' && ++heard[id] === 1 && --left === 0)
+                    done();
+            };
+        }(id))]]);
+        ui('addEventListener', [id, ['loading']]);
+    }
+}
+round();
+)";
+
+TEST_F(HostRun, ListenersAddedInTheTurnThatOpensWindowsHearTheirFirstLoad)
+{
+    auto const app = writeApp(std::string(kWindowCalls) + kLoadingRoundsPage, "host.windows.loading", kWindowsPlugins);
+    std::ofstream(app / "www" / "second.js") << "var up = true;\n";
+    auto const result = run(app, { "--timeout", "280" });
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "50 rounds, heard twice: 0\n");
+}
+
 }

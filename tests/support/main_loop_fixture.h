@@ -1,6 +1,7 @@
 #pragma once
 
-// A gtest fixture that installs a fresh main loop on a virtual clock for each test. TearDown()
+// A gtest fixture that installs a fresh main loop on a virtual clock for each test, with the
+// stand-ins' and the runtime's test records kept (platform/foundation/test_records.h). TearDown()
 // drains the global queues, so background work is over before a derived fixture's members go;
 // derived fixtures that override it call it too. The loop is removed last; tasks still queued
 // are destroyed without running. A test's locals die before TearDown(): background tasks using
@@ -9,6 +10,7 @@
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
+#include "platform/foundation/test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,17 @@ namespace testsupport {
 
 class MainLoopFixture : public ::testing::Test {
 protected:
-    MainLoopFixture() { dispatch::MainLoop::setMain(&loop); }
+    MainLoopFixture()
+    {
+        dispatch::MainLoop::setMain(&loop);
+        foundation::setKeepsTestRecords(true);
+    }
 
-    ~MainLoopFixture() override { dispatch::MainLoop::setMain(nullptr); }
+    ~MainLoopFixture() override
+    {
+        foundation::setKeepsTestRecords(false);
+        dispatch::MainLoop::setMain(nullptr);
+    }
 
     void TearDown() override { dispatch::drainGlobalQueues(); }
 

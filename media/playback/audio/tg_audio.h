@@ -141,6 +141,9 @@ private:
     // Stops the running recording under the id, if any, and answers it, at once or once its
     // answer is made.
     void finishRecording(std::string const& recorderId);
+    // The user refused the microphone while the recorder's recording ran: it ends, its files go
+    // and its call hears the refusal. A recording no longer running was answered already.
+    void refuseRecording(Ref<NSObject> const& recorder, std::string const& recorderId);
     void mp3Finished(std::string const& recorderId, std::string const& callbackId, std::shared_ptr<LiveMp3Conversion> const& mp3,
         LiveMp3Conversion::Outcome const& outcome);
 

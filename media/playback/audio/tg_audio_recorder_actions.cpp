@@ -108,21 +108,15 @@ void TGAudio::Recorder_record(Params params)
             answerRecorderError(callbackId, kUnauthorized, "unauthorized");
             return;
         }
-        if (status != g_tmb_string_notDetermined) {
-            startRecording(recorder, *key, callbackId, args[2], frameID);
+        // The recording is not held back by the question: the microphone is heard from now on,
+        // and a refusal ends the recording with nothing of it kept.
+        startRecording(recorder, *key, callbackId, args[2], frameID);
+        if (status != g_tmb_string_notDetermined)
             return;
-        }
-        // Nothing is recorded before the user has answered.
-        auto answered = objc::Block::create(std::function<void(bool)>(
-            [self = Weak<TGAudio>(this), recorder, id = *key, callbackId, options = args[2], frameID](bool granted) {
-                auto plugin = self.lock();
-                if (!plugin)
-                    return;
-                if (granted)
-                    plugin->startRecording(recorder, id, callbackId, options, frameID);
-                else
-                    plugin->answerRecorderError(callbackId, kUnauthorized, "unauthorized");
-            }));
+        auto answered = objc::Block::create(std::function<void(bool)>([self = Weak<TGAudio>(this), recorder, id = *key](bool granted) {
+            if (auto plugin = self.lock(); plugin && !granted)
+                plugin->refuseRecording(recorder, id);
+        }));
         objc::send(recorder, "requestPermission:", answered);
     } catch (objc::Exception const& exception) {
         // A class of that name that answers in another shape is not the recorder.
@@ -202,6 +196,17 @@ void TGAudio::startRecording(Ref<NSObject> recorder, std::string const& recorder
     m_recorders.add(recorderId, frameID,
         objc::make<TGRecorderEntry>(options.format, recorder, callbackId, *target, recording, options.recordedSampleRate(),
             options.recordedChannels(), std::move(mp3)));
+}
+
+void TGAudio::refuseRecording(Ref<NSObject> const& recorder, std::string const& recorderId)
+{
+    auto entry = m_recorders.find(recorderId);
+    if (!entry || entry->recorder != recorder)
+        return;
+    m_recorders.close(recorderId);
+    removeQuietly(entry->recording);
+    removeQuietly(entry->target);
+    answerRecorderError(entry->callbackId, kUnauthorized, "unauthorized");
 }
 
 void TGAudio::Recorder_pause(Params params)

@@ -1,5 +1,6 @@
 #include "tests/host/test_shell/host_test_probe.h"
 
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/boxing.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/send.h"
@@ -73,6 +74,8 @@ void HostTestProbe::defineMethods(objc::ClassBuilder<HostTestProbe>& b)
     runtime::exportSyncMethod(b.cls(), 0, "color");
     runtime::exportMethod(b.cls(), 1, "freeze");
     runtime::exportMethod(b.cls(), 2, "freezeWhenDrawn");
+    b.method("hangWorker", &HostTestProbe::hangWorker);
+    runtime::exportMethod(b.cls(), 3, "hangWorker");
     b.method("tapped:", &HostTestProbe::tapped);
     b.method("pressed:", &HostTestProbe::pressed);
     b.method("panned:", &HostTestProbe::panned);
@@ -179,6 +182,11 @@ std::string HostTestProbe::color()
 void HostTestProbe::freeze()
 {
     blockForGood();
+}
+
+void HostTestProbe::hangWorker()
+{
+    dispatch::globalQueue().async([] { blockForGood(); });
 }
 
 void HostTestProbe::freezeWhenDrawn()

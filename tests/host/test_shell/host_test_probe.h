@@ -4,7 +4,8 @@
 // filled with its "color" attribute (a CSS colour), 120 x 80 points unless its styles say
 // otherwise. Exports "ring:" (fires "ring" with {"detail": text}), the synchronous "color"
 // (its "color" attribute now), and two ways of getting the main thread stuck for good:
-// "freeze" at once, "freezeWhenDrawn" the next time its view is drawn (in a screenshot).
+// "freeze" at once, "freezeWhenDrawn" the next time its view is drawn (in a screenshot); and
+// "hangWorker", a task of the global queues that never returns.
 // Its view is named by its "label" attribute (the accessibility label) and hears a finger:
 // each tap fires "tap" ({"detail": "x,y"}, the point in the view), a long press "press", and
 // the end of a pan "swipe" ({"detail": "dx,dy"}, the finger's way). With a "rows" attribute n it
@@ -28,6 +29,7 @@ public:
     std::string color();
     [[noreturn]] void freeze();
     void freezeWhenDrawn();
+    void hangWorker();
     void tapped(Ref<NSObject> recognizer);
     void pressed(Ref<NSObject> recognizer);
     void panned(Ref<NSObject> recognizer);

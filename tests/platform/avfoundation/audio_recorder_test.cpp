@@ -168,7 +168,8 @@ TEST_F(AudioRecorder, RecordNeedsTheSessionActiveInARecordingCategoryWithPermiss
         { "granted.wav", [](AVAudioSession&) { }, true },
         { "play-and-record.wav", [](AVAudioSession& s) { s.setCategory(AVAudioSessionCategoryPlayAndRecord); }, true },
         { "denied.wav", [](AVAudioSession& s) { s.setRecordPermission(AVAudioSessionRecordPermissionDenied); }, false },
-        { "undetermined.wav", [](AVAudioSession& s) { s.setRecordPermission(AVAudioSessionRecordPermissionUndetermined); }, false },
+        // Still being asked: the answer decides what the app keeps.
+        { "undetermined.wav", [](AVAudioSession& s) { s.setRecordPermission(AVAudioSessionRecordPermissionUndetermined); }, true },
         { "playback.wav", [](AVAudioSession& s) { s.setCategory(AVAudioSessionCategoryPlayback); }, false },
         { "inactive.wav", [](AVAudioSession& s) { s.setActive(false); }, false },
     };

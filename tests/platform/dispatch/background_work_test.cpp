@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -64,6 +66,34 @@ TEST(BackgroundWork, QueuedTasksCountToo)
     release = true;
     waiter.thread.join();
     EXPECT_TRUE(waiter.sawEnded);
+    dispatch::drainGlobalQueues();
+}
+
+// A host that gives up waiting says what it waited for, and a bounded wait gives up.
+TEST(BackgroundWork, WhatIsUnderWayIsNamedAndABoundedWaitGivesUp)
+{
+    std::atomic<bool> started { false };
+    std::atomic<bool> release { false };
+    dispatch::globalQueue().async([&] {
+        started = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::optional<dispatch::BackgroundWork> outside(std::in_place);
+
+    auto const underWay = dispatch::backgroundWorkUnderWay();
+    ASSERT_EQ(underWay.size(), 2u);
+    EXPECT_NE(underWay[0].find("a task of the global queues on thread "), std::string::npos) << underWay[0];
+    EXPECT_NE(underWay[0].find("WhatIsUnderWayIsNamedAndABoundedWaitGivesUp"), std::string::npos) << underWay[0];
+    EXPECT_EQ(underWay[1], "1 piece(s) of work on threads of their own (transfers and the like)");
+    EXPECT_FALSE(dispatch::waitForBackgroundWork(std::chrono::milliseconds(10)));
+
+    release = true;
+    outside.reset();
+    EXPECT_TRUE(dispatch::waitForBackgroundWork(std::chrono::minutes(1)));
+    EXPECT_TRUE(dispatch::backgroundWorkUnderWay().empty());
     dispatch::drainGlobalQueues();
 }
 

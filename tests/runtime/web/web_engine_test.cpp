@@ -85,6 +85,28 @@ TEST_F(WebEngine, TimersRunOnTheLoopsClockAndCanBeCleared)
     EXPECT_EQ(lines[0].text, "Uncaught in a timer");
 }
 
+TEST_F(WebEngine, IntervalsRepeatOnTheLoopsClockUntilCleared)
+{
+    startApp(R"JS(
+        var ticks = [];
+        var every = setInterval(function () {
+            ticks.push(ticks.length);
+            if (ticks.length === 3)
+                clearInterval(every);
+        }, 20);
+        // Either clear ends an interval.
+        var other = setInterval(function () { ticks.push('other'); }, 30);
+        clearTimeout(other);
+    )JS");
+
+    loop.advance(0.019);
+    EXPECT_EQ(pageValue("ticks"), Value::array({}));
+    loop.advance(0.021);
+    EXPECT_EQ(pageValue("ticks"), Value::array({ 0, 1 }));
+    loop.advance(1);
+    EXPECT_EQ(pageValue("ticks"), Value::array({ 0, 1, 2 }));
+}
+
 TEST_F(WebEngine, ConsoleLinesReachTheObserversAndTheSystemLog)
 {
     foundation::SystemLog::clear();

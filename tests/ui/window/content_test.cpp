@@ -1,5 +1,6 @@
 #include "platform/foundation/boxing.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/test_records.h"
 #include "platform/foundation/ns_string.h"
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/engine/tmb_core.h"
@@ -300,6 +301,18 @@ TEST_F(Content, TheRecordOfContentCallsKeepsTheLatestOnly)
     ASSERT_EQ(ops.size(), TMBCoreAppFrame::kRecordedContentOperations);
     EXPECT_EQ(ops.front().argument, Value::array({ calls - TMBCoreAppFrame::kRecordedContentOperations, payload }));
     EXPECT_EQ(ops.back().argument, Value::array({ calls - 1, payload }));
+}
+
+// A shipped host keeps no test records: however many and however large, the calls leave nothing.
+TEST_F(Content, WithoutTestRecordsTheFrameKeepsNothingOfItsContentCalls)
+{
+    foundation::setKeepsTestRecords(false);
+    Value::Array elements(100'000, Value(1.5));
+    for (int i = 0; i < 30; ++i) {
+        act("test", Value::array({ "w", Value::array({ Value(elements) }) }));
+        act("updateSubNViews", Value::array({ "w", Value::array({ Value(elements) }) }));
+    }
+    EXPECT_TRUE(w->contentOperations().empty());
 }
 
 TEST_F(Content, TitleBarOperationsReceiveTheWholeArguments)

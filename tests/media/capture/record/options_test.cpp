@@ -65,7 +65,7 @@ TEST_F(Options, TargetsThatMayNotBeWrittenAndSettingsThatCannotRecordAnswerParam
     EXPECT_TRUE(documents().empty());
 }
 
-TEST_F(Options, PermissionIsAskedBeforeAnythingIsRecorded)
+TEST_F(Options, ARecordingAskingForPermissionKeepsNothingWhenRefused)
 {
     using avfoundation::AVAudioSessionRecordPermission;
     struct Row {
