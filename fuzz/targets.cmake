@@ -26,6 +26,7 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/location_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/page_extension.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/payment_result.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/payment_return.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
@@ -73,6 +74,7 @@ set(VX_FUZZ_TARGET_DEPS
   runtime_net
   runtime_net_helpers
   runtime_testing
+  runtime_webkit
   services
   vexa_host
   vx_test_support_heif
@@ -80,5 +82,8 @@ set(VX_FUZZ_TARGET_DEPS
   vx_test_support_pictures
   vx_test_support_sound
 )
+# The page-extension target builds the GLib values a page's process sends: GLib's headers only
+# (its compile options would not match the tests' precompiled header).
+set(VX_FUZZ_TARGET_INCLUDES ${WEBKIT_INCLUDE_DIRS})
 # Targets whose seeds are the project's own files (the example apps' manifests) find them here.
 set(VX_FUZZ_TARGET_DEFINITIONS VX_FUZZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
