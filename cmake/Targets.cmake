@@ -48,13 +48,14 @@ if(VX_BUILD_TESTS)
   vx_target_defaults(vx_test_pch)
 endif()
 
-# vx_test(NAME SOURCES ... [DEPS ...] [SHARDS N] [VARIANTS LABEL:VAR=VALUE ...]): one gtest
-# binary run as N ctest tests (NAME, or NAME.0 ... NAME.N-1), each running its share of the cases
-# in one process; with VARIANTS, the whole set once per variant (NAME.LABEL...), each with its
-# variable set. A failing case is named in the output; `NAME --gtest_filter=Suite.Case` runs one
-# case alone.
+# vx_test(NAME SOURCES ... [DEPS ...] [SHARDS N] [VARIANTS LABEL:VAR=VALUE ...]
+# [ASAN_OPTIONS OPTIONS]): one gtest binary run as N ctest tests (NAME, or NAME.0 ... NAME.N-1),
+# each running its share of the cases in one process; with VARIANTS, the whole set once per
+# variant (NAME.LABEL...), each with its variable set; ASAN_OPTIONS adds to the sanitizer's
+# options of its tests. A failing case is named in the output; `NAME --gtest_filter=Suite.Case`
+# runs one case alone.
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;VARIANTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;ASAN_OPTIONS" "SOURCES;DEPS;VARIANTS" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -63,10 +64,11 @@ function(vx_test name)
   target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   vx_target_defaults(${name})
 
-  # The sanitizers' record of dynamic thread-local blocks misreads this glibc's layout: a module's
-  # first std::call_once can leave a bogus block that the exit's leak scan then faults on.
-  # Nothing of ours keeps heap pointers in a module's thread-locals, so the blocks go unrecorded.
-  set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0" "UBSAN_OPTIONS=print_stacktrace=1"
+  set(asan "detect_leaks=1:abort_on_error=0")
+  if(ARG_ASAN_OPTIONS)
+    string(APPEND asan ":${ARG_ASAN_OPTIONS}")
+  endif()
+  set(environment "ASAN_OPTIONS=${asan}" "UBSAN_OPTIONS=print_stacktrace=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt")
   if(NOT ARG_VARIANTS)
     set(ARG_VARIANTS "")

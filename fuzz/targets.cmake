@@ -8,28 +8,36 @@ set(VX_FUZZ_TARGET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/targets/argument_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/barcode_filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/base64.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/block_signature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/capture_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/cookie_pair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/css_color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/download_file_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/exif_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/gif_frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/heic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/http_head.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/image_decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/keyed_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_cipher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/legacy_store_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/library_assets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/location_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/measurement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/page_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/page_extension.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/payment_result.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/payment_return.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/percent_coding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/photo_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/plist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/position_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/push_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/qr_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/recorder_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/rooms_call.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/targets/rooms_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets/sealed_login.cpp
@@ -53,7 +61,9 @@ set(VX_FUZZ_TARGET_DEPS
   platform_alixpay
   platform_audiofile
   platform_corelocation
+  platform_corelocation_geodesic
   platform_foundation
+  platform_heif
   platform_image
   platform_network
   platform_objc
@@ -63,11 +73,17 @@ set(VX_FUZZ_TARGET_DEPS
   runtime
   runtime_net
   runtime_net_helpers
+  runtime_testing
+  runtime_webkit
   services
   vexa_host
+  vx_test_support_heif
   vx_test_support_legacy
   vx_test_support_pictures
   vx_test_support_sound
 )
+# The page-extension target builds the GLib values a page's process sends: GLib's headers only
+# (its compile options would not match the tests' precompiled header).
+set(VX_FUZZ_TARGET_INCLUDES ${WEBKIT_INCLUDE_DIRS})
 # Targets whose seeds are the project's own files (the example apps' manifests) find them here.
 set(VX_FUZZ_TARGET_DEFINITIONS VX_FUZZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

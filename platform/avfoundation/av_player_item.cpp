@@ -442,7 +442,9 @@ void AVPlayerItem::attachToPlayer(AVPlayer* player)
         if (auto item = self.lock())
             item->reanchor();
     });
-    startLoading();
+    // Loading starts in the next turn: what the caller does in this one (a page adding its
+    // listeners) comes before the loader's first news, however soon its thread has it.
+    postToItem(self, [](AVPlayerItem& item) { item.startLoading(); });
     notify(judgeBuffer());
     schedule();
 }

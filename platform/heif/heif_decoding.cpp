@@ -147,6 +147,9 @@ foundation::ErrorOr<HEIFPicture> decodePicture(std::span<std::uint8_t const> byt
     int const height = heif::heif_image_get_height(picture.get(), heif_channel_interleaved);
     if (!plane || width <= 0 || height <= 0 || stride < width * channels)
         return heifError("no 8-bit RGB picture");
+    // The size the file gives is the picture's size for everyone who read only its facts.
+    if (width != facts.width || height != facts.height)
+        return heifError("the picture decodes to another size than the file gives");
     if (tooMany(width, height))
         return heifError("more than " + std::to_string(maxPixels) + " pixels");
 

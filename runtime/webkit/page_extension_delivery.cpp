@@ -71,6 +71,21 @@ bool sendThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::s
     return true;
 }
 
+PageCallReply pageCallReplyOf(char const* name, GVariant* parameters)
+{
+    PageCallReply answer;
+    if (!name || std::string_view(name) != kCalled || !parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kCalledFormat)))
+        return answer;
+    gboolean found = FALSE;
+    char const* thrown = nullptr;
+    g_variant_get(parameters, "(bm&s)", &found, &thrown);
+    answer.reached = true;
+    answer.found = found;
+    if (thrown)
+        answer.thrown = thrown;
+    return answer;
+}
+
 void callThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::string const& path, std::string const& argumentsJSON,
     std::int64_t fence, std::function<void(PageCallReply)> replied)
 {
@@ -82,18 +97,8 @@ void callThroughExtension(WebKitWebView* view, GCancellable* cancellable, std::s
             GError* failure = nullptr;
             WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), outcome, &failure);
             bool const cancelled = failure && g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            PageCallReply answer;
-            GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
-            if (reply && std::string_view(webkit_user_message_get_name(reply)) == kCalled && parameters
-                && g_variant_is_of_type(parameters, G_VARIANT_TYPE(kCalledFormat))) {
-                gboolean found = FALSE;
-                char const* thrown = nullptr;
-                g_variant_get(parameters, "(bm&s)", &found, &thrown);
-                answer.reached = true;
-                answer.found = found;
-                if (thrown)
-                    answer.thrown = thrown;
-            }
+            auto answer = reply ? pageCallReplyOf(webkit_user_message_get_name(reply), webkit_user_message_get_parameters(reply))
+                                : PageCallReply {};
             if (!cancelled)
                 (*heard)(std::move(answer));
             if (reply)

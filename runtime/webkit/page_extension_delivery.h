@@ -16,6 +16,7 @@
 #include <string>
 
 typedef struct _GCancellable GCancellable;
+typedef struct _GVariant GVariant;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace runtime::webkit {
@@ -32,6 +33,10 @@ struct PageCallReply {
     bool found { false };
     std::optional<std::string> thrown;
 };
+
+// What the page's process replied to a call, from the reply's name and parameters (either may
+// be null): reached only for a kCalled reply of kCalledFormat.
+PageCallReply pageCallReplyOf(char const* name, GVariant* parameters);
 
 // Calls the page function at `path` with the arguments' JSON text; `replied` hears the page's
 // answer later (not when the send was cancelled).

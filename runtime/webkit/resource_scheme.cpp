@@ -31,13 +31,10 @@ void fail(WebKitURISchemeRequest* request, std::string const& message)
 
 void answer(WebKitURISchemeRequest* request, gpointer)
 {
-    std::string const prefix = std::string(kResourceScheme) + ":";
     std::string const uri = webkit_uri_scheme_request_get_uri(request);
-    std::unique_ptr<char, decltype(&g_free)> url(uri.starts_with(prefix) ? g_uri_unescape_string(uri.c_str() + prefix.size(), nullptr)
-                                                                           : nullptr,
-        g_free);
+    auto const url = resourceRequestURL(uri);
     auto const rules = viewRules().find(webkit_uri_scheme_request_get_web_view(request));
-    auto const* rule = url && rules != viewRules().end() ? resourceRuleFor(rules->second, url.get()) : nullptr;
+    auto const* rule = url && rules != viewRules().end() ? resourceRuleFor(rules->second, *url) : nullptr;
     if (!rule)
         return fail(request, "no resource rule answers " + uri);
     GFile* file = g_file_new_for_path(rule->file.c_str());
@@ -45,7 +42,7 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     GFileInputStream* stream = g_file_read(file, nullptr, &error);
     g_object_unref(file);
     if (!stream) {
-        fail(request, std::string(url.get()) + ": " + error->message);
+        fail(request, *url + ": " + error->message);
         g_error_free(error);
         return;
     }
@@ -53,6 +50,18 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     g_object_unref(stream);
 }
 
+}
+
+std::optional<std::string> resourceRequestURL(std::string_view uri)
+{
+    std::string const prefix = std::string(kResourceScheme) + ":";
+    if (!uri.starts_with(prefix))
+        return std::nullopt;
+    std::string const escaped(uri.substr(prefix.size()));
+    std::unique_ptr<char, decltype(&g_free)> url(g_uri_unescape_string(escaped.c_str(), nullptr), g_free);
+    if (!url)
+        return std::nullopt;
+    return std::string(url.get());
 }
 
 void answerResourceScheme()

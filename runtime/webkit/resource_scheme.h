@@ -10,6 +10,9 @@
 
 #include "runtime/web/resource_rule.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _GCancellable GCancellable;
@@ -17,6 +20,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace runtime::webkit {
 
+// The page's URL that a request of the scheme carries (the scheme, ":" and the URL escaped
+// whole); none for another URI or one that does not unescape.
+std::optional<std::string> resourceRequestURL(std::string_view uri);
 // Makes the web context answer the scheme; before the first web view, once is enough.
 void answerResourceScheme();
 // The view's rules from now on, in place of those before.

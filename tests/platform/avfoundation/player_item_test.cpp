@@ -180,7 +180,9 @@ TEST_F(PlayerItem, AnItemThatGoesInterruptsItsStalledLoader)
     server.holdAfter("/stall.mp3", 10);
     auto item = AVPlayerItem::playerItemWithURL(foundation::NSURL::URLWithString(server.url("/stall.mp3")));
     auto player = AVPlayer::playerWithPlayerItem(item);
-    // The server posts nothing to the loop: wait for it on this thread.
+    // Loading starts in the turn after; the server posts nothing to the loop: wait for it on
+    // this thread.
+    loop.runUntilIdle();
     while (server.requestedPaths().empty())
         std::this_thread::yield();
     EXPECT_TRUE(item->isLoading());

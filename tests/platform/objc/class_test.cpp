@@ -27,6 +27,14 @@ protected:
 int seven(NSObject*, objc::Sel) { return 7; }
 int eight(NSObject*, objc::Sel) { return 8; }
 
+// Classes, selectors and registry entries stay for the process: a test that adds one names it
+// afresh each time it runs, so that it holds in any order and when repeated.
+std::string fresh(std::string const& name)
+{
+    static int made = 0;
+    return name + std::to_string(++made);
+}
+
 TEST_F(ClassRecords, metaclassesFollowTheUsualObjectModel)
 {
     objc::Class* root = NSObject::staticClass();
@@ -63,19 +71,22 @@ TEST_F(ClassRecords, classMethodsLiveOnTheMetaclass)
 TEST_F(ClassRecords, respondsToSelectorWalksSuperclassesAndSeesAdditions)
 {
     auto blob = objc::make<Blob>();
+    auto const wobble = fresh("wobble");
     EXPECT_TRUE(blob->respondsToSelector("frame"));
     EXPECT_TRUE(blob->respondsToSelector("init"));
-    EXPECT_FALSE(blob->respondsToSelector("wobble"));
-    EXPECT_TRUE(Shape::staticClass()->addMethod("wobble", "i@:", reinterpret_cast<objc::IMP>(&seven)));
-    EXPECT_TRUE(blob->respondsToSelector("wobble"));
-    EXPECT_TRUE(Blob::staticClass()->instancesRespondToSelector("wobble"));
-    EXPECT_EQ(objc::send<int>(blob, "wobble"), 7);
+    EXPECT_FALSE(blob->respondsToSelector(wobble));
+    EXPECT_TRUE(Shape::staticClass()->addMethod(wobble, "i@:", reinterpret_cast<objc::IMP>(&seven)));
+    EXPECT_TRUE(blob->respondsToSelector(wobble));
+    EXPECT_TRUE(Blob::staticClass()->instancesRespondToSelector(wobble));
+    EXPECT_EQ(objc::send<int>(blob, objc::Sel(wobble)), 7);
 }
 
 TEST_F(ClassRecords, ownMethodListsExcludeInheritedOnes)
 {
-    // Blob declares no defineMethods: Shape's must not run a second time for it.
-    EXPECT_TRUE(Blob::staticClass()->instanceMethods().empty());
+    // Blob declares no defineMethods: Shape's must not run a second time for it (other tests
+    // add methods of their own to it).
+    for (auto const& name : names(Blob::staticClass()->instanceMethods()))
+        EXPECT_TRUE(name != "setFrame:" && name != "frame" && name != "bounds") << name;
     auto shape = names(Shape::staticClass()->instanceMethods());
     ASSERT_GE(shape.size(), 4u);
     shape.resize(4); // other tests add to Shape at run time
@@ -86,16 +97,18 @@ TEST_F(ClassRecords, ownMethodListsExcludeInheritedOnes)
 
 TEST_F(ClassRecords, addMethodRefusesOwnDuplicatesButOverridesInherited)
 {
-    objc::Class* blob = Blob::staticClass();
+    objc::Class* sided = objc::Class::create(fresh("SidedShape"), Shape::staticClass(), nullptr);
     EXPECT_FALSE(Shape::staticClass()->addMethod("frame", "i@:", reinterpret_cast<objc::IMP>(&seven)));
-    EXPECT_TRUE(blob->addMethod("sides", "i@:", reinterpret_cast<objc::IMP>(&seven)));
-    EXPECT_EQ(objc::send<int>(objc::make<Blob>(), "sides"), 7);
+    EXPECT_TRUE(sided->addMethod("sides", "i@:", reinterpret_cast<objc::IMP>(&seven)));
+    EXPECT_FALSE(sided->addMethod("sides", "i@:", reinterpret_cast<objc::IMP>(&eight)));
+    EXPECT_EQ(sided->instanceMethod("sides")->imp(), reinterpret_cast<objc::IMP>(&seven));
+    EXPECT_EQ(objc::send<int>(objc::make<Blob>(), "sides"), 0);
     EXPECT_EQ(objc::send<int>(objc::make<Shape>(), "sides"), 0);
 }
 
 TEST_F(ClassRecords, replaceMethodSwapsTheEntryAndKeepsOldRecordsValid)
 {
-    objc::Class* cls = objc::Class::create("Replaceable", NSObject::staticClass(), nullptr);
+    objc::Class* cls = objc::Class::create(fresh("Replaceable"), NSObject::staticClass(), nullptr);
     EXPECT_EQ(cls->replaceMethod("value", "i@:", reinterpret_cast<objc::IMP>(&seven)), nullptr);
     objc::Method const* before = cls->instanceMethod("value");
     EXPECT_EQ(cls->replaceMethod("value", "i@:", reinterpret_cast<objc::IMP>(&eight)),
@@ -148,11 +161,12 @@ TEST_F(ClassRecords, registryFindsRegisteredClassesOnly)
     EXPECT_EQ(objc::classNamed("Probe"), Probe::staticClass());
     EXPECT_EQ(objc::classNamed("NSObject"), NSObject::staticClass());
     EXPECT_EQ(objc::classNamed("NSBlock"), objc::Block::staticClass());
-    objc::Class* loose = objc::Class::create("Unregistered", NSObject::staticClass(), nullptr);
-    EXPECT_EQ(objc::classNamed("Unregistered"), nullptr);
+    auto const name = fresh("Unregistered");
+    objc::Class* loose = objc::Class::create(name, NSObject::staticClass(), nullptr);
+    EXPECT_EQ(objc::classNamed(name), nullptr);
     EXPECT_TRUE(objc::registerClass(loose));
-    EXPECT_EQ(objc::classNamed("Unregistered"), loose);
-    EXPECT_FALSE(objc::registerClass(objc::Class::create("Unregistered", nullptr, nullptr)));
+    EXPECT_EQ(objc::classNamed(name), loose);
+    EXPECT_FALSE(objc::registerClass(objc::Class::create(name, nullptr, nullptr)));
     EXPECT_TRUE(objc::registerClass(Probe::staticClass()));
     auto names = objc::registeredClassNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "Substitute"), names.end());
@@ -160,11 +174,12 @@ TEST_F(ClassRecords, registryFindsRegisteredClassesOnly)
 
 TEST_F(ClassRecords, protocolRegistryByName)
 {
-    auto* protocol = objc::Protocol::create("RegisteredProtocol");
-    EXPECT_EQ(objc::protocolNamed("RegisteredProtocol"), nullptr);
+    auto const name = fresh("RegisteredProtocol");
+    auto* protocol = objc::Protocol::create(name);
+    EXPECT_EQ(objc::protocolNamed(name), nullptr);
     EXPECT_TRUE(objc::registerProtocol(protocol));
-    EXPECT_EQ(objc::protocolNamed("RegisteredProtocol"), protocol);
-    EXPECT_FALSE(objc::registerProtocol(objc::Protocol::create("RegisteredProtocol")));
+    EXPECT_EQ(objc::protocolNamed(name), protocol);
+    EXPECT_FALSE(objc::registerProtocol(objc::Protocol::create(name)));
 }
 
 TEST_F(ClassRecords, allocIsSeparateFromInit)

@@ -70,6 +70,12 @@ protected:
 
 TEST_F(LoginStorageTest, ALoginIsSavedSealedAndOwnerOnlyAndReadBackAfterARestart)
 {
+    // A token long enough that the sealed file's random bytes never spell it by chance (a
+    // two-letter one turned up in about one file of 400).
+    constexpr char kToken[] = "token-that-stays-sealed-7c41";
+    OauthSampleBehaviour behaviour;
+    behaviour.answer = Value::dictionary({ { "openid", "o1" }, { "access_token", kToken } });
+    TGOauthSample::setBehaviour(behaviour);
     foundation::SystemLog::clear();
     start();
     auto service = sample();
@@ -82,7 +88,7 @@ TEST_F(LoginStorageTest, ALoginIsSavedSealedAndOwnerOnlyAndReadBackAfterARestart
     auto const bytes = read(file);
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(qn_isSealedData(bytes));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("t1"), std::string::npos) << "the token is not in the clear";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find(kToken), std::string::npos) << "the token is not in the clear";
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
@@ -91,13 +97,13 @@ TEST_F(LoginStorageTest, ALoginIsSavedSealedAndOwnerOnlyAndReadBackAfterARestart
     start();
     write(savedFile(), bytes);
     auto restarted = sample();
-    EXPECT_EQ(Value(restarted->loginData()), logintest::json(R"({"openid": "o1", "access_token": "t1"})"));
+    EXPECT_EQ(Value(restarted->loginData()), behaviour.answer);
     call("getUserInfo", Value::array({ "sample", "who" }));
     EXPECT_EQ(answers("who").at(0).message(), logintest::json(R"({"nickname": "Sample"})"));
 
     for (auto const& line : foundation::SystemLog::lines()) {
         EXPECT_EQ(line.text.find(kSampleKey), std::string::npos) << line.text;
-        EXPECT_EQ(line.text.find("t1"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(kToken), std::string::npos) << line.text;
     }
 }
 

@@ -171,8 +171,12 @@ private:
 
 TEST_F(GalleryPick, CompressedPhotosComeBackInPickOrderAsJPEG)
 {
-    for (int i = 0; i < 10; ++i)
-        put("p" + std::to_string(i) + ".jpg", testpictures::jpegOf(testpictures::quadrants(1600, 1200), 80, 0, "2024:01:01 10:00:0" + std::to_string(i)));
+    // One photo large enough to be scaled down, the others small: twelve large pictures took
+    // longer than a wait's real-time limit under load.
+    for (int i = 0; i < 10; ++i) {
+        auto const picture = i == 0 ? testpictures::quadrants(1600, 1200) : testpictures::quadrants(160, 120);
+        put("p" + std::to_string(i) + ".jpg", testpictures::jpegOf(picture, 80, 0, "2024:01:01 10:00:0" + std::to_string(i)));
+    }
     // A PNG's name would otherwise keep ".PNG" over JPEG data.
     put("shot.PNG", testpictures::pngOf(testpictures::quadrants(1300, 1500)));
     put("anim.gif", testpictures::gifOf(testpictures::filledFrames(3, 1400, 1200, 10)));

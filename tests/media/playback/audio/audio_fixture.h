@@ -67,9 +67,11 @@ protected:
     // Calls reach the main frame's plugin unless a test names another page.
     TMBCoreAppFrame& pageOr(TMBCoreAppFrame* page) { return page ? *page : *app.mainFrame(); }
 
+    // As in the page's turn: the loop does not run before the calls that follow (the listeners
+    // a test adds next), so the loader's first news, however soon its thread has it, reaches them.
     Value create(std::string const& id, Value options, TMBCoreAppFrame* page = nullptr)
     {
-        auto answer = app.execSync(pageOr(page), "audio", "AudioSyncExecMethod",
+        auto answer = pageOr(page).pluginHost().execSync("audio", "AudioSyncExecMethod",
             Value::array({ "CreatePlayer", Value::array({ id, std::move(options) }) }));
         EXPECT_TRUE(answer);
         return answer && *answer ? **answer : Value();
@@ -88,11 +90,16 @@ protected:
     {
         EXPECT_TRUE(app.exec(pageOr(page), "audio", "AudioExecMethod", Value::array({ action, std::move(parameters) }))) << action;
     }
-    // Listens to each event under the callback id "<id>.<event>".
+    // Listens to each event under the callback id "<id>.<event>": the calls go in one turn, as a
+    // page makes them, and then the loop runs.
     void listen(std::string const& id, std::vector<std::string> const& events, TMBCoreAppFrame* page = nullptr)
     {
-        for (auto const& name : events)
-            exec("addEventListener", Value::array({ id, name, id + "." + name }), page);
+        for (auto const& name : events) {
+            EXPECT_TRUE(pageOr(page).pluginHost().exec("audio", "AudioExecMethod",
+                Value::array({ "addEventListener", Value::array({ id, name, id + "." + name }) })))
+                << name;
+        }
+        app.runUntilIdle();
     }
     std::vector<Result> results(std::string const& callbackId, TMBCoreAppFrame* page = nullptr)
     {

@@ -19,6 +19,8 @@ TEST_F(PlayerPages, AClosingPageFreesItsPlayersAtOnceHearsNothingMoreAndLeavesTh
     create("p", Value::dictionary({ { "src", src }, { "autoplay", true } }));
     listen("p", { "play", "pause", "ended" });
     ASSERT_TRUE(heard("p", "play"));
+    // All of it loaded before time moves, however slowly the loader's thread runs.
+    ASSERT_TRUE(loaded("p"));
 
     // The page's players under the same id: one playing (its rate follows 0.1 s after the
     // start, its end would answer the play callback), one waiting for its AMR conversion and

@@ -62,7 +62,9 @@ TEST_F(Session, InterruptionsAndALostOutputPauseEveryPlayer)
         app.recorder().clear();
         for (auto const* id : { "a", "b" }) {
             create(id, Value::dictionary({ { "src", src }, { "autoplay", true } }));
-            listen(id, { "pause" });
+            listen(id, { "play", "pause" });
+            // Playing when the session changes, however slowly its loader opened the file.
+            ASSERT_TRUE(heard(id, "play"));
         }
         rows[i].happen(*session);
         app.runUntilIdle();
