@@ -1,5 +1,6 @@
 #include "platform/uikit/ui_image_picker_controller.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/atomic_file_writer.h"
 #include "platform/foundation/device_media.h"
@@ -279,6 +280,7 @@ void UIImagePickerController::cancelTapped() { cancel(); }
 
 void UIImagePickerController::takePicture()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_sourceType != UIImagePickerControllerSourceTypeCamera || m_recording)
         return;
     auto picture = pictureAt(camera().nextPicture++);
@@ -291,6 +293,7 @@ void UIImagePickerController::takePicture()
 
 bool UIImagePickerController::startVideoCapture()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_sourceType != UIImagePickerControllerSourceTypeCamera || m_recording || cameraFiles(true).empty())
         return false;
     m_recording = true;
@@ -307,6 +310,7 @@ bool UIImagePickerController::startVideoCapture()
 
 void UIImagePickerController::stopVideoCapture()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_recording)
         return;
     m_recording = false;
@@ -338,6 +342,7 @@ void UIImagePickerController::stopVideoCapture()
 
 void UIImagePickerController::cancel()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<UIImagePickerController> self(this);
     m_recording = false;
     showControls();

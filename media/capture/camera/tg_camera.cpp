@@ -3,14 +3,14 @@
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/camera/tg_image_picker_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "media/capture/gallery/photo_file_writing.h"
 #include "media/capture/gallery/qn_luban_compress.h"
 #include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_url_asset.h"
-#include "platform/dispatch/main_loop.h"
-#include "platform/foundation/atomic_file_writer.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
 #include "platform/image/image_decoder.h"
@@ -32,6 +32,8 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/background_work.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -65,23 +67,6 @@ constexpr int kLastPopoverSystemVersion = 2;
 bool isPad() { return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
 
 void writeLog(std::string_view text) { foundation::SystemLog::write(foundation::SystemLog::Level::notice, "camera", text); }
-
-// Whole, never over a file that is there by then.
-bool writeNewFile(Path const& target, foundation::NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commitWithoutReplacing();
-}
-
-bool writeFile(Path const& target, foundation::NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commit();
-}
 
 Ref<foundation::NSData> encoded(UIImage const& image, bool jpeg, double quality)
 {
@@ -129,6 +114,7 @@ void TGCamera::startVideoCapture(Ref<TGMethod> m) { start(std::move(m), false); 
 
 void TGCamera::stopVideoCapture(Ref<TGMethod>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_pickerController)
         m_pickerController->stopVideoCapture();
 }
@@ -137,6 +123,7 @@ void TGCamera::getCamera(Ref<TGMethod>) { }
 
 void TGCamera::start(Ref<TGMethod> m, bool photo)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed() || args.count() == 0)
         return;
@@ -193,9 +180,7 @@ void TGCamera::checkMicrophonePermission(std::function<void(bool)> then)
         return then(true);
     case avfoundation::AVAudioSessionRecordPermissionUndetermined:
         session->setCategory(avfoundation::AVAudioSessionCategoryPlayAndRecord);
-        session->requestRecordPermission([then = std::move(then)](bool granted) {
-            TMBCore::runInMainThread([then, granted] { then(granted); });
-        });
+        session->requestRecordPermission(runtime::onMainThread(this, [then = std::move(then)](TGCamera&, bool granted) { then(granted); }));
         return;
     default:
         return then(false);
@@ -297,6 +282,7 @@ void TGCamera::popImgaeControllerWithOptions(Ref<TGCameraOption> option)
 void TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePickerController> picked,
     Ref<foundation::NSDictionary> info)
 {
+    VX_CHECK_MAIN_THREAD();
     auto picker = ref_cast<TGImagePickerController>(picked);
     if (!picker || picker != m_pickerController || !info || !m_options)
         return;
@@ -331,7 +317,7 @@ void TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePic
             manager->setOriginalEditImage(image);
             editor->setOperationType(photoeditor::PEPhotoEditOperationCrop);
             editor->setOption(m_options);
-            dispatch::MainLoop::main().post([picker, editor] { picker->pushViewControllerAnimated(editor, false); });
+            runtime::runLater(this, [picker, editor](TGCamera&) { picker->pushViewControllerAnimated(editor, false); });
             return;
         }
         if (auto presenting = picker->presentingViewController())
@@ -383,7 +369,7 @@ void TGCamera::finishStill(Ref<TGImagePickerController> picker, Ref<UIImage> ima
     runtime::runInBackground(this, runtime::BackgroundRunner::Serial,
         [image, option = m_options, target] {
             auto data = encodedStill(image, *option);
-            return data && writeFile(target, *data);
+            return data && media::writePhotoFile(target, *data);
         },
         [callbackId, target](TGCamera& self, bool saved) {
             if (auto app = self.appContext(); app && app->appWindow())
@@ -403,24 +389,23 @@ void TGCamera::finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::
     auto const callbackId = picker->callbackId().value_or("");
     auto const target = picker->saveFileName();
     auto const source = movie ? Path(movie->path()) : Path();
-    auto done = [self = Weak<TGCamera>(this), callbackId, target, source, hud](bool saved) {
+    auto shownHUD = ref_cast<progressview::ProgressHUD>(hud);
+    auto answer = runtime::onMainThread(this, [callbackId, target](TGCamera& self, bool saved) {
+        if (auto app = self.appContext(); app && app->appWindow())
+            app->appWindow()->recoveryCrashWebview();
+        if (saved)
+            self.answerPath(callbackId, target);
+        else
+            self.answer(callbackId, kErrorStatus, QNLocalizable::devLocalizedStringForKey(kVideoExportFailed));
+        self.m_hasPendingOperation = false;
+        self.m_pickerController = nullptr;
+    });
+    auto done = [source, shownHUD, answer](bool saved) {
         removeQuietly(source);
         removeQuietly(Path(source).replace_extension("largeThumbnail"));
-        TMBCore::runInMainThread([self, callbackId, target, hud, saved] {
-            if (auto shown = ref_cast<progressview::ProgressHUD>(hud))
-                shown->hideAnimated(false);
-            auto camera = self.lock();
-            if (!camera)
-                return;
-            if (auto app = camera->appContext(); app && app->appWindow())
-                app->appWindow()->recoveryCrashWebview();
-            if (saved)
-                camera->answerPath(callbackId, target);
-            else
-                camera->answer(callbackId, kErrorStatus, QNLocalizable::devLocalizedStringForKey(kVideoExportFailed));
-            camera->m_hasPendingOperation = false;
-            camera->m_pickerController = nullptr;
-        });
+        // The HUD goes whether or not the plugin is still there.
+        runtime::runLater(shownHUD.get(), [](progressview::ProgressHUD& shown) { shown.hideAnimated(false); });
+        answer(saved);
     };
     bool const compress = m_options->videoCompress();
     runtime::runInBackground(this, runtime::BackgroundRunner::Serial, [source, target, compress, done] {
@@ -442,61 +427,35 @@ void TGCamera::finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::
 void TGCamera::registerCropHandlers(Ref<TGCameraOption> option)
 {
     auto manager = QNPKImageManager::manager();
-    Weak<TGCamera> self(this);
-    auto const target = m_saveFileName;
-    manager->setCropFailCallback([self, option](Ref<foundation::NSError>) {
+    manager->setCropFailCallback(runtime::onMainThread(this, [option](TGCamera& self, Ref<foundation::NSError>) {
         writeLog(kCropEditFailed);
-        TMBCore::runInMainThread([self, option] {
-            if (auto camera = self.lock())
-                camera->cropFailed(option);
-        });
+        self.cropFailed(option);
+    }));
+    manager->setCropCancelCallback(runtime::onMainThread(this, [](TGCamera& self, Ref<NSObject> editor) { self.cropCancelled(editor); }));
+    // The crop step's queue gets the option and the target, never the plugin.
+    auto answer = runtime::onMainThread(this, [callbackId = option->callbackId().value_or(""), target = m_saveFileName](TGCamera& self, bool saved) {
+        self.cropAnswered(callbackId, saved ? target : std::nullopt);
     });
-    manager->setCropCancelCallback([self](Ref<NSObject> editor) {
-        TMBCore::runInMainThread([self, editor] {
-            if (auto camera = self.lock())
-                camera->cropCancelled(editor);
-        });
-    });
-    manager->setCropSuccessCallback([self, option, target](Ref<UIImage> image) {
-        if (auto camera = self.lock())
-            camera->cropSucceeded(std::move(image), option, target);
+    manager->setCropSuccessCallback([option, target = m_saveFileName, answer](Ref<UIImage> image) {
+        // A crop that is not written is answered all the same, and ends the call: left pending,
+        // every later shot would be "device busy".
+        answer(target && media::writeCrop(std::move(image), *option, option->isJPEG(), *target));
     });
 }
 
-void TGCamera::cropSucceeded(Ref<UIImage> image, Ref<TGCameraOption> option, std::optional<Path> target)
+void TGCamera::cropAnswered(std::string const& callbackId, std::optional<Path> const& file)
 {
-    // On the crop step's queue: only plain values and the option, which nothing changes now.
-    if (image && option->resize())
-        image = QN_LubanCompress::imageScaledToFit(image, option->cropWidth(), option->cropHeight());
-    auto data = image ? encoded(*image, option->isJPEG(), option->quality() / 100.0) : nullptr;
-    // A crop that is not written is answered all the same, and ends the call: left pending,
-    // every later shot would be "device busy".
-    bool const saved = data && data->length() > 0 && target && writeNewFile(*target, *data);
-    // The option the gallery record was made from: the manager's may be the next call's by now.
-    bool const toAlbum = saved && option->saveToAlbum();
-    auto const callbackId = option->callbackId().value_or("");
-    TMBCore::runInMainThread([self = Weak<TGCamera>(this), callbackId, target, saved] {
-        auto camera = self.lock();
-        if (!camera)
-            return;
-        if (saved) {
-            if (auto app = camera->appContext(); app && app->appWindow())
-                app->appWindow()->recoveryCrashWebview();
-            camera->answerPath(callbackId, *target);
-        } else {
-            camera->toErrorCallback(callbackId, kCropErrorCode);
-        }
-        camera->dismissShown(false);
-        camera->m_hasPendingOperation = false;
-        camera->m_pickerController = nullptr;
-        camera->m_editCanceled = false;
-    });
-    if (toAlbum) {
-        QNPKImageManager::manager()->savePhotoWithImageCompletion(image, [](Ref<foundation::NSError> error) {
-            if (error)
-                writeLog("error is " + error->localizedDescription());
-        });
+    if (file) {
+        if (auto app = appContext(); app && app->appWindow())
+            app->appWindow()->recoveryCrashWebview();
+        answerPath(callbackId, *file);
+    } else {
+        toErrorCallback(callbackId, kCropErrorCode);
     }
+    dismissShown(false);
+    m_hasPendingOperation = false;
+    m_pickerController = nullptr;
+    m_editCanceled = false;
 }
 
 void TGCamera::cropFailed(Ref<TGCameraOption> option)
@@ -513,7 +472,7 @@ void TGCamera::cropCancelled(Ref<NSObject> editor)
     m_editCanceled = true;
     if (m_command)
         captureImage(m_command);
-    dispatch::MainLoop::main().postDelayed(kEditorPopDelay, [editor] {
+    runtime::runAfter(this, kEditorPopDelay, [editor](TGCamera&) {
         auto screen = ref_cast<UIViewController>(editor);
         if (auto navigation = screen ? screen->navigationController() : nullptr)
             navigation->popViewControllerAnimated(false);
@@ -524,6 +483,7 @@ void TGCamera::cropCancelled(Ref<NSObject> editor)
 
 void TGCamera::imagePickerControllerDidCancel(Ref<UIImagePickerController> picked)
 {
+    VX_CHECK_MAIN_THREAD();
     auto picker = ref_cast<TGImagePickerController>(picked);
     if (!picker || picker != m_pickerController)
         return;
@@ -593,6 +553,7 @@ void TGCamera::dismissImagePickerController()
 
 void TGCamera::popoverControllerDidDismissPopover(Ref<UIPopoverController> popover)
 {
+    VX_CHECK_MAIN_THREAD();
     popover->dismissPopoverAnimated(true);
     popover->setDelegate(nullptr);
     if (auto picker = m_pickerController; picker && picker->callbackId() && picker->popoverController()) {
@@ -605,6 +566,7 @@ void TGCamera::popoverControllerDidDismissPopover(Ref<UIPopoverController> popov
 
 void TGCamera::onOwnFrameWillClose()
 {
+    VX_CHECK_MAIN_THREAD();
     // Only this page's close: another page closing leaves this page's camera up.
     if (m_pickerController)
         dismissImagePickerController();

@@ -129,7 +129,8 @@ private:
     void finishStill(Ref<TGImagePickerController> picker, Ref<uikit::UIImage> image);
     void finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::NSURL> movie, Ref<NSObject> hud);
     void registerCropHandlers(Ref<TGCameraOption> option);
-    void cropSucceeded(Ref<uikit::UIImage> image, Ref<TGCameraOption> option, std::optional<std::filesystem::path> target);
+    // The crop's answer: its file, or none when it was not written.
+    void cropAnswered(std::string const& callbackId, std::optional<std::filesystem::path> const& file);
     void cropFailed(Ref<TGCameraOption> option);
     void cropCancelled(Ref<NSObject> editor);
     void imagePickerControllerDidClose(Ref<TGImagePickerController> picker);

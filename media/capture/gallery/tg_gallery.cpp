@@ -2,6 +2,7 @@
 
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_url_asset.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
@@ -20,6 +21,7 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/paths/qn_url_encode.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -80,6 +82,7 @@ void TGGallery::defineMethods(objc::ClassBuilder<TGGallery>& b)
 
 void TGGallery::save(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed())
         return;
@@ -92,12 +95,8 @@ void TGGallery::saveWithPermission(std::string path, std::string callbackId, lon
     case photos::PHAuthorizationStatusNotDetermined: {
         // The library answers on its own queue; the decision is made again on the main thread,
         // if the plugin is still there.
-        auto answer = [self = Weak<TGGallery>(this), path, callbackId](long decided) {
-            TMBCore::runInMainThread([self, path, callbackId, decided] {
-                if (auto gallery = self.lock())
-                    gallery->saveWithPermission(path, callbackId, decided);
-            });
-        };
+        auto answer = runtime::onMainThread(this,
+            [path, callbackId](TGGallery& self, long decided) { self.saveWithPermission(path, callbackId, decided); });
         if (hasLimitedAccess())
             PHPhotoLibrary::requestAuthorizationForAccessLevelHandler(photos::PHAccessLevelReadWrite, std::move(answer));
         else

@@ -156,10 +156,14 @@ private:
     void presentShown(Ref<uikit::UIViewController> shown);
     CGRect popoverRect() const;
     void installCropHandlers();
-    void cropSucceeded(Ref<uikit::UIImage> image, Ref<TGGalleryOption> option, std::shared_ptr<Chain> chain);
+    // The crop's file, on the crop step's queue; the path when one was written.
+    static std::optional<std::filesystem::path> writeCrop(Ref<uikit::UIImage> image, TGGalleryOption const& option,
+        JTPathContext const& context, Chain const& chain);
     void startItem(std::size_t index);
     void imageItem(std::size_t index, Ref<photos::PHAsset> asset);
+    void writeImageItem(std::size_t index, Ref<photos::PHAsset> asset, Ref<foundation::NSData> data, std::shared_ptr<Chain> const& chain);
     void videoItem(std::size_t index, Ref<photos::PHAsset> asset);
+    void videoItemFailed(std::size_t index, Ref<photos::PHAsset> asset, foundation::NSError const* error, std::shared_ptr<Chain> const& chain);
     // Writes the image data (any thread); the path when a file was made.
     static std::optional<std::filesystem::path> saveImageAsset(Ref<foundation::NSData> data, Ref<photos::PHAsset> asset, bool original,
         TGGalleryOption const& option, JTPathContext const& context);
@@ -191,6 +195,6 @@ private:
     std::mutex m_threadLock;
     std::shared_ptr<Chain> m_chain;
     // What the retry alert's answer continues with.
-    std::function<void()> m_retryWaiter;
+    std::function<void(TGGallery&)> m_retryWaiter;
     Ref<NSObject> m_hud;
 };

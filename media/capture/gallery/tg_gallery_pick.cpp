@@ -5,7 +5,7 @@
 
 #include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_image_manager.h"
-#include "platform/dispatch/queue.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/objc/weak.h"
@@ -21,9 +21,10 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"
-#include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -71,6 +72,7 @@ TGGallery::~TGGallery()
 
 void TGGallery::pick(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed())
         return;
@@ -117,14 +119,11 @@ void TGGallery::decide(long status, bool asked)
         return;
     case photos::PHAuthorizationStatusNotDetermined:
         if (!asked) {
-            PHPhotoLibrary::requestAuthorization([self = Weak<TGGallery>(this)](long answered) {
-                // The plain request's answer knows no limited access: the level this pick needs
-                // is read again once the user has answered.
-                TMBCore::runInMainThread([self, answered] {
-                    if (auto gallery = self.lock())
-                        gallery->decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
-                });
-            });
+            // The plain request's answer knows no limited access: the level this pick needs is
+            // read again once the user has answered.
+            PHPhotoLibrary::requestAuthorization(runtime::onMainThread(this, [](TGGallery& self, long answered) {
+                self.decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
+            }));
             return;
         }
         [[fallthrough]];
@@ -191,10 +190,8 @@ void TGGallery::showPermissionAlert(std::int64_t code, long status)
             if (auto gallery = self.lock())
                 gallery->toErrorCallback(callbackId, kCancelledCode);
         }));
-    dispatch::mainQueue().async([self, alert] {
-        auto gallery = self.lock();
-        auto root = gallery ? gallery->rootViewController() : nullptr;
-        if (root)
+    runtime::runLater(this, [alert](TGGallery& self) {
+        if (auto root = self.rootViewController())
             root->presentViewControllerAnimatedCompletion(alert, true, nullptr);
     });
 }
@@ -322,12 +319,14 @@ void TGGallery::onNeedLayout()
 
 void TGGallery::pk_imagePickerControllerDidCancel(Ref<QNPKImagePickerController> picker)
 {
+    VX_CHECK_MAIN_THREAD();
     if (picker && picker == m_pickerController)
         endCancelledPick();
 }
 
 void TGGallery::imagePickerControllerDidCancel(Ref<UIImagePickerController> picker)
 {
+    VX_CHECK_MAIN_THREAD();
     if (picker && picker == m_systemPickerController)
         endCancelledPick();
 }
@@ -349,6 +348,7 @@ void TGGallery::answerCancel()
 
 void TGGallery::popoverControllerDidDismissPopover(Ref<UIPopoverController> popover)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!popover || popover != m_popoverController)
         return;
     dismissPicker();
@@ -406,6 +406,7 @@ void TGGallery::closePick()
 
 void TGGallery::onOwnFrameWillClose()
 {
+    VX_CHECK_MAIN_THREAD();
     // Only this page's close; nothing is answered to a page that is going.
     auto shown = m_pickerController ? Ref<UIViewController>(m_pickerController) : Ref<UIViewController>(m_systemPickerController);
     if (shown && shown->isViewLoaded() && shown->view()->window())
