@@ -136,26 +136,46 @@ void TGCamera::start(Ref<TGMethod> m, bool photo)
         option->setCropWidth(0);
         option->setCropHeight(0);
     }
-    if (photo && option->isCropMode())
-        m_command = m;
-    checkCameraPermission([self = Weak<TGCamera>(this), option, photo](bool granted) {
+    // A crop call's new shot after a cancelled crop comes with the call's own method.
+    bool const reshoot = m_editCanceled && m == m_command;
+    checkCameraPermission([self = Weak<TGCamera>(this), option, photo, m, reshoot](bool granted) {
         auto camera = self.lock();
         if (!camera)
             return;
-        auto const callbackId = option->callbackId().value_or("");
         if (!granted)
-            return camera->answer(callbackId, kErrorStatus, kNoCameraPermission);
+            return camera->refuse(*option, reshoot, kNoCameraPermission);
         if (photo)
-            return camera->startWithOption(option);
-        camera->checkMicrophonePermission([self, option, callbackId](bool heard) {
+            return camera->startWithOption(option, m, reshoot);
+        camera->checkMicrophonePermission([self, option, m](bool heard) {
             auto camera = self.lock();
             if (!camera)
                 return;
             if (!heard)
-                return camera->answer(callbackId, kErrorStatus, kNoMicrophonePermission);
-            camera->startWithOption(option);
+                return camera->refuse(*option, false, kNoMicrophonePermission);
+            camera->startWithOption(option, m, false);
         });
     });
+}
+
+void TGCamera::refuse(TGCameraOption const& option, bool reshoot, std::string const& message)
+{
+    answer(option.callbackId().value_or(""), kErrorStatus, message);
+    // A refused new shot ends its call: the host screen would show a dead camera.
+    if (!reshoot)
+        return;
+    dismissShown(false);
+    endCall();
+}
+
+void TGCamera::endCall()
+{
+    m_hasPendingOperation = false;
+    m_pickerController = nullptr;
+    m_options = nullptr;
+    m_command = nullptr;
+    m_emptyViewController = nullptr;
+    m_editCanceled = false;
+    m_saveFileName.reset();
 }
 
 void TGCamera::checkCameraPermission(std::function<void(bool)> then)
@@ -187,18 +207,18 @@ void TGCamera::checkMicrophonePermission(std::function<void(bool)> then)
     }
 }
 
-void TGCamera::startWithOption(Ref<TGCameraOption> option)
+void TGCamera::startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method, bool reshoot)
 {
-    auto const callbackId = option->callbackId().value_or("");
+    // The pending call keeps everything of its own, its method included.
     if (m_hasPendingOperation)
-        return answer(callbackId, kErrorStatus, kDeviceBusy);
+        return answer(option->callbackId().value_or(""), kErrorStatus, kDeviceBusy);
     auto const device = option->cameraDevice() == 1 ? UIImagePickerControllerCameraDeviceFront : UIImagePickerControllerCameraDeviceRear;
     if (!UIImagePickerController::isCameraDeviceAvailable(device))
-        return answer(callbackId, kErrorStatus, kDeviceInvalid);
+        return refuse(*option, reshoot, kDeviceInvalid);
     auto const modes = UIImagePickerController::availableCaptureModesForCameraDevice(device);
     auto const mode = option->isPhoto() ? UIImagePickerControllerCameraCaptureModePhoto : UIImagePickerControllerCameraCaptureModeVideo;
     if (std::find(modes.begin(), modes.end(), mode) == modes.end())
-        return answer(callbackId, kErrorStatus, kNoSupport);
+        return refuse(*option, reshoot, kNoSupport);
 
     // The target is known, and allowed, before the camera opens: a shot the page may not keep
     // is never taken.
@@ -206,7 +226,7 @@ void TGCamera::startWithOption(Ref<TGCameraOption> option)
         ? JTPathUtil::absolutePath(option->savePath().value_or(""), "photo_", option->isJPEG() ? g_tmb_string_jpg : g_tmb_string_png, pathContext())
         : JTPathUtil::absolutePath(option->savePath().value_or(""), "video_", "mp4", pathContext());
     if (!target || !JTPathUtil::allowsWritePath(*target, pathContext()))
-        return answer(callbackId, kErrorStatus, kSavePathRefused);
+        return refuse(*option, reshoot, kSavePathRefused);
 
     auto picker = objc::make<TGImagePickerController>();
     picker->setDelegate(Ref<NSObject>(this));
@@ -228,6 +248,8 @@ void TGCamera::startWithOption(Ref<TGCameraOption> option)
         picker->setVideoMaximumDuration(option->videoMaximumDuration());
 
     m_options = option;
+    if (option->isCropMode())
+        m_command = method;
     m_pickerController = picker;
     popImgaeControllerWithOptions(option);
     m_hasPendingOperation = true;
@@ -488,13 +510,8 @@ void TGCamera::imagePickerControllerDidCancel(Ref<UIImagePickerController> picke
     if (!picker || picker != m_pickerController)
         return;
     imagePickerControllerDidClose(picker);
-    m_hasPendingOperation = false;
     answer(picker->callbackId().value_or(""), kErrorStatus, kCancel);
-    m_options = nullptr;
-    m_command = nullptr;
-    m_emptyViewController = nullptr;
-    m_editCanceled = false;
-    m_saveFileName.reset();
+    endCall();
 }
 
 void TGCamera::imagePickerControllerDidClose(Ref<TGImagePickerController> picker)

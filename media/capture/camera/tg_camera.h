@@ -121,7 +121,10 @@ private:
     void start(Ref<TGMethod> method, bool photo);
     void checkCameraPermission(std::function<void(bool)> then);
     void checkMicrophonePermission(std::function<void(bool)> then);
-    void startWithOption(Ref<TGCameraOption> option);
+    // `reshoot`: the new shot of a crop call whose crop was cancelled.
+    void startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method, bool reshoot);
+    // Answers a start that cannot go on; a refused new shot also takes its host screen away.
+    void refuse(TGCameraOption const& option, bool reshoot, std::string const& message);
     void popImgaeControllerWithOptions(Ref<TGCameraOption> option);
     CGRect popoverRect() const;
     void answer(std::string const& callbackId, std::int64_t status, std::string const& message);
@@ -136,6 +139,7 @@ private:
     void imagePickerControllerDidClose(Ref<TGImagePickerController> picker);
     void dismissImagePickerController();
     void dismissShown(bool animated);
+    // Forgets the call: the camera is free for the next one.
     void endCall();
     bool popoverShown() const;
 

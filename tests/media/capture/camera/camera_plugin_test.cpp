@@ -297,6 +297,71 @@ TEST_F(CameraPlugin, CancellingTheCropReopensTheCameraForTheSameCall)
     EXPECT_FALSE(camera()->editCanceled());
 }
 
+// A second crop call while the first one's editor is up is busy and changes nothing of the
+// first: its cancelled crop's new shot is still answered to the first call, once.
+TEST_F(CameraPlugin, ASecondCropCallDuringTheEditorLeavesTheFirstCallWhole)
+{
+    auto const first = call("captureImage", cropOptions({ { "filename", "_doc/first.jpg" } }));
+    picker()->takePicture();
+    auto screen = cropScreen();
+    ASSERT_TRUE(screen);
+    auto const second = call("captureImage", cropOptions({ { "filename", "_doc/second.jpg" } }));
+    loop.runUntilIdle();
+    EXPECT_EQ(answeredError(second), "2 device busy");
+
+    tap(screen->clipToolbar()->cancelButton());
+    loop.runUntilIdle();
+    ASSERT_TRUE(picker());
+    EXPECT_EQ(picker()->callbackId(), first);
+    picker()->takePicture();
+    tap(cropScreen()->clipToolbar()->confirmButton());
+    ASSERT_TRUE(waitForAnswer(first));
+    loop.advance(1);
+    ASSERT_EQ(answersTo(first).size(), 1u);
+    EXPECT_EQ(answersTo(first)[0].message().asString(), "_doc/first.jpg");
+    EXPECT_EQ(answersTo(second).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(doc() / "second.jpg"));
+}
+
+// A new shot after a cancelled crop that cannot start answers its refusal and takes the host
+// screen away with it: no dead camera stays up.
+TEST_F(CameraPlugin, ARefusedNewShotAfterACropCancelEndsTheCall)
+{
+    struct Case {
+        std::string label;
+        std::function<void()> refuse;
+        std::string answer;
+    };
+    std::vector<Case> const cases {
+        { "the camera permission gone", [] { DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::denied); },
+            "2 No filming permission" },
+        { "the camera gone", [] { UIImagePickerController::setCameraDeviceAvailable(0, false); }, "2 device invalid" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::authorized);
+        UIImagePickerController::setCameraDeviceAvailable(0, true);
+        auto const callbackId = call("captureImage", cropOptions());
+        picker()->takePicture();
+        auto screen = cropScreen();
+        ASSERT_TRUE(screen);
+        c.refuse();
+        tap(screen->clipToolbar()->cancelButton());
+        loop.advance(2);
+        EXPECT_EQ(answeredError(callbackId), c.answer);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(camera()->hasPendingOperation());
+        EXPECT_FALSE(camera()->editCanceled());
+    }
+    // The camera is free again.
+    DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::authorized);
+    UIImagePickerController::setCameraDeviceAvailable(0, true);
+    auto const next = call("captureImage", Value());
+    loop.runUntilIdle();
+    EXPECT_TRUE(answersTo(next).empty());
+    EXPECT_TRUE(picker());
+}
+
 TEST_F(CameraPlugin, SaveToAlbumAddsTheCropToTheLibrary)
 {
     DevicePermissions::shared().set(foundation::kPhotosPermission, PermissionStatus::authorized);

@@ -1,0 +1,77 @@
+// The camera plugin through pages and the simulated device's camera: the device's user shoots,
+// crops, cancels and films, and the page prints every answer it hears, in both engines.
+
+#include "platform/foundation/file_manager.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Pages print each answer once; one that never comes shows as "no answer".
+constexpr char kShots[] = R"JS(
+var waiting = 0, unanswered = setTimeout(function () { console.log('no answer'); }, 60000);
+function heard() {
+    if (--waiting === 0)
+        clearTimeout(unanswered);
+}
+function camera(action, name, options) {
+    ++waiting;
+    vexa.bridge.exec('camera', action, [vexa.bridge.callbackId(function (path) {
+        console.log(name + ': ' + path);
+        heard();
+    }, function (error) {
+        console.log(name + ' refused: ' + error.message);
+        heard();
+    }), options]);
+}
+)JS";
+
+class CameraPage : public hosttest::HostRun {
+protected:
+    // An app whose camera folder holds the files, with the device's user doing the steps.
+    std::filesystem::path writeCameraApp(std::string const& script, std::string const& steps,
+        std::vector<std::pair<std::string, std::string>> const& cameraFiles, std::string const& device = "")
+    {
+        auto folder = writeApp(std::string(kShots) + script, "host.camera", "{}");
+        auto& files = foundation::NSFileManager::defaultManager();
+        EXPECT_TRUE(files.createDirectoryAtPath(folder / "camera", true));
+        for (auto const& [name, bytes] : cameraFiles) {
+            EXPECT_TRUE(files.createDirectoryAtPath((folder / "camera" / name).parent_path(), true));
+            EXPECT_TRUE(files.writeFileAtomically(folder / "camera" / name, bytes));
+        }
+        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+            R"({"id": "host.camera", "launch": "index.js", "plugins": {"camera": "TGCamera"}, "device": {)"
+            R"("permissions": {"camera": "authorized", "microphone": "authorized"}, "camera": "camera", "user": "user.json")"
+                + device + "}}"));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", steps));
+        return folder;
+    }
+};
+
+// A second crop call while the first one's crop editor is up is busy and leaves the first whole:
+// the user cancels the crop, shoots again, and the photo is the first call's.
+TEST_F(CameraPage, ASecondCropCallIsBusyAndTheCancelledFirstIsAnsweredOnce)
+{
+    auto const app = writeCameraApp(R"JS(
+camera('captureImage', 'first', { crop: { width: 300, height: 200 }, filename: '_doc/first.jpg' });
+setTimeout(function () { camera('captureImage', 'second', { crop: { width: 300, height: 200 }, filename: '_doc/second.jpg' }); }, 1500);
+)JS",
+        R"([{"until": "Take Picture", "timeout": 60, "tap": "Take Picture"},
+            {"until": {"printed": "second refused: device busy"}, "timeout": 30, "after": 0.3, "tap": "Cancel"},
+            {"until": "Take Picture", "timeout": 30, "after": 0.5, "tap": "Take Picture"},
+            {"until": "Rotate", "timeout": 30, "after": 0.5, "tap": "Done"},
+            {"until": {"printed": "first: _doc/first.jpg"}, "timeout": 30, "after": 1.5, "say": "done"}])",
+        { { "still.jpg", testpictures::jpegOf(testpictures::quadrants(640, 480), 90) } });
+    auto const result = run(app, { "--timeout", "120" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "second refused: device busy\nfirst: _doc/first.jpg\ndone\n") << result.err;
+    EXPECT_TRUE(std::filesystem::exists(documentsOf("host.camera") / "first.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(documentsOf("host.camera") / "second.jpg"));
+}
+
+}
