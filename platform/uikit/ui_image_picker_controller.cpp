@@ -191,6 +191,9 @@ std::vector<NSInteger> UIImagePickerController::availableCaptureModesForCameraDe
 {
     if (!isCameraDeviceAvailable(cameraDevice))
         return {};
+    // A camera with no video to play cannot record.
+    if (cameraFiles(true).empty())
+        return { UIImagePickerControllerCameraCaptureModePhoto };
     return { UIImagePickerControllerCameraCaptureModePhoto, UIImagePickerControllerCameraCaptureModeVideo };
 }
 
@@ -198,6 +201,8 @@ std::vector<std::string> UIImagePickerController::availableMediaTypesForSourceTy
 {
     if (!isSourceTypeAvailable(sourceType))
         return {};
+    if (sourceType == UIImagePickerControllerSourceTypeCamera && cameraFiles(true).empty())
+        return { kUTTypeImage };
     return { kUTTypeImage, kUTTypeMovie };
 }
 

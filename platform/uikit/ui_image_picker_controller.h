@@ -13,8 +13,8 @@
 // sibling, as the phone leaves them; a recording ends on its own at the maximum duration of the
 // main loop's clock, and a video longer than it comes back cut at it (in its own container, by
 // the media module: media_module.h). A movie that cannot be copied or cut ends the recording
-// with no answer. Without a video in the folder there is nothing to record: startVideoCapture
-// answers false. Both pictures and videos go round again at the end of the folder.
+// with no answer. Without a video in the folder there is nothing to record: the camera offers
+// no video mode and startVideoCapture answers false. Both pictures and videos go round again at the end of the folder.
 //
 // The delegate (UIImagePickerControllerDelegate, held weakly) is told by dynamic send:
 //   "imagePickerController:didFinishPickingMediaWithInfo:"  (the picker, an NSDictionary with
@@ -85,7 +85,8 @@ public:
 
     static bool isSourceTypeAvailable(NSInteger sourceType);
     static bool isCameraDeviceAvailable(NSInteger cameraDevice);
-    // Photo and video for a camera the device has; empty otherwise.
+    // Photo for a camera the device has, and video when the camera has a video to play; empty
+    // for a camera it does not have. The camera source's media types follow the same rule.
     static std::vector<NSInteger> availableCaptureModesForCameraDevice(NSInteger cameraDevice);
     // Images and movies for a source that is there; empty otherwise.
     static std::vector<std::string> availableMediaTypesForSourceType(NSInteger sourceType);

@@ -74,4 +74,24 @@ setTimeout(function () { camera('captureImage', 'second', { crop: { width: 300, 
     EXPECT_FALSE(std::filesystem::exists(documentsOf("host.camera") / "second.jpg"));
 }
 
+// A camera with no video to play offers no video mode: a film asked of it answers "no support",
+// with an empty camera folder and with no camera folder at all.
+TEST_F(CameraPage, AFilmOfACameraThatCannotRecordIsNoSupport)
+{
+    for (bool const cameraEntry : { true, false }) {
+        SCOPED_TRACE(cameraEntry ? "a camera folder of stills" : "no camera entry");
+        auto app = writeCameraApp("camera('startVideoCapture', 'film', { filename: '_doc/film.mp4' });", "[]",
+            { { "still.jpg", testpictures::jpegOf(testpictures::quadrants(64, 48), 90) } });
+        if (!cameraEntry) {
+            auto& files = foundation::NSFileManager::defaultManager();
+            EXPECT_TRUE(files.writeFileAtomically(app / "manifest.json",
+                R"({"id": "host.camera", "launch": "index.js", "plugins": {"camera": "TGCamera"}, "device": {)"
+                R"("permissions": {"camera": "authorized", "microphone": "authorized"}}})"));
+        }
+        auto const result = run(app, { "--timeout", "60" });
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "film refused: no support\n") << result.err;
+    }
+}
+
 }
