@@ -13,7 +13,8 @@
 // integer. Every end (answer, -4, cancel, frame close) dismisses the picker and ends the chain;
 // nothing of a closed chain is written or answered. A pick while another is pending answers 7.
 // Errors: -2 cancelled, -3 no saved-photos source (restricted access), -4 no images, -5 no file,
-// 1 video export, 7 pending, 8 denied; limited access opens the picker (10, never answered).
+// 1 video export, 7 pending, 8 denied or restricted access; limited access opens the picker
+// (10, never answered).
 //
 // save: [path, callback id] takes a script path (relative to the page, or inside a script
 // root, absolute paths included) or a web address. With access (asked for first when

@@ -117,6 +117,10 @@ void TGGallery::decide(long status, bool asked)
     case photos::PHAuthorizationStatusDenied:
         handleError(kDeniedPickCode, status);
         return;
+    case photos::PHAuthorizationStatusRestricted:
+        // Left unanswered, the page would wait for ever: restricted access is answered as denied.
+        handleError(base != 0 ? base : kDeniedPickCode, status);
+        return;
     case photos::PHAuthorizationStatusNotDetermined:
         if (!asked) {
             // The plain request's answer knows no limited access: the level this pick needs is

@@ -365,7 +365,9 @@ TEST_F(GalleryPick, PermissionDecidesBetweenPickerAlertAndAnswer)
         { "limited with the alert", 17, PermissionStatus::limited, {}, true, true, false, 0, limitActions },
         { "denied, no alert", 17, PermissionStatus::denied, {}, false, true, false, 8, {} },
         { "denied with the alert", 17, PermissionStatus::denied, {}, true, true, false, 8, denyActions },
-        { "restricted is silent", 17, PermissionStatus::restricted, {}, true, true, false, 0, {} },
+        // Left silent, the page would wait for ever.
+        { "restricted is answered as denied", 17, PermissionStatus::restricted, {}, true, true, false, 8, {} },
+        { "restricted, no alert", 17, PermissionStatus::restricted, {}, false, true, false, 8, {} },
         { "restricted without saved photos", 17, PermissionStatus::restricted, {}, false, false, false, -3, {} },
         { "asked, granted", 17, undetermined, PermissionStatus::authorized, false, true, true, 0, {} },
         { "asked, limited with the alert", 17, undetermined, PermissionStatus::limited, true, true, false, 0, limitActions },

@@ -1,0 +1,71 @@
+// The gallery plugin through pages and the simulated device's photo library: picks the device's
+// user answers, saves of the page's files, and what each answers, in both engines.
+
+#include "platform/foundation/file_manager.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Pages print each answer once; one that never comes shows as "no answer".
+constexpr char kGalleryCalls[] = R"JS(
+var waiting = 0, unanswered = setTimeout(function () { console.log('no answer'); }, 60000);
+function heard() {
+    if (--waiting === 0)
+        clearTimeout(unanswered);
+}
+function answered(name) {
+    ++waiting;
+    return vexa.bridge.callbackId(function (answer) {
+        console.log(name + ': ' + (answer.files ? answer.files.length + ' files' : answer.path));
+        heard();
+    }, function (error) {
+        console.log(name + ' refused: ' + (typeof error === 'number' ? error : error.code));
+        heard();
+    });
+}
+function pick(name, options) { vexa.bridge.exec('gallery', 'pick', [answered(name), options]); }
+function save(name, path) { vexa.bridge.exec('gallery', 'save', [path, answered(name)]); }
+)JS";
+
+class GalleryPage : public hosttest::HostRun {
+protected:
+    // An app whose photo library holds the files, with the permissions and the user's steps.
+    std::filesystem::path writeGalleryApp(std::string const& script, std::string const& permissions, std::string const& steps,
+        std::vector<std::pair<std::string, std::string>> const& photos = {}, std::string const& library = "{}")
+    {
+        auto folder = writeApp(std::string(kGalleryCalls) + script, "host.gallery", "{}");
+        auto& files = foundation::NSFileManager::defaultManager();
+        EXPECT_TRUE(files.createDirectoryAtPath(folder / "photos", true));
+        for (auto const& [name, bytes] : photos)
+            EXPECT_TRUE(files.writeFileAtomically(folder / "photos" / name, bytes));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "photos" / "library.json", library));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
+            R"({"id": "host.gallery", "launch": "index.js", "plugins": {"gallery": "TGGallery"}, "device": {)"
+            R"("permissions": )" + permissions + R"(, "photos": "photos", "user": "user.json"}})"));
+        EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", steps));
+        return folder;
+    }
+};
+
+// Restricted access answers a pick as denied (8) at once, with the permission alert asked for
+// and without it, as a save answers its own code (1).
+TEST_F(GalleryPage, APickWithRestrictedAccessIsAnsweredAsDenied)
+{
+    auto const app = writeGalleryApp(R"JS(
+pick('plain', { filename: '_doc/picked/' });
+setTimeout(function () { pick('alerted', { filename: '_doc/picked/', permissionAlert: true }); }, 300);
+setTimeout(function () { save('saved', '_www/index.js'); }, 600);
+)JS",
+        R"({"photos": "restricted"})", "[]");
+    auto const result = run(app, { "--timeout", "60" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "plain refused: 8\nalerted refused: 8\nsaved refused: 1\n") << result.err;
+}
+
+}
