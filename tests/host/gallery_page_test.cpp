@@ -68,4 +68,22 @@ setTimeout(function () { save('saved', '_www/index.js'); }, 600);
     EXPECT_EQ(result.out, "plain refused: 8\nalerted refused: 8\nsaved refused: 1\n") << result.err;
 }
 
+// A second pick while the access prompt is up is busy (7); the first keeps its options and is
+// answered once, here the user's cancel (-2).
+TEST_F(GalleryPage, ASecondPickDuringThePromptIsBusyAndTheFirstIsAnswered)
+{
+    auto const app = writeGalleryApp(R"JS(
+pick('first', { filename: '_doc/first/' });
+setTimeout(function () { pick('second', { filename: '_doc/second/', multiple: true }); }, 300);
+)JS",
+        R"({"photos": {"ask": "user"}})",
+        R"([{"until": {"printed": "second refused: 7"}, "timeout": 60, "answer": "photos", "with": "authorized"},
+            {"until": "关闭", "timeout": 30, "after": 0.5, "tap": "关闭"},
+            {"until": {"printed": "first refused: -2"}, "timeout": 30, "say": "done"}])",
+        { { "sea.jpg", testpictures::jpegOf(testpictures::quadrants(64, 48), 90) } });
+    auto const result = run(app, { "--timeout", "120" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "second refused: 7\nfirst refused: -2\ndone\n") << result.err;
+}
+
 }

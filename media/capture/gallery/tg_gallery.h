@@ -11,7 +11,8 @@
 // {"multiple", "files": file URLs in pick order}; a crop {"files", "multiple": true}. An item that
 // makes no file posts a failed notice and is left out; a pick that made none answers -5 as a bare
 // integer. Every end (answer, -4, cancel, frame close) dismisses the picker and ends the chain;
-// nothing of a closed chain is written or answered. A pick while another is pending answers 7.
+// nothing of a closed chain is written or answered. A pick while another is pending, or while
+// the user is asked for access, answers 7.
 // Errors: -2 cancelled, -3 no saved-photos source (restricted access), -4 no images, -5 no file,
 // 1 video export, 7 pending, 8 denied or restricted access; limited access opens the picker
 // (10, never answered).
@@ -187,6 +188,8 @@ private:
     std::vector<Ref<photos::PHAsset>> m_selectedAssets;
     bool m_isSelectOriginalPhoto { false };
     bool m_hasPendingOperation { false };
+    // The pick waits for the user's answer to the access prompt.
+    bool m_askingAccess { false };
     bool m_bReturyDownload { false };
     Ref<media::QNPKImagePickerController> m_pickerController;
     Ref<TGGalleryOption> m_options;

@@ -78,8 +78,9 @@ void TGGallery::pick(Ref<TGMethod> m)
         return;
     auto const callbackId = args.callbackId(0);
     // A second picker would share the image manager's option and crop handlers with the first,
-    // whose chain would then answer with the second's settings.
-    if (m_hasPendingOperation) {
+    // whose chain would then answer with the second's settings; one that comes while the user is
+    // asked for access would take the first's options.
+    if (m_hasPendingOperation || m_askingAccess) {
         toErrorCallback(callbackId, kPendingCode);
         return;
     }
@@ -125,7 +126,9 @@ void TGGallery::decide(long status, bool asked)
         if (!asked) {
             // The plain request's answer knows no limited access: the level this pick needs is
             // read again once the user has answered.
+            m_askingAccess = true;
             PHPhotoLibrary::requestAuthorization(runtime::onMainThread(this, [](TGGallery& self, long answered) {
+                self.m_askingAccess = false;
                 self.decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
             }));
             return;
