@@ -46,7 +46,7 @@ protected:
             EXPECT_TRUE(files.writeFileAtomically(folder / "photos" / name, bytes));
         EXPECT_TRUE(files.writeFileAtomically(folder / "photos" / "library.json", library));
         EXPECT_TRUE(files.writeFileAtomically(folder / "manifest.json",
-            R"({"id": "host.gallery", "launch": "index.js", "plugins": {"gallery": "TGGallery"}, "device": {)"
+            R"({"id": "host.gallery", "launch": "index.js", "plugins": {"gallery": "TGGallery", "file": "TGFile"}, "device": {)"
             R"("permissions": )" + permissions + R"(, "photos": "photos", "user": "user.json"}})"));
         EXPECT_TRUE(files.writeFileAtomically(folder / "user.json", steps));
         return folder;
@@ -84,6 +84,36 @@ setTimeout(function () { pick('second', { filename: '_doc/second/', multiple: tr
     auto const result = run(app, { "--timeout", "120" });
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "second refused: 7\nfirst refused: -2\ndone\n") << result.err;
+}
+
+// A file URL, the form save: and pick: answer with, is saved as a file inside the script roots
+// and refused (-3) outside them; a path of 200,000 characters is a file that is not there (3302),
+// not a crash.
+TEST_F(GalleryPage, FileURLsAreSavedInsideTheRootsAndALongPathIsRefused)
+{
+    auto const app = writeGalleryApp(R"JS(
+var inside = 'file://' + vexa.bridge.execSync('file', 'convertLocalFileSystemURL', ['_www/badge.jpg']);
+++waiting;
+vexa.bridge.exec('gallery', 'save', [inside, vexa.bridge.callbackId(function (answer) {
+    console.log('inside: ' + (answer.path === inside ? 'saved as asked' : answer.path));
+    heard();
+}, function (error) {
+    console.log('inside refused: ' + error.code);
+    heard();
+})]);
+save('outside', 'file:///etc/hosts');
+var long = '';
+while (long.length < 200000)
+    long += 'aaaaaaaaaa';
+save('long', long);
+save('long file URL', 'file:///' + long);
+)JS",
+        R"({"photos": "authorized"})", "[]");
+    ASSERT_TRUE(foundation::NSFileManager::defaultManager().writeFileAtomically(
+        app / "www" / "badge.jpg", testpictures::jpegOf(testpictures::quadrants(64, 48), 90)));
+    auto const result = run(app, { "--timeout", "60" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "inside: saved as asked\noutside refused: -3\nlong refused: 3302\nlong file URL refused: -3\n") << result.err;
 }
 
 }
