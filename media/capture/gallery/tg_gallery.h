@@ -107,8 +107,9 @@ public:
     void alertViewDidDismissWithButtonIndex(Ref<uikit::UIAlertView> alert, uikit::NSInteger buttonIndex);
 
     // The name a picked image is written under: "<created>-<origin|compressed>-<library name>",
-    // the library name without path separators and "..", and ".jpg" for JPEG data.
-    static std::string imageFileName(double created, bool original, std::string libraryName, bool jpeg);
+    // the library name without path separators and "..", its extension ".jpg" for data made a
+    // JPEG here (a compressed picture, a HEIC original).
+    static std::string imageFileName(double created, bool original, std::string libraryName, bool madeJPEG);
     // One picked image's file, on any thread: the library's data compressed by the 1080 rule at
     // 0.5 unless the original was chosen, it is a GIF, or a crop keeps it; HEIC data as JPEG;
     // written under imageFileName in the option's folder. The path when a file was made.

@@ -86,7 +86,7 @@ bool isDownloadFailure(foundation::NSError const* error)
 
 }
 
-std::string TGGallery::imageFileName(double created, bool original, std::string libraryName, bool jpeg)
+std::string TGGallery::imageFileName(double created, bool original, std::string libraryName, bool madeJPEG)
 {
     // A library name is data: it may not climb out of the save folder or name another.
     libraryName.erase(std::remove_if(libraryName.begin(), libraryName.end(), [](char c) { return c == '/' || c == '\\'; }),
@@ -95,7 +95,7 @@ std::string TGGallery::imageFileName(double created, bool original, std::string 
         libraryName.erase(at, 2);
     if (libraryName.empty() || libraryName == ".")
         libraryName = "photo";
-    if (jpeg) {
+    if (madeJPEG) {
         auto const dot = libraryName.rfind('.');
         libraryName = (dot == std::string::npos || dot == 0 ? libraryName : libraryName.substr(0, dot)) + ".jpg";
     }
@@ -216,14 +216,16 @@ std::optional<Path> TGGallery::saveImageAsset(Ref<NSData> data, Ref<photos::PHAs
 {
     if (!data || data->length() == 0 || !asset)
         return std::nullopt;
-    if (isHEIC(stringValue(*asset, "uniformTypeIdentifier")) && !isJPEG(data.get())) {
+    bool const heic = isHEIC(stringValue(*asset, "uniformTypeIdentifier"));
+    if (heic && !isJPEG(data.get())) {
         data = heicAsJPEG(data);
         if (!data)
             return std::nullopt;
     }
     auto const created = asset->creationDate() ? asset->creationDate()->timeIntervalSince1970() : 0.0;
     JTFileNaming naming;
-    naming.filename = imageFileName(created, original, stringValue(*asset, "filename"), isJPEG(data.get()));
+    // An original keeps the library's name unless it was HEIC; a compressed picture is a JPEG.
+    naming.filename = imageFileName(created, original, stringValue(*asset, "filename"), heic || (!original && isJPEG(data.get())));
     naming.prefix = kPhotoPrefix;
     naming.suffix = kPhotoSuffix;
     naming.allowSameName = true;

@@ -223,15 +223,18 @@ TEST_F(GalleryPick, CompressedPhotosComeBackInPickOrderAsJPEG)
 TEST_F(GalleryPick, OriginalsKeepTheirBytesAndPreselectWhatEarlierPicksWrote)
 {
     put("big.jpg", testpictures::jpegOf(testpictures::quadrants(1600, 1200)));
+    // An original keeps the library's name, its extension's case too.
+    put("IMG_0001.JPG", testpictures::jpegOf(testpictures::quadrants(40, 30)));
     seed();
-    auto first = pick(Value::dictionary({ { "sizeType", Value::array({ "original" }) } }));
-    finish({ asset("big.jpg") }, true);
+    auto first = pick(Value::dictionary({ { "sizeType", Value::array({ "original" }) }, { "multiple", true } }));
+    finish({ asset("big.jpg"), asset("IMG_0001.JPG") }, true);
     auto const answers = answersTo(first);
     ASSERT_EQ(answers.size(), 1u);
     auto const written = files(answers[0]);
-    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written.size(), 2u);
     EXPECT_NE(written[0].filename().string().find("-origin-big.jpg"), std::string::npos);
     EXPECT_EQ(readFile(written[0]), readFile(asset("big.jpg")->record().file));
+    EXPECT_TRUE(written[1].filename().string().ends_with("-origin-IMG_0001.JPG")) << written[1];
 
     // The script hands the answered path back: the picker starts with that asset selected.
     auto second = pick(Value::dictionary({ { "selected", Value::array({ answers[0].message()["files"].asArray()[0].asString() }) } }));
