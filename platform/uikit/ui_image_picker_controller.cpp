@@ -305,7 +305,7 @@ bool UIImagePickerController::startVideoCapture()
     unsigned const recording = ++m_recordings;
     showControls();
     if (m_videoMaximumDuration > 0) {
-        dispatch::MainLoop::main().postDelayed(m_videoMaximumDuration, [self = Weak<UIImagePickerController>(this), recording] {
+        m_recordingEnd = dispatch::MainLoop::main().postDelayed(m_videoMaximumDuration, [self = Weak<UIImagePickerController>(this), recording] {
             if (auto picker = self.lock(); picker && picker->m_recording && picker->m_recordings == recording)
                 picker->stopVideoCapture();
         });
@@ -319,6 +319,7 @@ void UIImagePickerController::stopVideoCapture()
     if (!m_recording)
         return;
     m_recording = false;
+    m_recordingEnd.cancel();
     showControls();
     auto const videos = cameraFiles(true);
     if (videos.empty())

@@ -26,6 +26,7 @@
 // picker, and the folder's order put back to its start (reset, with the stand-in resets).
 // Threading: main thread only.
 
+#include "platform/dispatch/task.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/protocol.h"
@@ -152,6 +153,8 @@ private:
     bool m_recording { false };
     // Counts recordings, so that the maximum duration's stop ends only its own.
     unsigned m_recordings { 0 };
+    // The recording's end at its maximum duration, cancelled when it stops first.
+    dispatch::TaskHandle m_recordingEnd;
     Ref<UIButton> m_shutter;
     Ref<UIButton> m_cancel;
     Ref<UIImageView> m_preview;

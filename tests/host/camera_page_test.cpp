@@ -3,11 +3,14 @@
 
 #include "platform/foundation/file_manager.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -91,6 +94,29 @@ TEST_F(CameraPage, AFilmOfACameraThatCannotRecordIsNoSupport)
         auto const result = run(app, { "--timeout", "60" });
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, "film refused: no support\n") << result.err;
+    }
+}
+
+// A film whose container gives no length, recorded with a maximum duration of 1e13 seconds (and
+// one past what a double holds): answered with the whole film, under the sanitizers too.
+TEST_F(CameraPage, AHugeMaximumDurationOnAFilmOfUnknownLengthIsAnswered)
+{
+    auto const bare = scratch / "bare.mp4";
+    testsupport::writeClip(bare, { .width = 64, .height = 48, .frameRate = 10, .frames = 20, .audio = false, .container = "h264" });
+    std::ifstream in(bare, std::ios::binary);
+    std::string const film { std::istreambuf_iterator<char>(in), {} };
+    for (std::string const duration : { "1e13", "'1e999'" }) {
+        SCOPED_TRACE(duration);
+        auto const app = writeCameraApp("camera('startVideoCapture', 'film', { filename: '_doc/film.mp4', videoCompress: false, videoMaximumDuration: "
+                + duration + " });",
+            R"([{"until": "Record", "timeout": 60, "after": 0.3, "tap": "Record"}, {"after": 1, "tap": "Stop"},
+                {"until": {"printed": "film: _doc/film.mp4"}, "timeout": 30, "say": "done"}])",
+            { { "clip.mp4", film } });
+        auto const result = run(app, { "--timeout", "90" });
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "film: _doc/film.mp4\ndone\n") << result.err;
+        EXPECT_EQ(testsupport::probeClip(documentsOf("host.camera") / "film.mp4").frames, 20);
+        std::filesystem::remove_all(scratch / "sandbox");
     }
 }
 

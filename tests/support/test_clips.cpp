@@ -85,7 +85,7 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
     av_log_set_level(AV_LOG_ERROR);
     std::filesystem::create_directories(path.parent_path());
     AVFormatContext* output = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str()), 0);
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, options.container.c_str(), path.c_str()), 0);
 
     AVCodecContext* video = openEncoder("libx264", output, [](AVCodecContext* c, ClipOptions const& s) {
         c->width = s.width;

@@ -21,9 +21,12 @@ struct ClipOptions {
     double rotation { 0 };
     // The container's tags ("creation_time": "2024-05-01T10:00:00.000000Z", "title", ...).
     std::map<std::string, std::string> metadata;
+    // The muxer: "h264" writes the bare video stream, a film whose length no container gives.
+    std::string container { "mp4" };
 };
 
-// Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4.
+// Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4 (or the
+// options' container).
 void writeClip(std::filesystem::path const& path, ClipOptions const&);
 
 struct ClipFacts {
