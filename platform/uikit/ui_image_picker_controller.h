@@ -4,8 +4,9 @@
 // (DeviceMedia), and the photo library sources, whose screen lists the phone's library
 // (ui_image_picker_library.h): the scripted user taps an item's row.
 //
-// It is a navigation controller whose first screen shows what the camera sees (the folder's
-// next picture, upright, turned by the camera view transform) under its controls: "Take
+// It is a navigation controller whose first screen shows what the chosen camera sees (its
+// folder's next picture, upright, turned by the camera view transform; a camera's folder is the
+// camera folder's "back" or "front" where there, else the camera folder itself) under its controls: "Take
 // Picture" in photo mode, "Record" and then "Stop" in video mode, and "Cancel". A still is the
 // folder's next picture in name order, its EXIF orientation kept as imageOrientation (a phone's
 // portrait shot is "right"); a grey picture when the folder holds none. A movie is the folder's
@@ -99,7 +100,8 @@ public:
     // Video mode when movies are the only type.
     void setMediaTypes(std::vector<std::string> types);
     NSInteger cameraDevice() const { return m_cameraDevice; }
-    void setCameraDevice(NSInteger device) { m_cameraDevice = device; }
+    // The camera shows what that camera sees.
+    void setCameraDevice(NSInteger device);
     NSInteger cameraCaptureMode() const { return m_captureMode; }
     void setCameraCaptureMode(NSInteger mode);
     NSInteger videoQuality() const { return m_videoQuality; }

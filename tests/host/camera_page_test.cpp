@@ -2,6 +2,7 @@
 // crops, cancels and films, and the page prints every answer it hears, in both engines.
 
 #include "platform/foundation/file_manager.h"
+#include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
@@ -117,6 +118,41 @@ TEST_F(CameraPage, AHugeMaximumDurationOnAFilmOfUnknownLengthIsAnswered)
         EXPECT_EQ(result.out, "film: _doc/film.mp4\ndone\n") << result.err;
         EXPECT_EQ(testsupport::probeClip(documentsOf("host.camera") / "film.mp4").frames, 20);
         std::filesystem::remove_all(scratch / "sandbox");
+    }
+}
+
+// Each camera sees its own folder: "index" "2" the front one's picture, 1 and none the back
+// one's. Stills are scaled to their longest side of 1280, so a portrait picture shows which.
+TEST_F(CameraPage, TheFrontAndTheBackCameraSeeTheirOwnFolders)
+{
+    auto const app = writeCameraApp(R"JS(
+camera('captureImage', 'front', { index: '2', filename: '_doc/front.jpg' });
+)JS",
+        R"([{"until": "Take Picture", "timeout": 60, "after": 0.3, "tap": "Take Picture"},
+            {"until": {"printed": "front: _doc/front.jpg"}, "timeout": 30, "say": "next"}])",
+        { { "back/a.jpg", testpictures::jpegOf(testpictures::quadrants(400, 300), 90) },
+            { "front/a.jpg", testpictures::jpegOf(testpictures::quadrants(300, 400), 90) },
+            { "own.jpg", testpictures::jpegOf(testpictures::quadrants(500, 500), 90) } });
+    auto const result = run(app, { "--timeout", "60" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "front: _doc/front.jpg\nnext\n") << result.err;
+    auto const front = uikit::UIImage::imageWithContentsOfFile((documentsOf("host.camera") / "front.jpg").string());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->size(), (CGSize { 960, 1280 }));
+
+    auto& files = foundation::NSFileManager::defaultManager();
+    for (std::string const index : { "1", "''" }) {
+        SCOPED_TRACE(index);
+        std::filesystem::remove_all(scratch / "sandbox");
+        ASSERT_TRUE(files.writeFileAtomically(app / "www" / "index.js",
+            std::string(kShots) + "camera('captureImage', 'back', { index: " + index + ", filename: '_doc/back.jpg' });"));
+        ASSERT_TRUE(files.writeFileAtomically(app / "user.json", R"([{"until": "Take Picture", "timeout": 60, "after": 0.3, "tap": "Take Picture"},
+            {"until": {"printed": "back: _doc/back.jpg"}, "timeout": 30, "say": "next"}])"));
+        auto const again = run(app, { "--timeout", "60" });
+        EXPECT_EQ(again.out, "back: _doc/back.jpg\nnext\n") << again.err;
+        auto const back = uikit::UIImage::imageWithContentsOfFile((documentsOf("host.camera") / "back.jpg").string());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->size(), (CGSize { 1280, 960 }));
     }
 }
 
