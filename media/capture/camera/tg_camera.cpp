@@ -88,6 +88,7 @@ void TGCamera::defineMethods(objc::ClassBuilder<TGCamera>& b)
     TMBScriptActions::action(b, "stopVideoCapture:", &TGCamera::stopVideoCapture);
     TMBScriptActions::action(b, "getCamera:", &TGCamera::getCamera);
     b.classMethod("authorizationStatusForVideoType", &TGCamera::authorizationStatusForVideoType);
+    b.method("imagePickerForOption:", &TGCamera::imagePickerForOption);
     b.method("onDeviceOrientationDidChange:", &TGCamera::onDeviceOrientationDidChange);
     b.conformsTo(UIImagePickerControllerDelegateProtocol());
     b.method("imagePickerController:didFinishPickingMediaWithInfo:", &TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo);
@@ -222,30 +223,15 @@ void TGCamera::startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method,
 
     // The target is known, and allowed, before the camera opens: a shot the page may not keep
     // is never taken.
-    auto const target = option->isPhoto()
-        ? JTPathUtil::absolutePath(option->savePath().value_or(""), "photo_", option->isJPEG() ? g_tmb_string_jpg : g_tmb_string_png, pathContext())
-        : JTPathUtil::absolutePath(option->savePath().value_or(""), "video_", "mp4", pathContext());
-    if (!target || !JTPathUtil::allowsWritePath(*target, pathContext()))
+    auto picker = makePicker(*option);
+    if (!picker)
         return refuse(*option, reshoot, kSavePathRefused);
-
-    auto picker = objc::make<TGImagePickerController>();
-    picker->setDelegate(Ref<NSObject>(this));
-    picker->setCallbackId(option->callbackId());
-    picker->setAnimated(true);
-    picker->setSourceType(UIImagePickerControllerSourceTypeCamera);
-    picker->setCameraDevice(device);
-    picker->setVideoQuality(static_cast<NSInteger>(option->resolution()));
-    picker->setImageExportPreset(UIImagePickerControllerImageURLExportPresetCurrent);
-    picker->setMediaTypes({ option->isPhoto() ? kUTTypeImage : kUTTypeMovie });
     if (option->isCropMode() && !m_emptyViewController) {
         m_emptyViewController = objc::make<TGEmptyBlackViewController>();
         m_emptyViewController->view()->setBackgroundColor(UIColor::clearColor());
     }
-    picker->setSaveFileName(*target);
     if (option->isPhoto())
-        m_saveFileName = *target;
-    else
-        picker->setVideoMaximumDuration(option->videoMaximumDuration());
+        m_saveFileName = picker->saveFileName();
 
     m_options = option;
     if (option->isCropMode())
@@ -253,6 +239,41 @@ void TGCamera::startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method,
     m_pickerController = picker;
     popImgaeControllerWithOptions(option);
     m_hasPendingOperation = true;
+}
+
+Ref<TGImagePickerController> TGCamera::makePicker(TGCameraOption const& option)
+{
+    auto const target = option.isPhoto()
+        ? JTPathUtil::absolutePath(option.savePath().value_or(""), "photo_", option.isJPEG() ? g_tmb_string_jpg : g_tmb_string_png, pathContext())
+        : JTPathUtil::absolutePath(option.savePath().value_or(""), "video_", "mp4", pathContext());
+    if (!target || !JTPathUtil::allowsWritePath(*target, pathContext()))
+        return nullptr;
+    auto picker = objc::make<TGImagePickerController>();
+    picker->setDelegate(Ref<NSObject>(this));
+    picker->setCallbackId(option.callbackId());
+    picker->setAnimated(true);
+    picker->setSourceType(UIImagePickerControllerSourceTypeCamera);
+    picker->setCameraDevice(option.cameraDevice() == 1 ? UIImagePickerControllerCameraDeviceFront : UIImagePickerControllerCameraDeviceRear);
+    picker->setVideoQuality(static_cast<NSInteger>(option.resolution()));
+    picker->setImageExportPreset(UIImagePickerControllerImageURLExportPresetCurrent);
+    picker->setMediaTypes({ option.isPhoto() ? kUTTypeImage : kUTTypeMovie });
+    picker->setSaveFileName(*target);
+    if (!option.isPhoto())
+        picker->setVideoMaximumDuration(option.videoMaximumDuration());
+    return picker;
+}
+
+Ref<TGImagePickerController> TGCamera::imagePickerForOption(Ref<TGCameraOption> option)
+{
+    VX_CHECK_MAIN_THREAD();
+    auto picker = option ? makePicker(*option) : nullptr;
+    if (!picker)
+        return nullptr;
+    auto host = objc::make<TGEmptyBlackViewController>();
+    host->view()->setBackgroundColor(UIColor::blackColor());
+    host->addImagePicker(picker);
+    picker->setHostScreen(host);
+    return picker;
 }
 
 CGRect TGCamera::defaultPopoverRect(CGRect frameBounds, bool landscape)

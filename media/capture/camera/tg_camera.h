@@ -87,6 +87,12 @@ public:
     // Null when it cannot be encoded.
     static Ref<foundation::NSData> encodedStill(Ref<uikit::UIImage> image, TGCameraOption const& option);
 
+    // "imagePickerForOption:": a camera picker for the option as a capture makes it (this plugin
+    // its delegate, the option's camera, quality, media type and callback id, the target file of
+    // its save path and the video's maximum duration) in a black host screen of its own, neither
+    // presented nor the call's; null when the option's save path may not be written.
+    Ref<TGImagePickerController> imagePickerForOption(Ref<TGCameraOption> option);
+
     // Auxiliary operations of the class.
     static bool authorized();
     static std::int64_t authorizationStatus();
@@ -122,6 +128,8 @@ private:
     void checkCameraPermission(std::function<void(bool)> then);
     void checkMicrophonePermission(std::function<void(bool)> then);
     // `reshoot`: the new shot of a crop call whose crop was cancelled.
+    // The picker of an option, its target allowed; null when the page may not write there.
+    Ref<TGImagePickerController> makePicker(TGCameraOption const& option);
     void startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method, bool reshoot);
     // Answers a start that cannot go on; a refused new shot also takes its host screen away.
     void refuse(TGCameraOption const& option, bool reshoot, std::string const& message);
