@@ -36,6 +36,33 @@ Ref<CVPixelBuffer> greyFrame(int width, int height)
 
 }
 
+TGZBitmap inScene(TGZBitmap const& picture)
+{
+    TGZBitmap scene { CameraSight::kSceneWidth, CameraSight::kSceneHeight, 4, {} };
+    TGZAllocatePixels(scene);
+    std::fill(scene.pixels.begin(), scene.pixels.end(), CameraSight::kGrey);
+    for (std::size_t alpha = 3; alpha < scene.pixels.size(); alpha += 4)
+        scene.pixels[alpha] = 255;
+    if (picture.width <= 0 || picture.height <= 0)
+        return scene;
+    double const scale = std::min({ 1.0, double(scene.width) / picture.width, double(scene.height) / picture.height });
+    auto shown = TGZWithAlpha(scale < 1 ? TGZResized(picture, std::max(1, int(std::lround(picture.width * scale))),
+                                              std::max(1, int(std::lround(picture.height * scale))))
+                                        : picture);
+    int const left = (scene.width - shown.width) / 2;
+    int const top = (scene.height - shown.height) / 2;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            auto const* from = &shown.pixels[(std::size_t(y) * shown.width + x) * 4];
+            auto* to = &scene.pixels[(std::size_t(top + y) * scene.width + left + x) * 4];
+            // Over the grey, by the picture's own alpha.
+            for (int c = 0; c < 3; ++c)
+                to[c] = std::uint8_t((from[c] * from[3] + to[c] * (255 - from[3]) + 127) / 255);
+        }
+    }
+    return scene;
+}
+
 TGZBitmap aspectFilled(TGZBitmap const& picture, int width, int height)
 {
     if (picture.width == width && picture.height == height)
@@ -53,8 +80,8 @@ CameraSight::CameraSight(std::filesystem::path const& folder, int width, int hei
         auto decoded = image::decodeFile(file, kMaxPicturePixels);
         if (!decoded || !decoded->bitmap)
             continue;
-        // Upright it covers height x width; the sensor holds it a quarter turn to the left.
-        auto upright = aspectFilled(decoded->bitmap.value(), height, width);
+        // Upright the scene covers height x width; the sensor holds it a quarter turn to the left.
+        auto upright = aspectFilled(inScene(decoded->bitmap.value()), height, width);
         m_frames.push_back(CVPixelBuffer::withBitmap(TGZTransformed(std::move(upright), TGZTransform::rotate270)));
     }
     if (m_frames.empty())

@@ -2,6 +2,7 @@
 #include "platform/avfoundation/av_capture_device_input.h"
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/av_capture_video_data_output.h"
+#include "platform/avfoundation/camera_sight.h"
 #include "platform/foundation/device_permissions.h"
 #include "platform/foundation/ns_number.h"
 #include "tests/platform/avfoundation/capture_session_fixture.h"
@@ -54,7 +55,13 @@ TEST_F(CaptureSession, TheCameraFolderIsSeenFrameByFrameAsTheSensorHoldsIt)
     takeFrames(30);
     EXPECT_EQ(keeper->frames.size(), 31u) << "30 frames a second";
     EXPECT_EQ(output->droppedFrames(), 0u);
-    expectColour(pixelAt(*keeper->frames.back()->imageBuffer(), 100, 100), testpictures::kBlue, "the second picture");
+    // A small picture is seen at its size in the middle of the grey scene: 64 x 64 pixels
+    // around the frame's centre, grey beyond.
+    auto const& second = *keeper->frames.back()->imageBuffer();
+    expectColour(pixelAt(second, 960, 540), testpictures::kBlue, "the second picture's middle");
+    expectColour(pixelAt(second, 960 + 30, 540 - 30), testpictures::kBlue, "inside its corner");
+    for (auto const& [x, y] : { std::pair { 960 + 34, 540 }, std::pair { 960, 540 - 34 }, std::pair { 100, 100 } })
+        expectColour(pixelAt(second, x, y), { CameraSight::kGrey, CameraSight::kGrey, CameraSight::kGrey, 255 }, "the scene around it");
     takeFrames(30);
     expectColour(pixelAt(*keeper->frames.back()->imageBuffer(), 100, 100), testpictures::kGreen, "round again");
 
