@@ -56,9 +56,8 @@ TGZBitmap inScene(TGZBitmap const& picture)
         for (int x = 0; x < shown.width; ++x) {
             auto const* from = &shown.pixels[(std::size_t(y) * shown.width + x) * 4];
             auto* to = &scene.pixels[(std::size_t(top + y) * scene.width + left + x) * 4];
-            // Over the grey, by the picture's own alpha.
-            for (int c = 0; c < 3; ++c)
-                to[c] = std::uint8_t((from[c] * from[3] + to[c] * (255 - from[3]) + 127) / 255);
+            // A camera sees colours, not transparency: the picture is opaque in the scene.
+            std::copy_n(from, 3, to);
         }
     }
     return scene;
