@@ -4,6 +4,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/uikit/ui_image.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/test_barcodes.h"
 #include "tests/support/test_clips.h"
 #include "tests/support/test_pictures.h"
 
@@ -154,6 +155,43 @@ camera('captureImage', 'front', { index: '2', filename: '_doc/front.jpg' });
         ASSERT_TRUE(back);
         EXPECT_EQ(back->size(), (CGSize { 1280, 960 }));
     }
+}
+
+// A camera folder holding only a film is played frame by frame: a scan view finds the code that
+// shows in its second second, on grey before.
+TEST_F(CameraPage, AFilmInTheCameraFolderIsScannedByItsFrames)
+{
+    auto const code = testbarcodes::qrPicture({ { testbarcodes::bytesOf("vexa:film"), std::nullopt } }, 8);
+    int const side = (std::max(code.width, code.height) + 1) / 2 * 2;
+    auto const film = scratch / "code.mp4";
+    testsupport::writeClip(film, { .width = side, .height = side, .frameRate = 10, .frames = 20, .audio = false,
+                                     .luma = [&](int frame, int x, int y) -> std::uint8_t {
+                                         if (frame < 10 || x >= code.width || y >= code.height)
+                                             return frame < 10 ? 128 : 255;
+                                         return code.pixels[(std::size_t(y) * code.width + x) * 4];
+                                     } });
+    std::ifstream in(film, std::ios::binary);
+    std::string const bytes { std::istreambuf_iterator<char>(in), {} };
+    auto const app = writeCameraApp(R"JS(
+++waiting;
+vexa.bridge.exec('barcode', 'Barcode', ['film', vexa.bridge.callbackId(function (hit) {
+    console.log('scanned: ' + hit.message);
+    vexa.bridge.exec('barcode', 'close', ['film']);
+    heard();
+}, function (error) {
+    console.log('not scanned: ' + error.code);
+    heard();
+}), 'scanner', [0, 120, 390, 520], [0], {}, false]);
+vexa.bridge.exec('barcode', 'start', ['film', {}]);
+)JS",
+        "[]", { { "code.mp4", bytes } });
+    auto& files = foundation::NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeFileAtomically(app / "manifest.json",
+        R"({"id": "host.camera", "launch": "index.js", "plugins": {"camera": "TGCamera", "barcode": "TGBarcode"}, "device": {)"
+        R"("permissions": {"camera": "authorized", "microphone": "authorized"}, "camera": "camera"}})"));
+    auto const result = run(app, { "--timeout", "90" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "scanned: vexa:film\n") << result.err;
 }
 
 }

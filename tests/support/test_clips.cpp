@@ -132,7 +132,10 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
             for (int y = 0; y < rows; ++y) {
                 for (int x = 0; x < frame->linesize[plane]; ++x) {
                     noise = noise * 1664525u + 1013904223u;
-                    frame->data[plane][y * frame->linesize[plane] + x] = static_cast<std::uint8_t>(noise >> 24);
+                    std::uint8_t value = static_cast<std::uint8_t>(noise >> 24);
+                    if (options.luma)
+                        value = plane != 0 ? 128 : x < options.width ? options.luma(i, x, y) : 0;
+                    frame->data[plane][y * frame->linesize[plane] + x] = value;
                 }
             }
         }

@@ -3,7 +3,9 @@
 // Short video and sound files for the compression, player, file-facts and photo-library tests,
 // written and measured with FFmpeg directly. Pictures are test_pictures.h's.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -23,6 +25,8 @@ struct ClipOptions {
     std::map<std::string, std::string> metadata;
     // The muxer: "h264" writes the bare video stream, a film whose length no container gives.
     std::string container { "mp4" };
+    // Grey frames of this brightness at (frame, x, y) in place of noise, when set.
+    std::function<std::uint8_t(int frame, int x, int y)> luma;
 };
 
 // Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4 (or the
