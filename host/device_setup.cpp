@@ -29,6 +29,7 @@ void setUpScreenAndSystem(AppDeviceEntry const& entry, HostOptions::Device devic
     bool const pad = device == HostOptions::Device::pad || entry.idiom == AppDeviceEntry::Idiom::pad;
     uikit::UIDevice::setUserInterfaceIdiom(pad ? uikit::UIUserInterfaceIdiomPad : uikit::UIUserInterfaceIdiomPhone);
     uikit::UIDevice::setModel(pad ? "iPad" : "iPhone");
+    uikit::UIDevice::setHasNotch(entry.notch);
     uikit::UIDevice::setSystemVersion(std::to_string(entry.os) + ".0");
     // --device pad is the pad's own screen, whatever the manifest says.
     auto const screen = device != HostOptions::Device::pad && entry.screen ? *entry.screen

@@ -8,7 +8,7 @@
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"
-#include "platform/foundation/device_permissions.h"
+#include "platform/device/device_permissions.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/stand_in_resets.h"
 #include "runtime/testing/test_app.h"

@@ -6,7 +6,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/utf8.h"
 #include "rooms/events/room_event.h"
-#include "runtime/app/app_device_rooms.h"
+#include "host/device/app_device_rooms.h"
 #include "runtime/app/app_manifest.h"
 
 #include <cmath>

@@ -231,20 +231,22 @@ void AVCaptureSession::changed()
 std::shared_ptr<CameraSight> AVCaptureSession::sight()
 {
     CaptureFrameSize size;
+    bool front = false;
     {
         std::lock_guard lock(m_state->lock);
         // What is being configured is not seen before the commit.
         if (!m_state->sightStale || m_state->configuring > 0)
             return m_state->sight;
         m_state->sightStale = false;
-        bool const camera = std::any_of(m_state->inputs.begin(), m_state->inputs.end(), isVideoInput);
-        if (!camera) {
+        auto const camera = std::find_if(m_state->inputs.begin(), m_state->inputs.end(), isVideoInput);
+        if (camera == m_state->inputs.end()) {
             m_state->sight = nullptr;
             return nullptr;
         }
+        front = objc::ref_cast<AVCaptureDeviceInput>(*camera)->device()->position() == AVCaptureDevicePositionFront;
         size = frameSizeOfPreset(m_state->preset);
     }
-    auto made = std::make_shared<CameraSight>(foundation::DeviceMedia::current().cameraFolder, size.width, size.height);
+    auto made = std::make_shared<CameraSight>(foundation::DeviceMedia::current().cameraFolderFacing(front), size.width, size.height);
     std::lock_guard lock(m_state->lock);
     m_state->sight = made;
     return made;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace avfoundation {
 
@@ -36,6 +37,32 @@ Ref<CVPixelBuffer> greyFrame(int width, int height)
 
 }
 
+TGZBitmap inScene(TGZBitmap const& picture)
+{
+    TGZBitmap scene { CameraSight::kSceneWidth, CameraSight::kSceneHeight, 4, {} };
+    TGZAllocatePixels(scene);
+    std::fill(scene.pixels.begin(), scene.pixels.end(), CameraSight::kGrey);
+    for (std::size_t alpha = 3; alpha < scene.pixels.size(); alpha += 4)
+        scene.pixels[alpha] = 255;
+    if (picture.width <= 0 || picture.height <= 0)
+        return scene;
+    double const scale = std::min({ 1.0, double(scene.width) / picture.width, double(scene.height) / picture.height });
+    auto shown = TGZWithAlpha(scale < 1 ? TGZResized(picture, std::max(1, int(std::lround(picture.width * scale))),
+                                              std::max(1, int(std::lround(picture.height * scale))))
+                                        : picture);
+    int const left = (scene.width - shown.width) / 2;
+    int const top = (scene.height - shown.height) / 2;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            auto const* from = &shown.pixels[(std::size_t(y) * shown.width + x) * 4];
+            auto* to = &scene.pixels[(std::size_t(top + y) * scene.width + left + x) * 4];
+            // A camera sees colours, not transparency: the picture is opaque in the scene.
+            std::copy_n(from, 3, to);
+        }
+    }
+    return scene;
+}
+
 TGZBitmap aspectFilled(TGZBitmap const& picture, int width, int height)
 {
     if (picture.width == width && picture.height == height)
@@ -47,24 +74,52 @@ TGZBitmap aspectFilled(TGZBitmap const& picture, int width, int height)
     return TGZCropped(scaled, (scaledWidth - width) / 2, (scaledHeight - height) / 2, width, height);
 }
 
-CameraSight::CameraSight(std::filesystem::path const& folder, int width, int height)
+CameraSight::CameraSight(std::filesystem::path const& folder, int width, int height) : m_width(width), m_height(height)
 {
     for (auto const& file : picturesIn(folder)) {
+        if (isCameraFilm(file)) {
+            auto film = readCameraFilm(file, kMaxFilmBytes);
+            if (film.frames.empty())
+                continue;
+            Shot shot { m_length, film.length, std::move(film.frames) };
+            m_length += shot.length;
+            m_shots.push_back(std::move(shot));
+            continue;
+        }
         auto decoded = image::decodeFile(file, kMaxPicturePixels);
         if (!decoded || !decoded->bitmap)
             continue;
-        // Upright it covers height x width; the sensor holds it a quarter turn to the left.
-        auto upright = aspectFilled(decoded->bitmap.value(), height, width);
-        m_frames.push_back(CVPixelBuffer::withBitmap(TGZTransformed(std::move(upright), TGZTransform::rotate270)));
+        Shot shot { m_length, kSecondsPerPicture, {} };
+        shot.frames.push_back({ 0, std::move(decoded->bitmap.value()) });
+        m_length += shot.length;
+        m_shots.push_back(std::move(shot));
     }
-    if (m_frames.empty())
-        m_frames.push_back(greyFrame(width, height));
+    if (m_shots.empty())
+        m_grey = greyFrame(width, height);
 }
+
+std::size_t CameraSight::pictureCount() const { return m_shots.empty() ? 1 : m_shots.size(); }
 
 Ref<CVPixelBuffer> CameraSight::frameAt(double seconds) const
 {
-    auto const index = static_cast<std::size_t>(std::max(0.0, seconds) / kSecondsPerPicture) % m_frames.size();
-    return m_frames[index];
+    if (m_shots.empty())
+        return m_grey;
+    double const into = std::fmod(std::max(0.0, seconds), m_length);
+    auto shot = std::upper_bound(m_shots.begin(), m_shots.end(), into, [](double t, Shot const& s) { return t < s.start; });
+    auto const shotIndex = std::size_t(std::max<std::ptrdiff_t>(0, shot - m_shots.begin() - 1));
+    auto const& shown = m_shots[shotIndex];
+    double const inShot = into - shown.start;
+    auto frame = std::upper_bound(shown.frames.begin(), shown.frames.end(), inShot, [](double t, FilmFrame const& f) { return t < f.seconds; });
+    auto const frameIndex = std::size_t(std::max<std::ptrdiff_t>(0, frame - shown.frames.begin() - 1));
+    std::lock_guard lock(m_lock);
+    if (!m_last || m_lastShot != shotIndex || m_lastFrame != frameIndex) {
+        // Upright the scene covers height x width; the sensor holds it a quarter turn to the left.
+        auto upright = aspectFilled(inScene(shown.frames[frameIndex].picture), m_height, m_width);
+        m_last = CVPixelBuffer::withBitmap(TGZTransformed(std::move(upright), TGZTransform::rotate270));
+        m_lastShot = shotIndex;
+        m_lastFrame = frameIndex;
+    }
+    return m_last;
 }
 
 }

@@ -30,4 +30,13 @@ void DeviceMedia::set(DeviceMedia value)
 
 void DeviceMedia::reset() { set({}); }
 
+std::filesystem::path DeviceMedia::cameraFolderFacing(bool front) const
+{
+    if (cameraFolder.empty())
+        return {};
+    auto own = cameraFolder / (front ? "front" : "back");
+    std::error_code error;
+    return std::filesystem::is_directory(own, error) ? own : cameraFolder;
+}
+
 }

@@ -17,8 +17,12 @@ struct DeviceMedia {
     std::filesystem::path microphoneFile;
     // Empty: no photos.
     std::filesystem::path photosFolder;
-    // Empty: a grey camera.
+    // Empty: a grey camera. Its "back" and "front" folders, where there, are what each camera
+    // sees; a camera without its own folder sees the folder's own files.
     std::filesystem::path cameraFolder;
+
+    // The folder the front or the back camera sees; empty when the device has none.
+    std::filesystem::path cameraFolderFacing(bool front) const;
 
     static DeviceMedia current();
     static void set(DeviceMedia media);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace ffmpeg {
@@ -71,8 +72,7 @@ private:
             out->disposition = in->disposition;
             ffmpeg::av_dict_copy(&out->metadata, in->metadata, 0);
             copyDisplayMatrix(in, out);
-            std::int64_t const start = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
-            m_streams[index] = { out, start + ffmpeg::av_rescale_q(std::int64_t(m_seconds * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base) };
+            m_streams[index] = { out, endOf(in) };
         }
         if (m_output->nb_streams == 0)
             return ffmpegError("no video or sound to keep");
@@ -118,6 +118,20 @@ private:
                 return ffmpegError("writing", result);
         }
         return {};
+    }
+
+    // Where the stream stops, in its time base. A length past what the clock can count (a film
+    // whose container gives no length, asked for 1e13 seconds) saturates: the stream is kept whole.
+    std::int64_t endOf(AVStream const* in) const
+    {
+        constexpr auto kNever = std::numeric_limits<std::int64_t>::max();
+        std::int64_t const start = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+        double const micros = m_seconds * AV_TIME_BASE;
+        // Half the range: the rescale and the start may each add to it.
+        if (!(micros < double(kNever / 4)))
+            return kNever;
+        auto const length = ffmpeg::av_rescale_q(std::int64_t(micros), AV_TIME_BASE_Q, in->time_base);
+        return length == std::numeric_limits<std::int64_t>::min() || length > kNever / 2 || start > kNever / 2 ? kNever : start + length;
     }
 
     bool allDone() const

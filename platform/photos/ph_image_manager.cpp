@@ -128,17 +128,17 @@ Ref<foundation::NSError> downloadError(std::string const& filename)
 // Brings a cloud asset to the device, when it is in the cloud and may be fetched, then runs
 // `ready` on the library's queue with nothing or the download's error. Answers false, doing
 // nothing, for an asset in the cloud that may not be fetched.
-bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, bool networkAccessAllowed,
+bool fetchFromCloud(PHImageRequestID request, PHAsset const& asset, CloudResource resource, bool networkAccessAllowed,
     PHImageRequestOptions::ProgressHandler progress, std::function<void(Ref<foundation::NSError>)> ready)
 {
-    auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier());
+    auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier(), resource);
     if (!copy) {
         imageWorkQueue().async([ready = std::move(ready)] { ready(nullptr); });
         return true;
     }
     if (!networkAccessAllowed)
         return false;
-    bool const succeeds = PhotoLibraryStore::shared().download(asset.localIdentifier());
+    bool const succeeds = PhotoLibraryStore::shared().download(asset.localIdentifier(), resource);
     auto const error = succeeds ? nullptr : downloadError(asset.record().filename);
     // A failing download stops after its first report.
     std::size_t const steps = succeeds ? copy->progress.size() : 1;
@@ -194,7 +194,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize
     auto answer = [handler](Ref<uikit::UIImage> image) {
         return [handler, image](Ref<NSDictionary> info, bool cancelled) { handler(cancelled ? nullptr : image, info); };
     };
-    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
+    bool const fetched = fetchFromCloud(request, *asset, CloudResource::picture, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
         if (error) {
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr));
             return;
@@ -239,7 +239,7 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
             handler(cancelled ? nullptr : data, cancelled ? std::string() : uti, cancelled ? 0 : orientation, info);
         };
     };
-    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
+    bool const fetched = fetchFromCloud(request, *asset, CloudResource::picture, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
         if (error) {
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr, "", 0));
             return;
@@ -277,7 +277,7 @@ PHImageRequestID PHImageManager::requestAVAssetForVideo(Ref<PHAsset> asset, Ref<
         return request;
     }
     bool const current = options->version() == PHVideoRequestOptionsVersionCurrent;
-    bool const fetched = fetchFromCloud(request, *asset, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
+    bool const fetched = fetchFromCloud(request, *asset, CloudResource::movie, options->isNetworkAccessAllowed(), options->progressHandler(), [=](Ref<foundation::NSError> error) {
         if (error) {
             deliver(request, true, { { PHImageErrorKey, error } }, answer(nullptr), imageWorkQueue());
             return;

@@ -198,7 +198,11 @@ std::vector<std::string> PhotoLibraryStore::seed(std::filesystem::path const& fo
     m_assets = std::move(seeded);
     m_collections = std::move(collections);
     m_limited = std::move(limited);
-    m_cloud = std::move(cloud);
+    m_cloud.clear();
+    for (auto const& [identifier, copy] : cloud) {
+        m_cloud[{ identifier, CloudResource::picture }] = copy;
+        m_cloud[{ identifier, CloudResource::movie }] = copy;
+    }
     m_added = 0;
     return lines;
 }
@@ -265,17 +269,17 @@ void PhotoLibraryStore::setLimitedSelection(std::vector<std::string> identifiers
     m_limited = std::move(identifiers);
 }
 
-std::optional<CloudCopy> PhotoLibraryStore::cloudCopy(std::string const& identifier) const
+std::optional<CloudCopy> PhotoLibraryStore::cloudCopy(std::string const& identifier, CloudResource resource) const
 {
     std::lock_guard guard(m_mutex);
-    auto found = m_cloud.find(identifier);
+    auto found = m_cloud.find({ identifier, resource });
     return found == m_cloud.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool PhotoLibraryStore::download(std::string const& identifier)
+bool PhotoLibraryStore::download(std::string const& identifier, CloudResource resource)
 {
     std::lock_guard guard(m_mutex);
-    auto found = m_cloud.find(identifier);
+    auto found = m_cloud.find({ identifier, resource });
     if (found == m_cloud.end())
         return true;
     if (found->second.fails > 0) {

@@ -36,6 +36,11 @@ struct CloudCopy {
     int fails { 0 };
 };
 
+// A cloud asset's resources download apart, as on a phone: a video's picture (what image
+// requests deliver) and its movie (what video requests deliver) are each fetched on their own,
+// each with the entry's progress and failures. A photo has only its picture.
+enum class CloudResource { picture, movie };
+
 // An asset to add: a file to copy (or bytes to write) and the kind it must be.
 struct NewAsset {
     std::string localIdentifier;
@@ -78,11 +83,11 @@ public:
     std::vector<std::string> limitedSelection() const;
     void setLimitedSelection(std::vector<std::string> identifiers);
 
-    // Nothing for an asset on the device.
-    std::optional<CloudCopy> cloudCopy(std::string const& identifier) const;
-    // One download of a cloud asset: false while its downloads still fail (one fewer from
-    // now), true when it succeeds, and the asset is on the device from then on.
-    bool download(std::string const& identifier);
+    // Nothing for a resource on the device.
+    std::optional<CloudCopy> cloudCopy(std::string const& identifier, CloudResource resource) const;
+    // One download of a cloud resource: false while its downloads still fail (one fewer from
+    // now), true when it succeeds, and the resource is on the device from then on.
+    bool download(std::string const& identifier, CloudResource resource);
 
     // All or none: a file that is not of its kind, or cannot be copied, adds nothing and
     // leaves no file behind.
@@ -106,7 +111,7 @@ private:
     std::vector<Ref<PHAsset>> m_assets;
     mutable std::vector<Ref<PHCollection>> m_collections;
     std::vector<std::string> m_limited;
-    std::map<std::string, CloudCopy> m_cloud;
+    std::map<std::pair<std::string, CloudResource>, CloudCopy> m_cloud;
     // Names the next added file: IMG_0001, IMG_0002, ...
     unsigned m_added { 0 };
 };

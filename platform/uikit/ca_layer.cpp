@@ -124,7 +124,20 @@ CGRect CALayer::frame() const
 void CALayer::setFrame(CGRect frame)
 {
     m_model.position = { CGRectGetMidX(frame), CGRectGetMidY(frame) };
-    m_model.bounds.size = frame.size;
+    // Under a transform the bounds are the size whose transformed box is the frame, so that the
+    // frame reads back as it was set. A transform that maps no size onto it (a turn of 45
+    // degrees, a collapse) keeps the frame's size.
+    auto const& t = m_model.transform;
+    double const a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
+    double const determinant = a * d - b * c;
+    CGSize size = frame.size;
+    if (std::abs(determinant) > 1e-12) {
+        double const width = (d * frame.size.width - c * frame.size.height) / determinant;
+        double const height = (a * frame.size.height - b * frame.size.width) / determinant;
+        if (width >= -1e-9 && height >= -1e-9)
+            size = { std::max(0.0, width), std::max(0.0, height) };
+    }
+    m_model.bounds.size = size;
 }
 
 void CALayer::setHidden(bool hidden)

@@ -198,7 +198,8 @@ CGRect UIApplication::statusBarFrame() const
 {
     if (m_statusBarHidden)
         return {};
-    return { { 0, 0 }, { UIScreen::mainScreen()->bounds().size.width, 20 } };
+    CGFloat const height = UIDevice::currentDevice()->hasNotch() ? kNotchStatusBarHeight : kStatusBarHeight;
+    return { { 0, 0 }, { UIScreen::mainScreen()->bounds().size.width, height } };
 }
 
 void UIApplication::updateStatusBarAppearance()

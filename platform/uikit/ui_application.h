@@ -94,8 +94,10 @@ public:
     void setStatusBarStyleAnimated(NSInteger style, bool animated);
     NSInteger statusBarOrientation() const { return m_statusBarOrientation; }
     void setStatusBarOrientation(NSInteger orientation);
-    // 20 points high across the screen, or empty while hidden.
+    // The screen's width, 20 points high, 44 on a phone with a notch; empty while hidden.
     CGRect statusBarFrame() const;
+    static constexpr CGFloat kStatusBarHeight = 20;
+    static constexpr CGFloat kNotchStatusBarHeight = 44;
     // The animation of the last change of the bar's visibility.
     NSInteger lastStatusBarAnimation() const { return m_lastStatusBarAnimation; }
     bool isHomeIndicatorAutoHidden() const { return m_homeIndicatorAutoHidden; }

@@ -16,6 +16,7 @@ struct DeviceState {
     NSInteger orientation { UIDeviceOrientationPortrait };
     std::string systemVersion { "16.0" };
     std::string model { "iPhone" };
+    bool notch { false };
     bool generatingOrientationNotifications { false };
 };
 
@@ -95,6 +96,10 @@ void UIDevice::setOrientation(NSInteger orientation)
 
 void UIDevice::setSystemVersion(std::string version) { state().systemVersion = std::move(version); }
 void UIDevice::setModel(std::string model) { state().model = std::move(model); }
+
+bool UIDevice::hasNotch() const { return state().notch; }
+
+void UIDevice::setHasNotch(bool notch) { state().notch = notch; }
 
 void UIDevice::resetCurrentDevice()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The device: idiom (phone or pad), orientation, system name and version, model.
+// The device: idiom (phone or pad), orientation, system name and version, model, and whether
+// its screen has a notch (whose status bar is 44 points high, not 20).
 //
 // Test face: every value is settable, and setAnswersUserInterfaceIdiom(false) makes the
 // current device an object that does not respond to "userInterfaceIdiom" at all, as older
@@ -30,6 +31,7 @@ public:
     std::string systemVersion() const;
     std::string model() const;
     std::string name() const;
+    bool hasNotch() const;
     bool isGeneratingDeviceOrientationNotifications() const;
     void beginGeneratingDeviceOrientationNotifications();
     void endGeneratingDeviceOrientationNotifications();
@@ -42,6 +44,7 @@ public:
     static void setOrientation(NSInteger orientation);
     static void setSystemVersion(std::string version);
     static void setModel(std::string model);
+    static void setHasNotch(bool notch);
     static void resetCurrentDevice();
 };
 

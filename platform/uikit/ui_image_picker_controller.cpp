@@ -1,5 +1,6 @@
 #include "platform/uikit/ui_image_picker_controller.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/foundation/atomic_file_writer.h"
 #include "platform/device/device_media.h"
@@ -57,11 +58,11 @@ bool isVideoFile(std::filesystem::path const& file)
     return extension == ".mp4" || extension == ".mov" || extension == ".m4v";
 }
 
-// The camera folder's files of one kind, in name order.
-std::vector<std::filesystem::path> cameraFiles(bool videos)
+// The files of one kind the camera sees, in name order.
+std::vector<std::filesystem::path> cameraFiles(bool videos, NSInteger cameraDevice)
 {
     std::vector<std::filesystem::path> files;
-    auto const folder = foundation::DeviceMedia::current().cameraFolder;
+    auto const folder = foundation::DeviceMedia::current().cameraFolderFacing(cameraDevice == UIImagePickerControllerCameraDeviceFront);
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_directory(folder, error))
         return files;
@@ -85,9 +86,9 @@ Ref<UIImage> greyPicture()
 
 // The picture at `index` of the folder (round again past its end), skipping what does not
 // read; grey when none does.
-Ref<UIImage> pictureAt(std::size_t index)
+Ref<UIImage> pictureAt(std::size_t index, NSInteger cameraDevice)
 {
-    auto const files = cameraFiles(false);
+    auto const files = cameraFiles(false, cameraDevice);
     for (std::size_t tried = 0; tried < files.size(); ++tried) {
         if (auto picture = UIImage::imageWithContentsOfFile(files[(index + tried) % files.size()].string()))
             return picture;
@@ -139,7 +140,7 @@ UIImagePickerController::UIImagePickerController()
     m_preview->setFrame({ {}, { bounds.size.width, bounds.size.height - kControlsHeight } });
     m_preview->setContentMode(UIViewContentModeScaleAspectFill);
     m_preview->setClipsToBounds(true);
-    m_preview->setImage(pictureAt(camera().nextPicture));
+    m_preview->setImage(pictureAt(camera().nextPicture, m_cameraDevice));
     view->addSubview(m_preview);
 
     m_shutter = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -190,6 +191,9 @@ std::vector<NSInteger> UIImagePickerController::availableCaptureModesForCameraDe
 {
     if (!isCameraDeviceAvailable(cameraDevice))
         return {};
+    // A camera with no video to play cannot record.
+    if (cameraFiles(true, cameraDevice).empty())
+        return { UIImagePickerControllerCameraCaptureModePhoto };
     return { UIImagePickerControllerCameraCaptureModePhoto, UIImagePickerControllerCameraCaptureModeVideo };
 }
 
@@ -197,6 +201,10 @@ std::vector<std::string> UIImagePickerController::availableMediaTypesForSourceTy
 {
     if (!isSourceTypeAvailable(sourceType))
         return {};
+    bool const films = !cameraFiles(true, UIImagePickerControllerCameraDeviceRear).empty()
+        || !cameraFiles(true, UIImagePickerControllerCameraDeviceFront).empty();
+    if (sourceType == UIImagePickerControllerSourceTypeCamera && !films)
+        return { kUTTypeImage };
     return { kUTTypeImage, kUTTypeMovie };
 }
 
@@ -235,6 +243,12 @@ void UIImagePickerController::finishWithLibraryItem(UIImagePickerLibraryItem con
         { UIImagePickerControllerMediaType, foundation::NSString::create(kUTTypeMovie) },
         { UIImagePickerControllerMediaURL, foundation::NSURL::fileURLWithPath(movie.string()) },
     }));
+}
+
+void UIImagePickerController::setCameraDevice(NSInteger device)
+{
+    m_cameraDevice = device;
+    m_preview->setImage(pictureAt(camera().nextPicture, device));
 }
 
 void UIImagePickerController::setMediaTypes(std::vector<std::string> types)
@@ -279,10 +293,11 @@ void UIImagePickerController::cancelTapped() { cancel(); }
 
 void UIImagePickerController::takePicture()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_sourceType != UIImagePickerControllerSourceTypeCamera || m_recording)
         return;
-    auto picture = pictureAt(camera().nextPicture++);
-    m_preview->setImage(pictureAt(camera().nextPicture));
+    auto picture = pictureAt(camera().nextPicture++, m_cameraDevice);
+    m_preview->setImage(pictureAt(camera().nextPicture, m_cameraDevice));
     finish(foundation::NSDictionary::create({
         { UIImagePickerControllerMediaType, foundation::NSString::create(kUTTypeImage) },
         { UIImagePickerControllerOriginalImage, picture },
@@ -291,13 +306,14 @@ void UIImagePickerController::takePicture()
 
 bool UIImagePickerController::startVideoCapture()
 {
-    if (m_sourceType != UIImagePickerControllerSourceTypeCamera || m_recording || cameraFiles(true).empty())
+    VX_CHECK_MAIN_THREAD();
+    if (m_sourceType != UIImagePickerControllerSourceTypeCamera || m_recording || cameraFiles(true, m_cameraDevice).empty())
         return false;
     m_recording = true;
     unsigned const recording = ++m_recordings;
     showControls();
     if (m_videoMaximumDuration > 0) {
-        dispatch::MainLoop::main().postDelayed(m_videoMaximumDuration, [self = Weak<UIImagePickerController>(this), recording] {
+        m_recordingEnd = dispatch::MainLoop::main().postDelayed(m_videoMaximumDuration, [self = Weak<UIImagePickerController>(this), recording] {
             if (auto picker = self.lock(); picker && picker->m_recording && picker->m_recordings == recording)
                 picker->stopVideoCapture();
         });
@@ -307,11 +323,13 @@ bool UIImagePickerController::startVideoCapture()
 
 void UIImagePickerController::stopVideoCapture()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_recording)
         return;
     m_recording = false;
+    m_recordingEnd.cancel();
     showControls();
-    auto const videos = cameraFiles(true);
+    auto const videos = cameraFiles(true, m_cameraDevice);
     if (videos.empty())
         return;
     auto const& source = videos[camera().nextVideo++ % videos.size()];
@@ -338,6 +356,7 @@ void UIImagePickerController::stopVideoCapture()
 
 void UIImagePickerController::cancel()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<UIImagePickerController> self(this);
     m_recording = false;
     showControls();

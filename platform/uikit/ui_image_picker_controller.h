@@ -4,8 +4,9 @@
 // (DeviceMedia), and the photo library sources, whose screen lists the phone's library
 // (ui_image_picker_library.h): the scripted user taps an item's row.
 //
-// It is a navigation controller whose first screen shows what the camera sees (the folder's
-// next picture, upright, turned by the camera view transform) under its controls: "Take
+// It is a navigation controller whose first screen shows what the chosen camera sees (its
+// folder's next picture, upright, turned by the camera view transform; a camera's folder is the
+// camera folder's "back" or "front" where there, else the camera folder itself) under its controls: "Take
 // Picture" in photo mode, "Record" and then "Stop" in video mode, and "Cancel". A still is the
 // folder's next picture in name order, its EXIF orientation kept as imageOrientation (a phone's
 // portrait shot is "right"); a grey picture when the folder holds none. A movie is the folder's
@@ -13,8 +14,8 @@
 // sibling, as the phone leaves them; a recording ends on its own at the maximum duration of the
 // main loop's clock, and a video longer than it comes back cut at it (in its own container, by
 // the media module: media_module.h). A movie that cannot be copied or cut ends the recording
-// with no answer. Without a video in the folder there is nothing to record: startVideoCapture
-// answers false. Both pictures and videos go round again at the end of the folder.
+// with no answer. Without a video in the folder there is nothing to record: the camera offers
+// no video mode and startVideoCapture answers false. Both pictures and videos go round again at the end of the folder.
 //
 // The delegate (UIImagePickerControllerDelegate, held weakly) is told by dynamic send:
 //   "imagePickerController:didFinishPickingMediaWithInfo:"  (the picker, an NSDictionary with
@@ -26,6 +27,7 @@
 // picker, and the folder's order put back to its start (reset, with the stand-in resets).
 // Threading: main thread only.
 
+#include "platform/dispatch/task.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/objc/geometry.h"
 #include "platform/objc/protocol.h"
@@ -85,7 +87,8 @@ public:
 
     static bool isSourceTypeAvailable(NSInteger sourceType);
     static bool isCameraDeviceAvailable(NSInteger cameraDevice);
-    // Photo and video for a camera the device has; empty otherwise.
+    // Photo for a camera the device has, and video when the camera has a video to play; empty
+    // for a camera it does not have. The camera source's media types follow the same rule.
     static std::vector<NSInteger> availableCaptureModesForCameraDevice(NSInteger cameraDevice);
     // Images and movies for a source that is there; empty otherwise.
     static std::vector<std::string> availableMediaTypesForSourceType(NSInteger sourceType);
@@ -97,7 +100,8 @@ public:
     // Video mode when movies are the only type.
     void setMediaTypes(std::vector<std::string> types);
     NSInteger cameraDevice() const { return m_cameraDevice; }
-    void setCameraDevice(NSInteger device) { m_cameraDevice = device; }
+    // The camera shows what that camera sees.
+    void setCameraDevice(NSInteger device);
     NSInteger cameraCaptureMode() const { return m_captureMode; }
     void setCameraCaptureMode(NSInteger mode);
     NSInteger videoQuality() const { return m_videoQuality; }
@@ -151,6 +155,8 @@ private:
     bool m_recording { false };
     // Counts recordings, so that the maximum duration's stop ends only its own.
     unsigned m_recordings { 0 };
+    // The recording's end at its maximum duration, cancelled when it stops first.
+    dispatch::TaskHandle m_recordingEnd;
     Ref<UIButton> m_shutter;
     Ref<UIButton> m_cancel;
     Ref<UIImageView> m_preview;

@@ -379,9 +379,10 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     EXPECT_GT(pixelsIn(*tip, 450, 560, 720, 650, blue), 300) << "the settings button";
     auto const albums = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-picker-albums.png").string());
     ASSERT_TRUE(albums) << "no album list screenshot";
-    hosttest::expectPixels(*albums, { { 100, 60, 0x222222FFu }, { 600, 300, 0x292929FFu }, { 600, 500, 0x292929FFu },
-                                        { 75, 510, 0x0000FEFFu }, { 600, 900, 0xFFFFFFFFu } });
-    EXPECT_EQ(pixelsIn(*albums, 0, 620, 1170, 2532, dark), 0) << "nothing drawn below the rows";
+    // Under the notch's 44-point status bar.
+    hosttest::expectPixels(*albums, { { 100, 60, 0x222222FFu }, { 600, 372, 0x292929FFu }, { 600, 572, 0x292929FFu },
+                                        { 75, 582, 0x0000FEFFu }, { 600, 900, 0xFFFFFFFFu } });
+    EXPECT_EQ(pixelsIn(*albums, 0, 692, 1170, 2532, dark), 0) << "nothing drawn below the rows";
 
     // The photo grid: three picks numbered on green marks, the green done button; then the open
     // drop-down over the dimmed page, its two rows on the list's grey. The grid picks photos only,
@@ -390,23 +391,23 @@ TEST_F(CaptureExample, TheUserAnswersThePagesQuestion)
     auto const grid = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid.png").string());
     ASSERT_TRUE(grid) << "no grid screenshot";
     for (int mark = 0; mark < 3; ++mark)
-        EXPECT_GT(pixelsIn(*grid, 180 + mark * 298, 210, 270 + mark * 298, 300, green), 500) << "selection mark " << mark + 1;
+        EXPECT_GT(pixelsIn(*grid, 180 + mark * 298, 282, 270 + mark * 298, 372, green), 500) << "selection mark " << mark + 1;
     EXPECT_GT(pixelsIn(*grid, 890, 2300, 1130, 2400, green), 5000) << "Done(3)";
     auto const menu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-grid-albums.png").string());
     ASSERT_TRUE(menu) << "no drop-down screenshot";
-    hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0xF83C3BFFu } });
+    hosttest::expectPixels(*menu, { { 600, 1000, 0x292929FFu }, { 75, 492, 0xF83C3BFFu } });
 
     // The gallery's pick: marks 1 to 3 on the two photos of the first row and the first of the
     // second, 4 on the clip; then the drop-down.
     auto const picked = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pick.png").string());
     ASSERT_TRUE(picked) << "no pick screenshot";
-    for (auto const& [x, y] : std::vector<std::pair<int, int>> { { 180, 210 }, { 478, 210 }, { 776, 210 }, { 180, 500 } })
+    for (auto const& [x, y] : std::vector<std::pair<int, int>> { { 180, 282 }, { 478, 282 }, { 776, 282 }, { 180, 572 } })
         EXPECT_GT(pixelsIn(*picked, x, y, x + 90, y + 90, green), 500) << "selection mark at " << x << ", " << y;
-    EXPECT_EQ(pixelsIn(*picked, 1074, 210, 1164, 300, green), 0) << "the slow-motion video is not picked";
+    EXPECT_EQ(pixelsIn(*picked, 1074, 282, 1164, 372, green), 0) << "the slow-motion video is not picked";
     EXPECT_GT(pixelsIn(*picked, 890, 2300, 1130, 2400, green), 5000) << "Done(4)";
     auto const pickMenu = uikit::UIImage::imageWithContentsOfFile((scratch / "capture-pick-albums.png").string());
     ASSERT_TRUE(pickMenu) << "no pick drop-down screenshot";
-    hosttest::expectPixels(*pickMenu, { { 600, 1000, 0x292929FFu }, { 75, 420, 0x0000FEFFu } });
+    hosttest::expectPixels(*pickMenu, { { 600, 1000, 0x292929FFu }, { 75, 492, 0x0000FEFFu } });
 
     // The pager: the cloud photo (blue) between its bars, the green done button; the next photo
     // (warm) zoomed past the page's height under the bars; the clip playing without them, its

@@ -85,7 +85,7 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
     av_log_set_level(AV_LOG_ERROR);
     std::filesystem::create_directories(path.parent_path());
     AVFormatContext* output = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str()), 0);
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, options.container.c_str(), path.c_str()), 0);
 
     AVCodecContext* video = openEncoder("libx264", output, [](AVCodecContext* c, ClipOptions const& s) {
         c->width = s.width;
@@ -132,7 +132,10 @@ void writeClip(std::filesystem::path const& path, ClipOptions const& options)
             for (int y = 0; y < rows; ++y) {
                 for (int x = 0; x < frame->linesize[plane]; ++x) {
                     noise = noise * 1664525u + 1013904223u;
-                    frame->data[plane][y * frame->linesize[plane] + x] = static_cast<std::uint8_t>(noise >> 24);
+                    std::uint8_t value = static_cast<std::uint8_t>(noise >> 24);
+                    if (options.luma)
+                        value = plane != 0 ? 128 : x < options.width ? options.luma(i, x, y) : 0;
+                    frame->data[plane][y * frame->linesize[plane] + x] = value;
                 }
             }
         }

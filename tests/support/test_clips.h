@@ -3,7 +3,9 @@
 // Short video and sound files for the compression, player, file-facts and photo-library tests,
 // written and measured with FFmpeg directly. Pictures are test_pictures.h's.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,9 +23,14 @@ struct ClipOptions {
     double rotation { 0 };
     // The container's tags ("creation_time": "2024-05-01T10:00:00.000000Z", "title", ...).
     std::map<std::string, std::string> metadata;
+    // The muxer: "h264" writes the bare video stream, a film whose length no container gives.
+    std::string container { "mp4" };
+    // Grey frames of this brightness at (frame, x, y) in place of noise, when set.
+    std::function<std::uint8_t(int frame, int x, int y)> luma;
 };
 
-// Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4.
+// Frames of noise (hard to compress, so encoders meet their bit rate), H.264 in MP4 (or the
+// options' container).
 void writeClip(std::filesystem::path const& path, ClipOptions const&);
 
 struct ClipFacts {

@@ -3,14 +3,14 @@
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/camera/tg_image_picker_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
+#include "media/capture/gallery/photo_file_writing.h"
 #include "media/capture/gallery/qn_luban_compress.h"
 #include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_url_asset.h"
-#include "platform/dispatch/main_loop.h"
-#include "platform/foundation/atomic_file_writer.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
 #include "platform/image/image_decoder.h"
@@ -32,6 +32,8 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/background_work.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_app_window_stack.h"
 #include "runtime/window/tmb_core_app_frame.h"
@@ -66,23 +68,6 @@ bool isPad() { return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserI
 
 void writeLog(std::string_view text) { foundation::SystemLog::write(foundation::SystemLog::Level::notice, "camera", text); }
 
-// Whole, never over a file that is there by then.
-bool writeNewFile(Path const& target, foundation::NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commitWithoutReplacing();
-}
-
-bool writeFile(Path const& target, foundation::NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commit();
-}
-
 Ref<foundation::NSData> encoded(UIImage const& image, bool jpeg, double quality)
 {
     return jpeg ? image.jpegData(quality) : image.pngData();
@@ -103,6 +88,7 @@ void TGCamera::defineMethods(objc::ClassBuilder<TGCamera>& b)
     TMBScriptActions::action(b, "stopVideoCapture:", &TGCamera::stopVideoCapture);
     TMBScriptActions::action(b, "getCamera:", &TGCamera::getCamera);
     b.classMethod("authorizationStatusForVideoType", &TGCamera::authorizationStatusForVideoType);
+    b.method("imagePickerForOption:", &TGCamera::imagePickerForOption);
     b.method("onDeviceOrientationDidChange:", &TGCamera::onDeviceOrientationDidChange);
     b.conformsTo(UIImagePickerControllerDelegateProtocol());
     b.method("imagePickerController:didFinishPickingMediaWithInfo:", &TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo);
@@ -129,6 +115,7 @@ void TGCamera::startVideoCapture(Ref<TGMethod> m) { start(std::move(m), false); 
 
 void TGCamera::stopVideoCapture(Ref<TGMethod>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_pickerController)
         m_pickerController->stopVideoCapture();
 }
@@ -137,6 +124,7 @@ void TGCamera::getCamera(Ref<TGMethod>) { }
 
 void TGCamera::start(Ref<TGMethod> m, bool photo)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed() || args.count() == 0)
         return;
@@ -149,26 +137,46 @@ void TGCamera::start(Ref<TGMethod> m, bool photo)
         option->setCropWidth(0);
         option->setCropHeight(0);
     }
-    if (photo && option->isCropMode())
-        m_command = m;
-    checkCameraPermission([self = Weak<TGCamera>(this), option, photo](bool granted) {
+    // A crop call's new shot after a cancelled crop comes with the call's own method.
+    bool const reshoot = m_editCanceled && m == m_command;
+    checkCameraPermission([self = Weak<TGCamera>(this), option, photo, m, reshoot](bool granted) {
         auto camera = self.lock();
         if (!camera)
             return;
-        auto const callbackId = option->callbackId().value_or("");
         if (!granted)
-            return camera->answer(callbackId, kErrorStatus, kNoCameraPermission);
+            return camera->refuse(*option, reshoot, kNoCameraPermission);
         if (photo)
-            return camera->startWithOption(option);
-        camera->checkMicrophonePermission([self, option, callbackId](bool heard) {
+            return camera->startWithOption(option, m, reshoot);
+        camera->checkMicrophonePermission([self, option, m](bool heard) {
             auto camera = self.lock();
             if (!camera)
                 return;
             if (!heard)
-                return camera->answer(callbackId, kErrorStatus, kNoMicrophonePermission);
-            camera->startWithOption(option);
+                return camera->refuse(*option, false, kNoMicrophonePermission);
+            camera->startWithOption(option, m, false);
         });
     });
+}
+
+void TGCamera::refuse(TGCameraOption const& option, bool reshoot, std::string const& message)
+{
+    answer(option.callbackId().value_or(""), kErrorStatus, message);
+    // A refused new shot ends its call: the host screen would show a dead camera.
+    if (!reshoot)
+        return;
+    dismissShown(false);
+    endCall();
+}
+
+void TGCamera::endCall()
+{
+    m_hasPendingOperation = false;
+    m_pickerController = nullptr;
+    m_options = nullptr;
+    m_command = nullptr;
+    m_emptyViewController = nullptr;
+    m_editCanceled = false;
+    m_saveFileName.reset();
 }
 
 void TGCamera::checkCameraPermission(std::function<void(bool)> then)
@@ -193,59 +201,79 @@ void TGCamera::checkMicrophonePermission(std::function<void(bool)> then)
         return then(true);
     case avfoundation::AVAudioSessionRecordPermissionUndetermined:
         session->setCategory(avfoundation::AVAudioSessionCategoryPlayAndRecord);
-        session->requestRecordPermission([then = std::move(then)](bool granted) {
-            TMBCore::runInMainThread([then, granted] { then(granted); });
-        });
+        session->requestRecordPermission(runtime::onMainThread(this, [then = std::move(then)](TGCamera&, bool granted) { then(granted); }));
         return;
     default:
         return then(false);
     }
 }
 
-void TGCamera::startWithOption(Ref<TGCameraOption> option)
+void TGCamera::startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method, bool reshoot)
 {
-    auto const callbackId = option->callbackId().value_or("");
+    // The pending call keeps everything of its own, its method included.
     if (m_hasPendingOperation)
-        return answer(callbackId, kErrorStatus, kDeviceBusy);
+        return answer(option->callbackId().value_or(""), kErrorStatus, kDeviceBusy);
     auto const device = option->cameraDevice() == 1 ? UIImagePickerControllerCameraDeviceFront : UIImagePickerControllerCameraDeviceRear;
     if (!UIImagePickerController::isCameraDeviceAvailable(device))
-        return answer(callbackId, kErrorStatus, kDeviceInvalid);
+        return refuse(*option, reshoot, kDeviceInvalid);
     auto const modes = UIImagePickerController::availableCaptureModesForCameraDevice(device);
     auto const mode = option->isPhoto() ? UIImagePickerControllerCameraCaptureModePhoto : UIImagePickerControllerCameraCaptureModeVideo;
     if (std::find(modes.begin(), modes.end(), mode) == modes.end())
-        return answer(callbackId, kErrorStatus, kNoSupport);
+        return refuse(*option, reshoot, kNoSupport);
 
     // The target is known, and allowed, before the camera opens: a shot the page may not keep
     // is never taken.
-    auto const target = option->isPhoto()
-        ? JTPathUtil::absolutePath(option->savePath().value_or(""), "photo_", option->isJPEG() ? g_tmb_string_jpg : g_tmb_string_png, pathContext())
-        : JTPathUtil::absolutePath(option->savePath().value_or(""), "video_", "mp4", pathContext());
-    if (!target || !JTPathUtil::allowsWritePath(*target, pathContext()))
-        return answer(callbackId, kErrorStatus, kSavePathRefused);
-
-    auto picker = objc::make<TGImagePickerController>();
-    picker->setDelegate(Ref<NSObject>(this));
-    picker->setCallbackId(option->callbackId());
-    picker->setAnimated(true);
-    picker->setSourceType(UIImagePickerControllerSourceTypeCamera);
-    picker->setCameraDevice(device);
-    picker->setVideoQuality(static_cast<NSInteger>(option->resolution()));
-    picker->setImageExportPreset(UIImagePickerControllerImageURLExportPresetCurrent);
-    picker->setMediaTypes({ option->isPhoto() ? kUTTypeImage : kUTTypeMovie });
+    auto picker = makePicker(*option);
+    if (!picker)
+        return refuse(*option, reshoot, kSavePathRefused);
     if (option->isCropMode() && !m_emptyViewController) {
         m_emptyViewController = objc::make<TGEmptyBlackViewController>();
         m_emptyViewController->view()->setBackgroundColor(UIColor::clearColor());
     }
-    picker->setSaveFileName(*target);
     if (option->isPhoto())
-        m_saveFileName = *target;
-    else
-        picker->setVideoMaximumDuration(option->videoMaximumDuration());
+        m_saveFileName = picker->saveFileName();
 
     m_options = option;
+    if (option->isCropMode())
+        m_command = method;
     m_pickerController = picker;
     popImgaeControllerWithOptions(option);
     m_hasPendingOperation = true;
+}
+
+Ref<TGImagePickerController> TGCamera::makePicker(TGCameraOption const& option)
+{
+    auto const target = option.isPhoto()
+        ? JTPathUtil::absolutePath(option.savePath().value_or(""), "photo_", option.isJPEG() ? g_tmb_string_jpg : g_tmb_string_png, pathContext())
+        : JTPathUtil::absolutePath(option.savePath().value_or(""), "video_", "mp4", pathContext());
+    if (!target || !JTPathUtil::allowsWritePath(*target, pathContext()))
+        return nullptr;
+    auto picker = objc::make<TGImagePickerController>();
+    picker->setDelegate(Ref<NSObject>(this));
+    picker->setCallbackId(option.callbackId());
+    picker->setAnimated(true);
+    picker->setSourceType(UIImagePickerControllerSourceTypeCamera);
+    picker->setCameraDevice(option.cameraDevice() == 1 ? UIImagePickerControllerCameraDeviceFront : UIImagePickerControllerCameraDeviceRear);
+    picker->setVideoQuality(static_cast<NSInteger>(option.resolution()));
+    picker->setImageExportPreset(UIImagePickerControllerImageURLExportPresetCurrent);
+    picker->setMediaTypes({ option.isPhoto() ? kUTTypeImage : kUTTypeMovie });
+    picker->setSaveFileName(*target);
+    if (!option.isPhoto())
+        picker->setVideoMaximumDuration(option.videoMaximumDuration());
+    return picker;
+}
+
+Ref<TGImagePickerController> TGCamera::imagePickerForOption(Ref<TGCameraOption> option)
+{
+    VX_CHECK_MAIN_THREAD();
+    auto picker = option ? makePicker(*option) : nullptr;
+    if (!picker)
+        return nullptr;
+    auto host = objc::make<TGEmptyBlackViewController>();
+    host->view()->setBackgroundColor(UIColor::blackColor());
+    host->addImagePicker(picker);
+    picker->setHostScreen(host);
+    return picker;
 }
 
 CGRect TGCamera::defaultPopoverRect(CGRect frameBounds, bool landscape)
@@ -297,6 +325,7 @@ void TGCamera::popImgaeControllerWithOptions(Ref<TGCameraOption> option)
 void TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePickerController> picked,
     Ref<foundation::NSDictionary> info)
 {
+    VX_CHECK_MAIN_THREAD();
     auto picker = ref_cast<TGImagePickerController>(picked);
     if (!picker || picker != m_pickerController || !info || !m_options)
         return;
@@ -331,7 +360,7 @@ void TGCamera::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePic
             manager->setOriginalEditImage(image);
             editor->setOperationType(photoeditor::PEPhotoEditOperationCrop);
             editor->setOption(m_options);
-            dispatch::MainLoop::main().post([picker, editor] { picker->pushViewControllerAnimated(editor, false); });
+            runtime::runLater(this, [picker, editor](TGCamera&) { picker->pushViewControllerAnimated(editor, false); });
             return;
         }
         if (auto presenting = picker->presentingViewController())
@@ -383,7 +412,7 @@ void TGCamera::finishStill(Ref<TGImagePickerController> picker, Ref<UIImage> ima
     runtime::runInBackground(this, runtime::BackgroundRunner::Serial,
         [image, option = m_options, target] {
             auto data = encodedStill(image, *option);
-            return data && writeFile(target, *data);
+            return data && media::writePhotoFile(target, *data);
         },
         [callbackId, target](TGCamera& self, bool saved) {
             if (auto app = self.appContext(); app && app->appWindow())
@@ -403,24 +432,23 @@ void TGCamera::finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::
     auto const callbackId = picker->callbackId().value_or("");
     auto const target = picker->saveFileName();
     auto const source = movie ? Path(movie->path()) : Path();
-    auto done = [self = Weak<TGCamera>(this), callbackId, target, source, hud](bool saved) {
+    auto shownHUD = ref_cast<progressview::ProgressHUD>(hud);
+    auto answer = runtime::onMainThread(this, [callbackId, target](TGCamera& self, bool saved) {
+        if (auto app = self.appContext(); app && app->appWindow())
+            app->appWindow()->recoveryCrashWebview();
+        if (saved)
+            self.answerPath(callbackId, target);
+        else
+            self.answer(callbackId, kErrorStatus, QNLocalizable::devLocalizedStringForKey(kVideoExportFailed));
+        self.m_hasPendingOperation = false;
+        self.m_pickerController = nullptr;
+    });
+    auto done = [source, shownHUD, answer](bool saved) {
         removeQuietly(source);
         removeQuietly(Path(source).replace_extension("largeThumbnail"));
-        TMBCore::runInMainThread([self, callbackId, target, hud, saved] {
-            if (auto shown = ref_cast<progressview::ProgressHUD>(hud))
-                shown->hideAnimated(false);
-            auto camera = self.lock();
-            if (!camera)
-                return;
-            if (auto app = camera->appContext(); app && app->appWindow())
-                app->appWindow()->recoveryCrashWebview();
-            if (saved)
-                camera->answerPath(callbackId, target);
-            else
-                camera->answer(callbackId, kErrorStatus, QNLocalizable::devLocalizedStringForKey(kVideoExportFailed));
-            camera->m_hasPendingOperation = false;
-            camera->m_pickerController = nullptr;
-        });
+        // The HUD goes whether or not the plugin is still there.
+        runtime::runLater(shownHUD.get(), [](progressview::ProgressHUD& shown) { shown.hideAnimated(false); });
+        answer(saved);
     };
     bool const compress = m_options->videoCompress();
     runtime::runInBackground(this, runtime::BackgroundRunner::Serial, [source, target, compress, done] {
@@ -442,61 +470,35 @@ void TGCamera::finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::
 void TGCamera::registerCropHandlers(Ref<TGCameraOption> option)
 {
     auto manager = QNPKImageManager::manager();
-    Weak<TGCamera> self(this);
-    auto const target = m_saveFileName;
-    manager->setCropFailCallback([self, option](Ref<foundation::NSError>) {
+    manager->setCropFailCallback(runtime::onMainThread(this, [option](TGCamera& self, Ref<foundation::NSError>) {
         writeLog(kCropEditFailed);
-        TMBCore::runInMainThread([self, option] {
-            if (auto camera = self.lock())
-                camera->cropFailed(option);
-        });
+        self.cropFailed(option);
+    }));
+    manager->setCropCancelCallback(runtime::onMainThread(this, [](TGCamera& self, Ref<NSObject> editor) { self.cropCancelled(editor); }));
+    // The crop step's queue gets the option and the target, never the plugin.
+    auto answer = runtime::onMainThread(this, [callbackId = option->callbackId().value_or(""), target = m_saveFileName](TGCamera& self, bool saved) {
+        self.cropAnswered(callbackId, saved ? target : std::nullopt);
     });
-    manager->setCropCancelCallback([self](Ref<NSObject> editor) {
-        TMBCore::runInMainThread([self, editor] {
-            if (auto camera = self.lock())
-                camera->cropCancelled(editor);
-        });
-    });
-    manager->setCropSuccessCallback([self, option, target](Ref<UIImage> image) {
-        if (auto camera = self.lock())
-            camera->cropSucceeded(std::move(image), option, target);
+    manager->setCropSuccessCallback([option, target = m_saveFileName, answer](Ref<UIImage> image) {
+        // A crop that is not written is answered all the same, and ends the call: left pending,
+        // every later shot would be "device busy".
+        answer(target && media::writeCrop(std::move(image), *option, option->isJPEG(), *target));
     });
 }
 
-void TGCamera::cropSucceeded(Ref<UIImage> image, Ref<TGCameraOption> option, std::optional<Path> target)
+void TGCamera::cropAnswered(std::string const& callbackId, std::optional<Path> const& file)
 {
-    // On the crop step's queue: only plain values and the option, which nothing changes now.
-    if (image && option->resize())
-        image = QN_LubanCompress::imageScaledToFit(image, option->cropWidth(), option->cropHeight());
-    auto data = image ? encoded(*image, option->isJPEG(), option->quality() / 100.0) : nullptr;
-    // A crop that is not written is answered all the same, and ends the call: left pending,
-    // every later shot would be "device busy".
-    bool const saved = data && data->length() > 0 && target && writeNewFile(*target, *data);
-    // The option the gallery record was made from: the manager's may be the next call's by now.
-    bool const toAlbum = saved && option->saveToAlbum();
-    auto const callbackId = option->callbackId().value_or("");
-    TMBCore::runInMainThread([self = Weak<TGCamera>(this), callbackId, target, saved] {
-        auto camera = self.lock();
-        if (!camera)
-            return;
-        if (saved) {
-            if (auto app = camera->appContext(); app && app->appWindow())
-                app->appWindow()->recoveryCrashWebview();
-            camera->answerPath(callbackId, *target);
-        } else {
-            camera->toErrorCallback(callbackId, kCropErrorCode);
-        }
-        camera->dismissShown(false);
-        camera->m_hasPendingOperation = false;
-        camera->m_pickerController = nullptr;
-        camera->m_editCanceled = false;
-    });
-    if (toAlbum) {
-        QNPKImageManager::manager()->savePhotoWithImageCompletion(image, [](Ref<foundation::NSError> error) {
-            if (error)
-                writeLog("error is " + error->localizedDescription());
-        });
+    if (file) {
+        if (auto app = appContext(); app && app->appWindow())
+            app->appWindow()->recoveryCrashWebview();
+        answerPath(callbackId, *file);
+    } else {
+        toErrorCallback(callbackId, kCropErrorCode);
     }
+    dismissShown(false);
+    m_hasPendingOperation = false;
+    m_pickerController = nullptr;
+    m_editCanceled = false;
 }
 
 void TGCamera::cropFailed(Ref<TGCameraOption> option)
@@ -513,7 +515,7 @@ void TGCamera::cropCancelled(Ref<NSObject> editor)
     m_editCanceled = true;
     if (m_command)
         captureImage(m_command);
-    dispatch::MainLoop::main().postDelayed(kEditorPopDelay, [editor] {
+    runtime::runAfter(this, kEditorPopDelay, [editor](TGCamera&) {
         auto screen = ref_cast<UIViewController>(editor);
         if (auto navigation = screen ? screen->navigationController() : nullptr)
             navigation->popViewControllerAnimated(false);
@@ -524,17 +526,13 @@ void TGCamera::cropCancelled(Ref<NSObject> editor)
 
 void TGCamera::imagePickerControllerDidCancel(Ref<UIImagePickerController> picked)
 {
+    VX_CHECK_MAIN_THREAD();
     auto picker = ref_cast<TGImagePickerController>(picked);
     if (!picker || picker != m_pickerController)
         return;
     imagePickerControllerDidClose(picker);
-    m_hasPendingOperation = false;
     answer(picker->callbackId().value_or(""), kErrorStatus, kCancel);
-    m_options = nullptr;
-    m_command = nullptr;
-    m_emptyViewController = nullptr;
-    m_editCanceled = false;
-    m_saveFileName.reset();
+    endCall();
 }
 
 void TGCamera::imagePickerControllerDidClose(Ref<TGImagePickerController> picker)
@@ -593,6 +591,7 @@ void TGCamera::dismissImagePickerController()
 
 void TGCamera::popoverControllerDidDismissPopover(Ref<UIPopoverController> popover)
 {
+    VX_CHECK_MAIN_THREAD();
     popover->dismissPopoverAnimated(true);
     popover->setDelegate(nullptr);
     if (auto picker = m_pickerController; picker && picker->callbackId() && picker->popoverController()) {
@@ -605,6 +604,7 @@ void TGCamera::popoverControllerDidDismissPopover(Ref<UIPopoverController> popov
 
 void TGCamera::onOwnFrameWillClose()
 {
+    VX_CHECK_MAIN_THREAD();
     // Only this page's close: another page closing leaves this page's camera up.
     if (m_pickerController)
         dismissImagePickerController();

@@ -87,6 +87,12 @@ public:
     // Null when it cannot be encoded.
     static Ref<foundation::NSData> encodedStill(Ref<uikit::UIImage> image, TGCameraOption const& option);
 
+    // "imagePickerForOption:": a camera picker for the option as a capture makes it (this plugin
+    // its delegate, the option's camera, quality, media type and callback id, the target file of
+    // its save path and the video's maximum duration) in a black host screen of its own, neither
+    // presented nor the call's; null when the option's save path may not be written.
+    Ref<TGImagePickerController> imagePickerForOption(Ref<TGCameraOption> option);
+
     // Auxiliary operations of the class.
     static bool authorized();
     static std::int64_t authorizationStatus();
@@ -121,7 +127,12 @@ private:
     void start(Ref<TGMethod> method, bool photo);
     void checkCameraPermission(std::function<void(bool)> then);
     void checkMicrophonePermission(std::function<void(bool)> then);
-    void startWithOption(Ref<TGCameraOption> option);
+    // `reshoot`: the new shot of a crop call whose crop was cancelled.
+    // The picker of an option, its target allowed; null when the page may not write there.
+    Ref<TGImagePickerController> makePicker(TGCameraOption const& option);
+    void startWithOption(Ref<TGCameraOption> option, Ref<TGMethod> method, bool reshoot);
+    // Answers a start that cannot go on; a refused new shot also takes its host screen away.
+    void refuse(TGCameraOption const& option, bool reshoot, std::string const& message);
     void popImgaeControllerWithOptions(Ref<TGCameraOption> option);
     CGRect popoverRect() const;
     void answer(std::string const& callbackId, std::int64_t status, std::string const& message);
@@ -129,12 +140,14 @@ private:
     void finishStill(Ref<TGImagePickerController> picker, Ref<uikit::UIImage> image);
     void finishMovie(Ref<TGImagePickerController> picker, Ref<foundation::NSURL> movie, Ref<NSObject> hud);
     void registerCropHandlers(Ref<TGCameraOption> option);
-    void cropSucceeded(Ref<uikit::UIImage> image, Ref<TGCameraOption> option, std::optional<std::filesystem::path> target);
+    // The crop's answer: its file, or none when it was not written.
+    void cropAnswered(std::string const& callbackId, std::optional<std::filesystem::path> const& file);
     void cropFailed(Ref<TGCameraOption> option);
     void cropCancelled(Ref<NSObject> editor);
     void imagePickerControllerDidClose(Ref<TGImagePickerController> picker);
     void dismissImagePickerController();
     void dismissShown(bool animated);
+    // Forgets the call: the camera is free for the next one.
     void endCall();
     bool popoverShown() const;
 

@@ -1,6 +1,7 @@
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 
 #include "media/capture/camera/tg_image_picker_controller.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_view.h"
 
@@ -14,6 +15,7 @@ void TGEmptyBlackViewController::defineMethods(objc::ClassBuilder<TGEmptyBlackVi
 
 void TGEmptyBlackViewController::addImagePicker(Ref<TGImagePickerController> picker)
 {
+    VX_CHECK_MAIN_THREAD();
     auto host = view();
     auto const subviews = host->subviews();
     for (auto const& subview : subviews)

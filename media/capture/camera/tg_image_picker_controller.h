@@ -30,6 +30,9 @@ public:
     void setPopoverController(Ref<uikit::UIPopoverController> popover) { m_popoverController = std::move(popover); }
     std::filesystem::path const& saveFileName() const { return m_saveFileName; }
     void setSaveFileName(std::filesystem::path path) { m_saveFileName = std::move(path); }
+    // The host screen a picker made on its own lives in (imagePickerForOption:).
+    Ref<uikit::UINavigationController> hostScreen() const { return m_hostScreen; }
+    void setHostScreen(Ref<uikit::UINavigationController> host) { m_hostScreen = std::move(host); }
 
     bool shouldAutorotate() const override { return false; }
     bool shouldAutorotateToInterfaceOrientation(uikit::NSInteger) const override { return false; }
@@ -40,4 +43,5 @@ private:
     std::optional<std::string> m_callbackId;
     Ref<uikit::UIPopoverController> m_popoverController;
     std::filesystem::path m_saveFileName;
+    Ref<uikit::UINavigationController> m_hostScreen;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_url_asset.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
@@ -20,11 +21,14 @@
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/paths/qn_url_encode.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/pluginhost/tmb_script_actions.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 OBJC_DEFINE_CLASS(TGGallery)
 
@@ -47,10 +51,17 @@ long photoLibraryStatus()
                               : PHPhotoLibrary::authorizationStatus();
 }
 
-bool isWebAddress(std::string const& text)
+// A scheme, "://", then no white space. A loop, not a pattern match, whose recursion a long path
+// would overflow. The scheme's letters are the pattern's as it has always been: "A" to "z" takes
+// in "[", "\", "]", "^", "_" and "`" too.
+bool isWebAddress(std::string_view text)
 {
-    static std::regex const pattern("[a-zA-z]+://[^\\s]*");
-    return std::regex_match(text, pattern);
+    auto const scheme = text.find("://");
+    if (scheme == 0 || scheme == std::string_view::npos)
+        return false;
+    auto const letter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'z'); };
+    auto const space = [](unsigned char c) { return std::isspace(c) != 0; };
+    return std::all_of(text.begin(), text.begin() + scheme, letter) && std::none_of(text.begin() + scheme + 3, text.end(), space);
 }
 
 }
@@ -80,6 +91,7 @@ void TGGallery::defineMethods(objc::ClassBuilder<TGGallery>& b)
 
 void TGGallery::save(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed())
         return;
@@ -92,12 +104,8 @@ void TGGallery::saveWithPermission(std::string path, std::string callbackId, lon
     case photos::PHAuthorizationStatusNotDetermined: {
         // The library answers on its own queue; the decision is made again on the main thread,
         // if the plugin is still there.
-        auto answer = [self = Weak<TGGallery>(this), path, callbackId](long decided) {
-            TMBCore::runInMainThread([self, path, callbackId, decided] {
-                if (auto gallery = self.lock())
-                    gallery->saveWithPermission(path, callbackId, decided);
-            });
-        };
+        auto answer = runtime::onMainThread(this,
+            [path, callbackId](TGGallery& self, long decided) { self.saveWithPermission(path, callbackId, decided); });
         if (hasLimitedAccess())
             PHPhotoLibrary::requestAuthorizationForAccessLevelHandler(photos::PHAccessLevelReadWrite, std::move(answer));
         else
@@ -132,7 +140,9 @@ void TGGallery::saveFile(std::string const& path, std::string const& callbackId)
         toErrorCallback(callbackId, kBadPathCode);
         return;
     }
-    if (isWebAddress(path)) {
+    // A file URL matches too, and still names a file.
+    bool const fileURL = path.starts_with("file://");
+    if (isWebAddress(path) && !fileURL) {
         auto library = objc::make<photos::ALAssetsLibrary>();
         auto context = foundation::NSDictionary::create({ { kCallbackKey, foundation::NSString::create(callbackId) }, { kLibraryKey, library } });
         auto loader = TMBCore::sharedImageLoader();
@@ -143,7 +153,7 @@ void TGGallery::saveFile(std::string const& path, std::string const& callbackId)
     // A file path is looked up as the script wrote it: encoding it would look for "a%20b.png"
     // in place of "a b.png". An absolute path counts only inside the script roots.
     auto const context = pathContext();
-    bool const absolute = path.starts_with('/') || path.starts_with("file://");
+    bool const absolute = path.starts_with('/') || fileURL;
     auto frame = JSFrameContext();
     auto const file = absolute ? JTPathUtil::absolutePath(path, context)
                                : JTPathUtil::h5Path2SysPath(path, frame ? frame->baseURL() : std::string(), context);

@@ -11,9 +11,11 @@
 // {"multiple", "files": file URLs in pick order}; a crop {"files", "multiple": true}. An item that
 // makes no file posts a failed notice and is left out; a pick that made none answers -5 as a bare
 // integer. Every end (answer, -4, cancel, frame close) dismisses the picker and ends the chain;
-// nothing of a closed chain is written or answered. A pick while another is pending answers 7.
+// nothing of a closed chain is written or answered. A pick while another is pending, or while
+// the user is asked for access, answers 7.
 // Errors: -2 cancelled, -3 no saved-photos source (restricted access), -4 no images, -5 no file,
-// 1 video export, 7 pending, 8 denied; limited access opens the picker (10, never answered).
+// 1 video export, 7 pending, 8 denied or restricted access; limited access opens the picker
+// (10, never answered).
 //
 // save: [path, callback id] takes a script path (relative to the page, or inside a script
 // root, absolute paths included) or a web address. With access (asked for first when
@@ -105,8 +107,9 @@ public:
     void alertViewDidDismissWithButtonIndex(Ref<uikit::UIAlertView> alert, uikit::NSInteger buttonIndex);
 
     // The name a picked image is written under: "<created>-<origin|compressed>-<library name>",
-    // the library name without path separators and "..", and ".jpg" for JPEG data.
-    static std::string imageFileName(double created, bool original, std::string libraryName, bool jpeg);
+    // the library name without path separators and "..", its extension ".jpg" for data made a
+    // JPEG here (a compressed picture, a HEIC original).
+    static std::string imageFileName(double created, bool original, std::string libraryName, bool madeJPEG);
     // One picked image's file, on any thread: the library's data compressed by the 1080 rule at
     // 0.5 unless the original was chosen, it is a GIF, or a crop keeps it; HEIC data as JPEG;
     // written under imageFileName in the option's folder. The path when a file was made.
@@ -156,10 +159,14 @@ private:
     void presentShown(Ref<uikit::UIViewController> shown);
     CGRect popoverRect() const;
     void installCropHandlers();
-    void cropSucceeded(Ref<uikit::UIImage> image, Ref<TGGalleryOption> option, std::shared_ptr<Chain> chain);
+    // The crop's file, on the crop step's queue; the path when one was written.
+    static std::optional<std::filesystem::path> writeCrop(Ref<uikit::UIImage> image, TGGalleryOption const& option,
+        JTPathContext const& context, Chain const& chain);
     void startItem(std::size_t index);
     void imageItem(std::size_t index, Ref<photos::PHAsset> asset);
+    void writeImageItem(std::size_t index, Ref<photos::PHAsset> asset, Ref<foundation::NSData> data, std::shared_ptr<Chain> const& chain);
     void videoItem(std::size_t index, Ref<photos::PHAsset> asset);
+    void videoItemFailed(std::size_t index, Ref<photos::PHAsset> asset, foundation::NSError const* error, std::shared_ptr<Chain> const& chain);
     // Writes the image data (any thread); the path when a file was made.
     static std::optional<std::filesystem::path> saveImageAsset(Ref<foundation::NSData> data, Ref<photos::PHAsset> asset, bool original,
         TGGalleryOption const& option, JTPathContext const& context);
@@ -182,6 +189,8 @@ private:
     std::vector<Ref<photos::PHAsset>> m_selectedAssets;
     bool m_isSelectOriginalPhoto { false };
     bool m_hasPendingOperation { false };
+    // The pick waits for the user's answer to the access prompt.
+    bool m_askingAccess { false };
     bool m_bReturyDownload { false };
     Ref<media::QNPKImagePickerController> m_pickerController;
     Ref<TGGalleryOption> m_options;
@@ -191,6 +200,6 @@ private:
     std::mutex m_threadLock;
     std::shared_ptr<Chain> m_chain;
     // What the retry alert's answer continues with.
-    std::function<void()> m_retryWaiter;
+    std::function<void(TGGallery&)> m_retryWaiter;
     Ref<NSObject> m_hud;
 };

@@ -3,14 +3,14 @@
 
 #include "media/capture/gallery/tg_gallery.h"
 
+#include "media/capture/gallery/photo_file_writing.h"
 #include "media/capture/gallery/qn_luban_compress.h"
 #include "media/capture/picker/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/coreimage/ci_context.h"
 #include "platform/coreimage/ci_image.h"
-#include "platform/dispatch/queue.h"
-#include "platform/foundation/atomic_file_writer.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_date.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
@@ -21,9 +21,11 @@
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_navigation_controller.h"
 #include "platform/uikit/ui_window.h"
-#include "runtime/engine/tmb_core.h"
 #include "runtime/localization/qn_localizable.h"
 #include "runtime/paths/jt_path_util.h"
+#include "runtime/plugin/background_work.h"
+#include "runtime/plugin/foreign_callback.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/ui/ui_image_scaling.h"
 
@@ -69,24 +71,6 @@ Ref<NSData> heicAsJPEG(Ref<NSData> const& heic)
     return coreimage::CIContext::context()->JPEGRepresentationOfImage(coreimage::CIImage::imageWithData(heic));
 }
 
-// Whole, replacing what is there.
-bool writeFile(Path const& target, NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commit();
-}
-
-// Whole, never over a file that is there by then.
-bool writeNewFile(Path const& target, NSData const& data)
-{
-    if (!JTPathUtil::ensureDirExist(target.parent_path()))
-        return false;
-    auto writer = foundation::AtomicFileWriter::begin(target);
-    return writer && writer->append(data.bytes()) && writer->commitWithoutReplacing();
-}
-
 std::string fileURL(std::string const& path)
 {
     if (path.find("file://") != std::string::npos)
@@ -102,7 +86,7 @@ bool isDownloadFailure(foundation::NSError const* error)
 
 }
 
-std::string TGGallery::imageFileName(double created, bool original, std::string libraryName, bool jpeg)
+std::string TGGallery::imageFileName(double created, bool original, std::string libraryName, bool madeJPEG)
 {
     // A library name is data: it may not climb out of the save folder or name another.
     libraryName.erase(std::remove_if(libraryName.begin(), libraryName.end(), [](char c) { return c == '/' || c == '\\'; }),
@@ -111,7 +95,7 @@ std::string TGGallery::imageFileName(double created, bool original, std::string 
         libraryName.erase(at, 2);
     if (libraryName.empty() || libraryName == ".")
         libraryName = "photo";
-    if (jpeg) {
+    if (madeJPEG) {
         auto const dot = libraryName.rfind('.');
         libraryName = (dot == std::string::npos || dot == 0 ? libraryName : libraryName.substr(0, dot)) + ".jpg";
     }
@@ -125,6 +109,7 @@ std::string TGGallery::imageFileName(double created, bool original, std::string 
 void TGGallery::imagePickerControllerDidFinishPickingPhotos(Ref<QNPKImagePickerController> picker, Ref<foundation::NSArray> photos,
     Ref<foundation::NSArray> assets, bool isSelectOriginalPhoto, Ref<foundation::NSArray>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!picker || picker != m_pickerController || !m_options)
         return;
     m_hasPendingOperation = false;
@@ -173,36 +158,35 @@ void TGGallery::startItem(std::size_t index)
 void TGGallery::imageItem(std::size_t index, Ref<photos::PHAsset> asset)
 {
     auto chain = m_chain;
-    auto option = m_options;
-    auto const context = pathContext();
-    bool const original = m_isSelectOriginalPhoto;
-    Weak<TGGallery> self(this);
     QNPKImageManager::manager()->requestImageDataForAsset(asset,
-        [self, chain, option, context, original, index, asset](Ref<NSData> data, std::string const&, long, Ref<foundation::NSDictionary>) {
-            if (chain->closed)
-                return;
-            // Plain values only off the main thread: the plugin is reached again there.
-            auto work = [self, chain, option, context, original, index, asset, data] {
-                if (chain->closed)
-                    return;
-                auto written = pickedImageData(data, original, *option);
-                // A close during the compression leaves nothing behind.
-                auto const path = chain->closed ? std::nullopt : saveImageAsset(written, asset, original, *option, context);
-                TMBCore::runInMainThread([self, chain, index, asset, path] {
-                    auto gallery = self.lock();
-                    if (!gallery)
-                        return;
-                    if (path)
-                        gallery->rememberWritten(*path, asset);
-                    gallery->postNotification({ index, path.has_value(), path ? path->string() : std::string() }, chain);
-                });
-            };
-            if (original)
-                work();
-            else
-                dispatch::ConcurrentQueue().async(std::move(work));
-        },
+        runtime::onMainThread(this,
+            [chain, index, asset](TGGallery& self, Ref<NSData> data, std::string const&, long, Ref<foundation::NSDictionary>) {
+                if (!chain->closed)
+                    self.writeImageItem(index, asset, std::move(data), chain);
+            }),
         nullptr);
+}
+
+void TGGallery::writeImageItem(std::size_t index, Ref<photos::PHAsset> asset, Ref<NSData> data, std::shared_ptr<Chain> const& chain)
+{
+    // Plain values only off the main thread: the plugin is reached again in the reply.
+    auto work = [chain, option = m_options, context = pathContext(), original = m_isSelectOriginalPhoto, asset, data]() -> std::optional<Path> {
+        if (chain->closed)
+            return std::nullopt;
+        auto written = pickedImageData(data, original, *option);
+        // A close during the compression leaves nothing behind.
+        return chain->closed ? std::nullopt : saveImageAsset(written, asset, original, *option, context);
+    };
+    auto reply = [chain, index, asset](TGGallery& self, std::optional<Path> path) {
+        if (path)
+            self.rememberWritten(*path, asset);
+        self.postNotification({ index, path.has_value(), path ? path->string() : std::string() }, chain);
+    };
+    // An original is written as it came; the compression runs beside the main thread.
+    if (m_isSelectOriginalPhoto)
+        reply(*this, work());
+    else
+        runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, std::move(work), std::move(reply));
 }
 
 std::optional<Path> TGGallery::writePickedImage(Ref<NSData> data, Ref<photos::PHAsset> asset, bool original, TGGalleryOption const& option,
@@ -232,19 +216,21 @@ std::optional<Path> TGGallery::saveImageAsset(Ref<NSData> data, Ref<photos::PHAs
 {
     if (!data || data->length() == 0 || !asset)
         return std::nullopt;
-    if (isHEIC(stringValue(*asset, "uniformTypeIdentifier")) && !isJPEG(data.get())) {
+    bool const heic = isHEIC(stringValue(*asset, "uniformTypeIdentifier"));
+    if (heic && !isJPEG(data.get())) {
         data = heicAsJPEG(data);
         if (!data)
             return std::nullopt;
     }
     auto const created = asset->creationDate() ? asset->creationDate()->timeIntervalSince1970() : 0.0;
     JTFileNaming naming;
-    naming.filename = imageFileName(created, original, stringValue(*asset, "filename"), isJPEG(data.get()));
+    // An original keeps the library's name unless it was HEIC; a compressed picture is a JPEG.
+    naming.filename = imageFileName(created, original, stringValue(*asset, "filename"), heic || (!original && isJPEG(data.get())));
     naming.prefix = kPhotoPrefix;
     naming.suffix = kPhotoSuffix;
     naming.allowSameName = true;
     auto const path = JTPathUtil::absolutePath(option.savePath().value_or(""), naming, context);
-    if (!path || !JTPathUtil::allowsWritePath(*path, context) || !writeFile(*path, *data))
+    if (!path || !JTPathUtil::allowsWritePath(*path, context) || !media::writePhotoFile(*path, *data))
         return std::nullopt;
     return path;
 }
@@ -254,50 +240,45 @@ void TGGallery::videoItem(std::size_t index, Ref<photos::PHAsset> asset)
     auto chain = m_chain;
     auto manager = QNPKImageManager::manager();
     manager->setIsSelectOriginalPhoto(m_isSelectOriginalPhoto);
-    Weak<TGGallery> self(this);
     manager->getVideoOutputPathWithAssetSuccessFailure(asset,
-        [self, chain, index](std::string const& path) {
-            TMBCore::runInMainThread([self, chain, index, path] {
-                if (auto gallery = self.lock())
-                    gallery->postNotification({ index, !path.empty(), path }, chain);
-            });
-        },
-        [self, chain, index, asset](std::string const&, Ref<foundation::NSError> error) {
-            bool const retry = isDownloadFailure(error.get());
-            TMBCore::runInMainThread([self, chain, index, asset, retry] {
-                auto gallery = self.lock();
-                if (!gallery || chain->closed)
-                    return;
-                // A copy that cannot succeed is dropped at once; only a download may work next time.
-                if (!retry) {
-                    gallery->postNotification({ index, false, {} }, chain);
-                    return;
-                }
-                gallery->m_retryWaiter = [self, chain, index, asset] {
-                    auto gallery = self.lock();
-                    if (!gallery || chain->closed)
-                        return;
-                    if (gallery->m_bReturyDownload)
-                        gallery->videoItem(index, asset);
-                    else
-                        gallery->postNotification({ index, false, {} }, chain);
-                };
-                auto alert = objc::make<UIAlertView>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("download failed"),
-                    QNLocalizable::userLocalizedStringForKey("File download failed, try to download again?"), Ref<NSObject>(gallery),
-                    QNLocalizable::userLocalizedStringForKey("Cancel"), { QNLocalizable::userLocalizedStringForKey("Retry") });
-                alert->show();
-            });
-        });
+        runtime::onMainThread(this,
+            [chain, index](TGGallery& self, std::string const& path) { self.postNotification({ index, !path.empty(), path }, chain); }),
+        runtime::onMainThread(this, [chain, index, asset](TGGallery& self, std::string const&, Ref<foundation::NSError> error) {
+            if (!chain->closed)
+                self.videoItemFailed(index, asset, error.get(), chain);
+        }));
+}
+
+void TGGallery::videoItemFailed(std::size_t index, Ref<photos::PHAsset> asset, foundation::NSError const* error, std::shared_ptr<Chain> const& chain)
+{
+    // A copy that cannot succeed is dropped at once; only a download may work next time.
+    if (!isDownloadFailure(error)) {
+        postNotification({ index, false, {} }, chain);
+        return;
+    }
+    m_retryWaiter = [chain, index, asset](TGGallery& self) {
+        if (chain->closed)
+            return;
+        if (self.m_bReturyDownload)
+            self.videoItem(index, asset);
+        else
+            self.postNotification({ index, false, {} }, chain);
+    };
+    auto alert = objc::make<UIAlertView>()->initWithTitle(QNLocalizable::userLocalizedStringForKey("download failed"),
+        QNLocalizable::userLocalizedStringForKey("File download failed, try to download again?"), Ref<NSObject>(this),
+        QNLocalizable::userLocalizedStringForKey("Cancel"), { QNLocalizable::userLocalizedStringForKey("Retry") });
+    alert->show();
 }
 
 void TGGallery::alertViewDidDismissWithButtonIndex(Ref<UIAlertView>, NSInteger buttonIndex)
 {
+    VX_CHECK_MAIN_THREAD();
     if (buttonIndex == 0)
         m_bReturyDownload = false;
     else if (buttonIndex == 1)
         m_bReturyDownload = true;
     if (auto waiter = std::exchange(m_retryWaiter, nullptr))
-        dispatch::mainQueue().async(std::move(waiter));
+        runtime::runLater(this, std::move(waiter));
 }
 
 void TGGallery::postNotification(Notice notice, std::shared_ptr<Chain> const& chain)
@@ -335,6 +316,7 @@ void TGGallery::postNotification(Notice notice, std::shared_ptr<Chain> const& ch
 void TGGallery::imagePickerControllerDidFinishPickingVideo(Ref<QNPKImagePickerController> picker, Ref<UIImage> cover, Ref<NSObject> asset,
     bool isSelectOriginalPhoto)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!picker || picker != m_pickerController || !m_options)
         return;
     auto library = ref_cast<photos::PHAsset>(asset);
@@ -349,36 +331,30 @@ void TGGallery::imagePickerControllerDidFinishPickingVideo(Ref<QNPKImagePickerCo
     auto const multiple = m_options->multiple();
     auto manager = QNPKImageManager::manager();
     manager->setIsSelectOriginalPhoto(isSelectOriginalPhoto);
-    Weak<TGGallery> self(this);
     manager->getVideoOutputPathWithAssetPresetNameSuccessFailure(library, avfoundation::AVAssetExportPreset640x480,
-        [self, chain, multiple](std::string const& path) {
-            TMBCore::runInMainThread([self, chain, multiple, path] {
-                auto gallery = self.lock();
-                if (!gallery || chain->closed)
+        runtime::onMainThread(this,
+            [chain, multiple](TGGallery& self, std::string const& path) {
+                if (chain->closed)
                     return;
-                if (gallery->m_pickerController)
-                    gallery->m_pickerController->hideProgressHUD();
-                gallery->dismissPicker();
+                if (self.m_pickerController)
+                    self.m_pickerController->hideProgressHUD();
+                self.dismissPicker();
                 if (path.empty())
-                    gallery->answerBareInteger(kNoFileCode);
+                    self.answerBareInteger(kNoFileCode);
                 else
-                    gallery->toSucessCallback(gallery->callbackId(), Value::Dictionary { { "multiple", multiple }, { "files", Value::Array { path } } });
-                gallery->closePick();
-            });
-        },
-        [self, chain](std::string const& message, Ref<foundation::NSError> error) {
+                    self.toSucessCallback(self.callbackId(), Value::Dictionary { { "multiple", multiple }, { "files", Value::Array { path } } });
+                self.closePick();
+            }),
+        runtime::onMainThread(this, [chain](TGGallery& self, std::string const& message, Ref<foundation::NSError> error) {
             foundation::SystemLog::write(foundation::SystemLog::Level::error, "gallery",
                 QNLocalizable::devLocalizedStringForKey("Video export failed") + ": " + message
                     + ",error:" + (error ? error->localizedDescription() : std::string()));
-            TMBCore::runInMainThread([self, chain] {
-                auto gallery = self.lock();
-                if (!gallery || chain->closed)
-                    return;
-                gallery->answerError(kVideoExportCode);
-                gallery->dismissPicker();
-                gallery->closePick();
-            });
-        });
+            if (chain->closed)
+                return;
+            self.answerError(kVideoExportCode);
+            self.dismissPicker();
+            self.closePick();
+        }));
 }
 
 // Crops.
@@ -386,77 +362,59 @@ void TGGallery::imagePickerControllerDidFinishPickingVideo(Ref<QNPKImagePickerCo
 void TGGallery::installCropHandlers()
 {
     auto manager = QNPKImageManager::manager();
-    Weak<TGGallery> self(this);
-    auto option = m_options;
-    manager->setCropFailCallback([self](Ref<foundation::NSError>) {
-        TMBCore::runInMainThread([self] {
-            auto gallery = self.lock();
-            if (!gallery || !gallery->m_options)
-                return;
-            gallery->answerError(kNoFileCode);
-            gallery->dismissPicker();
-            gallery->closePick();
-        });
-    });
-    manager->setCropCancelCallback([](Ref<NSObject> editor) {
-        TMBCore::runInMainThread([editor] {
-            auto screen = ref_cast<UIViewController>(editor);
-            if (auto navigation = screen ? screen->navigationController() : nullptr)
-                navigation->popViewControllerAnimated(false);
-        });
-    });
-    // The chain of the crop is this pick's: a close before the crop arrives drops it.
+    manager->setCropFailCallback(runtime::onMainThread(this, [](TGGallery& self, Ref<foundation::NSError>) {
+        if (!self.m_options)
+            return;
+        self.answerError(kNoFileCode);
+        self.dismissPicker();
+        self.closePick();
+    }));
+    manager->setCropCancelCallback(runtime::onMainThread(this, [](TGGallery&, Ref<NSObject> editor) {
+        auto screen = ref_cast<UIViewController>(editor);
+        if (auto navigation = screen ? screen->navigationController() : nullptr)
+            navigation->popViewControllerAnimated(false);
+    }));
+    // The chain of the crop is this pick's: a close before the crop arrives drops it. The crop
+    // step's queue gets the option, the folder's context and the chain, never the plugin.
     auto chain = m_chain = std::make_shared<Chain>();
-    manager->setCropSuccessCallback([self, option, chain](Ref<UIImage> image) {
-        if (auto gallery = self.lock())
-            gallery->cropSucceeded(std::move(image), option, chain);
+    auto answer = runtime::onMainThread(this, [chain](TGGallery& self, std::optional<Path> path) {
+        if (chain->closed)
+            return;
+        self.dismissPicker();
+        if (path)
+            self.toSucessCallback(self.callbackId(), Value::Dictionary { { "files", Value::Array { fileURL(path->string()) } }, { "multiple", true } });
+        else
+            self.answerError(kNoFileCode);
+        self.closePick();
+    });
+    manager->setCropSuccessCallback([option = m_options, context = pathContext(), chain, answer](Ref<UIImage> image) {
+        if (!chain->closed)
+            answer(writeCrop(std::move(image), *option, context, *chain));
     });
 }
 
-void TGGallery::cropSucceeded(Ref<UIImage> image, Ref<TGGalleryOption> option, std::shared_ptr<Chain> chain)
+std::optional<Path> TGGallery::writeCrop(Ref<UIImage> image, TGGalleryOption const& option, JTPathContext const& context, Chain const& chain)
 {
-    // On the crop step's queue: only the option, the image and plain values.
-    if (chain->closed)
-        return;
-    if (image && option->resize())
-        image = QN_LubanCompress::imageScaledToFit(image, option->cropWidth(), option->cropHeight());
-    auto data = image ? image->jpegData(option->quality() / 100.0) : nullptr;
-    std::optional<Path> path;
-    if (data && data->length() > 0) {
-        char name[40];
-        std::snprintf(name, sizeof name, "%.0f.jpg", static_cast<double>(std::time(nullptr)));
-        JTFileNaming naming;
-        naming.filename = name;
-        naming.prefix = kPhotoPrefix;
-        naming.suffix = kPhotoSuffix;
-        // Two crops within a second would otherwise meet under one name.
-        naming.allowSameName = false;
-        auto const context = pathContext();
-        path = JTPathUtil::absolutePath(option->savePath().value_or(""), naming, context);
-        if (path && (!JTPathUtil::allowsWritePath(*path, context) || chain->closed || !writeNewFile(*path, *data)))
-            path.reset();
-    }
-    bool const toAlbum = path && option->saveToAlbum();
-    Weak<TGGallery> self(this);
-    TMBCore::runInMainThread([self, chain, path] {
-        auto gallery = self.lock();
-        if (!gallery || chain->closed)
-            return;
-        gallery->dismissPicker();
-        if (path)
-            gallery->toSucessCallback(gallery->callbackId(), Value::Dictionary { { "files", Value::Array { fileURL(path->string()) } }, { "multiple", true } });
-        else
-            gallery->answerError(kNoFileCode);
-        gallery->closePick();
-    });
-    if (toAlbum)
-        QNPKImageManager::manager()->savePhotoWithImageCompletion(image, [](Ref<foundation::NSError>) { });
+    char name[40];
+    std::snprintf(name, sizeof name, "%.0f.jpg", static_cast<double>(std::time(nullptr)));
+    JTFileNaming naming;
+    naming.filename = name;
+    naming.prefix = kPhotoPrefix;
+    naming.suffix = kPhotoSuffix;
+    // Two crops within a second would otherwise meet under one name.
+    naming.allowSameName = false;
+    auto const path = JTPathUtil::absolutePath(option.savePath().value_or(""), naming, context);
+    if (!path || !JTPathUtil::allowsWritePath(*path, context)
+        || !media::writeCrop(std::move(image), option, true, *path, [&chain] { return !chain.closed; }))
+        return std::nullopt;
+    return path;
 }
 
 // The old-system picker.
 
 void TGGallery::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePickerController> picker, Ref<foundation::NSDictionary> info)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!picker || picker != m_systemPickerController || !m_options || !info)
         return;
     if (auto window = UIApplication::sharedApplication()->keyWindow())
@@ -468,8 +426,7 @@ void TGGallery::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePi
     auto const savePath = m_options->savePath().value_or("");
     auto const context = pathContext();
     auto chain = m_chain = std::make_shared<Chain>();
-    Weak<TGGallery> self(this);
-    dispatch::globalQueue().async([self, chain, movie, image, url, savePath, context] {
+    auto work = [chain, movie, image, url, savePath, context] {
         Ref<NSData> data;
         std::optional<Path> path;
         if (movie) {
@@ -482,21 +439,21 @@ void TGGallery::imagePickerControllerDidFinishPickingMediaWithInfo(Ref<UIImagePi
         }
         // Success only for a file that was written.
         bool const saved = data && data->length() > 0 && path && JTPathUtil::allowsWritePath(*path, context) && !chain->closed
-            && writeFile(*path, *data);
-        TMBCore::runInMainThread([self, chain, saved, path] {
-            auto gallery = self.lock();
-            if (!gallery || chain->closed)
-                return;
-            if (auto hud = ref_cast<progressview::ProgressHUD>(std::exchange(gallery->m_hud, nullptr))) {
-                hud->setRemoveFromSuperViewOnHide(true);
-                hud->hideAnimated(false);
-            }
-            gallery->dismissPicker();
-            if (saved)
-                gallery->toSucessCallback(gallery->callbackId(), Value::Dictionary { { "multiple", false }, { "files", Value::Array { fileURL(path->string()) } } });
-            else
-                gallery->answerBareInteger(kNoFileCode);
-            gallery->closePick();
-        });
+            && media::writePhotoFile(*path, *data);
+        return saved ? path : std::nullopt;
+    };
+    runtime::runInBackground(this, runtime::BackgroundRunner::Concurrent, std::move(work), [chain](TGGallery& self, std::optional<Path> path) {
+        if (chain->closed)
+            return;
+        if (auto hud = ref_cast<progressview::ProgressHUD>(std::exchange(self.m_hud, nullptr))) {
+            hud->setRemoveFromSuperViewOnHide(true);
+            hud->hideAnimated(false);
+        }
+        self.dismissPicker();
+        if (path)
+            self.toSucessCallback(self.callbackId(), Value::Dictionary { { "multiple", false }, { "files", Value::Array { fileURL(path->string()) } } });
+        else
+            self.answerBareInteger(kNoFileCode);
+        self.closePick();
     });
 }

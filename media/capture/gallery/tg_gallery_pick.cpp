@@ -5,7 +5,7 @@
 
 #include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_image_manager.h"
-#include "platform/dispatch/queue.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/objc/weak.h"
@@ -21,9 +21,10 @@
 #include "runtime/app/tmb_core_app.h"
 #include "runtime/constants/tmb_strings.h"
 #include "runtime/device/jt_device_os_info.h"
-#include "runtime/engine/tmb_core.h"
 #include "runtime/paths/jt_path_util.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/foreign_callback.h"
+#include "runtime/plugin/main_thread_work.h"
 #include "runtime/plugin/tmb_plugin_result.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
@@ -71,13 +72,15 @@ TGGallery::~TGGallery()
 
 void TGGallery::pick(Ref<TGMethod> m)
 {
+    VX_CHECK_MAIN_THREAD();
     runtime::CallArguments const args(*m);
     if (!args.passed())
         return;
     auto const callbackId = args.callbackId(0);
     // A second picker would share the image manager's option and crop handlers with the first,
-    // whose chain would then answer with the second's settings.
-    if (m_hasPendingOperation) {
+    // whose chain would then answer with the second's settings; one that comes while the user is
+    // asked for access would take the first's options.
+    if (m_hasPendingOperation || m_askingAccess) {
         toErrorCallback(callbackId, kPendingCode);
         return;
     }
@@ -115,16 +118,19 @@ void TGGallery::decide(long status, bool asked)
     case photos::PHAuthorizationStatusDenied:
         handleError(kDeniedPickCode, status);
         return;
+    case photos::PHAuthorizationStatusRestricted:
+        // Left unanswered, the page would wait for ever: restricted access is answered as denied.
+        handleError(base != 0 ? base : kDeniedPickCode, status);
+        return;
     case photos::PHAuthorizationStatusNotDetermined:
         if (!asked) {
-            PHPhotoLibrary::requestAuthorization([self = Weak<TGGallery>(this)](long answered) {
-                // The plain request's answer knows no limited access: the level this pick needs
-                // is read again once the user has answered.
-                TMBCore::runInMainThread([self, answered] {
-                    if (auto gallery = self.lock())
-                        gallery->decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
-                });
-            });
+            // The plain request's answer knows no limited access: the level this pick needs is
+            // read again once the user has answered.
+            m_askingAccess = true;
+            PHPhotoLibrary::requestAuthorization(runtime::onMainThread(this, [](TGGallery& self, long answered) {
+                self.m_askingAccess = false;
+                self.decide(answered == photos::PHAuthorizationStatusNotDetermined ? answered : photoLibraryStatus(), true);
+            }));
             return;
         }
         [[fallthrough]];
@@ -191,10 +197,8 @@ void TGGallery::showPermissionAlert(std::int64_t code, long status)
             if (auto gallery = self.lock())
                 gallery->toErrorCallback(callbackId, kCancelledCode);
         }));
-    dispatch::mainQueue().async([self, alert] {
-        auto gallery = self.lock();
-        auto root = gallery ? gallery->rootViewController() : nullptr;
-        if (root)
+    runtime::runLater(this, [alert](TGGallery& self) {
+        if (auto root = self.rootViewController())
             root->presentViewControllerAnimatedCompletion(alert, true, nullptr);
     });
 }
@@ -322,12 +326,14 @@ void TGGallery::onNeedLayout()
 
 void TGGallery::pk_imagePickerControllerDidCancel(Ref<QNPKImagePickerController> picker)
 {
+    VX_CHECK_MAIN_THREAD();
     if (picker && picker == m_pickerController)
         endCancelledPick();
 }
 
 void TGGallery::imagePickerControllerDidCancel(Ref<UIImagePickerController> picker)
 {
+    VX_CHECK_MAIN_THREAD();
     if (picker && picker == m_systemPickerController)
         endCancelledPick();
 }
@@ -349,6 +355,7 @@ void TGGallery::answerCancel()
 
 void TGGallery::popoverControllerDidDismissPopover(Ref<UIPopoverController> popover)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!popover || popover != m_popoverController)
         return;
     dismissPicker();
@@ -406,6 +413,7 @@ void TGGallery::closePick()
 
 void TGGallery::onOwnFrameWillClose()
 {
+    VX_CHECK_MAIN_THREAD();
     // Only this page's close; nothing is answered to a page that is going.
     auto shown = m_pickerController ? Ref<UIViewController>(m_pickerController) : Ref<UIViewController>(m_systemPickerController);
     if (shown && shown->isViewLoaded() && shown->view()->window())

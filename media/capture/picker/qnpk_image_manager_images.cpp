@@ -84,7 +84,8 @@ std::int32_t QNPKImageManager::getPhotoWithAssetPhotoWidthCompletionProgressHand
             *latest = image;
         if (image && delivered(info.get()) && completion)
             completion(self->fixOrientation(image), info, isSet(info.get(), photos::PHImageResultIsDegradedKey));
-        if (image || !isSet(info.get(), photos::PHImageResultIsInCloudKey) || !networkAccessAllowed)
+        // The in-cloud entry counts by its presence, whatever its value.
+        if (image || !(info && info->objectForKey(photos::PHImageResultIsInCloudKey)) || !networkAccessAllowed)
             return;
         auto options = requestOptions(photos::PHImageRequestOptionsResizeModeFast, true);
         options->setProgressHandler(onMain(progressHandler));

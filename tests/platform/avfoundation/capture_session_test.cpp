@@ -2,11 +2,16 @@
 #include "platform/avfoundation/av_capture_device_input.h"
 #include "platform/avfoundation/av_capture_session.h"
 #include "platform/avfoundation/av_capture_video_data_output.h"
+#include "platform/avfoundation/camera_sight.h"
 #include "platform/device/device_permissions.h"
 #include "platform/foundation/ns_number.h"
 #include "tests/platform/avfoundation/capture_session_fixture.h"
+#include "tests/support/test_clips.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,7 +59,13 @@ TEST_F(CaptureSession, TheCameraFolderIsSeenFrameByFrameAsTheSensorHoldsIt)
     takeFrames(30);
     EXPECT_EQ(keeper->frames.size(), 31u) << "30 frames a second";
     EXPECT_EQ(output->droppedFrames(), 0u);
-    expectColour(pixelAt(*keeper->frames.back()->imageBuffer(), 100, 100), testpictures::kBlue, "the second picture");
+    // A small picture is seen at its size in the middle of the grey scene: 64 x 64 pixels
+    // around the frame's centre, grey beyond.
+    auto const& second = *keeper->frames.back()->imageBuffer();
+    expectColour(pixelAt(second, 960, 540), testpictures::kBlue, "the second picture's middle");
+    expectColour(pixelAt(second, 960 + 30, 540 - 30), testpictures::kBlue, "inside its corner");
+    for (auto const& [x, y] : { std::pair { 960 + 34, 540 }, std::pair { 960, 540 - 34 }, std::pair { 100, 100 } })
+        expectColour(pixelAt(second, x, y), { CameraSight::kGrey, CameraSight::kGrey, CameraSight::kGrey, 255 }, "the scene around it");
     takeFrames(30);
     expectColour(pixelAt(*keeper->frames.back()->imageBuffer(), 100, 100), testpictures::kGreen, "round again");
 
@@ -65,6 +76,32 @@ TEST_F(CaptureSession, TheCameraFolderIsSeenFrameByFrameAsTheSensorHoldsIt)
     queue->run();
     EXPECT_EQ(keeper->frames.size(), seen) << "no frames after the stop";
     EXPECT_EQ(output->deliveredFrames(), seen);
+}
+
+// A film in the camera folder is played, each frame from its time, then the next picture; the
+// frames lie at their size in the grey scene, as pictures do.
+TEST_F(CaptureSession, TheCameraPlaysTheFilmsOfItsFolder)
+{
+    testsupport::writeClip(camera.path() / "a-film.mp4", { .width = 64, .height = 48, .frameRate = 10, .frames = 10, .audio = false });
+    seeCameraPictures({ solid(64, 64, testpictures::kBlue) });
+    CameraSight const sight(camera.path(), 1920, 1080);
+    EXPECT_EQ(sight.pictureCount(), 2u);
+    // The 64 x 48 film turned with the sensor: 48 x 64 around the frame's centre.
+    auto const middle = [&](double seconds) {
+        auto frame = sight.frameAt(seconds);
+        std::vector<int> seen;
+        for (auto const& [x, y] : { std::pair { 950, 530 }, std::pair { 970, 550 }, std::pair { 960, 520 }, std::pair { 945, 555 } }) {
+            auto const colour = pixelAt(*frame, x, y);
+            seen.insert(seen.end(), { colour.r, colour.g, colour.b });
+        }
+        return seen;
+    };
+    auto const first = middle(0.05);
+    EXPECT_NE(first, middle(0.15)) << "the next frame at its time";
+    EXPECT_EQ(first, middle(0.09)) << "a frame stays until the next one's time";
+    expectColour(pixelAt(*sight.frameAt(0.05), 100, 100), { CameraSight::kGrey, CameraSight::kGrey, CameraSight::kGrey, 255 }, "the scene");
+    expectColour(pixelAt(*sight.frameAt(1.5), 960, 540), testpictures::kBlue, "the picture after the film");
+    EXPECT_EQ(first, middle(2.05)) << "round again";
 }
 
 TEST_F(CaptureSession, PresetsSizeTheFramesFromTheCommit)

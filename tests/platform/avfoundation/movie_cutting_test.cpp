@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace {
@@ -91,6 +92,23 @@ TEST_F(MovieCut, AMovieAtOrUnderTheLengthIsCopiedAsItIs)
         auto const copy = folder.path() / ("copy-" + std::to_string(seconds) + ".mp4");
         ASSERT_TRUE(copyMovieCutAt(source.string(), copy.string(), seconds));
         EXPECT_EQ(bytesOf(copy), bytesOf(source));
+    }
+}
+
+// A film whose container gives no length, with a length far past its end or past what a clock
+// counts: the film is kept whole.
+TEST_F(MovieCut, AFilmOfUnknownLengthAskedForAHugeLengthIsKeptWhole)
+{
+    auto const source = folder.path() / "bare.mp4";
+    testsupport::writeClip(source, { .width = 64, .height = 48, .frameRate = 10, .frames = 40, .audio = false, .container = "h264" });
+    // No length: FFmpeg reads none from the container.
+    ASSERT_LE(testsupport::probeClip(source).seconds, 0);
+    int made = 0;
+    for (double const seconds : { 1e13, 1e300, std::numeric_limits<double>::infinity() }) {
+        SCOPED_TRACE(seconds);
+        auto const cut = folder.path() / ("cut-" + std::to_string(made++) + ".mp4");
+        ASSERT_TRUE(copyMovieCutAt(source.string(), cut.string(), seconds));
+        EXPECT_EQ(testsupport::probeClip(cut).frames, 40);
     }
 }
 

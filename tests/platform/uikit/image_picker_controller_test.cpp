@@ -234,17 +234,23 @@ TEST_F(ImagePickerTest, WhatTheSourcesAndCamerasOffer)
 {
     struct Case {
         bool rear, front;
+        // A video in the camera folder: something to record.
+        bool clip;
         bool cameraSource;
         std::size_t frontModes;
+        std::size_t cameraTypes;
     };
-    for (auto const& c : { Case { true, true, true, 2 }, Case { true, false, true, 0 }, Case { false, false, false, 0 } }) {
+    for (auto const& c : { Case { true, true, true, true, 2, 2 }, Case { true, true, false, true, 1, 1 }, Case { true, false, true, true, 0, 2 },
+             Case { false, false, true, false, 0, 0 } }) {
+        std::filesystem::remove(folder / "clip.mp4");
+        if (c.clip)
+            put("clip.mp4", "a movie");
         UIImagePickerController::setCameraDeviceAvailable(UIImagePickerControllerCameraDeviceRear, c.rear);
         UIImagePickerController::setCameraDeviceAvailable(UIImagePickerControllerCameraDeviceFront, c.front);
         EXPECT_EQ(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera), c.cameraSource);
         EXPECT_EQ(UIImagePickerController::isCameraDeviceAvailable(UIImagePickerControllerCameraDeviceRear), c.rear);
         EXPECT_EQ(UIImagePickerController::availableCaptureModesForCameraDevice(UIImagePickerControllerCameraDeviceFront).size(), c.frontModes);
-        EXPECT_EQ(UIImagePickerController::availableMediaTypesForSourceType(UIImagePickerControllerSourceTypeCamera).size(),
-            c.cameraSource ? 2u : 0u);
+        EXPECT_EQ(UIImagePickerController::availableMediaTypesForSourceType(UIImagePickerControllerSourceTypeCamera).size(), c.cameraTypes);
         EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypePhotoLibrary));
         EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeSavedPhotosAlbum));
     }

@@ -1,4 +1,5 @@
 #include "platform/objc/send.h"
+#include "platform/uikit/ca_layer.h"
 #include "platform/uikit/cg_geometry.h"
 #include "platform/uikit/ui_view.h"
 #include "platform/uikit/ui_window.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace uikit;
@@ -35,6 +37,34 @@ TEST_F(ViewGeometryTest, FrameFollowsCenterBoundsAndTransform)
     view->setTransform(CGAffineTransformIdentity);
     view->setBounds(CGRectMake(5, 5, 20, 10));
     expectRect(objc::send<CGRect>(view, "frame"), CGRectMake(50, 40, 20, 10));
+}
+
+// A layer whose frame is set reads back that rectangle, whatever its transform: its bounds are
+// the size the transform takes onto the frame.
+TEST_F(ViewGeometryTest, ALayersFrameReadsBackAsSetUnderItsTransform)
+{
+    struct Case {
+        char const* name;
+        CGAffineTransform transform;
+        CGSize bounds;
+    } const cases[] = {
+        { "identity", CGAffineTransformIdentity, { 886, 1500 } },
+        { "scaled five times", CGAffineTransformMakeScale(5, 5), { 886.0 / 5, 300 } },
+        { "a quarter turn", CGAffineTransformMakeRotation(M_PI / 2), { 1500, 886 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = objc::make<CALayer>();
+        layer->setAffineTransform(c.transform);
+        layer->setFrame(CGRectMake(0, 0, 886, 1500));
+        auto const frame = layer->frame();
+        EXPECT_NEAR(frame.origin.x, 0, 1e-9);
+        EXPECT_NEAR(frame.origin.y, 0, 1e-9);
+        EXPECT_NEAR(frame.size.width, 886, 1e-9);
+        EXPECT_NEAR(frame.size.height, 1500, 1e-9);
+        EXPECT_NEAR(layer->bounds().size.width, c.bounds.width, 1e-9);
+        EXPECT_NEAR(layer->bounds().size.height, c.bounds.height, 1e-9);
+    }
 }
 
 // root (400 x 400) > mid at (10, 20) 200 x 200 > leaf at (5, 5) 50 x 50; other at (300, 300).

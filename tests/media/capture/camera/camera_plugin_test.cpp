@@ -61,6 +61,7 @@ Value cropOptions(Value::Dictionary more = {})
 class CameraPlugin : public CameraFixture {
 public:
     using CameraFixture::call;
+    using CameraFixture::putInCamera;
 
 protected:
     CameraPlugin()
@@ -121,7 +122,13 @@ TEST_F(CameraPlugin, TheStartChecksInOrder)
         { "camera asked, refused", "captureImage", asked(foundation::kCameraPermission, PermissionStatus::denied), "2 No filming permission" },
         { "microphone refused for video", "startVideoCapture", permission(foundation::kMicrophonePermission, PermissionStatus::denied),
             "2 No microphone permissions" },
-        { "microphone asked, granted", "startVideoCapture", asked(foundation::kMicrophonePermission, PermissionStatus::authorized), "" },
+        { "microphone asked, granted", "startVideoCapture",
+            [asked](CameraPlugin& t) {
+                // Something to record: without a video the camera offers no video mode.
+                t.putInCamera("clip.mp4", "a movie");
+                asked(foundation::kMicrophonePermission, PermissionStatus::authorized)(t);
+            },
+            "" },
         { "the microphone is not asked for a photo", "captureImage", permission(foundation::kMicrophonePermission, PermissionStatus::denied), "" },
         { "busy", "captureImage", [](CameraPlugin& t) { t.call("captureImage", Value()); }, "2 device busy" },
         { "device invalid", "captureImage", [](CameraPlugin&) { UIImagePickerController::setCameraDeviceAvailable(0, false); },
@@ -297,6 +304,71 @@ TEST_F(CameraPlugin, CancellingTheCropReopensTheCameraForTheSameCall)
     EXPECT_FALSE(camera()->editCanceled());
 }
 
+// A second crop call while the first one's editor is up is busy and changes nothing of the
+// first: its cancelled crop's new shot is still answered to the first call, once.
+TEST_F(CameraPlugin, ASecondCropCallDuringTheEditorLeavesTheFirstCallWhole)
+{
+    auto const first = call("captureImage", cropOptions({ { "filename", "_doc/first.jpg" } }));
+    picker()->takePicture();
+    auto screen = cropScreen();
+    ASSERT_TRUE(screen);
+    auto const second = call("captureImage", cropOptions({ { "filename", "_doc/second.jpg" } }));
+    loop.runUntilIdle();
+    EXPECT_EQ(answeredError(second), "2 device busy");
+
+    tap(screen->clipToolbar()->cancelButton());
+    loop.runUntilIdle();
+    ASSERT_TRUE(picker());
+    EXPECT_EQ(picker()->callbackId(), first);
+    picker()->takePicture();
+    tap(cropScreen()->clipToolbar()->confirmButton());
+    ASSERT_TRUE(waitForAnswer(first));
+    loop.advance(1);
+    ASSERT_EQ(answersTo(first).size(), 1u);
+    EXPECT_EQ(answersTo(first)[0].message().asString(), "_doc/first.jpg");
+    EXPECT_EQ(answersTo(second).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(doc() / "second.jpg"));
+}
+
+// A new shot after a cancelled crop that cannot start answers its refusal and takes the host
+// screen away with it: no dead camera stays up.
+TEST_F(CameraPlugin, ARefusedNewShotAfterACropCancelEndsTheCall)
+{
+    struct Case {
+        std::string label;
+        std::function<void()> refuse;
+        std::string answer;
+    };
+    std::vector<Case> const cases {
+        { "the camera permission gone", [] { DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::denied); },
+            "2 No filming permission" },
+        { "the camera gone", [] { UIImagePickerController::setCameraDeviceAvailable(0, false); }, "2 device invalid" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::authorized);
+        UIImagePickerController::setCameraDeviceAvailable(0, true);
+        auto const callbackId = call("captureImage", cropOptions());
+        picker()->takePicture();
+        auto screen = cropScreen();
+        ASSERT_TRUE(screen);
+        c.refuse();
+        tap(screen->clipToolbar()->cancelButton());
+        loop.advance(2);
+        EXPECT_EQ(answeredError(callbackId), c.answer);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(camera()->hasPendingOperation());
+        EXPECT_FALSE(camera()->editCanceled());
+    }
+    // The camera is free again.
+    DevicePermissions::shared().set(foundation::kCameraPermission, PermissionStatus::authorized);
+    UIImagePickerController::setCameraDeviceAvailable(0, true);
+    auto const next = call("captureImage", Value());
+    loop.runUntilIdle();
+    EXPECT_TRUE(answersTo(next).empty());
+    EXPECT_TRUE(picker());
+}
+
 TEST_F(CameraPlugin, SaveToAlbumAddsTheCropToTheLibrary)
 {
     DevicePermissions::shared().set(foundation::kPhotosPermission, PermissionStatus::authorized);
@@ -433,6 +505,34 @@ TEST_F(CameraPlugin, ClosingLeavesWhatOthersPresented)
     app->app()->appWindow()->closeFrame(app->mainFrame(), {});
     loop.advance(1);
     EXPECT_EQ(root->presentedViewController().get(), other.get());
+}
+
+// The auxiliary picker: built as a capture builds it, in a black host screen of its own, and
+// neither presented nor taken as a call; a save path the page may not write gives none.
+TEST_F(CameraPlugin, ImagePickerForOptionBuildsAPickerInABlackHostScreen)
+{
+    auto option = TGCameraOption::optionWithJSON(Value::dictionary({ { "index", "2" }, { "filename", "_doc/aux/" } }));
+    option->setCallbackId(std::string("aux"));
+    option->setCaptureMode(0);
+    ASSERT_TRUE(camera()->respondsToSelector("imagePickerForOption:"));
+    auto made = camera()->imagePickerForOption(option);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->delegate().get(), camera().get());
+    EXPECT_EQ(made->callbackId(), "aux");
+    EXPECT_EQ(made->sourceType(), uikit::UIImagePickerControllerSourceTypeCamera);
+    EXPECT_EQ(made->cameraDevice(), uikit::UIImagePickerControllerCameraDeviceFront);
+    EXPECT_EQ(made->cameraCaptureMode(), uikit::UIImagePickerControllerCameraCaptureModeVideo);
+    EXPECT_EQ(made->saveFileName().parent_path(), doc() / "aux");
+    EXPECT_TRUE(made->saveFileName().filename().string().starts_with("video_"));
+    auto host = made->hostScreen();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->view()->backgroundColor()->rgba8(), uikit::UIColor::blackColor()->rgba8());
+    EXPECT_EQ(made->view()->superview().get(), host->view().get());
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(camera()->hasPendingOperation());
+
+    option->setSavePath(std::string("_www/aux/"));
+    EXPECT_FALSE(camera()->imagePickerForOption(option));
 }
 
 TEST_F(CameraPlugin, ThePermissionHooks)

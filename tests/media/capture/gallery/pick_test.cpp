@@ -227,15 +227,18 @@ TEST_F(GalleryPick, CompressedPhotosComeBackInPickOrderAsJPEG)
 TEST_F(GalleryPick, OriginalsKeepTheirBytesAndPreselectWhatEarlierPicksWrote)
 {
     put("big.jpg", testpictures::jpegOf(testpictures::quadrants(1600, 1200)));
+    // An original keeps the library's name, its extension's case too.
+    put("IMG_0001.JPG", testpictures::jpegOf(testpictures::quadrants(40, 30)));
     seed();
-    auto first = pick(Value::dictionary({ { "sizeType", Value::array({ "original" }) } }));
-    finish({ asset("big.jpg") }, true);
+    auto first = pick(Value::dictionary({ { "sizeType", Value::array({ "original" }) }, { "multiple", true } }));
+    finish({ asset("big.jpg"), asset("IMG_0001.JPG") }, true);
     auto const answers = answersTo(first);
     ASSERT_EQ(answers.size(), 1u);
     auto const written = files(answers[0]);
-    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written.size(), 2u);
     EXPECT_NE(written[0].filename().string().find("-origin-big.jpg"), std::string::npos);
     EXPECT_EQ(readFile(written[0]), readFile(asset("big.jpg")->record().file));
+    EXPECT_TRUE(written[1].filename().string().ends_with("-origin-IMG_0001.JPG")) << written[1];
 
     // The script hands the answered path back: the picker starts with that asset selected.
     auto second = pick(Value::dictionary({ { "selected", Value::array({ answers[0].message()["files"].asArray()[0].asString() }) } }));
@@ -369,7 +372,9 @@ TEST_F(GalleryPick, PermissionDecidesBetweenPickerAlertAndAnswer)
         { "limited with the alert", 17, PermissionStatus::limited, {}, true, true, false, 0, limitActions },
         { "denied, no alert", 17, PermissionStatus::denied, {}, false, true, false, 8, {} },
         { "denied with the alert", 17, PermissionStatus::denied, {}, true, true, false, 8, denyActions },
-        { "restricted is silent", 17, PermissionStatus::restricted, {}, true, true, false, 0, {} },
+        // Left silent, the page would wait for ever.
+        { "restricted is answered as denied", 17, PermissionStatus::restricted, {}, true, true, false, 8, {} },
+        { "restricted, no alert", 17, PermissionStatus::restricted, {}, false, true, false, 8, {} },
         { "restricted without saved photos", 17, PermissionStatus::restricted, {}, false, false, false, -3, {} },
         { "asked, granted", 17, undetermined, PermissionStatus::authorized, false, true, true, 0, {} },
         { "asked, limited with the alert", 17, undetermined, PermissionStatus::limited, true, true, false, 0, limitActions },

@@ -106,6 +106,12 @@ TEST_F(GallerySave, PathsAndWebImagesAnswerWhatWasSaved)
         { "absolute inside a root", (doc() / "pic.png").string(), fileURL(doc() / "pic.png"), 0, photos::PHAssetMediaTypeImage },
         // Taken as it stands, any file of the phone would reach the library.
         { "absolute outside the roots", (outside() / "pic.png").string(), "", -3, 0 },
+        // The form save: and pick: answer with.
+        { "a file URL inside a root", fileURL(doc() / "pic.png"), fileURL(doc() / "pic.png"), 0, photos::PHAssetMediaTypeImage },
+        { "a file URL outside the roots", fileURL(outside() / "pic.png"), "", -3, 0 },
+        // A pattern match would recurse once a character and overflow the stack.
+        { "a path of 200,000 characters", std::string(200000, 'a'), "", photos::PHPhotosErrorInvalidResource, 0 },
+        { "a web address of 200,000 characters", "x://" + std::string(200000, 'a') + " b", "", -3, 0 },
         { "a missing file", "_doc/none.png", "", photos::PHPhotosErrorInvalidResource, 0 },
         { "a text file", "_doc/notes.txt", "", photos::PHPhotosErrorInvalidResource, 0 },
         { "an empty path", "", "", -3, 0 },
