@@ -64,8 +64,9 @@ VX_FUZZ_TARGET(library_assets)
     for (auto const& asset : assets) {
         VX_FUZZ_CHECK(!asset->record().filename.empty());
         VX_FUZZ_CHECK(std::isfinite(asset->record().facts.created));
-        if (auto copy = store.cloudCopy(asset->localIdentifier()))
-            VX_FUZZ_CHECK(!copy->progress.empty());
+        for (auto resource : { photos::CloudResource::picture, photos::CloudResource::movie })
+            if (auto copy = store.cloudCopy(asset->localIdentifier(), resource))
+                VX_FUZZ_CHECK(!copy->progress.empty());
     }
     foundation::resetStandIns();
 }
