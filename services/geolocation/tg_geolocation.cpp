@@ -186,18 +186,28 @@ std::string TGGeolocation::errorMsgWithCode(std::int64_t code)
 
 Ref<TGLocationServer> TGGeolocation::getPriorityLocationServerPorvider(std::string const& name)
 {
+    VX_CHECK_MAIN_THREAD();
     auto provider = availableProvider(name);
     return provider ? provider : availableProvider("system");
 }
 
 Ref<TGLocationServer> TGGeolocation::providerNamed(std::string const& name) const
 {
+    VX_CHECK_MAIN_THREAD();
     auto found = m_locationServerProviders.find(name);
     return found == m_locationServerProviders.end() ? nullptr : found->second;
 }
 
-void TGGeolocation::getCurrentPosition(Ref<TGMethod> method) { startPositionCall(std::move(method), false); }
-void TGGeolocation::watchPosition(Ref<TGMethod> method) { startPositionCall(std::move(method), true); }
+void TGGeolocation::getCurrentPosition(Ref<TGMethod> method)
+{
+    VX_CHECK_MAIN_THREAD();
+    startPositionCall(std::move(method), false);
+}
+void TGGeolocation::watchPosition(Ref<TGMethod> method)
+{
+    VX_CHECK_MAIN_THREAD();
+    startPositionCall(std::move(method), true);
+}
 
 void TGGeolocation::startPositionCall(Ref<TGMethod> method, bool watch)
 {

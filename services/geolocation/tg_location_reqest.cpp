@@ -44,6 +44,7 @@ bool TGLocationReqestSet::sameWatchId(std::string const& a, std::string const& b
 
 Ref<TGLocationReqest> TGLocationReqestSet::getRequestByWathId(std::string const& watchId) const
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<TGLocationReqest> found;
     if (watchId.empty())
         return found;
@@ -56,6 +57,7 @@ Ref<TGLocationReqest> TGLocationReqestSet::getRequestByWathId(std::string const&
 
 std::vector<Ref<TGLocationReqest>> TGLocationReqestSet::getLocationReq(std::string const& providerName) const
 {
+    VX_CHECK_MAIN_THREAD();
     std::vector<Ref<TGLocationReqest>> list;
     for (auto const& request : m_requests.all()) {
         if (request->providerType == providerName)
@@ -66,5 +68,6 @@ std::vector<Ref<TGLocationReqest>> TGLocationReqestSet::getLocationReq(std::stri
 
 bool TGLocationReqestSet::isReqEmpty(std::string const& providerName) const
 {
+    VX_CHECK_MAIN_THREAD();
     return providerName.empty() || getLocationReq(providerName).empty();
 }

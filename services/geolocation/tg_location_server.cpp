@@ -1,6 +1,7 @@
 #include "services/geolocation/tg_location_server.h"
 
 #include "platform/corelocation/cl_location_manager.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 
 OBJC_DEFINE_CLASS(TGLocationServer)
@@ -10,28 +11,49 @@ void TGLocationServer::defineMethods(objc::ClassBuilder<TGLocationServer>& b)
     b.classMethod("authorizedStatus", &TGLocationServer::authorizedStatus);
 }
 
-bool TGLocationServer::isLocationServicesEnabled() { return corelocation::CLLocationManager::locationServicesEnabled(); }
+bool TGLocationServer::isLocationServicesEnabled()
+{
+    VX_CHECK_MAIN_THREAD();
+    return corelocation::CLLocationManager::locationServicesEnabled();
+}
 
-std::optional<std::string> TGLocationServer::getSupportCoorType(std::optional<std::string> const&) { return std::nullopt; }
+std::optional<std::string> TGLocationServer::getSupportCoorType(std::optional<std::string> const&)
+{
+    VX_CHECK_MAIN_THREAD();
+    return std::nullopt;
+}
 
-void TGLocationServer::startLocation(bool) { }
+void TGLocationServer::startLocation(bool)
+{
+    VX_CHECK_MAIN_THREAD();
+}
 
 int TGLocationServer::authorizedStatus() { return corelocation::CLLocationManager::authorizationStatusOfDevice(); }
 
 void TGLocationServer::addLocations(std::vector<Ref<corelocation::CLLocation>> const& locations)
 {
+    VX_CHECK_MAIN_THREAD();
     m_queue.insert(m_queue.end(), locations.begin(), locations.end());
 }
 
-Ref<corelocation::CLLocation> TGLocationServer::getFirstLocation() const { return m_queue.empty() ? nullptr : m_queue.front(); }
+Ref<corelocation::CLLocation> TGLocationServer::getFirstLocation() const
+{
+    VX_CHECK_MAIN_THREAD();
+    return m_queue.empty() ? nullptr : m_queue.front();
+}
 
 void TGLocationServer::removeFirstLocation()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_queue.empty())
         m_queue.pop_front();
 }
 
-void TGLocationServer::removeAllLocation() { m_queue.clear(); }
+void TGLocationServer::removeAllLocation()
+{
+    VX_CHECK_MAIN_THREAD();
+    m_queue.clear();
+}
 
 namespace {
 

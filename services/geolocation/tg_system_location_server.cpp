@@ -60,6 +60,7 @@ TGSystemLocationServer::~TGSystemLocationServer()
 
 bool TGSystemLocationServer::isAuthorized() const
 {
+    VX_CHECK_MAIN_THREAD();
     int const status = CLLocationManager::authorizationStatusOfDevice();
     return status != kCLAuthorizationStatusRestricted && status != kCLAuthorizationStatusDenied;
 }

@@ -60,6 +60,7 @@ void TGPushServer::onDestroy()
 
 void TGPushServer::enableRevAps()
 {
+    VX_CHECK_MAIN_THREAD();
     auto& center = foundation::NSNotificationCenter::defaultCenter();
     Weak<TGPushServer> self = Ref<TGPushServer>(this);
     center.addObserver(this, TMBCoreRevDeviceToken, nullptr, [self](foundation::NSNotification const& notification) {
@@ -74,6 +75,7 @@ void TGPushServer::enableRevAps()
 
 void TGPushServer::disableRevAps()
 {
+    VX_CHECK_MAIN_THREAD();
     auto& center = foundation::NSNotificationCenter::defaultCenter();
     center.removeObserver(this, TMBCoreRevDeviceToken);
     center.removeObserver(this, TMBCoreRegRemoteNotificationsError);

@@ -101,7 +101,11 @@ void ScanViewCore::setSoundToPlay(UIView& view, std::optional<std::string> const
         });
 }
 
-void ScanViewCore::silence() { disposeSound(); }
+void ScanViewCore::silence()
+{
+    VX_CHECK_MAIN_THREAD();
+    disposeSound();
+}
 
 void ScanViewCore::disposeSound()
 {
@@ -141,6 +145,7 @@ void ScanViewCore::layout(UIView& view)
 
 void ScanViewCore::orientationChange()
 {
+    VX_CHECK_MAIN_THREAD();
     auto application = UIApplication::sharedApplication();
     if (!application)
         return;
@@ -154,6 +159,7 @@ void ScanViewCore::orientationChange()
 
 void ScanViewCore::observeOrientation(UIView& view)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_observing)
         return;
     m_observing = true;

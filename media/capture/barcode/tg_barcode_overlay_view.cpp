@@ -61,6 +61,7 @@ TGBarcodeOverlayView::TGBarcodeOverlayView(Ref<ScanlineLayer> scanLine)
 
 CGFloat TGBarcodeOverlayView::getCropSize() const
 {
+    VX_CHECK_MAIN_THREAD();
     CGSize const size = bounds().size;
     CGFloat const side = std::min(size.width, size.height);
     CGFloat const crop = side * kCropShare;
@@ -73,11 +74,16 @@ CGFloat TGBarcodeOverlayView::getCropSize() const
 
 CGPoint TGBarcodeOverlayView::getMarginWithCropSize(CGFloat cropSize) const
 {
+    VX_CHECK_MAIN_THREAD();
     CGSize const size = bounds().size;
     return { (size.width - cropSize) / 2, (size.height - cropSize) / 2 };
 }
 
-CGPoint TGBarcodeOverlayView::getPaddingWithMargin(CGPoint margin) const { return { margin.x + kInset, margin.y + kInset }; }
+CGPoint TGBarcodeOverlayView::getPaddingWithMargin(CGPoint margin) const
+{
+    VX_CHECK_MAIN_THREAD();
+    return { margin.x + kInset, margin.y + kInset };
+}
 
 void TGBarcodeOverlayView::updateCropRect()
 {

@@ -116,6 +116,7 @@ void WXBarcodeComponent::viewDidLoad()
 
 Ref<TGWXBarcodeScanView> WXBarcodeComponent::BarcodeWithPattributes(Value const& attributes)
 {
+    VX_CHECK_MAIN_THREAD();
     m_barcodeView = nullptr;
     auto hints = media::barcode::decodeHintsWithFilters(m_filters);
     if (!hints) {
@@ -141,6 +142,7 @@ Ref<TGWXBarcodeScanView> WXBarcodeComponent::BarcodeWithPattributes(Value const&
 
 Ref<WXScanviewStyle> WXBarcodeComponent::JSStyle2Native(Value const& attributes)
 {
+    VX_CHECK_MAIN_THREAD();
     auto style = objc::make<WXScanviewStyle>();
     if (!attributes.isDictionary())
         return style;
@@ -257,6 +259,7 @@ void WXBarcodeComponent::captureResult(TGWXBarcodeScanView& view, Ref<BarcodeDec
 
 void WXBarcodeComponent::close()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_barcodeView)
         return;
     cancel();
@@ -266,12 +269,14 @@ void WXBarcodeComponent::close()
 
 void WXBarcodeComponent::onAppEnterBackground()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_barcodeView)
         m_barcodeView->pauseScan();
 }
 
 void WXBarcodeComponent::onAppEnterForeground()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_barcodeView && m_barcodeView->scaning())
         m_barcodeView->resumeScan();
 }
