@@ -2,10 +2,10 @@
 
 #include "media/capture/camera/tg_empty_black_view_controller.h"
 #include "media/capture/camera/tg_image_picker_controller.h"
+#include "media/capture/common/qn_luban_compress.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/qn_luban_compress.h"
-#include "media/capture/gallery/tg_gallery_option.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_audio_session.h"
 #include "platform/avfoundation/av_capture_device.h"
 #include "platform/avfoundation/av_url_asset.h"

@@ -1,6 +1,6 @@
 #include "media/capture/picker/qnpk_album_cell.h"
 
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ns_attributed_string.h"

@@ -1,9 +1,9 @@
 #include "media/capture/picker/qnpk_album_picker_controller.h"
 
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_album_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_string.h"

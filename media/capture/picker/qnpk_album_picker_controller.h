@@ -14,7 +14,7 @@
 //
 // Threading: main thread only, but for the queries.
 
-#include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/common/qnpk_album_model.h"
 #include "platform/uikit/ui_table_view.h"
 #include "platform/uikit/ui_view_controller.h"
 

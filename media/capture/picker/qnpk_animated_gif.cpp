@@ -1,6 +1,6 @@
 #include "media/capture/picker/qnpk_animated_gif.h"
 
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_number.h"

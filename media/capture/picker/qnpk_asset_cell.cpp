@@ -1,8 +1,8 @@
 #include "media/capture/picker/qnpk_asset_cell.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/avfoundation/av_asset.h"
 #include "platform/avfoundation/av_player_item.h"

@@ -19,7 +19,7 @@
 // Threading: main thread only, with a main loop installed. The HUD's timeout task and the timer
 // hold the controller weakly; while polling the controller keeps itself.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_array.h"

@@ -19,8 +19,8 @@
 //
 // Threading: main thread only, but for the queries. Queued work holds the page weakly.
 
-#include "media/capture/picker/qnpk_album_model.h"
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_album_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_collection_view.h"
 #include "media/capture/picker/qzpk_photo_title_view.h"
 #include "platform/foundation/ns_array.h"

@@ -1,12 +1,12 @@
 // The photo grid's selection, toolbar, opening of items and finishing.
 
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_string_category.h"

@@ -15,7 +15,7 @@
 //
 // Threading: main thread only; blocks capture the pager weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/photoeditor/pe_photo_edit_controller.h"

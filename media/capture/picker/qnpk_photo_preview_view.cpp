@@ -1,7 +1,7 @@
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_animated_gif.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"

@@ -12,7 +12,7 @@
 // Threading: main thread only; the manager delivers on the main queue; its blocks hold the view
 // weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/uikit/ui_image_view.h"

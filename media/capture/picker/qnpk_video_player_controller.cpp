@@ -1,8 +1,8 @@
 #include "media/capture/picker/qnpk_video_player_controller.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_video_playback.h"
 #include "platform/avfoundation/cm_time.h"

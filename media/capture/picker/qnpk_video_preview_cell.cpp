@@ -1,7 +1,7 @@
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_video_playback.h"
 #include "platform/avfoundation/cm_time.h"
 #include "platform/dispatch/queue.h"

@@ -1,7 +1,7 @@
 // The picker's GIF previews, reached by selector as the preview pages reach them: which frames a
 // GIF keeps under the cap and for how long, each frame's delay, and the GIFs refused.
 
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"

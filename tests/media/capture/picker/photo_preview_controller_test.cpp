@@ -6,10 +6,10 @@
 
 #include "media/capture/crop/qn_photo_editing_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_view.h"

@@ -1,9 +1,9 @@
 // The picker's resource bundle as its screens reach it: the images drawn into it at build
 // time, the lookup of an image by name, and the language folder the configuration chooses.
 
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"

@@ -1,4 +1,4 @@
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 
 #include "runtime/localization/qn_localizable.h"
 
