@@ -5,11 +5,10 @@
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/registry.h"
-#include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_navigation_item.h"
@@ -23,7 +22,6 @@ using namespace uikit;
 namespace {
 
 constexpr CGFloat kRowHeight = 70;
-constexpr char kPhotoPickerClass[] = "QNPKPhotoPickerController";
 
 }
 
@@ -164,14 +162,13 @@ Ref<UITableViewCell> QNPKAlbumPickerController::tableViewCellForRowAtIndexPath(R
 void QNPKAlbumPickerController::tableViewDidSelectRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
     auto const row = static_cast<std::size_t>(path->row());
-    // The grid is made by name: until its class exists a row opens nothing.
-    if (auto* gridClass = objc::classNamed(kPhotoPickerClass); gridClass && row < m_albumArr.size())
-        if (auto grid = ref_cast<UIViewController>(gridClass->newInstance())) {
-            objc::send(grid, "setColumnNumber:", m_columnNumber);
-            objc::send(grid, "setModel:", m_albumArr[row]);
-            if (auto nav = picker())
-                nav->pushViewControllerAnimated(grid, true);
-        }
+    if (row < m_albumArr.size()) {
+        auto grid = objc::make<QNPKPhotoPickerController>();
+        grid->setColumnNumber(m_columnNumber);
+        grid->setModel(m_albumArr[row]);
+        if (auto nav = picker())
+            nav->pushViewControllerAnimated(grid, true);
+    }
     table->deselectRowAtIndexPath(path, false);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/registry.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ns_attributed_string.h"
 #include "platform/uikit/ns_string_drawing.h"
@@ -39,7 +38,6 @@ using namespace uikit;
 namespace {
 
 constexpr double kPollInterval = 0.2;
-constexpr char kPhotoPickerClass[] = "QNPKPhotoPickerController";
 
 
 std::string infoString(foundation::NSDictionary const& info, char const* key)
@@ -549,22 +547,16 @@ void QNPKImagePickerController::pushPhotoPickerVc()
     m_didPushPhotoPickerVc = false;
     if (!m_pushPhotoPickerVc)
         return;
-    // The grid is made by name: without its class nothing is pushed and the album list stays.
-    auto* gridClass = objc::classNamed(kPhotoPickerClass);
-    if (!gridClass)
-        return;
-    auto grid = ref_cast<UIViewController>(gridClass->newInstance());
-    if (!grid)
-        return;
-    objc::send(grid, "setIsFirstAppear:", true);
-    objc::send(grid, "setColumnNumber:", m_columnNumber);
+    auto grid = objc::make<QNPKPhotoPickerController>();
+    grid->setIsFirstAppear(true);
+    grid->setColumnNumber(m_columnNumber);
     m_photoPickerVc = grid;
     Weak<QNPKImagePickerController> weakSelf(this);
     QNPKImageManager::manager()->getCameraRollAlbum(m_allowPickingVideo, m_allowPickingImage, false, [weakSelf, grid](Ref<QNPKAlbumModel> album) {
         auto self = weakSelf.lock();
         if (!self)
             return;
-        objc::send(grid, "setModel:", album);
+        grid->setModel(std::move(album));
         self->pushViewControllerAnimated(grid, true);
         self->m_didPushPhotoPickerVc = true;
     });

@@ -88,6 +88,8 @@ void QNPKPhotoPickerController::defineMethods(objc::ClassBuilder<QNPKPhotoPicker
     b.method("clickTitleView", &C::clickTitleView);
 }
 
+QNPKPhotoPickerController::QNPKPhotoPickerController() = default;
+
 QNPKPhotoPickerController::~QNPKPhotoPickerController()
 {
     foundation::NSNotificationCenter::defaultCenter().removeObserver(this);

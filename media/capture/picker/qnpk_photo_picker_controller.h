@@ -36,13 +36,14 @@ namespace media {
 
 class QNPKAssetCell;
 class QNPKImagePickerController;
+class QNPKPhotoPreviewController;
 class iOS14GalleryAdapter;
 
 class QNPKPhotoPickerController : public uikit::UIViewController {
     OBJC_CLASS(QNPKPhotoPickerController, uikit::UIViewController)
 public:
     static void defineMethods(objc::ClassBuilder<QNPKPhotoPickerController>&);
-    QNPKPhotoPickerController() = default;
+    QNPKPhotoPickerController();
     ~QNPKPhotoPickerController() override;
 
     bool isFirstAppear() const { return m_isFirstAppear; }
@@ -111,7 +112,7 @@ public:
     void didGetAllPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos);
     void callDelegateMethodWithPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos);
     void goEditPhotoPage(Ref<NSObject> option, long index);
-    void pushPhotoPrevireViewController(Ref<uikit::UIViewController> preview);
+    void pushPhotoPrevireViewController(Ref<QNPKPhotoPreviewController> preview);
     void setUseCachedImageAndReloadData();
 
     // The album drop-down.

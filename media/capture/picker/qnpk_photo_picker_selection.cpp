@@ -187,38 +187,36 @@ void QNPKPhotoPickerController::openItem(std::size_t index)
     pushPhotoPrevireViewController(preview);
 }
 
-void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<UIViewController> preview)
+void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<QNPKPhotoPreviewController> pager)
 {
     auto nav = picker();
-    if (!preview || !nav)
+    if (!pager || !nav)
         return;
-    objc::send(preview, "setIsSelectOriginalPhoto:", m_isSelectOriginalPhoto);
-    if (auto pager = ref_cast<QNPKPhotoPreviewController>(preview)) {
-        Weak<QNPKPhotoPickerController> weakSelf(this);
-        pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long index) {
-            auto self = weakSelf.lock();
-            if (!self || !model || index < 0 || static_cast<std::size_t>(index) >= self->m_models.size())
-                return;
-            self->m_models[static_cast<std::size_t>(index)] = model;
-            dispatch::mainQueue().async([weakSelf] {
-                if (auto self = weakSelf.lock())
-                    self->reloadAndRefresh();
-            });
-        };
-        pager->backButtonClickBlock = [weakSelf](bool original) {
-            if (auto self = weakSelf.lock()) {
-                self->m_isSelectOriginalPhoto = original;
+    pager->setIsSelectOriginalPhoto(m_isSelectOriginalPhoto);
+    Weak<QNPKPhotoPickerController> weakSelf(this);
+    pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long index) {
+        auto self = weakSelf.lock();
+        if (!self || !model || index < 0 || static_cast<std::size_t>(index) >= self->m_models.size())
+            return;
+        self->m_models[static_cast<std::size_t>(index)] = model;
+        dispatch::mainQueue().async([weakSelf] {
+            if (auto self = weakSelf.lock())
                 self->reloadAndRefresh();
-            }
-        };
-        pager->doneButtonClickBlock = [weakSelf](bool original) {
-            if (auto self = weakSelf.lock()) {
-                self->m_isSelectOriginalPhoto = original;
-                self->doneButtonClick();
-            }
-        };
-    }
-    nav->pushViewControllerAnimated(preview, true);
+        });
+    };
+    pager->backButtonClickBlock = [weakSelf](bool original) {
+        if (auto self = weakSelf.lock()) {
+            self->m_isSelectOriginalPhoto = original;
+            self->reloadAndRefresh();
+        }
+    };
+    pager->doneButtonClickBlock = [weakSelf](bool original) {
+        if (auto self = weakSelf.lock()) {
+            self->m_isSelectOriginalPhoto = original;
+            self->doneButtonClick();
+        }
+    };
+    nav->pushViewControllerAnimated(pager, true);
 }
 
 void QNPKPhotoPickerController::reloadAndRefresh()
