@@ -6,6 +6,7 @@
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -68,6 +69,7 @@ void QNPKAlbumPickerController::viewWillAppear(bool animated)
 
 void QNPKAlbumPickerController::configTableView()
 {
+    VX_CHECK_MAIN_THREAD();
     auto manager = QNPKImageManager::manager();
     if (!manager->authorizationStatusAuthorized())
         return;
@@ -141,11 +143,13 @@ void QNPKAlbumPickerController::viewDidLayoutSubviews()
 
 NSInteger QNPKAlbumPickerController::tableViewNumberOfRowsInSection(Ref<UITableView>, NSInteger)
 {
+    VX_CHECK_MAIN_THREAD();
     return static_cast<NSInteger>(m_albumArr.size());
 }
 
 Ref<UITableViewCell> QNPKAlbumPickerController::tableViewCellForRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto cell = ref_cast<QNPKAlbumCell>(table->dequeueReusableCellWithIdentifierForIndexPath(kAlbumCellIdentifier, path));
     if (!cell)
         return nullptr;
@@ -161,6 +165,7 @@ Ref<UITableViewCell> QNPKAlbumPickerController::tableViewCellForRowAtIndexPath(R
 
 void QNPKAlbumPickerController::tableViewDidSelectRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const row = static_cast<std::size_t>(path->row());
     if (row < m_albumArr.size()) {
         auto grid = objc::make<QNPKPhotoPickerController>();

@@ -82,7 +82,7 @@ public:
     void requestBigImage();
     void cancelBigImageRequest();
     void hideProgressView();
-    // "getNewTimeFromDurationSecond:".
+    // "getNewTimeFromDurationSecond:". Any thread.
     static std::string getNewTimeFromDurationSecond(long seconds);
 
     void layoutSubviews() override;

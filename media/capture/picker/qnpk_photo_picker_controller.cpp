@@ -8,6 +8,7 @@
 #include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -103,6 +104,7 @@ Ref<QNPKImagePickerController> QNPKPhotoPickerController::picker() const
 
 CGFloat QNPKPhotoPickerController::toolBarHeight() const
 {
+    VX_CHECK_MAIN_THREAD();
     CGFloat height = QNPKCommonTools::pk_isIPhoneX() ? 84 : 50;
     if (m_status == kLimitedStatus)
         height += 70;
@@ -111,6 +113,7 @@ CGFloat QNPKPhotoPickerController::toolBarHeight() const
 
 bool QNPKPhotoPickerController::isCropMode() const
 {
+    VX_CHECK_MAIN_THREAD();
     auto option = QNPKImageManager::manager()->option();
     return option && option->isCropMode();
 }
@@ -187,6 +190,7 @@ void QNPKPhotoPickerController::viewWillDisappear(bool animated)
 
 void QNPKPhotoPickerController::fetchAssetModels()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || !m_model)
         return;
@@ -235,6 +239,7 @@ void QNPKPhotoPickerController::setModelsFromArray(Ref<foundation::NSArray> mode
 
 void QNPKPhotoPickerController::initSubviews()
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto nav = picker())
         nav->hideProgressHUD();
     checkSelectedModels();
@@ -248,6 +253,7 @@ void QNPKPhotoPickerController::initSubviews()
 
 void QNPKPhotoPickerController::configCollectionView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_collectionView)
         m_collectionView->removeFromSuperview();
     m_layout = objc::make<UICollectionViewFlowLayout>();
@@ -304,6 +310,7 @@ void QNPKPhotoPickerController::viewDidLayoutSubviews()
 
 void QNPKPhotoPickerController::didChangeStatusBarOrientationNotification(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_collectionView || !m_layout)
         return;
     m_offsetItemCount = m_collectionView->contentOffset().y / (m_layout->itemSize().height + m_layout->minimumLineSpacing());
@@ -311,6 +318,7 @@ void QNPKPhotoPickerController::didChangeStatusBarOrientationNotification(Ref<NS
 
 void QNPKPhotoPickerController::scrollCollectionViewToBottom()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_collectionView)
         return;
@@ -333,6 +341,7 @@ void QNPKPhotoPickerController::scrollCollectionViewToBottom()
 
 void QNPKPhotoPickerController::checkSelectedModels()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -347,6 +356,7 @@ void QNPKPhotoPickerController::checkSelectedModels()
 
 void QNPKPhotoPickerController::cleanIsNotExistImage()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -360,6 +370,7 @@ void QNPKPhotoPickerController::cleanIsNotExistImage()
 
 bool QNPKPhotoPickerController::isDonwloadWithAssetId(std::string const& identifier) const
 {
+    VX_CHECK_MAIN_THREAD();
     if (identifier.empty())
         return false;
     auto found = photos::PHAsset::fetchAssetsWithLocalIdentifiersOptions(
@@ -369,6 +380,7 @@ bool QNPKPhotoPickerController::isDonwloadWithAssetId(std::string const& identif
 
 void QNPKPhotoPickerController::loadLocalAssets(bool reload)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     bool const video = nav ? nav->allowPickingVideo() : true;
     bool const image = nav ? nav->allowPickingImage() : true;
@@ -433,11 +445,13 @@ void QNPKPhotoPickerController::albumsArrived(Ref<foundation::NSArray> albums, b
 
 NSInteger QNPKPhotoPickerController::collectionViewNumberOfItemsInSection(Ref<UICollectionView>, NSInteger)
 {
+    VX_CHECK_MAIN_THREAD();
     return static_cast<NSInteger>(m_models.size()) + (m_status == kLimitedStatus ? 1 : 0);
 }
 
 Ref<UICollectionViewCell> QNPKPhotoPickerController::collectionViewCellForItemAtIndexPath(Ref<UICollectionView> grid, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const index = static_cast<std::size_t>(path->item());
     if (index == m_models.size() && m_status == kLimitedStatus) {
         auto cell = grid->dequeueReusableCellWithReuseIdentifier(kAddCellIdentifier, path);
@@ -453,6 +467,7 @@ Ref<UICollectionViewCell> QNPKPhotoPickerController::collectionViewCellForItemAt
 
 void QNPKPhotoPickerController::collectionViewDidSelectItemAtIndexPath(Ref<UICollectionView>, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const index = static_cast<std::size_t>(path->item());
     if (m_status == kLimitedStatus && index == m_models.size()) {
         Weak<QNPKPhotoPickerController> weakSelf(this);
@@ -466,10 +481,15 @@ void QNPKPhotoPickerController::collectionViewDidSelectItemAtIndexPath(Ref<UICol
         openItem(index);
 }
 
-void QNPKPhotoPickerController::traitCollectionDidChange(Ref<NSObject>) { doTraitCollectionWithUserInterfaceStyleChange(); }
+void QNPKPhotoPickerController::traitCollectionDidChange(Ref<NSObject>)
+{
+    VX_CHECK_MAIN_THREAD();
+    doTraitCollectionWithUserInterfaceStyleChange();
+}
 
 void QNPKPhotoPickerController::doTraitCollectionWithUserInterfaceStyleChange()
 {
+    VX_CHECK_MAIN_THREAD();
     view()->setBackgroundColor(UIColor::blackColor());
     if (m_collectionView)
         m_collectionView->setBackgroundColor(UIColor::blackColor());
@@ -489,6 +509,7 @@ void QNPKPhotoPickerController::doTraitCollectionWithUserInterfaceStyleChange()
 
 void QNPKPhotoPickerController::setupCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_customCloseButtonView) {
         layoutCustomCloseButton();
         return;
@@ -517,6 +538,7 @@ void QNPKPhotoPickerController::setupCustomCloseButton()
 
 void QNPKPhotoPickerController::layoutCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = navigationController();
     if (!m_customCloseButtonView || !nav || !nav->navigationBar())
         return;
@@ -529,22 +551,29 @@ void QNPKPhotoPickerController::layoutCustomCloseButton()
 
 void QNPKPhotoPickerController::removeCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_customCloseButtonView)
         return;
     m_customCloseButtonView->removeFromSuperview();
     m_customCloseButtonView = nullptr;
 }
 
-void QNPKPhotoPickerController::navLeftBarButtonClick() { cancelButtonClick(); }
+void QNPKPhotoPickerController::navLeftBarButtonClick()
+{
+    VX_CHECK_MAIN_THREAD();
+    cancelButtonClick();
+}
 
 void QNPKPhotoPickerController::cancelButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto nav = picker())
         nav->cancelButtonClick();
 }
 
 void QNPKPhotoPickerController::goSystemSetting(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     auto url = foundation::NSURL::URLWithString(UIApplicationOpenSettingsURLString);
     auto application = UIApplication::sharedApplication();
     if (application->canOpenURL(url))

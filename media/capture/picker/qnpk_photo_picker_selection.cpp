@@ -11,6 +11,7 @@
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
@@ -150,6 +151,7 @@ void QNPKPhotoPickerController::selectPhoto(Ref<QNPKAssetCell> const& cell, Ref<
 
 void QNPKPhotoPickerController::setUseCachedImageAndReloadData()
 {
+    VX_CHECK_MAIN_THREAD();
     m_useCachedImage = true;
     if (m_collectionView)
         m_collectionView->reloadData();
@@ -189,6 +191,7 @@ void QNPKPhotoPickerController::openItem(std::size_t index)
 
 void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<QNPKPhotoPreviewController> pager)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!pager || !nav)
         return;
@@ -228,6 +231,7 @@ void QNPKPhotoPickerController::reloadAndRefresh()
 
 void QNPKPhotoPickerController::goEditPhotoPage(Ref<NSObject> option, long index)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || index < 0 || static_cast<std::size_t>(index) >= m_models.size())
         return;
@@ -263,6 +267,7 @@ void QNPKPhotoPickerController::goEditPhotoPage(Ref<NSObject> option, long index
 
 void QNPKPhotoPickerController::previewButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || nav->selectedModels().empty())
         return;
@@ -272,6 +277,7 @@ void QNPKPhotoPickerController::previewButtonClick()
 
 void QNPKPhotoPickerController::originalPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (QNPKImageManager::manager()->originImageOnly() || !m_originalPhotoButton)
         return;
     m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
@@ -312,6 +318,7 @@ void QNPKPhotoPickerController::addLimitNotice(UIView& bar)
 
 void QNPKPhotoPickerController::configBottomToolBar()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || !nav->showSelectBtn())
         return;
@@ -379,6 +386,7 @@ void QNPKPhotoPickerController::configBottomToolBar()
 
 void QNPKPhotoPickerController::layoutBottomToolBar()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_bottomToolBar || !nav)
         return;
@@ -430,6 +438,7 @@ void QNPKPhotoPickerController::styleDoneButton()
 
 void QNPKPhotoPickerController::refreshBottomToolBarStatus()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_doneButton || !nav)
         return;
@@ -440,6 +449,7 @@ void QNPKPhotoPickerController::refreshBottomToolBarStatus()
 
 void QNPKPhotoPickerController::doneButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -537,6 +547,7 @@ void QNPKPhotoPickerController::doneButtonClick()
 
 void QNPKPhotoPickerController::didGetAllPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -554,6 +565,7 @@ void QNPKPhotoPickerController::didGetAllPhotos(Ref<foundation::NSArray> photos,
 void QNPKPhotoPickerController::callDelegateMethodWithPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets,
     Ref<foundation::NSArray> infos)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;

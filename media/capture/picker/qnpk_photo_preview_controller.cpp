@@ -9,6 +9,7 @@
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
@@ -77,11 +78,13 @@ QNPKPhotoPreviewController::~QNPKPhotoPreviewController() { foundation::NSNotifi
 
 Ref<foundation::NSArray> QNPKPhotoPreviewController::modelsArray() const
 {
+    VX_CHECK_MAIN_THREAD();
     return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_models.begin(), m_models.end()));
 }
 
 void QNPKPhotoPreviewController::setModelsArray(Ref<foundation::NSArray> models)
 {
+    VX_CHECK_MAIN_THREAD();
     m_models.clear();
     for (unsigned long i = 0; models && i < models->count(); ++i)
         if (auto model = ref_cast<QNPKAssetModel>(models->objectAtIndex(i)))
@@ -284,6 +287,7 @@ void QNPKPhotoPreviewController::callLayoutHook(QNPKImagePickerController::Photo
 
 void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
 {
+    VX_CHECK_MAIN_THREAD();
     m_offsetItemCount = m_collectionView->contentOffset().x / m_layout->itemSize().width;
 }
 
@@ -291,6 +295,7 @@ void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
 
 void QNPKPhotoPreviewController::scrollViewDidScroll(Ref<UIScrollView> scrollView)
 {
+    VX_CHECK_MAIN_THREAD();
     CGFloat const width = pageWidth();
     auto const page = static_cast<long>((scrollView->contentOffset().x + width / 2) / width);
     if (page >= 0 && page < static_cast<long>(m_models.size()) && page != m_currentIndex) {
@@ -302,6 +307,7 @@ void QNPKPhotoPreviewController::scrollViewDidScroll(Ref<UIScrollView> scrollVie
 
 Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollectionView> collection, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = m_models.at(static_cast<std::size_t>(path->item()));
     Weak<QNPKPhotoPreviewController> weak(this);
@@ -328,12 +334,14 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
 
 void QNPKPhotoPreviewController::willDisplayCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
         photo->recoverSubviews();
 }
 
 void QNPKPhotoPreviewController::didEndDisplayingCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
         photo->recoverSubviews();
     else if (auto video = ref_cast<QNPKVideoPreviewCell>(cell))
@@ -358,6 +366,7 @@ void QNPKPhotoPreviewController::photoProgressed(double progress)
 
 void QNPKPhotoPreviewController::didTapPreviewCell()
 {
+    VX_CHECK_MAIN_THREAD();
     m_isHideNaviBar = !m_isHideNaviBar;
     m_naviBar->setHidden(m_isHideNaviBar);
     m_toolBar->setHidden(m_isHideNaviBar);
@@ -367,6 +376,7 @@ void QNPKPhotoPreviewController::didTapPreviewCell()
 
 void QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model || !m_selectButton)
@@ -429,6 +439,7 @@ void QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState()
 
 void QNPKPhotoPreviewController::select(Ref<NSObject> sender)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     auto* button = dynamic_cast<UIButton*>(sender.get());
@@ -464,6 +475,7 @@ void QNPKPhotoPreviewController::select(Ref<NSObject> sender)
 
 void QNPKPhotoPreviewController::originalPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (QNPKImageManager::manager()->originImageOnly())
         return;
     m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
@@ -474,6 +486,7 @@ void QNPKPhotoPreviewController::originalPhotoButtonClick()
 
 void QNPKPhotoPreviewController::doneButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model)
@@ -492,6 +505,7 @@ void QNPKPhotoPreviewController::doneButtonClick()
 
 void QNPKPhotoPreviewController::backButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<QNPKPhotoPreviewController> keep(this);
     if (auto nav = picker())
         nav->popViewControllerAnimated(true);

@@ -11,6 +11,7 @@
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/photos/ph_asset.h"
@@ -70,6 +71,7 @@ void QNPKPhotoPreviewController::openEditor(Ref<QNPKAssetModel> const& model, Re
 
 void QNPKPhotoPreviewController::editPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto const model = currentModel();
     if (!model || model->type() != QNPKAssetMediaTypePhoto)
         return;

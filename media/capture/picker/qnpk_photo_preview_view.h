@@ -60,6 +60,7 @@ public:
     void doubleTapAction(Ref<NSObject> recognizer);
 
     // The maximum zoom for a library photo: more for a wide panorama, so it can fill the height.
+    // Any thread.
     static CGFloat maximumZoomForAsset(photos::PHAsset const* asset);
 
 private:
