@@ -139,6 +139,8 @@ private:
     void addLimitNotice(uikit::UIView& bar);
     void styleDoneButton();
     void reloadAndRefresh();
+    // The grid item showing the asset; models().size() when none does.
+    std::size_t gridIndexOfAsset(Ref<NSObject> const& asset) const;
 
     std::vector<Ref<QNPKAssetModel>> m_models;
     bool m_hasModels { false };

@@ -197,11 +197,16 @@ void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<QNPKPhotoPrev
         return;
     pager->setIsSelectOriginalPhoto(m_isSelectOriginalPhoto);
     Weak<QNPKPhotoPickerController> weakSelf(this);
-    pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long index) {
+    // The pager's index counts what it pages through: after "Preview" that is the selection, in
+    // pick order, so the grid's item is the one showing the same asset.
+    pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long) {
         auto self = weakSelf.lock();
-        if (!self || !model || index < 0 || static_cast<std::size_t>(index) >= self->m_models.size())
+        if (!self || !model)
             return;
-        self->m_models[static_cast<std::size_t>(index)] = model;
+        auto const index = self->gridIndexOfAsset(model->asset());
+        if (index == self->m_models.size())
+            return;
+        self->m_models[index] = model;
         dispatch::mainQueue().async([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->reloadAndRefresh();
@@ -220,6 +225,16 @@ void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<QNPKPhotoPrev
         }
     };
     nav->pushViewControllerAnimated(pager, true);
+}
+
+std::size_t QNPKPhotoPickerController::gridIndexOfAsset(Ref<NSObject> const& asset) const
+{
+    auto manager = QNPKImageManager::manager();
+    auto const id = manager->getAssetIdentifier(ref_cast<photos::PHAsset>(asset));
+    auto const at = std::find_if(m_models.begin(), m_models.end(), [&](Ref<QNPKAssetModel> const& each) {
+        return each->asset() == asset || (!id.empty() && manager->getAssetIdentifier(ref_cast<photos::PHAsset>(each->asset())) == id);
+    });
+    return static_cast<std::size_t>(at - m_models.begin());
 }
 
 void QNPKPhotoPickerController::reloadAndRefresh()

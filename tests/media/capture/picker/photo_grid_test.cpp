@@ -25,6 +25,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
+#include "platform/photoeditor/pe_edit_record.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/photos/ph_photo_library.h"
 #include "platform/photos/photo_library_store.h"
@@ -723,6 +724,46 @@ TEST_F(PhotoGridTest, ThePagerHandsBackTheFullImageFlagTheSelectionAndEditsAndIt
     ASSERT_EQ(delegate->deliveries.size(), 1u);
     EXPECT_TRUE(delegate->deliveries[0].original);
     EXPECT_EQ(delegate->deliveries[0].photos->count(), 1u);
+}
+
+// After "Preview" the pager pages through the selection in pick order, not the grid's order: an
+// edit on its second page is of the grid's first item, and the grid keeps every other item.
+TEST_F(PhotoGridTest, AnEditInThePreviewOfTheSelectionReplacesTheGridItemOfThatPhoto)
+{
+    seedSquares(3);
+    auto option = objc::make<TGGalleryOption>();
+    option->setEditable(true);
+    QNPKImageManager::manager()->setOption(option);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto const before = page->models();
+    ASSERT_EQ(before.size(), 3u);
+    tapSelect(2);
+    tapSelect(0);
+    page->previewButtonClick();
+    settle();
+    auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    ASSERT_EQ(pager->models().size(), 2u);
+    ASSERT_EQ(pager->models()[1]->asset(), before[0]->asset()) << "the second picked is the grid's first";
+
+    pager->setCurrentIndex(1);
+    pager->editPhotoButtonClick();
+    settle();
+    auto editor = ref_cast<photoeditor::PEPhotoEditController>(picker->topViewController());
+    ASSERT_TRUE(editor);
+    auto const edited = pictureImage(30, 20);
+    pager->photoEditControllerDidFinish(*editor, photoeditor::PEEditRecord::recordWithEditImage(editor->editImage(), edited, {}, nullptr));
+    settle(1);
+
+    auto const& after = page->models();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->asset(), before[0]->asset());
+    EXPECT_EQ(after[0]->editedImage(), edited);
+    EXPECT_EQ(after[1], before[1]) << "the grid's second item stays";
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_FALSE(after[2]->editedImage());
 }
 
 TEST_F(PhotoGridTest, ThePagesAndTheCellsHooksSeeTheirViews)
