@@ -683,8 +683,11 @@ void QNPKImagePickerController::showProgressHUDScheduling(bool scheduleTimeout)
         layoutHUD();
     }
     m_hudIndicator->startAnimating();
-    if (auto window = UIApplication::sharedApplication()->keyWindow())
+    // The root covers the window, so nothing under it takes touches while the HUD is up.
+    if (auto window = UIApplication::sharedApplication()->keyWindow()) {
+        m_hudRoot->setFrame(window->bounds());
         window->addSubview(m_hudRoot);
+    }
     if (!scheduleTimeout)
         return;
     // The timeout leaves the HUD up: whoever showed it hides it when its work ends.

@@ -28,6 +28,7 @@
 #include "platform/uikit/ui_table_view.h"
 #include "platform/uikit/ui_view_controller.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,8 @@ private:
     long m_status { 0 };
     Ref<iOS14GalleryAdapter> m_adapter;
     Ref<uikit::UIControl> m_customCloseButtonView;
+    // The selection (asset identifiers) the last finishing run delivers.
+    std::optional<std::vector<std::string>> m_deliveredSelection;
     // The finishing run's slots (null until filled) and whether the cloud alert is down.
     struct Collection;
     std::shared_ptr<Collection> m_collection;

@@ -466,7 +466,9 @@ void QNPKPhotoPickerController::doneButtonClick()
 {
     VX_CHECK_MAIN_THREAD();
     auto nav = picker();
-    if (!nav)
+    // One selection is delivered once: done again, from the toolbar or the pager, starts no
+    // second run while the receiver still handles the first.
+    if (!nav || (m_deliveredSelection && *m_deliveredSelection == nav->selectedAssetIds()))
         return;
     if (m_doneButton)
         m_doneButton->setEnabled(false);
@@ -476,6 +478,7 @@ void QNPKPhotoPickerController::doneButtonClick()
         return;
     }
     cleanIsNotExistImage();
+    m_deliveredSelection = nav->selectedAssetIds();
     auto const selected = nav->selectedModels();
     if (selected.empty()) {
         didGetAllPhotos(foundation::NSArray::create(), foundation::NSArray::create(), foundation::NSArray::create());

@@ -108,6 +108,7 @@ private:
     long m_currentIndex { 0 };
     bool m_isSelectOriginalPhoto { false };
     bool m_isHideNaviBar { false };
+    bool m_doneHandedOver { false };
     double m_progress { 0 };
     double m_offsetItemCount { 0 };
     Ref<NSObject> m_alertView;

@@ -766,6 +766,44 @@ TEST_F(PhotoGridTest, AnEditInThePreviewOfTheSelectionReplacesTheGridItemOfThatP
     EXPECT_FALSE(after[2]->editedImage());
 }
 
+// A second done, from the toolbar or from the pager, while the first is still being delivered
+// starts nothing: the receiver hears the selection once. The progress overlay covers the window
+// meanwhile, so a finger cannot reach the buttons under it.
+TEST_F(PhotoGridTest, ASecondDoneDeliversNothingMoreAndTheOverlayCoversTheWindow)
+{
+    for (bool fromThePager : { false, true }) {
+        SCOPED_TRACE(fromThePager ? "the pager's done" : "the toolbar's done");
+        delegate = objc::make<GridDelegate>();
+        seedSquares(3);
+        auto picker = open();
+        picker->setAutoDismiss(false);
+        auto page = grid();
+        ASSERT_TRUE(page);
+        tapSelect(0);
+        tapSelect(1);
+        if (fromThePager) {
+            page->previewButtonClick();
+            settle();
+            auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+            ASSERT_TRUE(pager);
+            pager->doneButtonClick();
+            pager->doneButtonClick();
+        } else {
+            page->doneButtonClick();
+            page->refreshBottomToolBarStatus();
+            page->doneButtonClick();
+        }
+        ASSERT_TRUE(picker->hudRoot());
+        EXPECT_EQ(picker->hudRoot()->frame(), window->bounds());
+        CGPoint const overDone { window->bounds().size.width - 40, window->bounds().size.height - 30 };
+        EXPECT_EQ(window->hitTest(overDone, nullptr), Ref<UIView>(picker->hudRoot()));
+        settle(1);
+        EXPECT_EQ(delegate->deliveries.size(), 1u);
+        picker->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+}
+
 TEST_F(PhotoGridTest, ThePagesAndTheCellsHooksSeeTheirViews)
 {
     seedSquares(3);
