@@ -318,9 +318,9 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
         cell = ref_cast<QNPKAssetPreviewCell>(collection->dequeueReusableCellWithReuseIdentifier(kGifCell, path));
     } else {
         auto photo = ref_cast<QNPKPhotoPreviewCell>(collection->dequeueReusableCellWithReuseIdentifier(kPhotoCell, path));
-        photo->imageProgressUpdateBlock = [weak](double progress) {
+        photo->imageProgressUpdateBlock = [weak, page = path->item()](double progress) {
             if (auto self = weak.lock())
-                self->photoProgressed(progress);
+                self->photoProgressed(page, progress);
         };
         cell = photo;
     }
@@ -348,14 +348,21 @@ void QNPKPhotoPreviewController::didEndDisplayingCell(Ref<UICollectionView>, Ref
         video->pausePlayerAndShowNaviBar();
 }
 
-void QNPKPhotoPreviewController::photoProgressed(double progress)
+double QNPKPhotoPreviewController::progress() const
 {
-    m_progress = progress;
-    if (progress < 1 || !m_alertView)
+    VX_CHECK_MAIN_THREAD();
+    auto const found = m_progress.find(m_currentIndex);
+    return found == m_progress.end() ? 0 : found->second;
+}
+
+void QNPKPhotoPreviewController::photoProgressed(long page, double progress)
+{
+    m_progress[page] = progress;
+    if (progress < 1 || !m_alertView || page != m_currentIndex)
         return;
-    // Only a download of a page in view completes the waiting done.
+    // Only the download the waiting done is for, of a page still in view, completes it.
     auto const visible = m_collectionView->indexPathsForVisibleItems();
-    bool const shown = std::any_of(visible.begin(), visible.end(), [&](auto const& path) { return path->item() == m_currentIndex; });
+    bool const shown = std::any_of(visible.begin(), visible.end(), [&](auto const& path) { return path->item() == page; });
     if (!shown)
         return;
     if (auto nav = picker())
@@ -493,7 +500,8 @@ void QNPKPhotoPreviewController::doneButtonClick()
         return;
     if (openCropEditor(model))
         return;
-    if (m_progress > 0 && m_progress < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
+    double const downloaded = progress();
+    if (downloaded > 0 && downloaded < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
         m_alertView = nav->showAlertWithTitle(qnpkLocalizedStringForKey("Synchronizing photos from iCloud"));
         return;
     }
