@@ -122,7 +122,8 @@ void QNPKPhotoPickerController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
     m_isFirstAppear = true;
-    m_status = photos::PHPhotoLibrary::authorizationStatusForAccessLevel(kReadWriteLevel);
+    m_status = photoLibraryHasAccessLevels() ? photos::PHPhotoLibrary::authorizationStatusForAccessLevel(kReadWriteLevel)
+                                             : photos::PHPhotoLibrary::authorizationStatus();
     auto nav = picker();
     m_isSelectOriginalPhoto = nav && nav->isSelectOriginalPhoto();
     m_shouldScrollToBottom = true;

@@ -378,6 +378,26 @@ TEST_F(PhotoGridTest, LimitedAccessAddCellSheetAndReload)
     (void)first;
 }
 
+// Limited access, its notice, add cell and reloads, is iOS 14's: below it the grid asks for the
+// plain authorization as the library-change adapter does nothing, and shows no limited screen
+// that would never reload.
+TEST_F(PhotoGridTest, BelowIOS14TheGridShowsNoLimitedScreen)
+{
+    struct OSVersion {
+        OSVersion() { JTDeviceOSInfo::setSystemVersion(systemVersionCodeForMajor(13)); }
+        ~OSVersion() { JTDeviceOSInfo::reset(); }
+    } const os13;
+    seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg", "p2.jpg"])");
+    allow(PermissionStatus::limited);
+    open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status(), photos::PHAuthorizationStatusAuthorized);
+    EXPECT_EQ(page->toolBarHeight(), QNPKCommonTools::pk_isIPhoneX() ? 84 : 50);
+    EXPECT_EQ(page->collectionView()->numberOfItemsInSection(0), static_cast<NSInteger>(page->models().size())) << "no add cell";
+    EXPECT_EQ(page->previewButton()->frame().origin.y, 3) << "no notice above the buttons";
+}
+
 TEST_F(PhotoGridTest, TheDropDownSwitchesAlbumsAndKeepsTheSelection)
 {
     seedSquares(6);
