@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -396,6 +397,87 @@ TEST_F(PhotoGridTest, BelowIOS14TheGridShowsNoLimitedScreen)
     EXPECT_EQ(page->toolBarHeight(), QNPKCommonTools::pk_isIPhoneX() ? 84 : 50);
     EXPECT_EQ(page->collectionView()->numberOfItemsInSection(0), static_cast<NSInteger>(page->models().size())) << "no add cell";
     EXPECT_EQ(page->previewButton()->frame().origin.y, 3) << "no notice above the buttons";
+}
+
+// The limited-access and empty-library paths, each from a fresh grid over four photos of which
+// two are shared. "Nothing shared" is the user choosing no photo in the sheet of the add cell:
+// no album is left.
+TEST_F(PhotoGridTest, LimitedAccessAndEmptyLibraryPaths)
+{
+    auto shareNothing = [this](QNPKPhotoPickerController& page) {
+        photos::PHPhotoLibrary::setLimitedLibraryPickerChoice({});
+        page.collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(static_cast<long>(page.models().size()), 0));
+        settle();
+    };
+    struct Case {
+        char const* what;
+        std::function<void(QNPKPhotoPickerController&)> check;
+    } const cases[] = {
+        { "the notice's Settings opens the app's settings",
+            [](QNPKPhotoPickerController& page) {
+                auto application = UIApplication::sharedApplication();
+                application->setURLSchemeOpenable("app-settings", true);
+                auto const before = application->openedURLs().size();
+                page.goSystemSetting(nullptr);
+                ASSERT_EQ(application->openedURLs().size(), before + 1);
+                EXPECT_EQ(application->openedURLs().back(), UIApplicationOpenSettingsURLString);
+            } },
+        { "Settings that cannot be opened do nothing",
+            [](QNPKPhotoPickerController& page) {
+                auto application = UIApplication::sharedApplication();
+                application->setURLSchemeOpenable("app-settings", false);
+                auto const before = application->openedURLs().size();
+                page.goSystemSetting(nullptr);
+                EXPECT_EQ(application->openedURLs().size(), before);
+            } },
+        { "nothing shared clears the selection",
+            [&](QNPKPhotoPickerController& page) {
+                tapSelect(0);
+                tapSelect(1);
+                ASSERT_EQ(shown->selectedModels().size(), 2u);
+                shareNothing(page);
+                EXPECT_TRUE(page.albumArr().empty());
+                EXPECT_TRUE(shown->selectedModels().empty());
+                EXPECT_TRUE(shown->selectedAssetIds().empty());
+                EXPECT_EQ(shown->selectedAssets()->count(), 0u);
+                EXPECT_FALSE(page.doneButton()->isEnabled());
+            } },
+        { "the emptied album keeps its add cell",
+            [&](QNPKPhotoPickerController& page) {
+                shareNothing(page);
+                EXPECT_TRUE(page.models().empty());
+                auto view = page.collectionView();
+                ASSERT_EQ(view->numberOfItemsInSection(0), 1);
+                view->layoutIfNeeded();
+                EXPECT_TRUE(ref_cast<QNPKAddCollectionViewCell>(view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0))));
+            } },
+        { "the drop-down without albums opens empty and closes from below the list",
+            [&](QNPKPhotoPickerController& page) {
+                shareNothing(page);
+                ASSERT_TRUE(page.albumArr().empty());
+                page.clickTitleView();
+                settle();
+                EXPECT_EQ(page.titleView()->style(), 1);
+                EXPECT_TRUE(page.blackContainer()->superview());
+                EXPECT_EQ(page.popTableView()->numberOfRowsInSection(0), 0);
+                page.emptyViewTap();
+                settle();
+                EXPECT_EQ(page.titleView()->style(), 0);
+                EXPECT_FALSE(page.blackContainer()->superview());
+            } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg"])");
+        allow(PermissionStatus::limited);
+        open();
+        auto page = grid();
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->status(), photos::PHAuthorizationStatusLimited);
+        c.check(*page);
+        shown->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
 }
 
 TEST_F(PhotoGridTest, TheDropDownSwitchesAlbumsAndKeepsTheSelection)
