@@ -91,6 +91,33 @@ TEST_F(PickerGIFTest, FramesKeptUnderTheCapLastLongerByTheirStep)
     }
 }
 
+// The kept frames hold 16 Mpx together: four frames of 2048 x 2048 fit, so nine of them keep
+// every third, and three are all kept. Through the selector, as pages reach it.
+TEST_F(PickerGIFTest, ALargeGIFKeepsOnlyTheFramesThePixelBudgetHolds)
+{
+    struct Case {
+        char const* name;
+        int frames;
+        unsigned long kept;
+        double duration;
+    } const cases[] = {
+        { "9 frames of 4 Mpx keep every third", 9, 3, 3 * 0.05 * 3 },
+        { "3 frames of 4 Mpx fit", 3, 3, 3 * 0.05 },
+    };
+    media::QNPKImagePickerConfig::sharedInstance()->setGifPreviewMaxImagesCount(200);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const image = animatedGIF(dataOf(testpictures::filledFrames(c.frames, 2048, 2048, 5)));
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->images());
+        ASSERT_EQ(image->images()->count(), c.kept);
+        EXPECT_NEAR(image->duration(), c.duration, 1e-4);
+        if (c.kept > 1)
+            EXPECT_EQ(objc::ref_cast<UIImage>(image->images()->objectAtIndex(1))->pixelAt(1, 1), c.frames == 9 ? 0xFFFFFFFFu : 0x00FF00FFu)
+                << "frame 3 (colour 3) second when every third is kept, else frame 1";
+    }
+}
+
 TEST_F(PickerGIFTest, AFrameDurationIsItsUnclampedDelayElseItsDelay)
 {
     auto const source = CGImageSource::createWithData(dataOf(testpictures::filledFrames(8, 1, 1, 7)));
