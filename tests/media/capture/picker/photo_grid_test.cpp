@@ -413,22 +413,17 @@ TEST_F(PhotoGridTest, LimitedAccessAndEmptyLibraryPaths)
         char const* what;
         std::function<void(QNPKPhotoPickerController&)> check;
     } const cases[] = {
-        { "the notice's Settings opens the app's settings",
+        { "the notice's Settings opens the app's settings, and nothing when they cannot be opened",
             [](QNPKPhotoPickerController& page) {
                 auto application = UIApplication::sharedApplication();
-                application->setURLSchemeOpenable("app-settings", true);
-                auto const before = application->openedURLs().size();
-                page.goSystemSetting(nullptr);
-                ASSERT_EQ(application->openedURLs().size(), before + 1);
-                EXPECT_EQ(application->openedURLs().back(), UIApplicationOpenSettingsURLString);
-            } },
-        { "Settings that cannot be opened do nothing",
-            [](QNPKPhotoPickerController& page) {
-                auto application = UIApplication::sharedApplication();
-                application->setURLSchemeOpenable("app-settings", false);
-                auto const before = application->openedURLs().size();
-                page.goSystemSetting(nullptr);
-                EXPECT_EQ(application->openedURLs().size(), before);
+                for (bool openable : { true, false }) {
+                    application->setURLSchemeOpenable("app-settings", openable);
+                    auto const before = application->openedURLs().size();
+                    page.goSystemSetting(nullptr);
+                    ASSERT_EQ(application->openedURLs().size(), before + (openable ? 1 : 0)) << openable;
+                    if (openable)
+                        EXPECT_EQ(application->openedURLs().back(), UIApplicationOpenSettingsURLString);
+                }
             } },
         { "nothing shared clears the selection",
             [&](QNPKPhotoPickerController& page) {
