@@ -505,12 +505,9 @@ void QNPKPhotoPreviewController::doneButtonClick()
         m_alertView = nav->showAlertWithTitle(qnpkLocalizedStringForKey("Synchronizing photos from iCloud"));
         return;
     }
-    // The grid finishes the pick once: a second tap before the picker goes hands nothing on.
-    if (m_doneHandedOver)
-        return;
     if (nav->selectedModels().empty() && nav->minImagesCount() <= 0)
         nav->addSelectedModel(model);
-    m_doneHandedOver = true;
+    // The grid delivers one selection once, however often this is tapped.
     if (doneButtonClickBlock)
         doneButtonClickBlock(m_isSelectOriginalPhoto);
 }

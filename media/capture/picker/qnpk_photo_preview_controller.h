@@ -111,7 +111,6 @@ private:
     long m_currentIndex { 0 };
     bool m_isSelectOriginalPhoto { false };
     bool m_isHideNaviBar { false };
-    bool m_doneHandedOver { false };
     std::map<long, double> m_progress;
     double m_offsetItemCount { 0 };
     Ref<NSObject> m_alertView;

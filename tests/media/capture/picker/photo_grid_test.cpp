@@ -901,6 +901,32 @@ TEST_F(PhotoGridTest, ASecondDoneDeliversNothingMoreAndTheOverlayCoversTheWindow
     }
 }
 
+// A done the minimum refused delivered nothing: once the selection has grown, done in the same
+// pager delivers it.
+TEST_F(PhotoGridTest, ThePagersDoneRefusedForTheMinimumDeliversOnceTheSelectionGrew)
+{
+    seedSquares(3);
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    picker->setMinImagesCount(2);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    tapSelect(0);
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    pager->doneButtonClick();
+    settle();
+    EXPECT_TRUE(delegate->deliveries.empty()) << "below the minimum";
+    pager->select(pager->selectButton());
+    ASSERT_EQ(picker->selectedModels().size(), 2u);
+    pager->doneButtonClick();
+    settle(1);
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    EXPECT_EQ(delegate->deliveries[0].photos->count(), 2u);
+}
+
 TEST_F(PhotoGridTest, ThePagesAndTheCellsHooksSeeTheirViews)
 {
     seedSquares(3);
