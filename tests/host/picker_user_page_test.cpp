@@ -43,6 +43,8 @@ call('__exec', [root.value, 'presentViewController:animated:completion:', [{ typ
     { type: 'boolean', value: false }, { type: 'null' }]]);
 )JS";
 
+// The grid shows its toolbar ("Preview") and, a moment later on the main loop, its list: the user
+// taps a cell in a step after the one that waits for the toolbar.
 class PickerUser : public HostRun {
 protected:
     // The picker app with the library's files (name and bytes), the user's steps, and, after the
@@ -82,8 +84,8 @@ protected:
 TEST_F(PickerUser, ADoubleTapOnDoneDeliversTheSelectionOnce)
 {
     auto const app = writePickerApp(threePhotos(), R"JSON([
-        { "until": "Preview", "timeout": 30, "after": 2,
-          "tap": { "item": 0, "section": 0, "at": [-12, 12] } },
+        { "until": "Preview", "timeout": 30, "say": "The grid is open." },
+        { "after": 0.5, "tap": { "item": 0, "section": 0, "at": [-12, 12] } },
         { "after": 0.3, "tap": { "item": 1, "section": 0, "at": [-12, 12] } },
         { "after": 0.3, "tap": "Preview" },
         { "until": { "screen": "QNPKPhotoPreviewController" }, "timeout": 10, "after": 0.5, "tap": "Done(2)" },
@@ -92,7 +94,7 @@ TEST_F(PickerUser, ADoubleTapOnDoneDeliversTheSelectionOnce)
     ])JSON");
     auto const result = run(app, { "--timeout", "90" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "Delivered 2 photos\nThe user has the photos.\n") << result.err;
+    EXPECT_EQ(result.out, "The grid is open.\nDelivered 2 photos\nThe user has the photos.\n") << result.err;
 }
 
 
@@ -132,12 +134,13 @@ function previewIn(view) {
 TEST_F(PickerUser, AnAnimatedGIFsPreviewKeepsTheFramesItsPixelBudgetHolds)
 {
     auto const app = writePickerApp({ { "big.GIF", testpictures::gifOf(testpictures::filledFrames(40, 1024, 1024, 5)) } }, R"JSON([
-        { "until": "Preview", "timeout": 30, "after": 2, "tap": { "item": 0, "section": 0 } },
+        { "until": "Preview", "timeout": 30, "say": "The grid is open." },
+        { "after": 0.5, "tap": { "item": 0, "section": 0 } },
         { "until": { "screen": "QNPKPhotoPreviewController" }, "timeout": 30, "say": "The user watches the GIF." }
     ])JSON", kPrintsThePreview);
     auto const result = run(app, { "--timeout", "150" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "The user watches the GIF.\nThe preview keeps 14 frames of 1024 x 1024 pixels\n") << result.err;
+    EXPECT_EQ(result.out, "The grid is open.\nThe user watches the GIF.\nThe preview keeps 14 frames of 1024 x 1024 pixels\n") << result.err;
 }
 
 }
