@@ -5,7 +5,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/photo_pixels.h"
-#include "media/capture/gallery/qn_luban_compress.h"
+#include "media/capture/common/qn_luban_compress.h"
 
 #include <benchmark/benchmark.h>
 

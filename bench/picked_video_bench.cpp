@@ -4,8 +4,8 @@
 // encoding it on the same command line with libx264 and AAC.
 
 #include "bench/bench_folder.h"
-#include "media/capture/gallery/tg_gallery_option.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/dispatch/clock.h"
 #include "platform/dispatch/main_loop.h"

@@ -1,6 +1,6 @@
 #include "bench/picker_grid.h"
 
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_screen.h"

@@ -3,9 +3,9 @@
 // crop's ratio reduces to sides that give a measured frame's size at that ratio.
 #include "fuzz/fuzz_target.h"
 #include "media/capture/camera/tg_camera_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/crop/crop_pixel_size.h"
 #include "media/capture/crop/qn_scale_size_model.h"
-#include "media/capture/gallery/tg_gallery_option.h"
 #include "platform/foundation/json.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 // A plain record: made and read on one thread at a time.
 
-#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/common/tg_base_option.h"
 
 #include <cstdint>
 

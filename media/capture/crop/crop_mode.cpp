@@ -1,6 +1,6 @@
 #include "media/capture/crop/crop_mode.h"
 
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 
 namespace media {
 

@@ -3,7 +3,7 @@
 // Whether the crop step is on: the controller's hooks ask of their own option, the editor's
 // views of the picker manager's (whoever opens the crop screen sets both alike).
 
-#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/common/tg_base_option.h"
 #include "platform/foundation/ns_error.h"
 
 namespace media {

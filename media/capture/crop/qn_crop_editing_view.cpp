@@ -1,10 +1,10 @@
 #include "media/capture/crop/qn_crop_editing_view.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/crop/crop_mode.h"
 #include "media/capture/crop/crop_pixel_size.h"
 #include "media/capture/crop/qn_crop_clipping_view.h"
 #include "media/capture/crop/qn_crop_mode_edit_controller.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photoeditor/pe_aspect_ratio.h"
 #include "platform/photoeditor/pe_image_operations.h"

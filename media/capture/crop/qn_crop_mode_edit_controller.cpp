@@ -1,10 +1,10 @@
 #include "media/capture/crop/qn_crop_mode_edit_controller.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/crop/crop_mode.h"
 #include "media/capture/crop/qn_crop_clip_toolbar.h"
 #include "media/capture/crop/qn_crop_editing_view.h"
 #include "media/capture/crop/qn_scale_size_model.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/dispatch/queue.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photoeditor/pe_edit_record.h"

@@ -15,7 +15,7 @@
 //
 // The screen hides its status bar, and the navigation bar while it is shown.
 
-#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/common/tg_base_option.h"
 #include "platform/photoeditor/pe_photo_edit_controller.h"
 
 namespace media {

@@ -3,8 +3,8 @@
 // The full editor screen of the picker's preview: draw, text, mosaic and crop, its finish and
 // cancel told to its delegate. Its asset model is kept for whoever opened it.
 
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/crop/qn_crop_mode_edit_controller.h"
-#include "media/capture/picker/qnpk_asset_model.h"
 
 namespace media {
 

@@ -36,7 +36,7 @@
 // Lifetime: the frame owns the plugin; queued work holds it weakly, and answers that come after
 // it went are dropped.
 
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_data.h"

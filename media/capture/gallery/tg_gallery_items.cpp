@@ -3,10 +3,10 @@
 
 #include "media/capture/gallery/tg_gallery.h"
 
-#include "media/capture/gallery/photo_file_writing.h"
-#include "media/capture/gallery/qn_luban_compress.h"
-#include "media/capture/picker/qnpk_asset_model.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/photo_file_writing.h"
+#include "media/capture/common/qn_luban_compress.h"
+#include "media/capture/common/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/coreimage/ci_context.h"
 #include "platform/coreimage/ci_image.h"

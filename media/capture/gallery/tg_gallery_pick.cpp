@@ -3,8 +3,8 @@
 
 #include "media/capture/gallery/tg_gallery.h"
 
-#include "media/capture/picker/qnpk_bundle_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"

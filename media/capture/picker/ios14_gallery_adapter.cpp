@@ -7,11 +7,7 @@
 
 namespace media {
 
-namespace {
-
-bool observesChanges() { return JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(14); }
-
-}
+bool photoLibraryHasAccessLevels() { return JTDeviceOSInfo::systemVersion() >= systemVersionCodeForMajor(14); }
 
 OBJC_DEFINE_CLASS(iOS14GalleryAdapter)
 
@@ -32,7 +28,7 @@ iOS14GalleryAdapter::~iOS14GalleryAdapter()
 
 void iOS14GalleryAdapter::adapatar()
 {
-    if (!observesChanges())
+    if (!photoLibraryHasAccessLevels())
         return;
     // Once, however often it is started: each change is heard once.
     if (!m_registered)

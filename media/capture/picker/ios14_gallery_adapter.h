@@ -23,6 +23,10 @@ class PHChange;
 
 namespace media {
 
+// iOS 14 and later: the library's access levels, and with them limited access, its screen in
+// the grid and this adapter's observing. One rule for the grid and the adapter. Any thread.
+bool photoLibraryHasAccessLevels();
+
 class iOS14GalleryAdapter : public NSObject {
     OBJC_CLASS(iOS14GalleryAdapter, NSObject)
 public:

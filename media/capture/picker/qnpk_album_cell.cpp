@@ -1,6 +1,7 @@
 #include "media/capture/picker/qnpk_album_cell.h"
 
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ns_attributed_string.h"
@@ -60,6 +61,7 @@ Ref<UITableViewCell> QNPKAlbumCell::initWithStyleReuseIdentifier(NSInteger style
 
 Ref<UIImageView> QNPKAlbumCell::posterImageView()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAlbumCell<UIImageView>(m_posterImageView, *contentView(), [](UIImageView& view) {
         view.setContentMode(UIViewContentModeScaleAspectFill);
         view.setClipsToBounds(true);
@@ -68,6 +70,7 @@ Ref<UIImageView> QNPKAlbumCell::posterImageView()
 
 Ref<UILabel> QNPKAlbumCell::titleLabel()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAlbumCell<UILabel>(m_titleLabel, *contentView(), [](UILabel& label) {
         label.setFont(UIFont::boldSystemFontOfSize(17));
         label.setTextColor(UIColor::blackColor());
@@ -77,16 +80,19 @@ Ref<UILabel> QNPKAlbumCell::titleLabel()
 
 Ref<UIView> QNPKAlbumCell::bottomView()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAlbumCell<UIView>(m_bottomView, *contentView(), [](UIView& view) { view.setBackgroundColor(UIColor::grayColor()); });
 }
 
 Ref<UIButton> QNPKAlbumCell::selectedCountButton()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAlbumCell<UIButton>(m_selectedCountButton, *contentView(), [](UIButton& button) { button.setHidden(true); });
 }
 
 void QNPKAlbumCell::setModel(Ref<QNPKAlbumModel> model)
 {
+    VX_CHECK_MAIN_THREAD();
     m_model = std::move(model);
     if (!m_model)
         return;

@@ -7,7 +7,7 @@
 //
 // Threading: main thread only.
 
-#include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/common/qnpk_album_model.h"
 #include "platform/uikit/ui_button.h"
 #include "platform/uikit/ui_image_view.h"
 #include "platform/uikit/ui_label.h"

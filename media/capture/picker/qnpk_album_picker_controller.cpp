@@ -1,15 +1,15 @@
 #include "media/capture/picker/qnpk_album_picker_controller.h"
 
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_album_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/registry.h"
-#include "platform/objc/send.h"
 #include "platform/uikit/ui_application.h"
 #include "platform/uikit/ui_bar_button_item.h"
 #include "platform/uikit/ui_navigation_item.h"
@@ -23,7 +23,6 @@ using namespace uikit;
 namespace {
 
 constexpr CGFloat kRowHeight = 70;
-constexpr char kPhotoPickerClass[] = "QNPKPhotoPickerController";
 
 }
 
@@ -70,6 +69,7 @@ void QNPKAlbumPickerController::viewWillAppear(bool animated)
 
 void QNPKAlbumPickerController::configTableView()
 {
+    VX_CHECK_MAIN_THREAD();
     auto manager = QNPKImageManager::manager();
     if (!manager->authorizationStatusAuthorized())
         return;
@@ -143,11 +143,13 @@ void QNPKAlbumPickerController::viewDidLayoutSubviews()
 
 NSInteger QNPKAlbumPickerController::tableViewNumberOfRowsInSection(Ref<UITableView>, NSInteger)
 {
+    VX_CHECK_MAIN_THREAD();
     return static_cast<NSInteger>(m_albumArr.size());
 }
 
 Ref<UITableViewCell> QNPKAlbumPickerController::tableViewCellForRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto cell = ref_cast<QNPKAlbumCell>(table->dequeueReusableCellWithIdentifierForIndexPath(kAlbumCellIdentifier, path));
     if (!cell)
         return nullptr;
@@ -163,15 +165,15 @@ Ref<UITableViewCell> QNPKAlbumPickerController::tableViewCellForRowAtIndexPath(R
 
 void QNPKAlbumPickerController::tableViewDidSelectRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const row = static_cast<std::size_t>(path->row());
-    // The grid is made by name: until its class exists a row opens nothing.
-    if (auto* gridClass = objc::classNamed(kPhotoPickerClass); gridClass && row < m_albumArr.size())
-        if (auto grid = ref_cast<UIViewController>(gridClass->newInstance())) {
-            objc::send(grid, "setColumnNumber:", m_columnNumber);
-            objc::send(grid, "setModel:", m_albumArr[row]);
-            if (auto nav = picker())
-                nav->pushViewControllerAnimated(grid, true);
-        }
+    if (row < m_albumArr.size()) {
+        auto grid = objc::make<QNPKPhotoPickerController>();
+        grid->setColumnNumber(m_columnNumber);
+        grid->setModel(m_albumArr[row]);
+        if (auto nav = picker())
+            nav->pushViewControllerAnimated(grid, true);
+    }
     table->deselectRowAtIndexPath(path, false);
 }
 

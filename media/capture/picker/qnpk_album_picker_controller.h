@@ -1,10 +1,9 @@
 #pragma once
 
 // The picker's root screen: a table of the library's albums (one QNPKAlbumCell each, 70 points
-// tall) from which the user opens an album's grid (the class "QNPKPhotoPickerController", made
-// by name: until it is built, a row opens nothing). Mostly it lies under the grid; it is what
-// shows while photo access is undetermined or denied, and it reloads its albums each time it
-// appears.
+// tall) from which the user opens an album's grid (qnpk_photo_picker_controller.h). Mostly it
+// lies under the grid; it is what shows while photo access is undetermined or denied, and it
+// reloads its albums each time it appears.
 //
 // Loading: without full access nothing is asked. The first time, the HUD shows while the albums
 // are listed without their items; that answer makes the table and asks again with the items;
@@ -14,7 +13,7 @@
 //
 // Threading: main thread only, but for the queries.
 
-#include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/common/qnpk_album_model.h"
 #include "platform/uikit/ui_table_view.h"
 #include "platform/uikit/ui_view_controller.h"
 

@@ -1,6 +1,6 @@
 #include "media/capture/picker/qnpk_animated_gif.h"
 
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_number.h"
@@ -23,6 +23,9 @@ constexpr float kShortestDelay = 0.011f;
 constexpr float kDefaultDelay = 0.100f;
 constexpr std::size_t kLongestStretch = 3;
 constexpr double kDurationPerFrameWithoutDelays = 0.1;
+// The kept frames' pixels together: a preview holds every kept frame decoded, so a large GIF
+// keeps fewer of them (16 Mpx is 64 MB of RGBA; 200 frames of 320 x 240 fit).
+constexpr std::size_t kKeptPixelBudget = 16 * 1024 * 1024;
 
 Ref<foundation::NSNumber> numberIn(foundation::NSDictionary const* dictionary, char const* key)
 {
@@ -54,8 +57,7 @@ Ref<UIImage> sdPkAnimatedGIFWithData(Ref<foundation::NSData> data)
 
     long const configured = QNPKImagePickerConfig::sharedInstance()->gifPreviewMaxImagesCount();
     auto const cap = static_cast<std::size_t>(configured > 0 ? configured : kDefaultFrameCap);
-    std::size_t const step = count + cap / 2 < cap ? 1 : (count + cap / 2) / cap;
-    std::size_t const stretch = std::min(step, kLongestStretch);
+    std::size_t step = count + cap / 2 < cap ? 1 : (count + cap / 2) / cap;
     double const scale = uikit::UIScreen::mainScreen()->scale();
 
     std::vector<Ref<NSObject>> frames;
@@ -64,8 +66,14 @@ Ref<UIImage> sdPkAnimatedGIFWithData(Ref<foundation::NSData> data)
         auto const picture = uikit::CGImageSourceCreateImageAtIndex(source.get(), index, nullptr);
         if (!picture)
             continue;
+        if (frames.empty()) {
+            // Every frame has the screen's size: the first tells how many fit the budget.
+            auto const pixels = std::max<std::size_t>(1, static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->height()));
+            std::size_t const fit = std::max<std::size_t>(1, kKeptPixelBudget / pixels);
+            step = std::max(step, (count + fit - 1) / fit);
+        }
         frames.push_back(UIImage::imageWithCGImage(picture, scale, uikit::UIImageOrientationUp));
-        duration += sdFrameDurationAtIndex(index, source) * static_cast<double>(stretch);
+        duration += sdFrameDurationAtIndex(index, source) * static_cast<double>(std::min(step, kLongestStretch));
     }
     if (duration == 0)
         duration = static_cast<double>(count) * kDurationPerFrameWithoutDelays;

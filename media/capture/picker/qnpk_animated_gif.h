@@ -7,8 +7,10 @@
 // A GIF of c frames under the cap k keeps every s-th frame, s = (c + k/2) / k in whole numbers
 // (1 below 1.5 k frames), each lasting its own delay times min(s, 3), so the animation keeps
 // roughly its speed. A cap of 0 or below reads as 200: a negative one would make a step that
-// never moves. Frames are decoded one at a time, and a GIF whose screen has more pixels than the
-// image layer decodes gives nil before anything of its size is allocated.
+// never moves. The kept frames hold 16 Mpx together at most (at least one frame is kept): a
+// larger GIF keeps every s-th frame for the s that fits. Frames are decoded one at a time, and a
+// GIF whose screen has more pixels than the image layer decodes gives nil before anything of its
+// size is allocated.
 //
 // Threading: the main thread, as every use of the configuration.
 

@@ -1,12 +1,13 @@
 #include "media/capture/picker/qnpk_asset_cell.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
 #include "platform/avfoundation/av_asset.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/cm_time.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
@@ -80,6 +81,7 @@ std::string QNPKAssetCell::getNewTimeFromDurationSecond(long seconds) { return Q
 
 Ref<UIImageView> QNPKAssetCell::imageView()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UIImageView>(m_imageView, *contentView(), [&](UIImageView& view) {
         view.setContentMode(UIViewContentModeScaleAspectFill);
         view.setClipsToBounds(true);
@@ -89,6 +91,7 @@ Ref<UIImageView> QNPKAssetCell::imageView()
 
 Ref<UIImageView> QNPKAssetCell::selectImageView()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UIImageView>(m_selectImageView, *contentView(), [](UIImageView& view) {
         view.setContentMode(UIViewContentModeCenter);
         view.setClipsToBounds(true);
@@ -97,6 +100,7 @@ Ref<UIImageView> QNPKAssetCell::selectImageView()
 
 Ref<UILabel> QNPKAssetCell::indexLabel()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UILabel>(m_indexLabel, *contentView(), [](UILabel& label) {
         label.setFont(UIFont::systemFontOfSize(14));
         label.setTextColor(UIColor::whiteColor());
@@ -106,6 +110,7 @@ Ref<UILabel> QNPKAssetCell::indexLabel()
 
 Ref<UIView> QNPKAssetCell::bottomView()
 {
+    VX_CHECK_MAIN_THREAD();
     // Hidden until an item's kind shows it, so that an item that leaves it alone shows none.
     return madeInAssetCell<UIView>(m_bottomView, *contentView(), [](UIView& view) {
         view.setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
@@ -115,6 +120,7 @@ Ref<UIView> QNPKAssetCell::bottomView()
 
 Ref<UILabel> QNPKAssetCell::timeLength()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UILabel>(m_timeLength, *bottomView(), [](UILabel& label) {
         label.setFont(UIFont::boldSystemFontOfSize(11));
         label.setTextColor(UIColor::whiteColor());
@@ -124,11 +130,13 @@ Ref<UILabel> QNPKAssetCell::timeLength()
 
 Ref<UIImageView> QNPKAssetCell::videoImgView()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UIImageView>(m_videoImgView, *bottomView(), [](UIImageView& view) { view.setImage(imageNamedFromMyBundle("VideoSendIcon")); });
 }
 
 Ref<UIButton> QNPKAssetCell::selectPhotoButton()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UIButton>(m_selectPhotoButton, *contentView(), [&](UIButton& button) {
         button.addTarget(Ref<NSObject>(this), objc::Sel("selectPhotoButtonClick:"), UIControlEventTouchUpInside);
     });
@@ -136,11 +144,13 @@ Ref<UIButton> QNPKAssetCell::selectPhotoButton()
 
 Ref<UIButton> QNPKAssetCell::cannotSelectLayerButton()
 {
+    VX_CHECK_MAIN_THREAD();
     return madeInAssetCell<UIButton>(m_cannotSelectLayerButton, *contentView(), [](UIButton&) { });
 }
 
 Ref<QNPKProgressView> QNPKAssetCell::progressView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_progressView) {
         m_progressView = objc::make<QNPKProgressView>();
         m_progressView->setHidden(true);
@@ -153,6 +163,7 @@ Ref<QNPKProgressView> QNPKAssetCell::progressView()
 
 void QNPKAssetCell::setModel(Ref<QNPKAssetModel> model)
 {
+    VX_CHECK_MAIN_THREAD();
     m_model = std::move(model);
     auto manager = QNPKImageManager::manager();
     auto asset = assetOf(m_model.get());
@@ -224,6 +235,7 @@ void QNPKAssetCell::showThumbnail(Ref<QNPKAssetModel> const& model)
 
 void QNPKAssetCell::setType(unsigned long type)
 {
+    VX_CHECK_MAIN_THREAD();
     m_type = type;
     auto button = selectPhotoButton();
     auto mark = selectImageView();
@@ -308,6 +320,7 @@ void QNPKAssetCell::requestSlowMotionLength()
 
 void QNPKAssetCell::setIndex(long index)
 {
+    VX_CHECK_MAIN_THREAD();
     m_index = index;
     indexLabel()->setText(std::to_string(index));
     contentView()->bringSubviewToFront(indexLabel());
@@ -315,6 +328,7 @@ void QNPKAssetCell::setIndex(long index)
 
 void QNPKAssetCell::setShowSelectBtn(bool show)
 {
+    VX_CHECK_MAIN_THREAD();
     m_showSelectBtn = show;
     if (auto button = selectPhotoButton(); !button->isHidden())
         button->setHidden(!show);
@@ -324,6 +338,7 @@ void QNPKAssetCell::setShowSelectBtn(bool show)
 
 void QNPKAssetCell::setAllowPreview(bool allow)
 {
+    VX_CHECK_MAIN_THREAD();
     m_allowPreview = allow;
     setNeedsLayout();
 }
@@ -332,6 +347,7 @@ void QNPKAssetCell::setAllowPreview(bool allow)
 
 void QNPKAssetCell::selectPhotoButtonClick(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     auto button = selectPhotoButton();
     if (didSelectPhotoBlock)
         didSelectPhotoBlock(button->isSelected());
@@ -349,6 +365,7 @@ void QNPKAssetCell::selectPhotoButtonClick(Ref<NSObject>)
 
 void QNPKAssetCell::requestBigImage()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_bigImageRequestID)
         photos::PHImageManager::defaultManager()->cancelImageRequest(m_bigImageRequestID);
     auto asset = assetOf(m_model.get());
@@ -382,6 +399,7 @@ void QNPKAssetCell::bigImageProgress(double progress, bool*)
 
 void QNPKAssetCell::cancelBigImageRequest()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_bigImageRequestID)
         photos::PHImageManager::defaultManager()->cancelImageRequest(m_bigImageRequestID);
     m_bigImageRequestID = 0;
@@ -390,6 +408,7 @@ void QNPKAssetCell::cancelBigImageRequest()
 
 void QNPKAssetCell::hideProgressView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_progressView)
         return;
     m_progressView->setHidden(true);

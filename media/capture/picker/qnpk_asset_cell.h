@@ -15,7 +15,7 @@
 // Threading: main thread only; deliveries come on the main queue, the player item on the
 // library's queue and is applied on the main queue, holding the cell weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "platform/photos/ph_image_manager.h"
 #include "platform/uikit/ui_button.h"
@@ -82,7 +82,7 @@ public:
     void requestBigImage();
     void cancelBigImageRequest();
     void hideProgressView();
-    // "getNewTimeFromDurationSecond:".
+    // "getNewTimeFromDurationSecond:". Any thread.
     static std::string getNewTimeFromDurationSecond(long seconds);
 
     void layoutSubviews() override;

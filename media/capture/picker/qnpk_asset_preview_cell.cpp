@@ -1,5 +1,6 @@
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
 #include "platform/photos/ph_asset.h"
@@ -57,6 +58,7 @@ void QNPKPhotoPreviewCell::defineMethods(objc::ClassBuilder<QNPKPhotoPreviewCell
 
 Ref<QNPKPhotoPreviewView> QNPKPhotoPreviewCell::previewView()
 {
+    VX_CHECK_MAIN_THREAD();
     ensureSubviews();
     return m_previewView;
 }
@@ -93,7 +95,11 @@ void QNPKPhotoPreviewCell::setModel(Ref<QNPKAssetModel> model)
     view->setAsset(asset);
 }
 
-void QNPKPhotoPreviewCell::recoverSubviews() { previewView()->recoverSubviews(); }
+void QNPKPhotoPreviewCell::recoverSubviews()
+{
+    VX_CHECK_MAIN_THREAD();
+    previewView()->recoverSubviews();
+}
 
 void QNPKPhotoPreviewCell::layoutSubviews()
 {
@@ -111,6 +117,7 @@ void QNPKGifPreviewCell::defineMethods(objc::ClassBuilder<QNPKGifPreviewCell>& b
 
 Ref<QNPKPhotoPreviewView> QNPKGifPreviewCell::previewView()
 {
+    VX_CHECK_MAIN_THREAD();
     ensureSubviews();
     return m_previewView;
 }

@@ -10,7 +10,7 @@
 // Threading: main thread only. Lifetime: a page stops hearing the pager when it goes; the
 // blocks it gives its preview view hold it weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 #include "platform/uikit/ui_collection_view_cell.h"
 

@@ -1,6 +1,6 @@
 #include "media/capture/picker/qnpk_image_category.h"
 
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 

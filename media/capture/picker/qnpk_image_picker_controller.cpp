@@ -1,16 +1,16 @@
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 
 #include "media/capture/picker/qnpk_album_picker_controller.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/ns_url.h"
 #include "platform/objc/class_builder.h"
-#include "platform/objc/registry.h"
 #include "platform/objc/send.h"
 #include "platform/uikit/ns_attributed_string.h"
 #include "platform/uikit/ns_string_drawing.h"
@@ -39,7 +39,6 @@ using namespace uikit;
 namespace {
 
 constexpr double kPollInterval = 0.2;
-constexpr char kPhotoPickerClass[] = "QNPKPhotoPickerController";
 
 
 std::string infoString(foundation::NSDictionary const& info, char const* key)
@@ -117,6 +116,7 @@ void QNPKImagePickerController::defineMethods(objc::ClassBuilder<QNPKImagePicker
 Ref<QNPKImagePickerController> QNPKImagePickerController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(long count,
     long columns, Ref<NSObject> delegate, bool push)
 {
+    VX_CHECK_MAIN_THREAD();
     m_pushPhotoPickerVc = push;
     auto albums = objc::make<QNPKAlbumPickerController>();
     albums->setIsFirstAppear(true);
@@ -169,18 +169,25 @@ Ref<QNPKImagePickerController> QNPKImagePickerController::initWithMaxImagesCount
 Ref<QNPKImagePickerController> QNPKImagePickerController::initWithMaxImagesCountColumnNumberDelegate(long count, long columns,
     Ref<NSObject> delegate)
 {
+    VX_CHECK_MAIN_THREAD();
     return initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(count, columns, std::move(delegate), true);
 }
 
 Ref<QNPKImagePickerController> QNPKImagePickerController::initWithMaxImagesCountDelegate(long count, Ref<NSObject> delegate)
 {
+    VX_CHECK_MAIN_THREAD();
     return initWithMaxImagesCountColumnNumberDelegate(count, 4, std::move(delegate));
 }
 
-Ref<QNPKImagePickerController> QNPKImagePickerController::init() { return initWithMaxImagesCountDelegate(9, nullptr); }
+Ref<QNPKImagePickerController> QNPKImagePickerController::init()
+{
+    VX_CHECK_MAIN_THREAD();
+    return initWithMaxImagesCountDelegate(9, nullptr);
+}
 
 void QNPKImagePickerController::configDefaultSetting()
 {
+    VX_CHECK_MAIN_THREAD();
     m_timeout = 15;
     setPhotoWidth(828);
     setPhotoPreviewMaxWidth(600);
@@ -199,6 +206,7 @@ void QNPKImagePickerController::configDefaultSetting()
 
 void QNPKImagePickerController::configDefaultImageName()
 {
+    VX_CHECK_MAIN_THREAD();
     setPhotoDefImageName("new_origin_unselected");
     setPhotoSelImageName("photo_sel_photoPickerVc");
     setPhotoPreviewOriginDefImageName("preview_original_def");
@@ -209,6 +217,7 @@ void QNPKImagePickerController::configDefaultImageName()
 
 void QNPKImagePickerController::configDefaultBtnTitle()
 {
+    VX_CHECK_MAIN_THREAD();
     auto option = QNPKImageManager::manager()->option();
     auto const confirm = option ? option->confirmText() : std::nullopt;
     m_doneBtnTitleStr = confirm && !confirm->empty() ? *confirm : qnpkLocalizedStringForKey("Done");
@@ -263,15 +272,21 @@ void QNPKImagePickerController::viewDidLoad()
 
 void QNPKImagePickerController::setMaxImagesCount(long count)
 {
+    VX_CHECK_MAIN_THREAD();
     m_maxImagesCount = count;
     if (count >= 1)
         setShowSelectBtn(true);
 }
 
-void QNPKImagePickerController::setShowSelectBtn(bool show) { m_showSelectBtn = show || m_maxImagesCount >= 2; }
+void QNPKImagePickerController::setShowSelectBtn(bool show)
+{
+    VX_CHECK_MAIN_THREAD();
+    m_showSelectBtn = show || m_maxImagesCount >= 2;
+}
 
 void QNPKImagePickerController::setColumnNumber(long columns)
 {
+    VX_CHECK_MAIN_THREAD();
     m_columnNumber = std::clamp<long>(columns, 2, 6);
     auto const& children = childViewControllers();
     if (!children.empty())
@@ -282,38 +297,48 @@ void QNPKImagePickerController::setColumnNumber(long columns)
 
 void QNPKImagePickerController::setSortAscendingByModificationDate(bool ascending)
 {
+    VX_CHECK_MAIN_THREAD();
     m_sortAscendingByModificationDate = ascending;
     QNPKImageManager::manager()->setSortAscendingByModificationDate(ascending);
 }
 
 void QNPKImagePickerController::setPhotoWidth(double width)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoWidth = width;
     QNPKImageManager::manager()->setPhotoWidth(width);
 }
 
 void QNPKImagePickerController::setPhotoPreviewMaxWidth(double width)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoPreviewMaxWidth = std::clamp(width, 500.0, 800.0);
     QNPKImageManager::manager()->setPhotoPreviewMaxWidth(m_photoPreviewMaxWidth);
 }
 
-void QNPKImagePickerController::setTimeout(long seconds) { m_timeout = seconds < 5 ? 5 : seconds >= 61 ? 60 : seconds; }
+void QNPKImagePickerController::setTimeout(long seconds)
+{
+    VX_CHECK_MAIN_THREAD();
+    m_timeout = seconds < 5 ? 5 : seconds >= 61 ? 60 : seconds;
+}
 
 void QNPKImagePickerController::setAllowPickingVideo(bool allow)
 {
+    VX_CHECK_MAIN_THREAD();
     m_allowPickingVideo = allow;
     QNPKImagePickerConfig::sharedInstance()->setAllowPickingVideo(allow);
 }
 
 void QNPKImagePickerController::setAllowPickingImage(bool allow)
 {
+    VX_CHECK_MAIN_THREAD();
     m_allowPickingImage = allow;
     QNPKImagePickerConfig::sharedInstance()->setAllowPickingImage(allow);
 }
 
 void QNPKImagePickerController::setPreferredLanguage(std::string language)
 {
+    VX_CHECK_MAIN_THREAD();
     m_preferredLanguage = std::move(language);
     QNPKImagePickerConfig::sharedInstance()->setPreferredLanguage(m_preferredLanguage);
     configDefaultBtnTitle();
@@ -321,6 +346,7 @@ void QNPKImagePickerController::setPreferredLanguage(std::string language)
 
 void QNPKImagePickerController::setLanguageBundle(std::shared_ptr<foundation::NSBundle const> bundle)
 {
+    VX_CHECK_MAIN_THREAD();
     m_languageBundle = std::move(bundle);
     QNPKImagePickerConfig::sharedInstance()->setLanguageBundle(m_languageBundle);
     configDefaultBtnTitle();
@@ -328,6 +354,7 @@ void QNPKImagePickerController::setLanguageBundle(std::shared_ptr<foundation::NS
 
 void QNPKImagePickerController::setShowSelectedIndex(bool show)
 {
+    VX_CHECK_MAIN_THREAD();
     m_showSelectedIndex = show;
     if (show)
         m_photoSelImage = createImageWithColorSizeRadius(nullptr, { 48, 48 }, 24);
@@ -336,114 +363,133 @@ void QNPKImagePickerController::setShowSelectedIndex(bool show)
 
 void QNPKImagePickerController::setShowPhotoCannotSelectLayer(bool show)
 {
+    VX_CHECK_MAIN_THREAD();
     m_showPhotoCannotSelectLayer = show;
     QNPKImagePickerConfig::sharedInstance()->setShowPhotoCannotSelectLayer(show);
 }
 
 void QNPKImagePickerController::setMinPhotoWidthSelectable(long width)
 {
+    VX_CHECK_MAIN_THREAD();
     m_minPhotoWidthSelectable = width;
     QNPKImageManager::manager()->setMinPhotoWidthSelectable(width);
 }
 
 void QNPKImagePickerController::setMinPhotoHeightSelectable(long height)
 {
+    VX_CHECK_MAIN_THREAD();
     m_minPhotoHeightSelectable = height;
     QNPKImageManager::manager()->setMinPhotoHeightSelectable(height);
 }
 
 void QNPKImagePickerController::setHideWhenCanNotSelect(bool hide)
 {
+    VX_CHECK_MAIN_THREAD();
     m_hideWhenCanNotSelect = hide;
     QNPKImageManager::manager()->setHideWhenCanNotSelect(hide);
 }
 
 void QNPKImagePickerController::setIsStatusBarDefault(bool isDefault)
 {
+    VX_CHECK_MAIN_THREAD();
     m_isStatusBarDefault = isDefault;
     m_statusBarStyle = isDefault ? 0 : 1;
 }
 
 void QNPKImagePickerController::setPickerDelegate(Ref<NSObject> delegate)
 {
+    VX_CHECK_MAIN_THREAD();
     m_pickerDelegate = delegate;
     QNPKImageManager::manager()->setPickerDelegate(delegate);
 }
 
 void QNPKImagePickerController::setPhotoSelImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoSelImageName = std::move(name);
     m_photoSelImage = imageNamedFromMyBundle(m_photoSelImageName);
 }
 
 void QNPKImagePickerController::setPhotoDefImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoDefImageName = std::move(name);
     m_photoDefImage = imageNamedFromMyBundle(m_photoDefImageName);
 }
 
 void QNPKImagePickerController::setPhotoOriginSelImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoOriginSelImageName = std::move(name);
     m_photoOriginSelImage = imageNamedFromMyBundle(m_photoOriginSelImageName);
 }
 
 void QNPKImagePickerController::setPhotoOriginDefImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoOriginDefImageName = std::move(name);
     m_photoOriginDefImage = imageNamedFromMyBundle(m_photoOriginDefImageName);
 }
 
 void QNPKImagePickerController::setPhotoPreviewOriginDefImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoPreviewOriginDefImageName = std::move(name);
     m_photoPreviewOriginDefImage = imageNamedFromMyBundle(m_photoPreviewOriginDefImageName);
 }
 
 void QNPKImagePickerController::setPhotoNumberIconImageName(std::string name)
 {
+    VX_CHECK_MAIN_THREAD();
     m_photoNumberIconImageName = std::move(name);
     m_photoNumberIconImage = imageNamedFromMyBundle(m_photoNumberIconImageName);
 }
 
 void QNPKImagePickerController::setNaviBgColor(Ref<UIColor> color)
 {
+    VX_CHECK_MAIN_THREAD();
     m_naviBgColor = std::move(color);
     navigationBar()->setBarTintColor(m_naviBgColor);
 }
 
 void QNPKImagePickerController::setNaviTitleColor(Ref<UIColor> color)
 {
+    VX_CHECK_MAIN_THREAD();
     m_naviTitleColor = std::move(color);
     configNaviTitleAppearance();
 }
 
 void QNPKImagePickerController::setNaviTitleFont(Ref<UIFont> font)
 {
+    VX_CHECK_MAIN_THREAD();
     m_naviTitleFont = std::move(font);
     configNaviTitleAppearance();
 }
 
 void QNPKImagePickerController::setBarItemTextColor(Ref<UIColor> color)
 {
+    VX_CHECK_MAIN_THREAD();
     m_barItemTextColor = std::move(color);
     configBarButtonItemAppearance();
 }
 
 void QNPKImagePickerController::setBarItemTextFont(Ref<UIFont> font)
 {
+    VX_CHECK_MAIN_THREAD();
     m_barItemTextFont = std::move(font);
     configBarButtonItemAppearance();
 }
 
 void QNPKImagePickerController::setIconThemeColor(Ref<UIColor> color)
 {
+    VX_CHECK_MAIN_THREAD();
     m_iconThemeColor = std::move(color);
     configDefaultImageName();
 }
 
 void QNPKImagePickerController::configNaviTitleAppearance()
 {
+    VX_CHECK_MAIN_THREAD();
     std::vector<foundation::NSDictionary::Entry> entries;
     if (m_naviTitleColor)
         entries.push_back({ NSForegroundColorAttributeName, m_naviTitleColor });
@@ -454,6 +500,7 @@ void QNPKImagePickerController::configNaviTitleAppearance()
 
 void QNPKImagePickerController::configBarButtonItemAppearance()
 {
+    VX_CHECK_MAIN_THREAD();
     std::vector<foundation::NSDictionary::Entry> entries;
     if (m_barItemTextColor)
         entries.push_back({ NSForegroundColorAttributeName, m_barItemTextColor });
@@ -465,10 +512,15 @@ void QNPKImagePickerController::configBarButtonItemAppearance()
 
 // The selection.
 
-Ref<foundation::NSArray> QNPKImagePickerController::selectedAssets() const { return foundation::NSArray::create(m_selectedAssets); }
+Ref<foundation::NSArray> QNPKImagePickerController::selectedAssets() const
+{
+    VX_CHECK_MAIN_THREAD();
+    return foundation::NSArray::create(m_selectedAssets);
+}
 
 void QNPKImagePickerController::setSelectedAssets(Ref<foundation::NSArray> assets)
 {
+    VX_CHECK_MAIN_THREAD();
     m_selectedAssets.clear();
     m_selectedModels.clear();
     m_selectedAssetIds.clear();
@@ -486,11 +538,13 @@ void QNPKImagePickerController::setSelectedAssets(Ref<foundation::NSArray> asset
 
 Ref<foundation::NSArray> QNPKImagePickerController::selectedModelsArray() const
 {
+    VX_CHECK_MAIN_THREAD();
     return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_selectedModels.begin(), m_selectedModels.end()));
 }
 
 void QNPKImagePickerController::addSelectedModel(Ref<QNPKAssetModel> model)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!model)
         return;
     m_selectedModels.push_back(model);
@@ -499,6 +553,7 @@ void QNPKImagePickerController::addSelectedModel(Ref<QNPKAssetModel> model)
 
 void QNPKImagePickerController::removeSelectedModel(Ref<QNPKAssetModel> model)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!model)
         return;
     std::erase_if(m_selectedModels, [&](Ref<QNPKAssetModel> const& each) { return each == model || each->isEqual(model.get()); });
@@ -520,6 +575,7 @@ void QNPKImagePickerController::schedulePoll()
 
 void QNPKImagePickerController::observeAuthrizationStatusChange()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<QNPKImagePickerController> keep(this);
     m_timer = dispatch::Timer();
     m_pollKeepsAlive = nullptr;
@@ -540,31 +596,27 @@ void QNPKImagePickerController::observeAuthrizationStatusChange()
 
 void QNPKImagePickerController::settingBtnClick()
 {
+    VX_CHECK_MAIN_THREAD();
     UIApplication::sharedApplication()->openURLOptionsCompletion(foundation::NSURL::URLWithString(UIApplicationOpenSettingsURLString),
         foundation::NSDictionary::create(), nullptr);
 }
 
 void QNPKImagePickerController::pushPhotoPickerVc()
 {
+    VX_CHECK_MAIN_THREAD();
     m_didPushPhotoPickerVc = false;
     if (!m_pushPhotoPickerVc)
         return;
-    // The grid is made by name: without its class nothing is pushed and the album list stays.
-    auto* gridClass = objc::classNamed(kPhotoPickerClass);
-    if (!gridClass)
-        return;
-    auto grid = ref_cast<UIViewController>(gridClass->newInstance());
-    if (!grid)
-        return;
-    objc::send(grid, "setIsFirstAppear:", true);
-    objc::send(grid, "setColumnNumber:", m_columnNumber);
+    auto grid = objc::make<QNPKPhotoPickerController>();
+    grid->setIsFirstAppear(true);
+    grid->setColumnNumber(m_columnNumber);
     m_photoPickerVc = grid;
     Weak<QNPKImagePickerController> weakSelf(this);
     QNPKImageManager::manager()->getCameraRollAlbum(m_allowPickingVideo, m_allowPickingImage, false, [weakSelf, grid](Ref<QNPKAlbumModel> album) {
         auto self = weakSelf.lock();
         if (!self)
             return;
-        objc::send(grid, "setModel:", album);
+        grid->setModel(std::move(album));
         self->pushViewControllerAnimated(grid, true);
         self->m_didPushPhotoPickerVc = true;
     });
@@ -572,6 +624,7 @@ void QNPKImagePickerController::pushPhotoPickerVc()
 
 void QNPKImagePickerController::pushViewControllerAnimated(Ref<UIViewController> controller, bool animated)
 {
+    VX_CHECK_MAIN_THREAD();
     if (controller)
         controller->setAutomaticallyAdjustsScrollViewInsets(false);
     UINavigationController::pushViewControllerAnimated(std::move(controller), animated);
@@ -581,6 +634,7 @@ void QNPKImagePickerController::pushViewControllerAnimated(Ref<UIViewController>
 
 void QNPKImagePickerController::cancelButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_autoDismiss) {
         callDelegateMethod();
         return;
@@ -594,6 +648,7 @@ void QNPKImagePickerController::cancelButtonClick()
 
 void QNPKImagePickerController::callDelegateMethod()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<QNPKImagePickerController> keep(this);
     auto delegate = pickerDelegate();
     if (delegate && delegate->respondsToSelector(objc::Sel("pk_imagePickerControllerDidCancel:")))
@@ -606,6 +661,7 @@ void QNPKImagePickerController::callDelegateMethod()
 
 void QNPKImagePickerController::showProgressHUDScheduling(bool scheduleTimeout)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_hudRoot) {
         m_hudRoot = UIButton::buttonWithType(UIButtonTypeCustom);
         m_hudRoot->setBackgroundColor(UIColor::clearColor());
@@ -627,8 +683,11 @@ void QNPKImagePickerController::showProgressHUDScheduling(bool scheduleTimeout)
         layoutHUD();
     }
     m_hudIndicator->startAnimating();
-    if (auto window = UIApplication::sharedApplication()->keyWindow())
+    // The root covers the window, so nothing under it takes touches while the HUD is up.
+    if (auto window = UIApplication::sharedApplication()->keyWindow()) {
+        m_hudRoot->setFrame(window->bounds());
         window->addSubview(m_hudRoot);
+    }
     if (!scheduleTimeout)
         return;
     // The timeout leaves the HUD up: whoever showed it hides it when its work ends.
@@ -638,6 +697,7 @@ void QNPKImagePickerController::showProgressHUDScheduling(bool scheduleTimeout)
 
 void QNPKImagePickerController::hideProgressHUD()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_hudRoot)
         return;
     m_hudIndicator->stopAnimating();
@@ -668,6 +728,7 @@ void QNPKImagePickerController::viewWillDisappear(bool animated)
 
 Ref<NSObject> QNPKImagePickerController::showAlertWithTitle(std::string const& title)
 {
+    VX_CHECK_MAIN_THREAD();
     auto alert = UIAlertController::alertControllerWithTitle(title, "", UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle(qnpkLocalizedStringForKey("OK"), UIAlertActionStyleDefault, nullptr));
     presentViewControllerAnimatedCompletion(alert, true, nullptr);
@@ -676,6 +737,7 @@ Ref<NSObject> QNPKImagePickerController::showAlertWithTitle(std::string const& t
 
 void QNPKImagePickerController::hideAlertView(Ref<NSObject> alert)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto controller = ref_cast<UIAlertController>(alert))
         controller->dismissViewControllerAnimatedCompletion(true, nullptr);
     else if (auto view = ref_cast<UIAlertView>(alert))
@@ -684,6 +746,7 @@ void QNPKImagePickerController::hideAlertView(Ref<NSObject> alert)
 
 Ref<UIImage> QNPKImagePickerController::createImageWithColorSizeRadius(Ref<UIColor> color, CGSize size, CGFloat radius) const
 {
+    VX_CHECK_MAIN_THREAD();
     auto shape = objc::make<UIView>(CGRect { { 0, 0 }, size });
     shape->setBackgroundColor(color ? color : m_iconThemeColor);
     shape->layer()->setCornerRadius(radius);

@@ -2,10 +2,9 @@
 
 // The container of the system's own image picker: a navigation controller whose root is the
 // album list (qnpk_album_picker_controller.h) and which, once photo access is granted and the
-// push flag is set, pushes the photo grid (the class "QNPKPhotoPickerController", made by name:
-// until it is built, nothing is pushed). It keeps every picker-wide setting (each setter's
-// rule and clamp below), the selection, the no-permission screen with its 0.2-second poll, a
-// small progress HUD, alerts, and the cancel path.
+// push flag is set, pushes the photo grid (qnpk_photo_picker_controller.h). It keeps every
+// picker-wide setting (each setter's rule and clamp below), the selection, the no-permission
+// screen with its 0.2-second poll, a small progress HUD, alerts, and the cancel path.
 //
 // Permission: while the library's status is undetermined a one-shot main-loop timer of 0.2 s
 // checks again (the timer keeps the controller alive until the status is decided); access
@@ -19,7 +18,8 @@
 // Threading: main thread only, with a main loop installed. The HUD's timeout task and the timer
 // hold the controller weakly; while polling the controller keeps itself.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
+#include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "platform/dispatch/timer.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/ns_array.h"
@@ -231,8 +231,8 @@ public:
 
     Ref<NSObject> pickerDelegate() const { return m_pickerDelegate.lock(); }
     void setPickerDelegate(Ref<NSObject> delegate);
-    // The grid pushed after permission; null until then (and while the grid is not built).
-    Ref<uikit::UIViewController> photoPickerVc() const { return m_photoPickerVc; }
+    // The grid pushed after permission; null until then.
+    Ref<QNPKPhotoPickerController> photoPickerVc() const { return m_photoPickerVc; }
 
     // Operations.
     void showProgressHUD() { showProgressHUDScheduling(true); }
@@ -331,7 +331,7 @@ private:
     std::string m_doneBtnTitleStr, m_cancelBtnTitleStr, m_previewBtnTitleStr, m_fullImageBtnTitleStr, m_settingBtnTitleStr,
         m_processHintStr;
     Weak<NSObject> m_pickerDelegate;
-    Ref<uikit::UIViewController> m_photoPickerVc;
+    Ref<QNPKPhotoPickerController> m_photoPickerVc;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/uikit/ui_color.h"
 #include "platform/uikit/ui_navigation_bar.h"
@@ -15,6 +16,7 @@ using namespace uikit;
 
 Ref<UITableView> QNPKPhotoPickerController::popTableView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_popTableView)
         return m_popTableView;
     m_popTableView = objc::make<UITableView>(CGRect {}, UITableViewStylePlain);
@@ -29,6 +31,7 @@ Ref<UITableView> QNPKPhotoPickerController::popTableView()
 
 Ref<UIView> QNPKPhotoPickerController::blackContainer()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_blackContainer) {
         m_blackContainer = objc::make<UIView>();
         m_blackContainer->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
@@ -38,6 +41,7 @@ Ref<UIView> QNPKPhotoPickerController::blackContainer()
 
 Ref<UIView> QNPKPhotoPickerController::emptyContainer()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_emptyContainer) {
         m_emptyContainer = objc::make<UIView>();
         m_emptyContainer->setBackgroundColor(UIColor::clearColor());
@@ -48,10 +52,15 @@ Ref<UIView> QNPKPhotoPickerController::emptyContainer()
     return m_emptyContainer;
 }
 
-void QNPKPhotoPickerController::emptyViewTap() { clickTitleView(); }
+void QNPKPhotoPickerController::emptyViewTap()
+{
+    VX_CHECK_MAIN_THREAD();
+    clickTitleView();
+}
 
 void QNPKPhotoPickerController::clickTitleView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_titleView)
         return;
     if (m_titleView->style() == 0)
@@ -67,6 +76,7 @@ void QNPKPhotoPickerController::clickTitleView()
 
 void QNPKPhotoPickerController::updatePopTableViewByStyle(long style)
 {
+    VX_CHECK_MAIN_THREAD();
     m_titleView->updateTitleView(m_model ? m_model->name() : std::string(), style);
     // The new width is centred again by the bar.
     if (auto nav = navigationController())
@@ -87,6 +97,7 @@ void QNPKPhotoPickerController::updatePopTableViewByStyle(long style)
 
 void QNPKPhotoPickerController::showAlbumTableView()
 {
+    VX_CHECK_MAIN_THREAD();
     CGRect const frame = view()->bounds();
     auto layer = blackContainer();
     auto table = popTableView();
@@ -106,6 +117,7 @@ void QNPKPhotoPickerController::showAlbumTableView()
 
 void QNPKPhotoPickerController::hideAlbumTableView()
 {
+    VX_CHECK_MAIN_THREAD();
     auto layer = blackContainer();
     auto table = popTableView();
     auto below = emptyContainer();
@@ -119,11 +131,13 @@ void QNPKPhotoPickerController::hideAlbumTableView()
 
 NSInteger QNPKPhotoPickerController::tableViewNumberOfRowsInSection(Ref<UITableView>, NSInteger)
 {
+    VX_CHECK_MAIN_THREAD();
     return static_cast<NSInteger>(m_albumArr.size());
 }
 
 Ref<UITableViewCell> QNPKPhotoPickerController::tableViewCellForRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto cell = ref_cast<QNPKAlbumCell>(table->dequeueReusableCellWithIdentifierForIndexPath(kAlbumCellIdentifier, path));
     auto const row = static_cast<std::size_t>(path->row());
     if (!cell || row >= m_albumArr.size())
@@ -142,6 +156,7 @@ Ref<UITableViewCell> QNPKPhotoPickerController::tableViewCellForRowAtIndexPath(R
 
 void QNPKPhotoPickerController::tableViewDidSelectRowAtIndexPath(Ref<UITableView> table, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     table->deselectRowAtIndexPath(path, true);
     auto const row = static_cast<std::size_t>(path->row());
     if (row >= m_albumArr.size())

@@ -1,13 +1,14 @@
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/ios14_gallery_adapter.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -88,6 +89,8 @@ void QNPKPhotoPickerController::defineMethods(objc::ClassBuilder<QNPKPhotoPicker
     b.method("clickTitleView", &C::clickTitleView);
 }
 
+QNPKPhotoPickerController::QNPKPhotoPickerController() = default;
+
 QNPKPhotoPickerController::~QNPKPhotoPickerController()
 {
     foundation::NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -101,6 +104,7 @@ Ref<QNPKImagePickerController> QNPKPhotoPickerController::picker() const
 
 CGFloat QNPKPhotoPickerController::toolBarHeight() const
 {
+    VX_CHECK_MAIN_THREAD();
     CGFloat height = QNPKCommonTools::pk_isIPhoneX() ? 84 : 50;
     if (m_status == kLimitedStatus)
         height += 70;
@@ -109,6 +113,7 @@ CGFloat QNPKPhotoPickerController::toolBarHeight() const
 
 bool QNPKPhotoPickerController::isCropMode() const
 {
+    VX_CHECK_MAIN_THREAD();
     auto option = QNPKImageManager::manager()->option();
     return option && option->isCropMode();
 }
@@ -117,7 +122,8 @@ void QNPKPhotoPickerController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
     m_isFirstAppear = true;
-    m_status = photos::PHPhotoLibrary::authorizationStatusForAccessLevel(kReadWriteLevel);
+    m_status = photoLibraryHasAccessLevels() ? photos::PHPhotoLibrary::authorizationStatusForAccessLevel(kReadWriteLevel)
+                                             : photos::PHPhotoLibrary::authorizationStatus();
     auto nav = picker();
     m_isSelectOriginalPhoto = nav && nav->isSelectOriginalPhoto();
     m_shouldScrollToBottom = true;
@@ -185,6 +191,7 @@ void QNPKPhotoPickerController::viewWillDisappear(bool animated)
 
 void QNPKPhotoPickerController::fetchAssetModels()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || !m_model)
         return;
@@ -233,6 +240,7 @@ void QNPKPhotoPickerController::setModelsFromArray(Ref<foundation::NSArray> mode
 
 void QNPKPhotoPickerController::initSubviews()
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto nav = picker())
         nav->hideProgressHUD();
     checkSelectedModels();
@@ -246,6 +254,7 @@ void QNPKPhotoPickerController::initSubviews()
 
 void QNPKPhotoPickerController::configCollectionView()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_collectionView)
         m_collectionView->removeFromSuperview();
     m_layout = objc::make<UICollectionViewFlowLayout>();
@@ -302,6 +311,7 @@ void QNPKPhotoPickerController::viewDidLayoutSubviews()
 
 void QNPKPhotoPickerController::didChangeStatusBarOrientationNotification(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_collectionView || !m_layout)
         return;
     m_offsetItemCount = m_collectionView->contentOffset().y / (m_layout->itemSize().height + m_layout->minimumLineSpacing());
@@ -309,6 +319,7 @@ void QNPKPhotoPickerController::didChangeStatusBarOrientationNotification(Ref<NS
 
 void QNPKPhotoPickerController::scrollCollectionViewToBottom()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_collectionView)
         return;
@@ -331,6 +342,7 @@ void QNPKPhotoPickerController::scrollCollectionViewToBottom()
 
 void QNPKPhotoPickerController::checkSelectedModels()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -345,6 +357,7 @@ void QNPKPhotoPickerController::checkSelectedModels()
 
 void QNPKPhotoPickerController::cleanIsNotExistImage()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -358,6 +371,7 @@ void QNPKPhotoPickerController::cleanIsNotExistImage()
 
 bool QNPKPhotoPickerController::isDonwloadWithAssetId(std::string const& identifier) const
 {
+    VX_CHECK_MAIN_THREAD();
     if (identifier.empty())
         return false;
     auto found = photos::PHAsset::fetchAssetsWithLocalIdentifiersOptions(
@@ -367,6 +381,7 @@ bool QNPKPhotoPickerController::isDonwloadWithAssetId(std::string const& identif
 
 void QNPKPhotoPickerController::loadLocalAssets(bool reload)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     bool const video = nav ? nav->allowPickingVideo() : true;
     bool const image = nav ? nav->allowPickingImage() : true;
@@ -431,11 +446,13 @@ void QNPKPhotoPickerController::albumsArrived(Ref<foundation::NSArray> albums, b
 
 NSInteger QNPKPhotoPickerController::collectionViewNumberOfItemsInSection(Ref<UICollectionView>, NSInteger)
 {
+    VX_CHECK_MAIN_THREAD();
     return static_cast<NSInteger>(m_models.size()) + (m_status == kLimitedStatus ? 1 : 0);
 }
 
 Ref<UICollectionViewCell> QNPKPhotoPickerController::collectionViewCellForItemAtIndexPath(Ref<UICollectionView> grid, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const index = static_cast<std::size_t>(path->item());
     if (index == m_models.size() && m_status == kLimitedStatus) {
         auto cell = grid->dequeueReusableCellWithReuseIdentifier(kAddCellIdentifier, path);
@@ -451,6 +468,7 @@ Ref<UICollectionViewCell> QNPKPhotoPickerController::collectionViewCellForItemAt
 
 void QNPKPhotoPickerController::collectionViewDidSelectItemAtIndexPath(Ref<UICollectionView>, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto const index = static_cast<std::size_t>(path->item());
     if (m_status == kLimitedStatus && index == m_models.size()) {
         Weak<QNPKPhotoPickerController> weakSelf(this);
@@ -464,10 +482,15 @@ void QNPKPhotoPickerController::collectionViewDidSelectItemAtIndexPath(Ref<UICol
         openItem(index);
 }
 
-void QNPKPhotoPickerController::traitCollectionDidChange(Ref<NSObject>) { doTraitCollectionWithUserInterfaceStyleChange(); }
+void QNPKPhotoPickerController::traitCollectionDidChange(Ref<NSObject>)
+{
+    VX_CHECK_MAIN_THREAD();
+    doTraitCollectionWithUserInterfaceStyleChange();
+}
 
 void QNPKPhotoPickerController::doTraitCollectionWithUserInterfaceStyleChange()
 {
+    VX_CHECK_MAIN_THREAD();
     view()->setBackgroundColor(UIColor::blackColor());
     if (m_collectionView)
         m_collectionView->setBackgroundColor(UIColor::blackColor());
@@ -487,6 +510,7 @@ void QNPKPhotoPickerController::doTraitCollectionWithUserInterfaceStyleChange()
 
 void QNPKPhotoPickerController::setupCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_customCloseButtonView) {
         layoutCustomCloseButton();
         return;
@@ -515,6 +539,7 @@ void QNPKPhotoPickerController::setupCustomCloseButton()
 
 void QNPKPhotoPickerController::layoutCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = navigationController();
     if (!m_customCloseButtonView || !nav || !nav->navigationBar())
         return;
@@ -527,22 +552,29 @@ void QNPKPhotoPickerController::layoutCustomCloseButton()
 
 void QNPKPhotoPickerController::removeCustomCloseButton()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_customCloseButtonView)
         return;
     m_customCloseButtonView->removeFromSuperview();
     m_customCloseButtonView = nullptr;
 }
 
-void QNPKPhotoPickerController::navLeftBarButtonClick() { cancelButtonClick(); }
+void QNPKPhotoPickerController::navLeftBarButtonClick()
+{
+    VX_CHECK_MAIN_THREAD();
+    cancelButtonClick();
+}
 
 void QNPKPhotoPickerController::cancelButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto nav = picker())
         nav->cancelButtonClick();
 }
 
 void QNPKPhotoPickerController::goSystemSetting(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     auto url = foundation::NSURL::URLWithString(UIApplicationOpenSettingsURLString);
     auto application = UIApplication::sharedApplication();
     if (application->canOpenURL(url))

@@ -19,8 +19,8 @@
 //
 // Threading: main thread only, but for the queries. Queued work holds the page weakly.
 
-#include "media/capture/picker/qnpk_album_model.h"
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_album_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_collection_view.h"
 #include "media/capture/picker/qzpk_photo_title_view.h"
 #include "platform/foundation/ns_array.h"
@@ -28,6 +28,7 @@
 #include "platform/uikit/ui_table_view.h"
 #include "platform/uikit/ui_view_controller.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,13 +37,14 @@ namespace media {
 
 class QNPKAssetCell;
 class QNPKImagePickerController;
+class QNPKPhotoPreviewController;
 class iOS14GalleryAdapter;
 
 class QNPKPhotoPickerController : public uikit::UIViewController {
     OBJC_CLASS(QNPKPhotoPickerController, uikit::UIViewController)
 public:
     static void defineMethods(objc::ClassBuilder<QNPKPhotoPickerController>&);
-    QNPKPhotoPickerController() = default;
+    QNPKPhotoPickerController();
     ~QNPKPhotoPickerController() override;
 
     bool isFirstAppear() const { return m_isFirstAppear; }
@@ -111,7 +113,7 @@ public:
     void didGetAllPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos);
     void callDelegateMethodWithPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos);
     void goEditPhotoPage(Ref<NSObject> option, long index);
-    void pushPhotoPrevireViewController(Ref<uikit::UIViewController> preview);
+    void pushPhotoPrevireViewController(Ref<QNPKPhotoPreviewController> preview);
     void setUseCachedImageAndReloadData();
 
     // The album drop-down.
@@ -138,6 +140,8 @@ private:
     void addLimitNotice(uikit::UIView& bar);
     void styleDoneButton();
     void reloadAndRefresh();
+    // The grid item showing the asset; models().size() when none does.
+    std::size_t gridIndexOfAsset(Ref<NSObject> const& asset) const;
 
     std::vector<Ref<QNPKAssetModel>> m_models;
     bool m_hasModels { false };
@@ -168,6 +172,8 @@ private:
     long m_status { 0 };
     Ref<iOS14GalleryAdapter> m_adapter;
     Ref<uikit::UIControl> m_customCloseButtonView;
+    // The selection (asset identifiers) the last finishing run delivers.
+    std::optional<std::vector<std::string>> m_deliveredSelection;
     // The finishing run's slots (null until filled) and whether the cloud alert is down.
     struct Collection;
     std::shared_ptr<Collection> m_collection;

@@ -1,16 +1,17 @@
 // The photo grid's selection, toolbar, opening of items and finishing.
 
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_string_category.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
@@ -150,6 +151,7 @@ void QNPKPhotoPickerController::selectPhoto(Ref<QNPKAssetCell> const& cell, Ref<
 
 void QNPKPhotoPickerController::setUseCachedImageAndReloadData()
 {
+    VX_CHECK_MAIN_THREAD();
     m_useCachedImage = true;
     if (m_collectionView)
         m_collectionView->reloadData();
@@ -187,38 +189,52 @@ void QNPKPhotoPickerController::openItem(std::size_t index)
     pushPhotoPrevireViewController(preview);
 }
 
-void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<UIViewController> preview)
+void QNPKPhotoPickerController::pushPhotoPrevireViewController(Ref<QNPKPhotoPreviewController> pager)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
-    if (!preview || !nav)
+    if (!pager || !nav)
         return;
-    objc::send(preview, "setIsSelectOriginalPhoto:", m_isSelectOriginalPhoto);
-    if (auto pager = ref_cast<QNPKPhotoPreviewController>(preview)) {
-        Weak<QNPKPhotoPickerController> weakSelf(this);
-        pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long index) {
-            auto self = weakSelf.lock();
-            if (!self || !model || index < 0 || static_cast<std::size_t>(index) >= self->m_models.size())
-                return;
-            self->m_models[static_cast<std::size_t>(index)] = model;
-            dispatch::mainQueue().async([weakSelf] {
-                if (auto self = weakSelf.lock())
-                    self->reloadAndRefresh();
-            });
-        };
-        pager->backButtonClickBlock = [weakSelf](bool original) {
-            if (auto self = weakSelf.lock()) {
-                self->m_isSelectOriginalPhoto = original;
+    pager->setIsSelectOriginalPhoto(m_isSelectOriginalPhoto);
+    Weak<QNPKPhotoPickerController> weakSelf(this);
+    // The pager's index counts what it pages through: after "Preview" that is the selection, in
+    // pick order, so the grid's item is the one showing the same asset.
+    pager->editPhotoImageBlock = [weakSelf](Ref<QNPKAssetModel> model, long) {
+        auto self = weakSelf.lock();
+        if (!self || !model)
+            return;
+        auto const index = self->gridIndexOfAsset(model->asset());
+        if (index == self->m_models.size())
+            return;
+        self->m_models[index] = model;
+        dispatch::mainQueue().async([weakSelf] {
+            if (auto self = weakSelf.lock())
                 self->reloadAndRefresh();
-            }
-        };
-        pager->doneButtonClickBlock = [weakSelf](bool original) {
-            if (auto self = weakSelf.lock()) {
-                self->m_isSelectOriginalPhoto = original;
-                self->doneButtonClick();
-            }
-        };
-    }
-    nav->pushViewControllerAnimated(preview, true);
+        });
+    };
+    pager->backButtonClickBlock = [weakSelf](bool original) {
+        if (auto self = weakSelf.lock()) {
+            self->m_isSelectOriginalPhoto = original;
+            self->reloadAndRefresh();
+        }
+    };
+    pager->doneButtonClickBlock = [weakSelf](bool original) {
+        if (auto self = weakSelf.lock()) {
+            self->m_isSelectOriginalPhoto = original;
+            self->doneButtonClick();
+        }
+    };
+    nav->pushViewControllerAnimated(pager, true);
+}
+
+std::size_t QNPKPhotoPickerController::gridIndexOfAsset(Ref<NSObject> const& asset) const
+{
+    auto manager = QNPKImageManager::manager();
+    auto const id = manager->getAssetIdentifier(ref_cast<photos::PHAsset>(asset));
+    auto const at = std::find_if(m_models.begin(), m_models.end(), [&](Ref<QNPKAssetModel> const& each) {
+        return each->asset() == asset || (!id.empty() && manager->getAssetIdentifier(ref_cast<photos::PHAsset>(each->asset())) == id);
+    });
+    return static_cast<std::size_t>(at - m_models.begin());
 }
 
 void QNPKPhotoPickerController::reloadAndRefresh()
@@ -230,6 +246,7 @@ void QNPKPhotoPickerController::reloadAndRefresh()
 
 void QNPKPhotoPickerController::goEditPhotoPage(Ref<NSObject> option, long index)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || index < 0 || static_cast<std::size_t>(index) >= m_models.size())
         return;
@@ -265,6 +282,7 @@ void QNPKPhotoPickerController::goEditPhotoPage(Ref<NSObject> option, long index
 
 void QNPKPhotoPickerController::previewButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || nav->selectedModels().empty())
         return;
@@ -274,6 +292,7 @@ void QNPKPhotoPickerController::previewButtonClick()
 
 void QNPKPhotoPickerController::originalPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (QNPKImageManager::manager()->originImageOnly() || !m_originalPhotoButton)
         return;
     m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
@@ -314,6 +333,7 @@ void QNPKPhotoPickerController::addLimitNotice(UIView& bar)
 
 void QNPKPhotoPickerController::configBottomToolBar()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || !nav->showSelectBtn())
         return;
@@ -381,6 +401,7 @@ void QNPKPhotoPickerController::configBottomToolBar()
 
 void QNPKPhotoPickerController::layoutBottomToolBar()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_bottomToolBar || !nav)
         return;
@@ -432,6 +453,7 @@ void QNPKPhotoPickerController::styleDoneButton()
 
 void QNPKPhotoPickerController::refreshBottomToolBarStatus()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!m_doneButton || !nav)
         return;
@@ -442,8 +464,11 @@ void QNPKPhotoPickerController::refreshBottomToolBarStatus()
 
 void QNPKPhotoPickerController::doneButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
-    if (!nav)
+    // One selection is delivered once: done again, from the toolbar or the pager, starts no
+    // second run while the receiver still handles the first.
+    if (!nav || (m_deliveredSelection && *m_deliveredSelection == nav->selectedAssetIds()))
         return;
     if (m_doneButton)
         m_doneButton->setEnabled(false);
@@ -453,6 +478,7 @@ void QNPKPhotoPickerController::doneButtonClick()
         return;
     }
     cleanIsNotExistImage();
+    m_deliveredSelection = nav->selectedAssetIds();
     auto const selected = nav->selectedModels();
     if (selected.empty()) {
         didGetAllPhotos(foundation::NSArray::create(), foundation::NSArray::create(), foundation::NSArray::create());
@@ -539,6 +565,7 @@ void QNPKPhotoPickerController::doneButtonClick()
 
 void QNPKPhotoPickerController::didGetAllPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets, Ref<foundation::NSArray> infos)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;
@@ -556,6 +583,7 @@ void QNPKPhotoPickerController::didGetAllPhotos(Ref<foundation::NSArray> photos,
 void QNPKPhotoPickerController::callDelegateMethodWithPhotos(Ref<foundation::NSArray> photos, Ref<foundation::NSArray> assets,
     Ref<foundation::NSArray> infos)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav)
         return;

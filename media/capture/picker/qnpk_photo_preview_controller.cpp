@@ -1,14 +1,15 @@
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/qnpk_view_geometry.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
@@ -77,11 +78,13 @@ QNPKPhotoPreviewController::~QNPKPhotoPreviewController() { foundation::NSNotifi
 
 Ref<foundation::NSArray> QNPKPhotoPreviewController::modelsArray() const
 {
+    VX_CHECK_MAIN_THREAD();
     return foundation::NSArray::create(std::vector<Ref<NSObject>>(m_models.begin(), m_models.end()));
 }
 
 void QNPKPhotoPreviewController::setModelsArray(Ref<foundation::NSArray> models)
 {
+    VX_CHECK_MAIN_THREAD();
     m_models.clear();
     for (unsigned long i = 0; models && i < models->count(); ++i)
         if (auto model = ref_cast<QNPKAssetModel>(models->objectAtIndex(i)))
@@ -284,6 +287,7 @@ void QNPKPhotoPreviewController::callLayoutHook(QNPKImagePickerController::Photo
 
 void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
 {
+    VX_CHECK_MAIN_THREAD();
     m_offsetItemCount = m_collectionView->contentOffset().x / m_layout->itemSize().width;
 }
 
@@ -291,6 +295,7 @@ void QNPKPhotoPreviewController::didChangeStatusBarOrientationNotification()
 
 void QNPKPhotoPreviewController::scrollViewDidScroll(Ref<UIScrollView> scrollView)
 {
+    VX_CHECK_MAIN_THREAD();
     CGFloat const width = pageWidth();
     auto const page = static_cast<long>((scrollView->contentOffset().x + width / 2) / width);
     if (page >= 0 && page < static_cast<long>(m_models.size()) && page != m_currentIndex) {
@@ -302,6 +307,7 @@ void QNPKPhotoPreviewController::scrollViewDidScroll(Ref<UIScrollView> scrollVie
 
 Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollectionView> collection, Ref<NSIndexPath> path)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = m_models.at(static_cast<std::size_t>(path->item()));
     Weak<QNPKPhotoPreviewController> weak(this);
@@ -312,9 +318,9 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
         cell = ref_cast<QNPKAssetPreviewCell>(collection->dequeueReusableCellWithReuseIdentifier(kGifCell, path));
     } else {
         auto photo = ref_cast<QNPKPhotoPreviewCell>(collection->dequeueReusableCellWithReuseIdentifier(kPhotoCell, path));
-        photo->imageProgressUpdateBlock = [weak](double progress) {
+        photo->imageProgressUpdateBlock = [weak, page = path->item()](double progress) {
             if (auto self = weak.lock())
-                self->photoProgressed(progress);
+                self->photoProgressed(page, progress);
         };
         cell = photo;
     }
@@ -328,26 +334,35 @@ Ref<UICollectionViewCell> QNPKPhotoPreviewController::cellForItem(Ref<UICollecti
 
 void QNPKPhotoPreviewController::willDisplayCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
         photo->recoverSubviews();
 }
 
 void QNPKPhotoPreviewController::didEndDisplayingCell(Ref<UICollectionView>, Ref<UICollectionViewCell> cell, Ref<NSIndexPath>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (auto photo = ref_cast<QNPKPhotoPreviewCell>(cell))
         photo->recoverSubviews();
     else if (auto video = ref_cast<QNPKVideoPreviewCell>(cell))
         video->pausePlayerAndShowNaviBar();
 }
 
-void QNPKPhotoPreviewController::photoProgressed(double progress)
+double QNPKPhotoPreviewController::progress() const
 {
-    m_progress = progress;
-    if (progress < 1 || !m_alertView)
+    VX_CHECK_MAIN_THREAD();
+    auto const found = m_progress.find(m_currentIndex);
+    return found == m_progress.end() ? 0 : found->second;
+}
+
+void QNPKPhotoPreviewController::photoProgressed(long page, double progress)
+{
+    m_progress[page] = progress;
+    if (progress < 1 || !m_alertView || page != m_currentIndex)
         return;
-    // Only a download of a page in view completes the waiting done.
+    // Only the download the waiting done is for, of a page still in view, completes it.
     auto const visible = m_collectionView->indexPathsForVisibleItems();
-    bool const shown = std::any_of(visible.begin(), visible.end(), [&](auto const& path) { return path->item() == m_currentIndex; });
+    bool const shown = std::any_of(visible.begin(), visible.end(), [&](auto const& path) { return path->item() == page; });
     if (!shown)
         return;
     if (auto nav = picker())
@@ -358,6 +373,7 @@ void QNPKPhotoPreviewController::photoProgressed(double progress)
 
 void QNPKPhotoPreviewController::didTapPreviewCell()
 {
+    VX_CHECK_MAIN_THREAD();
     m_isHideNaviBar = !m_isHideNaviBar;
     m_naviBar->setHidden(m_isHideNaviBar);
     m_toolBar->setHidden(m_isHideNaviBar);
@@ -367,6 +383,7 @@ void QNPKPhotoPreviewController::didTapPreviewCell()
 
 void QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model || !m_selectButton)
@@ -429,6 +446,7 @@ void QNPKPhotoPreviewController::refreshNaviBarAndBottomBarState()
 
 void QNPKPhotoPreviewController::select(Ref<NSObject> sender)
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     auto* button = dynamic_cast<UIButton*>(sender.get());
@@ -464,6 +482,7 @@ void QNPKPhotoPreviewController::select(Ref<NSObject> sender)
 
 void QNPKPhotoPreviewController::originalPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (QNPKImageManager::manager()->originImageOnly())
         return;
     m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
@@ -474,24 +493,28 @@ void QNPKPhotoPreviewController::originalPhotoButtonClick()
 
 void QNPKPhotoPreviewController::doneButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     auto const model = currentModel();
     if (!nav || !model)
         return;
     if (openCropEditor(model))
         return;
-    if (m_progress > 0 && m_progress < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
+    double const downloaded = progress();
+    if (downloaded > 0 && downloaded < 1 && (m_selectButton->isSelected() || nav->selectedModels().empty())) {
         m_alertView = nav->showAlertWithTitle(qnpkLocalizedStringForKey("Synchronizing photos from iCloud"));
         return;
     }
     if (nav->selectedModels().empty() && nav->minImagesCount() <= 0)
         nav->addSelectedModel(model);
+    // The grid delivers one selection once, however often this is tapped.
     if (doneButtonClickBlock)
         doneButtonClickBlock(m_isSelectOriginalPhoto);
 }
 
 void QNPKPhotoPreviewController::backButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     Ref<QNPKPhotoPreviewController> keep(this);
     if (auto nav = picker())
         nav->popViewControllerAnimated(true);

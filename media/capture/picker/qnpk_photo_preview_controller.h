@@ -7,15 +7,16 @@
 //
 // Paging: the page is the offset plus half a page, over the page width; every scroll posts
 // "photoPreviewCollectionViewDidScroll", on which video pages pause. A rotation keeps the page.
-// Done waits for a photo still coming down from the cloud library behind an alert, and finishes
-// by itself once the visible page's download reaches 1.
+// Done on a page whose photo is still coming down from the cloud library waits behind an alert,
+// and finishes by itself once that page's download reaches 1 while it is in view; every page
+// keeps its own download progress.
 //
 // Edit opens the full editor on a photo, and done with a crop option the crop editor (both in
 // qnpk_photo_preview_editing.cpp); an edit is kept as the model's edited image.
 //
 // Threading: main thread only; blocks capture the pager weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/photoeditor/pe_photo_edit_controller.h"
@@ -26,6 +27,7 @@
 #include "platform/uikit/ui_view_controller.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace media {
@@ -47,7 +49,8 @@ public:
     bool isSelectOriginalPhoto() const { return m_isSelectOriginalPhoto; }
     void setIsSelectOriginalPhoto(bool original) { m_isSelectOriginalPhoto = original; }
     bool isHideNaviBar() const { return m_isHideNaviBar; }
-    double progress() const { return m_progress; }
+    // The current page's last cloud download fraction; each page keeps its own.
+    double progress() const;
     Ref<NSObject> alertView() const { return m_alertView; }
     std::function<void(Ref<QNPKAssetModel>, long)> editPhotoImageBlock;
     std::function<void(bool)> backButtonClickBlock;
@@ -96,7 +99,7 @@ private:
     void configCollectionView();
     void configCustomNaviBar();
     void configBottomToolBar();
-    void photoProgressed(double progress);
+    void photoProgressed(long page, double progress);
     void callLayoutHook(QNPKImagePickerController::PhotoPreviewBlock const& hook);
     // Gives the editor the model's image and pushes it; nothing when the photo has no image.
     void openEditor(Ref<QNPKAssetModel> const& model, Ref<photoeditor::PEPhotoEditController> editor, bool crop);
@@ -108,7 +111,7 @@ private:
     long m_currentIndex { 0 };
     bool m_isSelectOriginalPhoto { false };
     bool m_isHideNaviBar { false };
-    double m_progress { 0 };
+    std::map<long, double> m_progress;
     double m_offsetItemCount { 0 };
     Ref<NSObject> m_alertView;
     Ref<uikit::UICollectionViewFlowLayout> m_layout;

@@ -3,14 +3,15 @@
 // data of its asset (from the cloud library when needed). A photo whose data decodes to no
 // image opens nothing: an editor without an image has nothing to show or render.
 
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/crop/crop_mode.h"
 #include "media/capture/crop/qn_photo_editing_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "platform/dispatch/main_loop.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/photos/ph_asset.h"
@@ -70,6 +71,7 @@ void QNPKPhotoPreviewController::openEditor(Ref<QNPKAssetModel> const& model, Re
 
 void QNPKPhotoPreviewController::editPhotoButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     auto const model = currentModel();
     if (!model || model->type() != QNPKAssetMediaTypePhoto)
         return;

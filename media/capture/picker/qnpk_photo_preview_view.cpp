@@ -1,7 +1,8 @@
 #include "media/capture/picker/qnpk_photo_preview_view.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_animated_gif.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_dictionary.h"
 #include "platform/foundation/ns_error.h"
@@ -89,6 +90,7 @@ void QNPKPhotoPreviewView::layoutSubviews()
 
 void QNPKPhotoPreviewView::recoverSubviews()
 {
+    VX_CHECK_MAIN_THREAD();
     m_scrollView->setDelegate(Ref<NSObject>(this));
     m_scrollView->setZoomScaleAnimated(1, false);
     resizeSubviews();
@@ -96,6 +98,7 @@ void QNPKPhotoPreviewView::recoverSubviews()
 
 void QNPKPhotoPreviewView::resizeSubviews()
 {
+    VX_CHECK_MAIN_THREAD();
     CGFloat const sw = m_scrollView->bounds().size.width;
     CGFloat const h = bounds().size.height;
     auto const image = m_imageView->image();
@@ -124,7 +127,11 @@ void QNPKPhotoPreviewView::resizeSubviews()
     m_imageView->setFrame(m_imageContainerView->bounds());
 }
 
-void QNPKPhotoPreviewView::scrollViewDidZoom(Ref<UIScrollView>) { refreshContainerCentre(); }
+void QNPKPhotoPreviewView::scrollViewDidZoom(Ref<UIScrollView>)
+{
+    VX_CHECK_MAIN_THREAD();
+    refreshContainerCentre();
+}
 
 void QNPKPhotoPreviewView::refreshContainerCentre()
 {
@@ -138,12 +145,14 @@ void QNPKPhotoPreviewView::refreshContainerCentre()
 
 void QNPKPhotoPreviewView::singleTapAction(Ref<NSObject>)
 {
+    VX_CHECK_MAIN_THREAD();
     if (singleTapGestureBlock)
         singleTapGestureBlock();
 }
 
 void QNPKPhotoPreviewView::doubleTapAction(Ref<NSObject> sender)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_scrollView->zoomScale() > 1) {
         m_scrollView->setZoomScaleAnimated(1, true);
         return;
@@ -175,6 +184,7 @@ void QNPKPhotoPreviewView::showImage(Ref<UIImage> image)
 
 void QNPKPhotoPreviewView::setAsset(Ref<photos::PHAsset> asset)
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_asset && m_imageRequestID != 0)
         photos::PHImageManager::defaultManager()->cancelImageRequest(m_imageRequestID);
     m_asset = asset;
@@ -220,6 +230,7 @@ void QNPKPhotoPreviewView::progressArrived(Ref<photos::PHAsset> const& asset, do
 
 void QNPKPhotoPreviewView::setModel(Ref<QNPKAssetModel> model)
 {
+    VX_CHECK_MAIN_THREAD();
     m_model = model;
     m_scrollView->setZoomScaleAnimated(1, false);
     if (!model)

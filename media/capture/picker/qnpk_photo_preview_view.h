@@ -12,7 +12,7 @@
 // Threading: main thread only; the manager delivers on the main queue; its blocks hold the view
 // weakly.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "media/capture/picker/qnpk_progress_view.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/uikit/ui_image_view.h"
@@ -60,6 +60,7 @@ public:
     void doubleTapAction(Ref<NSObject> recognizer);
 
     // The maximum zoom for a library photo: more for a wide panorama, so it can fill the height.
+    // Any thread.
     static CGFloat maximumZoomForAsset(photos::PHAsset const* asset);
 
 private:

@@ -1,5 +1,6 @@
 #include "media/capture/picker/qnpk_progress_view.h"
 
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/objc/class_builder.h"
 
 #include <numbers>
@@ -31,6 +32,7 @@ QNPKProgressView::QNPKProgressView()
 
 void QNPKProgressView::setProgress(double progress)
 {
+    VX_CHECK_MAIN_THREAD();
     m_progress = progress;
     setNeedsDisplay();
 }

@@ -1,11 +1,12 @@
 #include "media/capture/picker/qnpk_video_player_controller.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_video_playback.h"
 #include "platform/avfoundation/cm_time.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
@@ -177,6 +178,7 @@ void QNPKVideoPlayerController::viewDidLayoutSubviews()
 
 void QNPKVideoPlayerController::playButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_player)
         return;
     if (m_playing) {
@@ -197,6 +199,7 @@ void QNPKVideoPlayerController::playButtonClick()
 
 void QNPKVideoPlayerController::pausePlayerAndShowNaviBar()
 {
+    VX_CHECK_MAIN_THREAD();
     m_playing = false;
     if (m_player)
         m_player->pause();
@@ -212,6 +215,7 @@ void QNPKVideoPlayerController::pausePlayerAndShowNaviBar()
 
 void QNPKVideoPlayerController::doneButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_doneButton || !m_doneButton->isEnabled())
         return;
     auto nav = picker();
@@ -235,6 +239,7 @@ void QNPKVideoPlayerController::doneButtonClick()
 
 void QNPKVideoPlayerController::callDelegateMethod()
 {
+    VX_CHECK_MAIN_THREAD();
     auto nav = picker();
     if (!nav || !m_model)
         return;

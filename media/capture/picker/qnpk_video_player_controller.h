@@ -13,7 +13,7 @@
 // Threading: main thread only; the player item comes on the library's queue and is set up on
 // the main queue, holding the screen weakly. Lifetime: stops observing when released.
 
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 #include "platform/avfoundation/av_player.h"
 #include "platform/avfoundation/av_player_layer.h"
 #include "platform/uikit/ui_button.h"

@@ -1,9 +1,10 @@
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_video_playback.h"
 #include "platform/avfoundation/cm_time.h"
+#include "platform/dispatch/main_thread_check.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/objc/class_builder.h"
@@ -72,6 +73,7 @@ void QNPKVideoPreviewCell::stopPlayer()
 
 void QNPKVideoPreviewCell::configMoviePlayer()
 {
+    VX_CHECK_MAIN_THREAD();
     stopPlayer();
     auto const current = model();
     auto asset = current ? ref_cast<photos::PHAsset>(current->asset()) : nullptr;
@@ -114,6 +116,7 @@ void QNPKVideoPreviewCell::playerItemArrived(Ref<avfoundation::AVPlayerItem> ite
 
 void QNPKVideoPreviewCell::configPlayButton()
 {
+    VX_CHECK_MAIN_THREAD();
     if (m_playButton)
         m_playButton->removeFromSuperview();
     m_playButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -136,6 +139,7 @@ void QNPKVideoPreviewCell::layoutSubviews()
 
 void QNPKVideoPreviewCell::playButtonClick()
 {
+    VX_CHECK_MAIN_THREAD();
     if (!m_player)
         return;
     if (m_playing) {
@@ -160,6 +164,7 @@ void QNPKVideoPreviewCell::playerReachedEnd()
 
 void QNPKVideoPreviewCell::pausePlayerAndShowNaviBar()
 {
+    VX_CHECK_MAIN_THREAD();
     // The page's own state, not the rate: at the end the player has paused itself already, and
     // the page must still show its button and the bars again.
     if (!m_player || !m_playing)

@@ -4,8 +4,8 @@
 
 #include "bridge/navigator/tg_permission_probe.h"
 #include "media/capture/camera/tg_empty_black_view_controller.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "platform/avfoundation/av_url_asset.h"
 #include "platform/device/device_permissions.h"
 #include "platform/foundation/notification_center.h"

@@ -1,12 +1,12 @@
 // The crop-only screen over the editor package: its set-up in crop mode and outside it, the
 // pixel-size label, turns and reset, and the picker manager's handlers.
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/crop/qn_crop_editing_view.h"
 #include "media/capture/crop/qn_photo_editing_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
 #include "media/capture/crop/register_crop_classes.h"
 #include "media/capture/gallery/register_gallery_classes.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/photoeditor/pe_aspect_ratio.h"

@@ -2,7 +2,7 @@
 // points), the redraw's sizes and refusals, the quality read back from the output's tables,
 // and the operations reached by class and selector name through the reflection bridge.
 
-#include "media/capture/gallery/qn_luban_compress.h"
+#include "media/capture/common/qn_luban_compress.h"
 #include "media/capture/gallery/register_gallery_classes.h"
 
 #include "tests/bridge/invocation/invocation_fixture.h"

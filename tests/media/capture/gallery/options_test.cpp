@@ -1,7 +1,7 @@
 // The gallery pick's options as scripts give them: one table of option dictionaries against
 // every field of the record they parse into, and the popover anchor of the base record.
 
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 
 #include "platform/foundation/json.h"
 

@@ -2,8 +2,8 @@
 // items written in pick order (compressed, original, GIF, videos with a failing download),
 // crops, cancel, the pending pick, the frame's close, the old-system picker and the popover.
 
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/gallery/tg_gallery.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/register_media_classes.h"
 #include "platform/device/device_permissions.h"

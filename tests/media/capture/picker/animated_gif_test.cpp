@@ -1,7 +1,7 @@
 // The picker's GIF previews, reached by selector as the preview pages reach them: which frames a
 // GIF keeps under the cap and for how long, each frame's delay, and the GIFs refused.
 
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/foundation/ns_array.h"
 #include "platform/foundation/ns_dictionary.h"
@@ -88,6 +88,33 @@ TEST_F(PickerGIFTest, FramesKeptUnderTheCapLastLongerByTheirStep)
         EXPECT_EQ(first->pixelAt(0, 0), kRed);
         if (c.kept > 1)
             EXPECT_EQ(objc::ref_cast<UIImage>(image->images()->objectAtIndex(1))->pixelAt(1, 1), c.secondKept);
+    }
+}
+
+// The kept frames hold 16 Mpx together: four frames of 2048 x 2048 fit, so nine of them keep
+// every third, and three are all kept. Through the selector, as pages reach it.
+TEST_F(PickerGIFTest, ALargeGIFKeepsOnlyTheFramesThePixelBudgetHolds)
+{
+    struct Case {
+        char const* name;
+        int frames;
+        unsigned long kept;
+        double duration;
+    } const cases[] = {
+        { "9 frames of 4 Mpx keep every third", 9, 3, 3 * 0.05 * 3 },
+        { "3 frames of 4 Mpx fit", 3, 3, 3 * 0.05 },
+    };
+    media::QNPKImagePickerConfig::sharedInstance()->setGifPreviewMaxImagesCount(200);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const image = animatedGIF(dataOf(testpictures::filledFrames(c.frames, 2048, 2048, 5)));
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->images());
+        ASSERT_EQ(image->images()->count(), c.kept);
+        EXPECT_NEAR(image->duration(), c.duration, 1e-4);
+        if (c.kept > 1)
+            EXPECT_EQ(objc::ref_cast<UIImage>(image->images()->objectAtIndex(1))->pixelAt(1, 1), c.frames == 9 ? 0xFFFFFFFFu : 0x00FF00FFu)
+                << "frame 3 (colour 3) second when every third is kept, else frame 1";
     }
 }
 

@@ -2,9 +2,9 @@
 // 87.5-point cell, the video lengths (a slow-motion one slowed), thumbnails of reused cells,
 // the full image's download and its ring.
 
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
-#include "media/capture/picker/qnpk_image_manager.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"

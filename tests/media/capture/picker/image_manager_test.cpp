@@ -2,9 +2,9 @@
 // upright redraw, the cloud branch of an image request, and crop handlers set while a queue
 // calls them.
 
-#include "media/capture/picker/picker_screen_metrics.h"
-#include "media/capture/picker/qnpk_image_manager.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/picker_screen_metrics.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/dispatch/main_loop.h"
 #include "platform/dispatch/queue.h"

@@ -2,14 +2,14 @@
 // (sizes, order, edited photos and their assets, cloud items), limited access and the album
 // drop-down.
 
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_asset_cell.h"
-#include "media/capture/picker/qnpk_bundle_category.h"
 #include "media/capture/picker/qnpk_common_tools.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
@@ -25,6 +25,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
+#include "platform/photoeditor/pe_edit_record.h"
 #include "platform/photos/ph_asset.h"
 #include "platform/photos/ph_photo_library.h"
 #include "platform/photos/photo_library_store.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -375,6 +377,102 @@ TEST_F(PhotoGridTest, LimitedAccessAddCellSheetAndReload)
     ASSERT_EQ(shown->selectedModels().size(), 1u) << "the item no longer shared left the selection";
     EXPECT_EQ(shown->selectedModels()[0]->asset(), kept);
     (void)first;
+}
+
+// Limited access, its notice, add cell and reloads, is iOS 14's: below it the grid asks for the
+// plain authorization as the library-change adapter does nothing, and shows no limited screen
+// that would never reload.
+TEST_F(PhotoGridTest, BelowIOS14TheGridShowsNoLimitedScreen)
+{
+    struct OSVersion {
+        OSVersion() { JTDeviceOSInfo::setSystemVersion(systemVersionCodeForMajor(13)); }
+        ~OSVersion() { JTDeviceOSInfo::reset(); }
+    } const os13;
+    seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg", "p2.jpg"])");
+    allow(PermissionStatus::limited);
+    open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status(), photos::PHAuthorizationStatusAuthorized);
+    EXPECT_EQ(page->toolBarHeight(), QNPKCommonTools::pk_isIPhoneX() ? 84 : 50);
+    EXPECT_EQ(page->collectionView()->numberOfItemsInSection(0), static_cast<NSInteger>(page->models().size())) << "no add cell";
+    EXPECT_EQ(page->previewButton()->frame().origin.y, 3) << "no notice above the buttons";
+}
+
+// The limited-access and empty-library paths, each from a fresh grid over four photos of which
+// two are shared. "Nothing shared" is the user choosing no photo in the sheet of the add cell:
+// no album is left.
+TEST_F(PhotoGridTest, LimitedAccessAndEmptyLibraryPaths)
+{
+    auto shareNothing = [this](QNPKPhotoPickerController& page) {
+        photos::PHPhotoLibrary::setLimitedLibraryPickerChoice({});
+        page.collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(static_cast<long>(page.models().size()), 0));
+        settle();
+    };
+    struct Case {
+        char const* what;
+        std::function<void(QNPKPhotoPickerController&)> check;
+    } const cases[] = {
+        { "the notice's Settings opens the app's settings, and nothing when they cannot be opened",
+            [](QNPKPhotoPickerController& page) {
+                auto application = UIApplication::sharedApplication();
+                for (bool openable : { true, false }) {
+                    application->setURLSchemeOpenable("app-settings", openable);
+                    auto const before = application->openedURLs().size();
+                    page.goSystemSetting(nullptr);
+                    ASSERT_EQ(application->openedURLs().size(), before + (openable ? 1 : 0)) << openable;
+                    if (openable)
+                        EXPECT_EQ(application->openedURLs().back(), UIApplicationOpenSettingsURLString);
+                }
+            } },
+        { "nothing shared clears the selection",
+            [&](QNPKPhotoPickerController& page) {
+                tapSelect(0);
+                tapSelect(1);
+                ASSERT_EQ(shown->selectedModels().size(), 2u);
+                shareNothing(page);
+                EXPECT_TRUE(page.albumArr().empty());
+                EXPECT_TRUE(shown->selectedModels().empty());
+                EXPECT_TRUE(shown->selectedAssetIds().empty());
+                EXPECT_EQ(shown->selectedAssets()->count(), 0u);
+                EXPECT_FALSE(page.doneButton()->isEnabled());
+            } },
+        { "the emptied album keeps its add cell",
+            [&](QNPKPhotoPickerController& page) {
+                shareNothing(page);
+                EXPECT_TRUE(page.models().empty());
+                auto view = page.collectionView();
+                ASSERT_EQ(view->numberOfItemsInSection(0), 1);
+                view->layoutIfNeeded();
+                EXPECT_TRUE(ref_cast<QNPKAddCollectionViewCell>(view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0))));
+            } },
+        { "the drop-down without albums opens empty and closes from below the list",
+            [&](QNPKPhotoPickerController& page) {
+                shareNothing(page);
+                ASSERT_TRUE(page.albumArr().empty());
+                page.clickTitleView();
+                settle();
+                EXPECT_EQ(page.titleView()->style(), 1);
+                EXPECT_TRUE(page.blackContainer()->superview());
+                EXPECT_EQ(page.popTableView()->numberOfRowsInSection(0), 0);
+                page.emptyViewTap();
+                settle();
+                EXPECT_EQ(page.titleView()->style(), 0);
+                EXPECT_FALSE(page.blackContainer()->superview());
+            } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        seedSquares(4, R"(, "limited": ["p0.jpg", "p1.jpg"])");
+        allow(PermissionStatus::limited);
+        open();
+        auto page = grid();
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->status(), photos::PHAuthorizationStatusLimited);
+        c.check(*page);
+        shown->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
 }
 
 TEST_F(PhotoGridTest, TheDropDownSwitchesAlbumsAndKeepsTheSelection)
@@ -723,6 +821,110 @@ TEST_F(PhotoGridTest, ThePagerHandsBackTheFullImageFlagTheSelectionAndEditsAndIt
     ASSERT_EQ(delegate->deliveries.size(), 1u);
     EXPECT_TRUE(delegate->deliveries[0].original);
     EXPECT_EQ(delegate->deliveries[0].photos->count(), 1u);
+}
+
+// After "Preview" the pager pages through the selection in pick order, not the grid's order: an
+// edit on its second page is of the grid's first item, and the grid keeps every other item.
+TEST_F(PhotoGridTest, AnEditInThePreviewOfTheSelectionReplacesTheGridItemOfThatPhoto)
+{
+    seedSquares(3);
+    auto option = objc::make<TGGalleryOption>();
+    option->setEditable(true);
+    QNPKImageManager::manager()->setOption(option);
+    auto picker = open();
+    auto page = grid();
+    ASSERT_TRUE(page);
+    auto const before = page->models();
+    ASSERT_EQ(before.size(), 3u);
+    tapSelect(2);
+    tapSelect(0);
+    page->previewButtonClick();
+    settle();
+    auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    ASSERT_EQ(pager->models().size(), 2u);
+    ASSERT_EQ(pager->models()[1]->asset(), before[0]->asset()) << "the second picked is the grid's first";
+
+    pager->setCurrentIndex(1);
+    pager->editPhotoButtonClick();
+    settle();
+    auto editor = ref_cast<photoeditor::PEPhotoEditController>(picker->topViewController());
+    ASSERT_TRUE(editor);
+    auto const edited = pictureImage(30, 20);
+    pager->photoEditControllerDidFinish(*editor, photoeditor::PEEditRecord::recordWithEditImage(editor->editImage(), edited, {}, nullptr));
+    settle(1);
+
+    auto const& after = page->models();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->asset(), before[0]->asset());
+    EXPECT_EQ(after[0]->editedImage(), edited);
+    EXPECT_EQ(after[1], before[1]) << "the grid's second item stays";
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_FALSE(after[2]->editedImage());
+}
+
+// A second done, from the toolbar or from the pager, while the first is still being delivered
+// starts nothing: the receiver hears the selection once. The progress overlay covers the window
+// meanwhile, so a finger cannot reach the buttons under it.
+TEST_F(PhotoGridTest, ASecondDoneDeliversNothingMoreAndTheOverlayCoversTheWindow)
+{
+    for (bool fromThePager : { false, true }) {
+        SCOPED_TRACE(fromThePager ? "the pager's done" : "the toolbar's done");
+        delegate = objc::make<GridDelegate>();
+        seedSquares(3);
+        auto picker = open();
+        picker->setAutoDismiss(false);
+        auto page = grid();
+        ASSERT_TRUE(page);
+        tapSelect(0);
+        tapSelect(1);
+        if (fromThePager) {
+            page->previewButtonClick();
+            settle();
+            auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+            ASSERT_TRUE(pager);
+            pager->doneButtonClick();
+            pager->doneButtonClick();
+        } else {
+            page->doneButtonClick();
+            page->refreshBottomToolBarStatus();
+            page->doneButtonClick();
+        }
+        ASSERT_TRUE(picker->hudRoot());
+        EXPECT_EQ(picker->hudRoot()->frame(), window->bounds());
+        CGPoint const overDone { window->bounds().size.width - 40, window->bounds().size.height - 30 };
+        EXPECT_EQ(window->hitTest(overDone, nullptr), Ref<UIView>(picker->hudRoot()));
+        settle(1);
+        EXPECT_EQ(delegate->deliveries.size(), 1u);
+        picker->dismissViewControllerAnimatedCompletion(false, nullptr);
+        settle();
+    }
+}
+
+// A done the minimum refused delivered nothing: once the selection has grown, done in the same
+// pager delivers it.
+TEST_F(PhotoGridTest, ThePagersDoneRefusedForTheMinimumDeliversOnceTheSelectionGrew)
+{
+    seedSquares(3);
+    auto picker = open();
+    picker->setAutoDismiss(false);
+    picker->setMinImagesCount(2);
+    auto page = grid();
+    ASSERT_TRUE(page);
+    tapSelect(0);
+    page->collectionView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    settle();
+    auto pager = ref_cast<QNPKPhotoPreviewController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    pager->doneButtonClick();
+    settle();
+    EXPECT_TRUE(delegate->deliveries.empty()) << "below the minimum";
+    pager->select(pager->selectButton());
+    ASSERT_EQ(picker->selectedModels().size(), 2u);
+    pager->doneButtonClick();
+    settle(1);
+    ASSERT_EQ(delegate->deliveries.size(), 1u);
+    EXPECT_EQ(delegate->deliveries[0].photos->count(), 2u);
 }
 
 TEST_F(PhotoGridTest, ThePagesAndTheCellsHooksSeeTheirViews)

@@ -6,10 +6,10 @@
 
 #include "media/capture/crop/qn_photo_editing_controller.h"
 #include "media/capture/crop/qn_photo_size_edit_controller.h"
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
 #include "media/capture/picker/qnpk_common_tools.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_controller.h"
 #include "media/capture/picker/qnpk_photo_preview_view.h"
@@ -239,6 +239,29 @@ TEST_F(PreviewPagerTest, ADoneWaitingForTheCloudFinishesOnceTheVisiblePageHasIts
     settle();
     EXPECT_FALSE(pager->alertView());
     EXPECT_EQ(done, 1) << "finished by itself, once";
+}
+
+// Each page keeps its own download: a cloud photo still coming down on one page blocks done on
+// neither the photo beside it, already loaded, nor a waiting done of another page.
+TEST_F(PreviewPagerTest, ADownloadOnAnotherPageDoesNotHoldDone)
+{
+    seed(R"({"assets": {"p1.jpg": {"cloud": {"progress": [0.5, 1], "every": 0.5}}}})");
+    auto pager = show(models(), 9, nullptr, 1);
+    int done = 0;
+    pager->doneButtonClickBlock = [&](bool) { ++done; };
+    auto& loop = dispatch::MainLoop::main();
+    for (int i = 0; i < 8 && !(pager->progress() > 0 && pager->progress() < 1); ++i) {
+        loop.advance(0.25);
+        settle();
+    }
+    ASSERT_DOUBLE_EQ(pager->progress(), 0.5) << "page 1 is downloading";
+
+    pager->collectionView()->setContentOffset({ 0, 0 });
+    ASSERT_EQ(pager->currentIndex(), 0);
+    EXPECT_EQ(pager->progress(), 0) << "page 0's photo is on the device";
+    pager->doneButtonClick();
+    EXPECT_FALSE(pager->alertView());
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(PreviewPagerTest, TheOptionDecidesEditAndFullImage)

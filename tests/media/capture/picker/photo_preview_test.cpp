@@ -3,7 +3,7 @@
 // reused page's late deliveries, GIFs and the pager's scroll notice.
 
 #include "media/capture/picker/qnpk_asset_preview_cell.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_video_preview_cell.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/avfoundation/audio_output_device.h"

@@ -1,9 +1,9 @@
 // The picker's resource bundle as its screens reach it: the images drawn into it at build
 // time, the lookup of an image by name, and the language folder the configuration chooses.
 
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "media/capture/picker/qnpk_image_category.h"
-#include "media/capture/picker/qnpk_image_picker_config.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
@@ -13,6 +13,7 @@
 #include "platform/objc/send.h"
 #include "platform/uikit/register_uikit_classes.h"
 #include "platform/uikit/ui_image.h"
+#include "runtime/localization/qn_localizable.h"
 #include "tests/support/fresh_process_fixture.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,38 @@ TEST_F(PickerBundleTest, TheLanguageBundleFollowsTheGivenLanguageElseTheDevicesF
     useOwnMainBundle();
     config->setPreferredLanguage("vi");
     EXPECT_FALSE(config->languageBundle());
+}
+
+
+// "Limit tips" is a key, not English: each of the picker's languages gives it the notice's words,
+// the runtime's own table still comes first, and English keys stay their own text.
+TEST_F(PickerBundleTest, TheLimitedAccessNoticeHasItsWordsInEachLanguage)
+{
+    struct Case {
+        char const* language;
+        char const* starts;
+    } const cases[] = {
+        { "en", "You let this app see only some of your photos." },
+        { "zh-Hans", "你只允许本应用访问部分照片。" },
+        { "zh-Hant", "你只允許本應用程式存取部分照片。" },
+        { "vi", "Bạn chỉ cho phép xem một số ảnh." },
+    };
+    auto config = QNPKImagePickerConfig::sharedInstance();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.language);
+        config->setPreferredLanguage(c.language);
+        EXPECT_TRUE(media::qnpkLocalizedStringForKey("Limit tips").starts_with(c.starts)) << media::qnpkLocalizedStringForKey("Limit tips");
+        EXPECT_EQ(media::qnpkLocalizedStringForKey("Done"), "Done");
+    }
+
+    NSBundle::setPreferredLanguages({ "en" });
+    QNLocalizable::setTable(QNLocalizable::Audience::user, "en", { { "Limit tips", "From the runtime" } });
+    EXPECT_EQ(media::qnpkLocalizedStringForKey("Limit tips"), "From the runtime");
+    QNLocalizable::reset();
+
+    useOwnMainBundle();
+    config->setPreferredLanguage("en");
+    EXPECT_EQ(media::qnpkLocalizedStringForKey("Limit tips"), "Limit tips") << "without a picker bundle, the key";
 }
 
 }

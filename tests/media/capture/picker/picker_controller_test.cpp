@@ -1,10 +1,10 @@
 // The picker's navigation controller and its album list: the settings' rules and clamps, the
 // selection, the permission screen and its poll, the HUD, alerts, cancel, and the album rows.
 
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/qnpk_album_cell.h"
 #include "media/capture/picker/qnpk_album_picker_controller.h"
-#include "media/capture/picker/qnpk_image_manager.h"
 #include "media/capture/picker/qnpk_image_picker_controller.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/device/device_permissions.h"

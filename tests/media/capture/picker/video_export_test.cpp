@@ -2,9 +2,9 @@
 // compression into the option's folder, slow-motion videos rendered first, the failures, and
 // photos saved into the library.
 
-#include "media/capture/gallery/tg_gallery_option.h"
-#include "media/capture/picker/picked_video_names.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/picked_video_names.h"
+#include "media/capture/common/qnpk_image_manager.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "media/capture/picker/register_picker_classes.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/dispatch/main_loop.h"

@@ -4,11 +4,13 @@
 // each time it is made, the image manager and the screens read them, all on the main thread.
 
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/strings_table.h"
 #include "platform/objc/object.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace media {
 
@@ -27,9 +29,12 @@ public:
     // "zh-Hant", "vi" in the same way, else "en". Null without a picker bundle.
     std::optional<std::string> const& preferredLanguage() const { return m_preferredLanguage; }
     void setPreferredLanguage(std::optional<std::string> language);
-    // Nothing in the system reads it: the picker's texts come from the runtime.
+    // The picker's texts come from the runtime; this folder's Localizable.strings holds the
+    // words of the picker's own keys, those that are no English text ("Limit tips").
     std::shared_ptr<foundation::NSBundle const> const& languageBundle() const { return m_languageBundle; }
-    void setLanguageBundle(std::shared_ptr<foundation::NSBundle const> bundle) { m_languageBundle = std::move(bundle); }
+    void setLanguageBundle(std::shared_ptr<foundation::NSBundle const> bundle);
+    // The language bundle's words for the key, read once a bundle; empty when it has none.
+    std::string wordsForKey(std::string_view key) const;
     bool allowPickingImage() const { return m_allowPickingImage; }
     void setAllowPickingImage(bool allow) { m_allowPickingImage = allow; }
     bool allowPickingVideo() const { return m_allowPickingVideo; }
@@ -47,6 +52,7 @@ public:
 private:
     std::optional<std::string> m_preferredLanguage;
     std::shared_ptr<foundation::NSBundle const> m_languageBundle;
+    mutable std::shared_ptr<foundation::StringsTable const> m_words;
     bool m_allowPickingImage { false };
     bool m_allowPickingVideo { false };
     long m_gifPreviewMaxImagesCount { 200 };

@@ -1,4 +1,4 @@
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_date.h"

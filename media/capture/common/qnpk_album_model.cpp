@@ -1,7 +1,7 @@
-#include "media/capture/picker/qnpk_album_model.h"
+#include "media/capture/common/qnpk_album_model.h"
 
-#include "media/capture/picker/qnpk_asset_model.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/block.h"
 #include "platform/objc/class_builder.h"

@@ -8,7 +8,7 @@
 // Any thread: they read only their arguments, and the option, which nothing changes while the
 // crop step is up. Nothing of a plugin is reached here.
 
-#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/common/tg_base_option.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/uikit/ui_image.h"
 

@@ -24,10 +24,10 @@
 // path context, which exports read on the library's queues, are kept under a lock. The other
 // fields are written by the screens and the gallery on the main thread.
 
-#include "media/capture/gallery/tg_gallery_option.h"
-#include "media/capture/picker/crop_handler.h"
-#include "media/capture/picker/qnpk_album_model.h"
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/crop_handler.h"
+#include "media/capture/common/qnpk_album_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
+#include "media/capture/common/tg_gallery_option.h"
 #include "platform/avfoundation/av_composition.h"
 #include "platform/avfoundation/av_player_item.h"
 #include "platform/avfoundation/av_url_asset.h"

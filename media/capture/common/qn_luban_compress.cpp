@@ -1,4 +1,4 @@
-#include "media/capture/gallery/qn_luban_compress.h"
+#include "media/capture/common/qn_luban_compress.h"
 
 #include "platform/image/image_decoder.h"
 #include "platform/objc/class_builder.h"

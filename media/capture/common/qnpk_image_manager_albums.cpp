@@ -1,6 +1,6 @@
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 #include "platform/foundation/ns_number.h"
 #include "platform/foundation/ns_sort_descriptor.h"
 #include "platform/foundation/ns_string.h"

@@ -1,6 +1,6 @@
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 
-#include "media/capture/picker/picked_video_names.h"
+#include "media/capture/common/picked_video_names.h"
 #include "platform/avfoundation/av_asset_export_session.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/file_error.h"

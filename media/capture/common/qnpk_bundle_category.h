@@ -1,9 +1,9 @@
 #pragma once
 
-// The picker's category on the bundle class: its resource bundle, which holds its images, and
-// its screen texts, which come from the runtime rather than from that bundle.
+// The picker's category on the bundle class: its resource bundle, which holds its images and the
+// words of its own keys, and its screen texts, which come from the runtime first.
 //
-// Threading: any thread.
+// Threading: the bundle on any thread; the texts as said below.
 
 #include "platform/foundation/bundle.h"
 
@@ -22,7 +22,9 @@ inline constexpr char kPickerBundleExtension[] = "bundle";
 // so it is looked up in the main bundle as it is at each call. Null when that has none.
 std::shared_ptr<foundation::NSBundle const> qnpkImagePickerBundle();
 
-// "qnpk_localizedStringForKey:": QNLocalizable's user text for the English key.
+// "qnpk_localizedStringForKey:": QNLocalizable's user text for the English key; for a key the
+// runtime has no words for, the picker's language folder's (QNPKImagePickerConfig), else the key.
+// Main thread, as the picker's configuration.
 std::string qnpkLocalizedStringForKey(std::string_view key);
 
 }

@@ -1,6 +1,6 @@
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qnpk_image_manager.h"
 
-#include "media/capture/picker/picker_screen_metrics.h"
+#include "media/capture/common/picker_screen_metrics.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/ns_data.h"
 #include "platform/foundation/ns_string.h"

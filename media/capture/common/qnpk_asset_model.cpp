@@ -1,4 +1,4 @@
-#include "media/capture/picker/qnpk_asset_model.h"
+#include "media/capture/common/qnpk_asset_model.h"
 
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"

@@ -1,4 +1,4 @@
-#include "media/capture/gallery/tg_base_option.h"
+#include "media/capture/common/tg_base_option.h"
 
 #include "platform/foundation/coercion.h"
 #include "platform/objc/class_builder.h"

@@ -1,4 +1,4 @@
-#include "media/capture/gallery/tg_gallery_option.h"
+#include "media/capture/common/tg_gallery_option.h"
 
 #include "platform/foundation/ascii_text.h"
 #include "platform/foundation/coercion.h"

@@ -1,4 +1,4 @@
-#include "media/capture/picker/picked_video_names.h"
+#include "media/capture/common/picked_video_names.h"
 
 #include "platform/foundation/ns_date.h"
 

@@ -1,6 +1,7 @@
-#include "media/capture/picker/qnpk_image_picker_config.h"
+#include "media/capture/common/qnpk_image_picker_config.h"
 
-#include "media/capture/picker/qnpk_bundle_category.h"
+#include "media/capture/common/qnpk_bundle_category.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/objc/class_builder.h"
 
@@ -56,7 +57,28 @@ void QNPKImagePickerConfig::setPreferredLanguage(std::optional<std::string> lang
     auto const folder = languageFolderFor(given ? *m_preferredLanguage : foundation::NSBundle::preferredLanguage());
     auto const picker = qnpkImagePickerBundle();
     auto const path = picker ? picker->pathForResource(folder, "lproj") : std::nullopt;
-    m_languageBundle = path ? foundation::NSBundle::bundleWithPath(*path) : nullptr;
+    setLanguageBundle(path ? foundation::NSBundle::bundleWithPath(*path) : nullptr);
+}
+
+void QNPKImagePickerConfig::setLanguageBundle(std::shared_ptr<foundation::NSBundle const> bundle)
+{
+    m_languageBundle = std::move(bundle);
+    m_words = nullptr;
+}
+
+std::string QNPKImagePickerConfig::wordsForKey(std::string_view key) const
+{
+    if (!m_words) {
+        foundation::StringsTable words;
+        auto& files = foundation::NSFileManager::defaultManager();
+        if (auto path = m_languageBundle ? m_languageBundle->pathForResource("Localizable", "strings") : std::nullopt)
+            if (auto bytes = files.contentsOfFileAtPath(*path))
+                if (auto parsed = foundation::parseStringsTable(*bytes))
+                    words = std::move(parsed).value();
+        m_words = std::make_shared<foundation::StringsTable const>(std::move(words));
+    }
+    auto const found = m_words->find(std::string(key));
+    return found == m_words->end() ? std::string() : found->second;
 }
 
 void QNPKImagePickerConfig::reset() { sharedConfig() = nullptr; }

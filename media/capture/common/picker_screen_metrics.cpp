@@ -1,4 +1,4 @@
-#include "media/capture/picker/picker_screen_metrics.h"
+#include "media/capture/common/picker_screen_metrics.h"
 
 namespace media {
 

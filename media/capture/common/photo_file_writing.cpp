@@ -1,7 +1,7 @@
-#include "media/capture/gallery/photo_file_writing.h"
+#include "media/capture/common/photo_file_writing.h"
 
-#include "media/capture/gallery/qn_luban_compress.h"
-#include "media/capture/picker/qnpk_image_manager.h"
+#include "media/capture/common/qn_luban_compress.h"
+#include "media/capture/common/qnpk_image_manager.h"
 #include "platform/foundation/atomic_file_writer.h"
 #include "platform/foundation/ns_error.h"
 #include "platform/foundation/system_log.h"
