@@ -1,8 +1,10 @@
 #include "platform/avfoundation/av_capture_video_preview_layer.h"
 
 #include "platform/avfoundation/av_capture_session.h"
+#include "platform/dispatch/queue.h"
 #include "platform/objc/class_builder.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,17 @@ TGZBitmap fittedByGravity(TGZBitmap picture, double width, double height, std::s
     return canvas;
 }
 
+TGZBitmap heldToScreen(TGZBitmap picture, double screenPixels)
+{
+    double const pixels = double(picture.width) * picture.height;
+    if (pixels <= screenPixels || screenPixels < 1)
+        return picture;
+    double const scale = std::sqrt(screenPixels / pixels);
+    int const width = std::max(1, int(picture.width * scale));
+    int const height = std::max(1, int(picture.height * scale));
+    return TGZResized(std::move(picture), width, height);
+}
+
 void AVCaptureVideoPreviewLayer::defineMethods(objc::ClassBuilder<AVCaptureVideoPreviewLayer>& b)
 {
     b.classMethod("layerWithSession:", &AVCaptureVideoPreviewLayer::layerWithSession);
@@ -68,20 +81,67 @@ void AVCaptureVideoPreviewLayer::setVideoGravity(std::string const& gravity)
     showLastFrame();
 }
 
+namespace {
+
+struct PreviewDrawing {
+    Ref<CVPixelBuffer> sensorFrame;
+    TGZTransform transform;
+    CGSize size;
+    std::string gravity;
+    double screenPixels;
+};
+
+// What a frame's picture is made from, read on the main thread.
+PreviewDrawing drawingOf(Ref<CVPixelBuffer> frame, AVCaptureConnection const& connection, CGSize size, std::string gravity)
+{
+    auto const screen = uikit::UIScreen::mainScreen();
+    auto const screenSize = screen->bounds().size;
+    double const scale = screen->scale();
+    return { std::move(frame), sensorFrameTransform(connection.videoOrientation()), size,
+        std::move(gravity), screenSize.width * scale * screenSize.height * scale };
+}
+
+Ref<uikit::UIImage> drawn(PreviewDrawing const& drawing)
+{
+    auto upright = TGZTransformed(drawing.sensorFrame->rgbaBitmap(), drawing.transform);
+    auto fitted = fittedByGravity(std::move(upright), drawing.size.width, drawing.size.height, drawing.gravity);
+    return uikit::UIImage::imageWithBitmap(heldToScreen(std::move(fitted), drawing.screenPixels));
+}
+
+}
+
 void AVCaptureVideoPreviewLayer::showFrame(Ref<CMSampleBuffer> const& sensorFrame)
 {
     m_lastFrame = sensorFrame;
-    if (isShown())
-        showLastFrame();
+    if (isShown() && !m_drawingAside)
+        drawLastFrameAside();
 }
 
 void AVCaptureVideoPreviewLayer::showLastFrame()
 {
     if (!m_lastFrame || !m_lastFrame->imageBuffer())
         return;
-    auto const turned = m_connection->oriented(m_lastFrame->imageBuffer());
-    auto const size = bounds().size;
-    setContents(uikit::UIImage::imageWithBitmap(fittedByGravity(turned->rgbaBitmap(), size.width, size.height, m_gravity)));
+    ++m_pictures;
+    setContents(drawn(drawingOf(m_lastFrame->imageBuffer(), *m_connection, bounds().size, m_gravity)));
+}
+
+void AVCaptureVideoPreviewLayer::drawLastFrameAside()
+{
+    if (!m_lastFrame || !m_lastFrame->imageBuffer())
+        return;
+    m_drawingAside = true;
+    auto const picture = ++m_pictures;
+    dispatch::globalQueue().async([self = Weak<AVCaptureVideoPreviewLayer>(this), picture,
+                                      drawing = drawingOf(m_lastFrame->imageBuffer(), *m_connection, bounds().size, m_gravity)] {
+        dispatch::mainQueue().async([self, picture, image = drawn(drawing)] {
+            auto layer = self.lock();
+            if (!layer)
+                return;
+            layer->m_drawingAside = false;
+            if (picture == layer->m_pictures && layer->isShown())
+                layer->setContents(image);
+        });
+    });
 }
 
 Ref<NSObject> AVCaptureVideoPreviewLayer::actionForKey(std::string key)

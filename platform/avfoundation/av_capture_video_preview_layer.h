@@ -1,13 +1,15 @@
 #pragma once
 
 // A layer that shows what a session's camera sees: each frame, turned to its connection's
-// orientation (portrait at first) and fitted to the bounds by its video gravity, becomes its
-// contents while it is in a shown tree; one that joins a shown tree shows the last frame at
-// once. Being a layer, it asks its delegate for its order-in and order-out actions, and a
-// transform set on it turns what it shows.
+// orientation (portrait at first), fitted to the bounds by its video gravity and held to the
+// screen's pixels whatever the bounds, becomes its contents while it is in a shown tree; one
+// that joins a shown tree shows the last frame at once. Frames are drawn off the main thread,
+// whose only part is taking the drawn picture; a frame that comes while another is still being
+// drawn is kept but not drawn. Being a layer, it asks its delegate for its order-in and
+// order-out actions, and a transform set on it turns what it shows.
 //
 // Test face: lastFrame() is the last frame it was given, as the sensor held it.
-// Threading: main thread only, as every layer.
+// Threading: main thread only, as every layer; the drawing of frames runs on a global queue.
 
 #include "platform/avfoundation/av_capture_connection.h"
 #include "platform/avfoundation/cm_sample_buffer.h"
@@ -45,15 +47,22 @@ public:
 
 private:
     void showLastFrame();
+    void drawLastFrameAside();
 
     Ref<AVCaptureSession> m_session;
     Ref<AVCaptureConnection> m_connection { AVCaptureConnection::withOrientation(AVCaptureVideoOrientationPortrait) };
     std::string m_gravity { AVLayerVideoGravityResizeAspect };
     Ref<CMSampleBuffer> m_lastFrame;
+    bool m_drawingAside { false };
+    // Counts the pictures taken; one drawn aside is dropped when another came meanwhile.
+    std::uint64_t m_pictures { 0 };
 };
 
 // The picture fitted to width x height points by the gravity, as contents stretched over them:
 // cut to their proportions to fill, framed by transparent bars to fit, as it is to resize.
 TGZBitmap fittedByGravity(TGZBitmap picture, double width, double height, std::string const& gravity);
+
+// The picture scaled down, in its proportions, to no more pixels than the screen has.
+TGZBitmap heldToScreen(TGZBitmap picture, double screenPixels);
 
 }

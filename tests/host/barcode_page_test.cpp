@@ -1,6 +1,6 @@
 // Barcode scan views driven by pages the host runs: a view left for the windows plugin at the
-// app's end, a start with a sound far too long for a system sound, and the named operations of
-// the barcode classes.
+// app's end, a start with a sound far too long for a system sound, scanning views far larger
+// than the screen, and the named operations of the barcode classes.
 
 #include "platform/foundation/json.h"
 #include "tests/host/host_fixture.h"
@@ -67,6 +67,33 @@ setTimeout(function () {
     EXPECT_EQ(result.out, "found 20\n");
 }
 
+// Eight scanning views styled far larger than the screen, whose windows see nothing of the
+// camera's picture, so they never stop: their previews must leave the main thread free for the
+// page's timer and synchronous calls, or the run ends by its time limit.
+TEST_F(HostRun, ScanningViewsFarLargerThanTheScreenLeaveThePageResponsive)
+{
+    auto const app = writeApp(std::string(kBarcodeCalls) + R"(
+for (var n = 0; n < 8; ++n) {
+    makeView('v' + n, [0, 100, 320, 320], {});
+    barcode('start', ['v' + n, { vibrate: false }]);
+    barcode('setStyle', ['v' + n, { top: 0, left: 0, width: 1e13, height: 1e13 }]);
+}
+setTimeout(function () {
+    var found = 0;
+    for (var n = 0; n < 40; ++n)
+        found += lookup('js-v' + n % 8) ? 1 : 0;
+    console.log('found ' + found);
+    vexa.host.exit(0);
+}, 1000);
+)",
+        "host.barcode.huge", kBarcodePlugins);
+    // A camera the app may use: without one no session runs.
+    std::ofstream(app / "manifest.json") << R"({"id": "host.barcode.huge", "launch": "index.js", "plugins": )" << kBarcodePlugins
+                                         << R"(, "device": {"permissions": {"camera": "authorized"}}})";
+    auto const result = run(app, { "--timeout", "60" });
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "found 40\n");
+}
 
 // The named operations of the plugin, the page component and the module, reached from a page
 // through the reflection bridge.

@@ -3,6 +3,7 @@
 #include "platform/objc/class_builder.h"
 #include "platform/objc/registry.h"
 #include "platform/uikit/ui_image.h"
+#include "platform/uikit/ui_screen.h"
 #include "platform/uikit/ui_window.h"
 #include "tests/platform/avfoundation/capture_session_fixture.h"
 
@@ -63,6 +64,68 @@ TEST_F(PreviewLayer, FittedByGravity)
     }
 }
 
+TEST_F(PreviewLayer, HeldToTheScreensPixels)
+{
+    struct Row {
+        int width, height;
+        double screenPixels;
+        int heldWidth, heldHeight;
+    };
+    Row const rows[] = {
+        { 192, 192, 117.0 * 253, 172, 172 },
+        { 108, 108, 117.0 * 253, 108, 108 },
+        { 108, 192, 108.0 * 192, 108, 192 },
+        { 216, 108, 54.0 * 108, 108, 54 },
+    };
+    for (auto const& row : rows) {
+        TGZBitmap picture;
+        picture.width = row.width;
+        picture.height = row.height;
+        picture.channels = 4;
+        TGZAllocatePixels(picture);
+        auto const held = heldToScreen(std::move(picture), row.screenPixels);
+        EXPECT_EQ(held.width, row.heldWidth) << row.width << "x" << row.height;
+        EXPECT_EQ(held.height, row.heldHeight) << row.width << "x" << row.height;
+    }
+}
+
+// Frames are drawn off the main thread, one at a time: one that comes while another is being
+// drawn is kept as the last frame but never drawn, and a layer far larger than the screen still
+// gets no more pixels than the screen has.
+TEST_F(PreviewLayer, DrawsOneFrameAtATimeAtMostAtTheScreensPixels)
+{
+    auto flat = [](std::uint8_t blue, std::uint8_t red) {
+        std::vector<std::uint8_t> bgra(std::size_t(1920) * 1080 * 4, 255);
+        for (std::size_t at = 0; at < bgra.size(); at += 4) {
+            bgra[at] = blue;
+            bgra[at + 1] = 0;
+            bgra[at + 2] = red;
+        }
+        return CMSampleBuffer::create(CVPixelBuffer::withBGRA(1920, 1080, std::move(bgra)), CMTimeMakeWithSeconds(0, 600));
+    };
+    auto layer = AVCaptureVideoPreviewLayer::layerWithSession(nullptr);
+    layer->setFrame({ { 0, 0 }, { 1e13, 1e13 } });
+    auto window = objc::make<uikit::UIWindow>(CGRect { { 0, 0 }, { 300, 300 } });
+    window->makeKeyAndVisible();
+    window->layer()->addSublayer(layer);
+    ASSERT_FALSE(layer->contents());
+
+    auto const red = flat(0, 255);
+    auto const blue = flat(255, 0);
+    layer->showFrame(red);
+    layer->showFrame(blue);
+    EXPECT_EQ(layer->lastFrame().get(), blue.get());
+    ASSERT_TRUE(loop.runUntil([&] { return bool(layer->contents()); }, 30));
+    auto const& bitmap = layer->contents()->bitmap();
+    auto const* middle = bitmap.pixels.data() + (std::size_t(bitmap.height / 2) * bitmap.width + bitmap.width / 2) * 4;
+    EXPECT_EQ(middle[0], 255) << "the frame being drawn when the next came";
+    EXPECT_EQ(middle[2], 0);
+    auto const screen = uikit::UIScreen::mainScreen();
+    double const screenPixels = screen->bounds().size.width * screen->scale() * screen->bounds().size.height * screen->scale();
+    EXPECT_LE(double(bitmap.width) * bitmap.height, screenPixels);
+    EXPECT_GT(double(bitmap.width) * bitmap.height, screenPixels * 0.99);
+}
+
 TEST_F(PreviewLayer, ShowsTheLastFrameUprightWhileShownAndAsksForItsOrderActions)
 {
     seeCameraPictures({ testpictures::quadrants(1080, 1920) });
@@ -101,7 +164,7 @@ TEST_F(PreviewLayer, ShowsTheLastFrameUprightWhileShownAndAsksForItsOrderActions
     EXPECT_TRUE(testpictures::near(colour(980, 980), testpictures::kWhite));
 
     loop.advance(AVCaptureSession::kFrameInterval);
-    EXPECT_NE(layer->contents().get(), shown.get()) << "each frame drawn";
+    EXPECT_TRUE(loop.runUntil([&] { return layer->contents().get() != shown.get(); }, 30)) << "each frame drawn, aside";
     layer->removeFromSuperlayer();
     EXPECT_EQ(listener->keys.back(), uikit::kCAOnOrderOut);
     session->stopRunning();
