@@ -1,6 +1,9 @@
 #include "platform/uikit/ui_action_sheet.h"
 
 #include "platform/objc/class_builder.h"
+#include "platform/uikit/ui_alert_action.h"
+#include "platform/uikit/ui_alert_controller_view.h"
+#include "platform/uikit/ui_window.h"
 
 namespace uikit {
 
@@ -36,6 +39,32 @@ void UIActionSheet::showInView(Ref<UIView> view)
 {
     m_shownIn = view;
     present();
+    // It covers the window it is shown in, drawn as the newer sheets are.
+    Ref<UIView> screen = view ? view->window() : nullptr;
+    if (!screen)
+        screen = view;
+    if (!screen)
+        return;
+    setFrame(screen->bounds());
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    screen->addSubview(Ref<UIView>(this));
+    setNeedsLayout();
+}
+
+void UIActionSheet::layoutSubviews()
+{
+    for (auto const& subview : std::vector(subviews()))
+        subview->removeFromSuperview();
+    setBackgroundColor(UIColor::colorWithWhite(0, 0.2));
+    std::vector<SheetButton> buttons;
+    std::optional<SheetButton> cancel;
+    for (NSInteger i = 0; i < numberOfButtons(); ++i) {
+        if (i == cancelButtonIndex())
+            cancel = SheetButton { buttonTitleAtIndex(i), UIAlertActionStyleCancel };
+        else
+            buttons.push_back({ buttonTitleAtIndex(i), i == m_destructiveButtonIndex ? UIAlertActionStyleDestructive : UIAlertActionStyleDefault });
+    }
+    m_card = layoutActionSheet(*this, title(), {}, buttons, cancel);
 }
 
 std::vector<Ref<UIActionSheet>> UIActionSheet::visibleActionSheets()

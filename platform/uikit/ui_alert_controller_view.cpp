@@ -79,39 +79,43 @@ Ref<UILabel> textAt(std::string const& text, Ref<UIFont> font, Ref<UIColor> colo
 
 // Adds the title above the message, centred; answers the bottom of what was added, or top when
 // there is neither.
-CGFloat addHeader(UIView& card, UIAlertController const& controller, Ref<UIFont> titleFont, Ref<UIColor> color, CGFloat messageSize,
-    CGFloat top, CGFloat inset, CGFloat width)
+CGFloat addHeader(UIView& card, std::string const& title, std::string const& message, Ref<UIFont> titleFont, Ref<UIColor> color,
+    CGFloat messageSize, CGFloat top, CGFloat inset, CGFloat width)
 {
     CGFloat y = top;
-    if (!controller.title().empty()) {
-        auto title = textAt(controller.title(), std::move(titleFont), color, inset, y, width - 2 * inset);
-        y = CGRectGetMaxY(title->frame());
-        card.addSubview(title);
+    if (!title.empty()) {
+        auto titleLabel = textAt(title, std::move(titleFont), color, inset, y, width - 2 * inset);
+        y = CGRectGetMaxY(titleLabel->frame());
+        card.addSubview(titleLabel);
     }
-    if (!controller.message().empty()) {
+    if (!message.empty()) {
         if (y > top)
             y += kTextGap;
-        auto message = textAt(controller.message(), UIFont::systemFontOfSize(messageSize), color, inset, y, width - 2 * inset);
-        y = CGRectGetMaxY(message->frame());
-        card.addSubview(message);
+        auto messageLabel = textAt(message, UIFont::systemFontOfSize(messageSize), color, inset, y, width - 2 * inset);
+        y = CGRectGetMaxY(messageLabel->frame());
+        card.addSubview(messageLabel);
     }
     return y;
 }
 
-Ref<UILabel> button(UIAlertAction const& action, CGRect frame, CGFloat size)
+Ref<UILabel> button(SheetButton const& shown, CGRect frame, CGFloat size)
 {
     auto label = objc::make<UILabel>(frame);
-    label->setText(action.title());
+    label->setText(shown.title);
     label->setTextAlignment(NSTextAlignmentCenter);
-    label->setFont(action.style() == UIAlertActionStyleCancel ? UIFont::boldSystemFontOfSize(size) : UIFont::systemFontOfSize(size));
-    if (!action.isEnabled())
+    label->setFont(shown.style == UIAlertActionStyleCancel ? UIFont::boldSystemFontOfSize(size) : UIFont::systemFontOfSize(size));
+    if (!shown.enabled)
         label->setTextColor(UIColor::secondaryLabelColor());
-    else if (action.style() == UIAlertActionStyleDestructive)
+    else if (shown.style == UIAlertActionStyleDestructive)
         label->setTextColor(UIColor::systemRedColor());
     else
         label->setTextColor(UIColor::systemBlueColor());
     return label;
 }
+
+SheetButton sheetButton(UIAlertAction const& action) { return { action.title(), action.style(), action.isEnabled() }; }
+
+Ref<UILabel> button(UIAlertAction const& action, CGRect frame, CGFloat size) { return button(sheetButton(action), frame, size); }
 
 bool isCancel(Ref<UIAlertAction> const& action) { return action->style() == UIAlertActionStyleCancel; }
 
@@ -131,21 +135,29 @@ Ref<UIAlertAction> cancelAction(UIAlertController const& controller)
 }
 
 // The header and the buttons of a sheet or popover, one button a row; answers its height.
-CGFloat fillSheetCard(UIView& card, UIAlertController const& controller, CGFloat width)
+CGFloat fillSheetCard(UIView& card, std::string const& title, std::string const& message, std::vector<SheetButton> const& buttons, CGFloat width)
 {
     CGFloat y = 0;
-    if (!controller.title().empty() || !controller.message().empty()) {
-        y = addHeader(card, controller, UIFont::boldSystemFontOfSize(kSheetHeaderSize), UIColor::secondaryLabelColor(), kSheetHeaderSize,
+    if (!title.empty() || !message.empty()) {
+        y = addHeader(card, title, message, UIFont::boldSystemFontOfSize(kSheetHeaderSize), UIColor::secondaryLabelColor(), kSheetHeaderSize,
                 kSheetHeaderInset, kAlertInset, width)
             + kSheetHeaderInset;
     }
-    for (auto const& action : otherActions(controller)) {
+    for (auto const& shown : buttons) {
         if (y > 0)
             card.addSubview(hairline({ { 0, y }, { width, kHairline } }));
-        card.addSubview(button(*action, { { 0, y }, { width, kSheetRowHeight } }, kSheetButtonSize));
+        card.addSubview(button(shown, { { 0, y }, { width, kSheetRowHeight } }, kSheetButtonSize));
         y += kSheetRowHeight;
     }
     return y;
+}
+
+std::vector<SheetButton> sheetButtons(std::vector<Ref<UIAlertAction>> const& actions)
+{
+    std::vector<SheetButton> buttons;
+    for (auto const& action : actions)
+        buttons.push_back(sheetButton(*action));
+    return buttons;
 }
 
 }
@@ -180,7 +192,7 @@ void UIAlertControllerView::layoutAlert(UIAlertController& controller)
     CGSize const area = bounds().size;
     CGFloat const width = std::min(kAlertWidth, area.width - 2 * kAlertInset);
     m_card = roundedCard(kAlertCornerRadius);
-    CGFloat y = addHeader(*m_card, controller, UIFont::boldSystemFontOfSize(kAlertTitleSize), UIColor::labelColor(), kAlertMessageSize,
+    CGFloat y = addHeader(*m_card, controller.title(), controller.message(), UIFont::boldSystemFontOfSize(kAlertTitleSize), UIColor::labelColor(), kAlertMessageSize,
         kAlertTextTop, kAlertInset, width);
     for (auto const& field : controller.textFields()) {
         y += kFieldGap;
@@ -223,21 +235,31 @@ void UIAlertControllerView::layoutAlert(UIAlertController& controller)
 
 void UIAlertControllerView::layoutSheet(UIAlertController& controller)
 {
-    CGSize const area = bounds().size;
+    std::optional<SheetButton> cancelButton;
+    if (auto const cancel = cancelAction(controller))
+        cancelButton = sheetButton(*cancel);
+    m_card = layoutActionSheet(*this, controller.title(), controller.message(), sheetButtons(otherActions(controller)), cancelButton);
+}
+
+Ref<UIView> layoutActionSheet(UIView& view, std::string const& title, std::string const& message, std::vector<SheetButton> const& buttons,
+    std::optional<SheetButton> const& cancel)
+{
+    CGSize const area = view.bounds().size;
     CGFloat const width = std::min(area.width, area.height) - 2 * kSheetMargin;
     CGFloat const left = (area.width - width) / 2;
-    CGFloat bottom = area.height - safeAreaInsets().bottom - kSheetMargin;
-    if (auto const cancel = cancelAction(controller)) {
+    CGFloat bottom = area.height - view.safeAreaInsets().bottom - kSheetMargin;
+    if (cancel) {
         auto card = roundedCard(kSheetCornerRadius);
         card->setFrame({ { left, bottom - kSheetRowHeight }, { width, kSheetRowHeight } });
         card->addSubview(button(*cancel, card->bounds(), kSheetButtonSize));
-        addSubview(card);
+        view.addSubview(card);
         bottom -= kSheetRowHeight + kSheetMargin;
     }
-    m_card = roundedCard(kSheetCornerRadius);
-    CGFloat const height = fillSheetCard(*m_card, controller, width);
-    m_card->setFrame({ { left, bottom - height }, { width, height } });
-    insertSubviewAtIndex(m_card, 0);
+    auto card = roundedCard(kSheetCornerRadius);
+    CGFloat const height = fillSheetCard(*card, title, message, buttons, width);
+    card->setFrame({ { left, bottom - height }, { width, height } });
+    view.insertSubviewAtIndex(card, 0);
+    return card;
 }
 
 void UIAlertControllerView::layoutPopover(UIAlertController& controller)
@@ -245,7 +267,7 @@ void UIAlertControllerView::layoutPopover(UIAlertController& controller)
     CGSize const area = bounds().size;
     CGFloat const width = std::min(kPopoverWidth, area.width - 2 * kPopoverMargin);
     m_card = roundedCard(kSheetCornerRadius);
-    CGFloat const height = fillSheetCard(*m_card, controller, width);
+    CGFloat const height = fillSheetCard(*m_card, controller.title(), controller.message(), sheetButtons(otherActions(controller)), width);
 
     // Where it points, in this view's coordinates (the window's); the middle without a source.
     CGRect source { { area.width / 2, area.height / 2 }, { 0, 0 } };

@@ -18,9 +18,26 @@
 
 #include "platform/uikit/ui_view.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace uikit {
 
 class UIAlertController;
+
+// A button as a sheet draws it; `style` is an alert action style.
+struct SheetButton {
+    std::string title;
+    NSInteger style { 0 };
+    bool enabled { true };
+};
+
+// Lays out an action sheet over the whole of `view` (which the caller dims): a card at its
+// bottom with the title and message and the buttons, the cancel button apart in a card below.
+// Answers the first card. The older action sheet draws itself through it too.
+Ref<UIView> layoutActionSheet(UIView& view, std::string const& title, std::string const& message, std::vector<SheetButton> const& buttons,
+    std::optional<SheetButton> const& cancel);
 
 class UIAlertControllerView : public UIView {
     OBJC_CLASS(UIAlertControllerView, UIView)

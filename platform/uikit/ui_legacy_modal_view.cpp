@@ -59,6 +59,8 @@ void UILegacyModalView::dismissWithClickedButtonIndex(NSInteger index, bool)
     Ref<UILegacyModalView> keep(this);
     m_visible = false;
     std::erase(shownViews(), keep);
+    // One that draws itself leaves the screen with it.
+    removeFromSuperview();
     tellDelegate("willDismissWithButtonIndex:", index);
     dispatch::MainLoop::main().post([keep, index] { keep->tellDelegate("didDismissWithButtonIndex:", index); });
 }

@@ -12,6 +12,46 @@ char const* const kBridgeAnswersScript = R"JS(
         return id;
     }
 
+    // Calls that end what an earlier call of the same plugin started, matched by the key both
+    // carry (ignoring case, as the plugins match it): the callbacks of the started call are retired
+    // the moment the page makes the ending call, since an answer of it may already be on its way.
+    var endingCalls = { clearWatch: { starts: 'watchPosition', startKey: 1, key: 0 } };
+    var started = [];
+
+    function callKey(value) {
+        return typeof value === 'string' || typeof value === 'number' ? String(value).toLowerCase() : undefined;
+    }
+
+    function liveCallbacksIn(args) {
+        return args.filter(function (arg) { return typeof arg === 'string' && callbacks.hasOwnProperty(arg); });
+    }
+
+    // Told of each call the page makes, before it leaves the page.
+    function noteCall(plugin, action, args) {
+        if (!Array.isArray(args))
+            return;
+        started = started.filter(function (call) { return liveCallbacksIn(call.ids).length > 0; });
+        var ending = endingCalls.hasOwnProperty(action) ? endingCalls[action] : undefined;
+        if (ending) {
+            var key = callKey(args[ending.key]);
+            started = started.filter(function (call) {
+                if (key === undefined || call.plugin !== plugin || call.action !== ending.starts || call.key !== key)
+                    return true;
+                call.ids.forEach(function (id) { delete callbacks[id]; });
+                return false;
+            });
+        }
+        for (var name in endingCalls) {
+            var rule = endingCalls[name];
+            if (!endingCalls.hasOwnProperty(name) || rule.starts !== action)
+                continue;
+            var ids = liveCallbacksIn(args);
+            var startKey = callKey(args[rule.startKey]);
+            if (ids.length > 0 && startKey !== undefined)
+                started.push({ plugin: plugin, action: action, key: startKey, ids: ids });
+        }
+    }
+
     function text(value) {
         if (typeof value === 'string')
             return value;

@@ -15,6 +15,7 @@ std::string const& bridgePrelude()
     vexa.bridge = {
         callbackId: callbackId,
         exec: function (plugin, action, args) {
+            noteCall(String(plugin), String(action), args);
             native.exec(String(plugin), String(action), Array.isArray(args) ? JSON.stringify(args) : null);
         },
         // Native itself: it names plugin and action with String() and reads the arguments and

@@ -37,6 +37,7 @@ std::string const& bridgeScript()
         exec: function (plugin, action, args) {
             plugin = String(plugin);
             action = String(action);
+            noteCall(plugin, action, args);
             var key = plugin + '\u0000' + action;
             if (known[key]) {
                 post(['exec', plugin, action, argsText(args)]);

@@ -1,6 +1,7 @@
 // What a presented alert controller looks like in the window's picture.
 
 #include "platform/uikit/cg_geometry.h"
+#include "platform/uikit/ui_action_sheet.h"
 #include "platform/uikit/render.h"
 #include "platform/uikit/ui_alert_controller.h"
 #include "platform/uikit/ui_alert_controller_view.h"
@@ -174,6 +175,38 @@ TEST_F(AlertControllerViewTest, OnThePadASheetIsAPopoverPointingAtItsSourceWitho
         loop.runUntilIdle();
         anchor->removeFromSuperview();
     }
+}
+
+// The older action sheet draws as the newer one: over the dimmed window its title and rows in a
+// card at the bottom (the destructive row red), the cancel button apart; a tap takes it away.
+TEST_F(AlertControllerViewTest, TheOlderActionSheetDrawsItsTitleAndRowsAsTheNewerOneAndGoesAtATap)
+{
+    auto sheet = objc::make<UIActionSheet>()->initWithTitle("Share to", nullptr, "Cancel", "Report", { "Friends", "Moments" });
+    sheet->showInView(root->view());
+    loop.runUntilIdle();
+    auto image = renderViewToImage(window.get(), 1);
+    ASSERT_TRUE(image && sheet->card());
+    CGRect const card = sheet->card()->frame();
+    EXPECT_EQ(card.origin.x, 8);
+    EXPECT_EQ(CGRectGetMaxY(card), 844 - 8 - 57 - 8);
+    EXPECT_GT(card.size.height, 3 * 57) << "the title above the rows";
+
+    EXPECT_TRUE(isColour(image->pixelAt(10, 10), kDimmedPage));
+    PixelRegion const cancel { 8, 844 - 8 - 57, 382, 844 - 8 };
+    EXPECT_GT(pixelsIn(*image, cancel, isBlueInk), 20) << "Cancel";
+    auto row = [&](int fromBottom) {
+        return regionOf({ { card.origin.x, CGRectGetMaxY(card) - fromBottom * 57 }, { card.size.width, 57 } });
+    };
+    EXPECT_GT(pixelsIn(*image, row(1), isBlueInk), 20) << "Moments";
+    EXPECT_GT(pixelsIn(*image, row(2), isBlueInk), 20) << "Friends";
+    EXPECT_GT(pixelsIn(*image, row(3), isRedInk), 20) << "Report";
+    PixelRegion const header = regionOf({ card.origin, { card.size.width, card.size.height - 3 * 57 } });
+    EXPECT_GT(pixelsIn(*image, header, [](std::uint32_t p) { return !isColour(p, kCard, 16); }), 20) << "the title";
+
+    EXPECT_TRUE(sheet->tapButtonAtIndex(1));
+    loop.runUntilIdle();
+    EXPECT_FALSE(sheet->superview());
+    EXPECT_TRUE(isColour(renderViewToImage(window.get(), 1)->pixelAt(10, 10), kPage)) << "no longer dimmed";
 }
 
 }

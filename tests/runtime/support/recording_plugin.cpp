@@ -19,6 +19,8 @@ void RTRecordingPlugin::defineMethods(objc::ClassBuilder<RTRecordingPlugin>& b)
     TMBScriptActions::action(b, "stream:", &RTRecordingPlugin::stream);
     TMBScriptActions::action(b, "fail:", &RTRecordingPlugin::fail);
     TMBScriptActions::action(b, "remember:", &RTRecordingPlugin::remember);
+    TMBScriptActions::action(b, "watchPosition:", &RTRecordingPlugin::remember);
+    TMBScriptActions::action(b, "clearWatch:", &RTRecordingPlugin::remember);
     TMBScriptActions::action(b, "raw:", &RTRecordingPlugin::raw);
     TMBScriptActions::action(b, "answer:", &RTRecordingPlugin::answer);
     TMBScriptActions::action(b, "explode:", &RTRecordingPlugin::explode);

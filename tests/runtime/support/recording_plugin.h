@@ -5,6 +5,7 @@
 //   stream: [cb]         two keep-callback results {"n": 1}, {"n": 2}, then a final "done"
 //   fail: [cb, code]     toErrorCallback with the code (code 7 has this plugin's own text)
 //   remember: ...        keeps the TGMethod for the test to read
+//   watchPosition: ...   and clearWatch: ... the same: watches the test answers itself
 //   raw: [text]          answers the text's bytes as they stand
 //   answer: []           answers nextAnswer() (nil unless a test set it)
 //   explode: []          raises an objc::Exception

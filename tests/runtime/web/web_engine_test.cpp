@@ -5,6 +5,7 @@
 #include "runtime/window/tmb_frame_notifications.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "tests/runtime/support/runtime_fixture.h"
+#include "tests/runtime/web/cleared_watch_page.h"
 #include "tests/runtime/web/evaluation_contract.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,18 @@ TEST_F(WebEngine, TextOutsideTheBasicPlaneCrossesEveryWayAsPairsAndUtf8)
     });
     EXPECT_EQ(pageValue("vexa.page.echo(s) === s + s"), Value(1));
     EXPECT_EQ(pageValue("(function () { try { vexa.page.echo('x'); } catch (e) { return e.message.length; } })()"), Value(12));
+}
+
+TEST_F(WebEngine, AClearedWatchHearsNothingOfAnAnswerAlreadyOnItsWay)
+{
+    startApp(webtest::kClearedWatchPageScript);
+    auto engine = app->mainFrame()->webEngine();
+    auto const ids = pageValue("ids").asArray();
+    engine->callScriptFunction("page.start", {});
+    for (auto const& id : ids)
+        engine->deliverResult(id.asString(), webtest::kKeptAnswer);
+    loop.runUntilIdle();
+    EXPECT_EQ(pageValue("heard"), Value::array({ "kept", "elsewhere" }));
 }
 
 TEST_F(WebEngine, NativeFunctionsAnswerThePageAndSurviveAReload)

@@ -51,15 +51,6 @@ protected:
             app->mainFrame().get(), [this](foundation::NSNotification const& posted) { heard.push_back(posted.userInfo["url"].asString()); });
     }
 
-    Value pageValue(std::string const& expression)
-    {
-        std::optional<Value> got;
-        app->mainFrame()->webEngine()->evaluateJavaScript(expression,
-            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
-        waitFor([&] { return got.has_value(); });
-        return got.value_or(Value());
-    }
-
     testsupport::LoopbackHttpServer server;
     std::vector<std::string> heard;
 };

@@ -1,11 +1,13 @@
 #include "tests/runtime/webkit/page_engine_fixture.h"
 
+#include "platform/foundation/boxing.h"
 #include "runtime/web/tmb_web_engine.h"
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/webkit/webkit_process.h"
 #include "runtime/window/tmb_core_app_frame.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace webkittest {
 
@@ -55,6 +57,15 @@ bool PageEngineFixture::waitFor(std::function<bool()> const& done)
     if (!reached)
         ADD_FAILURE() << "the page engine never got there";
     return reached;
+}
+
+foundation::Value PageEngineFixture::pageValue(std::string const& expression)
+{
+    std::optional<foundation::Value> got;
+    app->mainFrame()->webEngine()->evaluateJavaScript(expression,
+        [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : foundation::Value(); });
+    waitFor([&] { return got.has_value(); });
+    return got.value_or(foundation::Value());
 }
 
 }

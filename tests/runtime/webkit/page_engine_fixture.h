@@ -4,6 +4,7 @@
 // process has none. The main loop stays on its virtual clock; waiting for the engine handles
 // GLib's events and the loop's due tasks together.
 
+#include "platform/foundation/value.h"
 #include "runtime/testing/test_app.h"
 #include "runtime/webkit/virtual_display.h"
 #include "tests/support/main_loop_fixture.h"
@@ -27,6 +28,8 @@ protected:
         std::map<std::string, std::string> files = {});
     // Handles the engine's events and runs the loop until done() holds; fails after 20 s.
     bool waitFor(std::function<bool()> const& done);
+    // The main page's value of an expression, once the engine answers; null for none.
+    foundation::Value pageValue(std::string const& expression);
 
     std::unique_ptr<runtime::testing::TestApp> app;
 };

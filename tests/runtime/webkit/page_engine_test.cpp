@@ -10,6 +10,8 @@
 #include "runtime/webkit/webkit_page_engine.h"
 #include "runtime/window/tmb_core_app_frame.h"
 #include "runtime/window/tmb_frame_notifications.h"
+#include "tests/runtime/support/recording_plugin.h"
+#include "tests/runtime/web/cleared_watch_page.h"
 #include "tests/runtime/web/evaluation_contract.h"
 #include "tests/runtime/webkit/page_engine_fixture.h"
 
@@ -81,13 +83,6 @@ TEST_P(GrowingTexts, ReachTheCallbackWholeAndInOrderWithTheAnswersBetween)
              "</script></body></html>");
     ASSERT_TRUE(waitFor([] { return runtime::webkit::pagesHaveTheirExtension(); }));
     auto engine = app->mainFrame()->webEngine();
-    auto pageValue = [&](char const* expression) {
-        std::optional<Value> got;
-        engine->evaluateJavaScript(expression,
-            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
-        waitFor([&] { return got.has_value(); });
-        return got.value_or(Value());
-    };
     std::string const callback = pageValue("cb").asString();
     auto growing = [&](std::string added, bool restart, bool keep = true) {
         std::string json = std::string(R"({"status":1,"message":{"a":1,"text":"","z":2},"keepCallback":)") + (keep ? "true}" : "false}");
@@ -117,6 +112,22 @@ TEST_P(GrowingTexts, ReachTheCallbackWholeAndInOrderWithTheAnswersBetween)
 INSTANTIATE_TEST_SUITE_P(Ways, GrowingTexts, ::testing::Bool(),
     [](auto const& info) { return std::string(info.param ? "ThroughTheExtension" : "AsCalls"); });
 
+// As in the script engine: the page retires a cleared watch's callback when it makes the call,
+// so an answer already on its way reaches nobody, while the other watches go on hearing.
+TEST_F(PageEngineFixture, AClearedWatchHearsNothingOfAnAnswerAlreadyOnItsWay)
+{
+    registerTestPluginClasses();
+    startApp(std::string("<html><body><script>") + webtest::kClearedWatchPageScript + "</script></body></html>",
+        { { "rec", "RTRecordingPlugin" }, { "rec2", "RTRecordingPlugin" } });
+    auto engine = app->mainFrame()->webEngine();
+    auto const ids = pageValue("ids").asArray();
+    engine->callScriptFunction("page.start", {});
+    for (auto const& id : ids)
+        engine->deliverResult(id.asString(), webtest::kKeptAnswer);
+    ASSERT_TRUE(waitFor([&] { return pageValue("heard.length >= 2") == Value(1); }));
+    EXPECT_EQ(pageValue("heard"), Value::array({ "kept", "elsewhere" }));
+}
+
 class PageCalls : public PageEngineFixture, public ::testing::WithParamInterface<bool> {
 protected:
     ~PageCalls() override { runtime::webkit::ignorePageExtension(false); }
@@ -134,13 +145,6 @@ TEST_P(PageCalls, ReachThePageInOrderWithTheResultsBetweenAndTheirValuesWhole)
              "</script></body></html>");
     ASSERT_TRUE(waitFor([] { return runtime::webkit::pagesHaveTheirExtension(); }));
     auto engine = app->mainFrame()->webEngine();
-    auto pageValue = [&](char const* expression) {
-        std::optional<Value> got;
-        engine->evaluateJavaScript(expression,
-            [&](Ref<NSObject> r, Ref<foundation::NSError>) { got = r ? foundation::unbox(r) : Value(); });
-        waitFor([&] { return got.has_value(); });
-        return got.value_or(Value());
-    };
     std::string const callback = pageValue("cb").asString();
     Value const hostile = Value::array({ "'); throw 1; ('", Value::dictionary({ { "</script>", "\u2028\\" } }) });
     engine->callScriptFunction("page.take", Value::array({ 1, "one" }).asArray());
