@@ -125,6 +125,13 @@ Ref<foundation::NSError> downloadError(std::string const& filename)
     return foundation::NSError::create({ kPHPhotosErrorDomain, PHPhotosErrorNetworkError, "the download of " + filename + " failed" });
 }
 
+// The in-cloud key of a request that may not download, with the value the library gives it.
+NSDictionary::Entry inCloudEntry(PHAsset const& asset, CloudResource resource)
+{
+    auto const copy = PhotoLibraryStore::shared().cloudCopy(asset.localIdentifier(), resource);
+    return { PHImageResultIsInCloudKey, NSNumber::numberWithBool(!copy || copy->inCloudValue) };
+}
+
 // Brings a cloud asset to the device, when it is in the cloud and may be fetched, then runs
 // `ready` on the library's queue with nothing or the download's error. Answers false, doing
 // nothing, for an asset in the cloud that may not be fetched.
@@ -221,7 +228,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(Ref<PHAsset> asset, CGSize
     });
     if (!fetched) {
         deliver(request, true,
-            { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) }, { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
+            { inCloudEntry(*asset, CloudResource::picture), { PHImageResultIsDegradedKey, NSNumber::numberWithBool(false) } },
             answer(nullptr));
     }
     return request;
@@ -257,7 +264,7 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(Ref<PHAsset> asset, Re
             answer(data, asset->uniformTypeIdentifier(), picture ? picture->imageOrientation() : 0));
     });
     if (!fetched)
-        deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr, "", 0));
+        deliver(request, true, { inCloudEntry(*asset, CloudResource::picture) }, answer(nullptr, "", 0));
     return request;
 }
 
@@ -291,7 +298,7 @@ PHImageRequestID PHImageManager::requestAVAssetForVideo(Ref<PHAsset> asset, Ref<
         deliver(request, true, {}, answer(movie), imageWorkQueue());
     });
     if (!fetched)
-        deliver(request, true, { { PHImageResultIsInCloudKey, NSNumber::numberWithBool(true) } }, answer(nullptr), imageWorkQueue());
+        deliver(request, true, { inCloudEntry(*asset, CloudResource::movie) }, answer(nullptr), imageWorkQueue());
     return request;
 }
 

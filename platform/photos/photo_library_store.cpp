@@ -88,6 +88,8 @@ std::optional<CloudCopy> cloudCopyOf(Value const& entry)
         copy.every = every->asDouble();
     if (auto const* fails = fields.find("fails"); fails && fails->isNumber())
         copy.fails = static_cast<int>(fails->asInt());
+    if (auto const* value = fields.find("inCloudValue"); value && value->isBool())
+        copy.inCloudValue = value->asBool();
     return copy;
 }
 

@@ -28,12 +28,15 @@ class PHAssetCollection;
 class PHCollection;
 
 // An asset kept in the cloud library only, from library.json's "cloud": {"progress": [0.5, 1],
-// "every": 0.5, "fails": 1}: a download reports each progress value, one every `every` seconds
-// of the main loop's clock, and the first `fails` downloads fail after their first report.
+// "every": 0.5, "fails": 1, "inCloudValue": false}: a download reports each progress value, one
+// every `every` seconds of the main loop's clock, and the first `fails` downloads fail after
+// their first report. A request that may not download gets the in-cloud key with
+// `inCloudValue`: phones have been seen to give it false, so callers must go by its presence.
 struct CloudCopy {
     std::vector<double> progress { 1.0 };
     double every { 0.5 };
     int fails { 0 };
+    bool inCloudValue { true };
 };
 
 // A cloud asset's resources download apart, as on a phone: a video's picture (what image

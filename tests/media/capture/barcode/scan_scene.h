@@ -1,8 +1,8 @@
 #pragma once
 
 // What the camera sees for scan views: a grey upright scene of the phone's frame size with a
-// small QR code of the text in its middle. A 375 x 667 scan view's window sees the middle 144
-// pixels of the frame (its preview is zoomed by 5), so the code fits inside it.
+// small QR code of the text in its middle. A 375 x 667 scan view's window sees the middle 720
+// pixels of the frame, so the code fits inside it.
 
 #include "platform/device/device_media.h"
 #include "platform/device/device_permissions.h"

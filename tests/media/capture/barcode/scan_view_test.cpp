@@ -1,5 +1,6 @@
 // The scan view and its overlay: the window's geometry, the overlay's picture, the scan line,
-// the capture following the view's place in the tree and the interface orientation, and hits.
+// the capture following the view's place in the tree and the interface orientation, hits, and
+// the snapshot of a zoomed preview.
 
 #include "media/capture/barcode/tg_barcode_overlay_view.h"
 #include "media/capture/barcode/tg_barcode_scan_view.h"
@@ -301,6 +302,42 @@ TEST_F(ScanViewFixture, TheInterfaceOrientationTurnsTheFrames)
     application->setStatusBarOrientation(1);
     foundation::NSNotificationCenter::defaultCenter().post(UIDeviceOrientationDidChangeNotification);
     EXPECT_EQ(view->capture()->rotation(), 180) << "out of a superview it does not listen";
+}
+
+// The scan view zooms its preview by a transform, yet the preview's frame is the view's bounds:
+// the snapshot is the window of the camera frame those bounds show, in portrait and landscape.
+TEST_F(ScanViewFixture, AZoomedPreviewsSnapshotCropsTheWindowTheViewsBoundsShow)
+{
+    // The window is 250 points square in both; the frame (1080 x 1920 upright, 1920 x 1080 turned
+    // to landscape) fills the view at 2.88 pixels a point.
+    struct Case {
+        NSInteger orientation;
+        double rotation;
+        CGSize viewSize;
+        long width, height;
+    };
+    see("zoomed");
+    auto application = UIApplication::sharedApplication();
+    for (auto const& row : { Case { 1, 90, { 375, 667 }, 720, 720 }, Case { 3, 0, { 667, 375 }, 720, 720 } }) {
+        SCOPED_TRACE(row.orientation);
+        auto view = objc::make<TGBarcodeScanView>();
+        view->initWithFrame({ { 0, 0 }, row.viewSize }, {}, nullptr);
+        superview->addSubview(view);
+        application->setStatusBarOrientation(row.orientation);
+        foundation::NSNotificationCenter::defaultCenter().post(UIDeviceOrientationDidChangeNotification);
+        view->layoutSubviews();
+        ASSERT_EQ(view->capture()->rotation(), row.rotation);
+        EXPECT_EQ(view->capture()->scanRect().size, (CGSize { 250, 250 }));
+        auto const layer = view->capture()->layer();
+        ASSERT_EQ(layer->affineTransform().a, 5) << "the preview is zoomed";
+        EXPECT_EQ(layer->frame(), view->bounds());
+        frames(1);
+        auto const snapshot = view->capture()->lastScannedImage();
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->pixelWidth(), row.width);
+        EXPECT_EQ(snapshot->pixelHeight(), row.height);
+        view->removeFromSuperview();
+    }
 }
 
 }

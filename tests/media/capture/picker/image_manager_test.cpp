@@ -234,6 +234,23 @@ TEST_F(PickerImageManager, ACloudPhotoIsDownloadedDecodedSmallAndScaledToTheThum
     }
 }
 
+// A library that gives the in-cloud key as false still means the cloud: the key's presence
+// sends the request on to download the photo.
+TEST_F(PickerImageManager, AnInCloudKeyOfFalseStillDownloadsThePhoto)
+{
+    seed(R"({"assets": {"b.jpg": {"cloud": {"progress": [1], "every": 0.5, "inCloudValue": false}}}})");
+    auto const manager = QNPKImageManager::manager();
+    std::vector<Ref<uikit::UIImage>> images;
+    manager->getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset("b.jpg"), 100,
+        [&](Ref<uikit::UIImage> image, Ref<foundation::NSDictionary>, bool) { images.push_back(image); }, nullptr, true);
+    loop.runUntilIdle();
+    EXPECT_TRUE(images.empty());
+    loop.advance(0.5);
+    ASSERT_TRUE(runUntil([&] { return !images.empty(); }));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(images[0]);
+}
+
 // A selection's size: nothing is 0B at once, photos add up, and any video answers "video" and
 // never a total.
 TEST_F(PickerImageManager, SelectionSizesAndVideos)
