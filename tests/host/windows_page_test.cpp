@@ -170,34 +170,49 @@ TEST_F(HostRun, APageDrawsIntoASubViewOfItsWindowThroughTheWindow)
 }
 
 // A dozen windows opened at once, each with a "loading" listener added in the turn that opened
-// it, round after round: every listener hears its window's first load, once.
+// it, round after round: every listener hears its window's first load, once. A round's windows
+// are closed, and their "close" heard, before the next round opens its own, so no more than a
+// dozen are open at a time. A round that hears nothing for long names what it missed and ends
+// the run: a guard against a hang, not a measure of speed.
 constexpr char kLoadingRoundsPage[] = R"(
-var rounds = 0;
+function query(action, P) { return vexa.bridge.execSync('UI', 'syncExecMethod', ['UI', action, P]); }
+var rounds = 0, leftOpen = 0;
 function round() {
-    var heard = {}, left = 12, ids = [];
-    function done() {
+    var loading = {}, closed = {}, ids = [], toLoad = 12, toClose = 12;
+    if (query('enumWindow', []).length !== 1)
+        ++leftOpen;
+    function missing(heard) { return ids.filter(function (id) { return !heard[id]; }).join(' '); }
+    var guard = setTimeout(function () {
+        console.log('round ' + rounds + ' heard no loading from [' + missing(loading) + '], no close from [' + missing(closed) + ']');
+        vexa.host.exit(1);
+    }, 60000);
+    function loadedAll() {
         for (var i = 0; i < ids.length; i++)
             ui('close', [ids[i], ['none', 0]]);
+    }
+    function closedAll() {
+        clearTimeout(guard);
         if (++rounds < 50)
-            return setTimeout(round, 0);
-        // A second "loading" of a window would have come by now, with the closes behind it.
-        setTimeout(function () {
-            var twice = ids.filter(function (id) { return heard[id] !== 1; });
-            console.log(rounds + ' rounds, heard twice: ' + twice.length);
-            vexa.host.exit(0);
-        }, 50);
+            return round();
+        // A second "loading" of a window would have come before its "close".
+        var twice = ids.filter(function (id) { return loading[id] !== 1; });
+        console.log(rounds + ' rounds, heard twice: ' + twice.length + ', rounds that began with windows open: ' + leftOpen);
+        vexa.host.exit(0);
     }
     for (var i = 0; i < 12; i++) {
         var id = 'w' + rounds + '-' + i;
         ids.push(id);
-        heard[id] = 0;
+        loading[id] = 0;
         ui('NWindow', [id, ['second.js', {}, vexa.bridge.callbackId(function (id) {
             return function (e) {
-                if (e.evt === 'loading' && ++heard[id] === 1 && --left === 0)
-                    done();
+                if (e.evt === 'loading' && ++loading[id] === 1 && --toLoad === 0)
+                    loadedAll();
+                if (e.evt === 'close' && !closed[id] && (closed[id] = true) && --toClose === 0)
+                    closedAll();
             };
         }(id))]]);
         ui('addEventListener', [id, ['loading']]);
+        ui('addEventListener', [id, ['close']]);
     }
 }
 round();
@@ -209,7 +224,7 @@ TEST_F(HostRun, ListenersAddedInTheTurnThatOpensWindowsHearTheirFirstLoad)
     std::ofstream(app / "www" / "second.js") << "var up = true;\n";
     auto const result = run(app, { "--timeout", "280" });
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(result.out, "50 rounds, heard twice: 0\n");
+    EXPECT_EQ(result.out, "50 rounds, heard twice: 0, rounds that began with windows open: 0\n");
 }
 
 }
