@@ -11,6 +11,7 @@
 #include "platform/objc/registry.h"
 #include "runtime/device/jt_device_os_info.h"
 #include "runtime/plugin/call_arguments.h"
+#include "runtime/plugin/main_thread_work.h"
 
 #include <ffi.h>
 
@@ -85,7 +86,9 @@ Value TGInvocation::objectExec(std::string const& key, std::string const& select
         // Answered before it runs, as the device did.
         Value answer = returnsValue ? bridge::invocation::returnValueRecord(*invocation, keep) : Value();
         invocation->retainArguments();
-        TMBCore::runInMainThread([invocation = std::move(invocation).keep()] {
+        // The invocation keeps its target, so the call runs as the device runs it, also once
+        // the plugin that answered it has gone.
+        runtime::runLater(target.get(), [invocation = std::move(invocation).keep()](NSObject&) {
             try {
                 invocation->invoke();
             } catch (objc::Exception const& e) {

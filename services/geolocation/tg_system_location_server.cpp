@@ -47,7 +47,7 @@ void TGSystemLocationServer::defineMethods(objc::ClassBuilder<TGSystemLocationSe
 TGSystemLocationServer::TGSystemLocationServer()
     : m_locationManager(CLLocationManager::create())
 {
-    // The manager has its delegate from the start (Part 5.122), so a change of the
+    // The manager has its delegate from the start, so a change of the
     // authorization before the first startLocation: is heard; the manager holds it weakly.
     m_locationManager->setDelegate(Ref<NSObject>(this));
 }

@@ -16,6 +16,8 @@
 #include "platform/uikit/ca_transaction.h"
 #include "platform/uikit/cg_image.h"
 #include "platform/uikit/cg_geometry.h"
+#include "runtime/plugin/background_work.h"
+#include "runtime/plugin/main_thread_work.h"
 
 OBJC_DEFINE_CLASS(TGBarcodeCapture)
 
@@ -318,11 +320,8 @@ void TGBarcodeCapture::showOnDebugLayer(bool binary, Ref<uikit::CGImage> picture
 {
     if (!picture)
         return;
-    dispatch::mainQueue().async([self = Weak<TGBarcodeCapture>(this), binary, picture] {
-        auto capture = self.lock();
-        if (!capture)
-            return;
-        if (auto layer = binary ? capture->binaryLayer() : capture->luminanceLayer())
+    runtime::runLater(this, [binary, picture](TGBarcodeCapture& capture) {
+        if (auto layer = binary ? capture.binaryLayer() : capture.luminanceLayer())
             layer->setContents(uikit::UIImage::imageWithCGImage(picture, 1, uikit::UIImageOrientationUp));
     });
 }
@@ -341,7 +340,7 @@ void TGBarcodeCapture::start()
 
 void TGBarcodeCapture::queueSessionStart()
 {
-    dispatch::globalQueue().async([self = Weak<TGBarcodeCapture>(this), session = m_session] {
+    runtime::post(runtime::BackgroundRunner::Concurrent, [self = Weak<TGBarcodeCapture>(this), session = m_session] {
         auto capture = self.lock();
         if (!capture)
             return;
@@ -416,11 +415,9 @@ void TGBarcodeCapture::captureOutput(Ref<AVCaptureOutput>, Ref<CMSampleBuffer> f
 {
     if (!m_running || !frame)
         return;
-    Weak<TGBarcodeCapture> self(this);
     if (!m_cameraIsReady.exchange(true)) {
-        dispatch::mainQueue().async([self] {
-            if (auto capture = self.lock())
-                objc::sendIfResponds(capture->delegate().get(), "captureCameraIsReady:", capture);
+        runtime::runLater(this, [](TGBarcodeCapture& capture) {
+            objc::sendIfResponds(capture.delegate().get(), "captureCameraIsReady:", Ref<TGBarcodeCapture>(&capture));
         });
     }
     FrameSettings settings;
@@ -514,11 +511,8 @@ void TGBarcodeCapture::writeSnapshot(Ref<uikit::UIImage> const& picture)
 
 void TGBarcodeCapture::deliver(Ref<BarcodeDecodeResult> result)
 {
-    dispatch::mainQueue().async([self = Weak<TGBarcodeCapture>(this), result] {
-        auto capture = self.lock();
-        if (!capture)
-            return;
-        if (auto delegate = capture->delegate())
-            objc::send(delegate.get(), "captureResult:result:", capture, result);
+    runtime::runLater(this, [result](TGBarcodeCapture& capture) {
+        if (auto delegate = capture.delegate())
+            objc::send(delegate.get(), "captureResult:result:", Ref<TGBarcodeCapture>(&capture), result);
     });
 }
